@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "solver_core/tsume.h"
+
 // Nodes per block; the bucket count of the trees.
 inline constexpr int kGkNodes = 1024;
 inline constexpr int kGkBuckets = 1024;
@@ -39,14 +41,6 @@ static_assert(sizeof(gksave<std::uint32_t>) == 40);
 static_assert(sizeof(gksave<std::uint64_t>) == 48);
 static_assert(sizeof(gkblock<std::uint32_t>) == 40968);
 static_assert(sizeof(gkblock<std::uint64_t>) == 49160);
-
-// GK counters, in the order of the first four counters of the statistics block.
-struct gkcount {
-    std::int32_t gk_requests;       // every node request
-    std::int32_t gk_registrations;  // every registration
-    std::int32_t gk_slots_full;     // registrations that found all four slots taken
-    std::int32_t gk_recycled;       // nodes taken back for reuse
-};
 
 // Bucket roots and block allocator. Zero state = empty table without blocks.
 template <class M>
@@ -80,7 +74,7 @@ int GTGKinit(gktable<M>& t, std::int64_t mem_limit);
 // A node to fill (never `keep`): from the current block, a new block within the
 // budget, or taken back under the recycling cursor; null when none can be had.
 template <class M>
-gksave<M>* GTGK(gktable<M>& t, gkcount& st, gksave<M>* keep);
+gksave<M>* GTGK(gktable<M>& t, tsume_st& st, gksave<M>* keep);
 
 // The node holding exactly these keys, or null.
 template <class M>
@@ -92,7 +86,7 @@ gksave<M>* SrchGK(const gktable<M>& t, M key_lo, M key_hi);
 // registration, or null when no node could be had (the search's memo failure;
 // gk_fault tells an inconsistent tree apart).
 template <class M>
-gksave<M>* RegGK(gktable<M>& t, gkcount& st, gksave<M>* held, M key_lo, M key_hi,
+gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_hi,
                  std::uint8_t kind, int ko_point, int prev_ko, int pass_count);
 
 // Re-arm slot clearing: mode 0 empties every slot, mode 1 empties the bound
@@ -107,7 +101,7 @@ void ptnbuffr(gktable<M>& t);
 // Registers the ply record `p` (fields gk, key_lo, key_hi, gk_kind, ko_point,
 // prev_ko, pass_count) as lost; see RegGK above.
 template <class M, class Ply>
-gksave<M>* RegGK(gktable<M>& t, gkcount& st, const Ply& p) {
+gksave<M>* RegGK(gktable<M>& t, tsume_st& st, const Ply& p) {
     return RegGK<M>(t, st, p.gk, p.key_lo, p.key_hi, p.gk_kind, p.ko_point, p.prev_ko, p.pass_count);
 }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "solver_core/gk.h"
+#include "solver_core/tsume.h"
 
 inline constexpr int kGpNodes = 1024;
 inline constexpr int kGpBuckets = 1024;
@@ -36,15 +36,13 @@ inline constexpr std::int64_t kGpBlockBytes = 180232;
 static_assert(sizeof(gpsave) == 176);
 static_assert(sizeof(gpblock) == kGpBlockBytes);
 
-// GP counters, in the order of counters 26 to 31 of the statistics block.
-struct gpcount {
-    std::int32_t gp_requests;       // fresh-node requests
-    std::int32_t gp_registrations;  // registrations
-    std::int32_t gp_misses;         // found with answers, none matching
-    std::int32_t gp_recycled;       // nodes taken back
-    std::int32_t gp_hits;           // answered with a stored non-negative answer
-    std::int32_t gp_slots_full;     // registrations with all eight slots taken
-};
+// Indexes into tsume_st::gp_counters.
+inline constexpr int kGpRequests = 0;       // fresh-node requests
+inline constexpr int kGpRegistrations = 1;  // registrations
+inline constexpr int kGpMisses = 2;         // found with answers, none matching
+inline constexpr int kGpRecycled = 3;       // nodes taken back
+inline constexpr int kGpHits = 4;           // answered with a stored non-negative answer
+inline constexpr int kGpSlotsFull = 5;      // registrations with all eight slots taken
 
 // The cache members of the working object. Zero state = empty cache.
 struct gptable {
@@ -78,13 +76,13 @@ int GTGPinit(gptable& t);
 // past the pass phase), mk the string of the attacker's marked pseudo-point.
 // Returns the stored answer (0..63), -1, or -2 when nothing matches; always
 // records the lookup for the registration that follows a miss.
-int SrchGP(gptable& t, gpcount& st, const std::uint64_t stones[2], std::int32_t flags,
+int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t flags,
            std::uint64_t mk, std::uint64_t q0, int mode, std::uint64_t q1);
 
 // Stores answer v for the last lookup's area with `mode` and group q1 (flags and
 // mk as for SrchGP, mem_limit the byte budget: zero or negative allows one
 // block). Returns the node holding the answer, or null when nothing was stored.
-gpsave* RegGP(gptable& t, gpcount& st, std::int32_t flags, std::uint64_t mk,
+gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk,
               std::int64_t mem_limit, int v, int mode, std::uint64_t q1);
 
 // Re-arm: every slot of every node becomes empty; nodes, keys and links stay.
