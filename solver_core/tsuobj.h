@@ -1,0 +1,265 @@
+// Working object of the core tsume solver, written once for the mask type M and
+// built twice: tsuctl (32-bit masks) and tsuctb (64-bit masks). The object
+// begins with the stone-string board `environment` of the current side and
+// holds all search state; members are zero after construction.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <type_traits>
+
+#include "board/environment.h"
+#include "solver_core/gk.h"
+#include "solver_core/gp.h"
+#include "solver_core/tsume.h"
+#include "solver_core/width.h"
+
+// Move record of the move stack; also the record of the string holding the
+// played stone (for a start record: of a string of the start position).
+template <class M>
+struct b_gamt {
+    std::int32_t point;   // region index of the move, W-1 pass; start record: lowest index of the string
+    std::int32_t repr;    // region index of one point of the string (node census)
+    std::int32_t side;    // 0 attacker, 1 defender
+    std::int32_t ncapt;   // stones captured by the move
+    std::int32_t kou;     // 0 none, 1 ko capture, 2 immediate recapture of a ko
+    std::int32_t nstone;  // stones in the string
+    std::int32_t nlib;    // liberties of the string (node census)
+    M stones[2];          // stones of side 0 and side 1 after the move
+    M empty;              // empty region points after the move
+    M captured;           // points captured by the move
+    M string;             // points of the string
+    M adjacent;           // orthogonal neighbours of the string, outside it
+    M ring2;              // diagonal neighbours of the string, outside it
+    M libs;               // liberties of the string (node census)
+};
+
+// Ply record: one per ply of the current line and the working cur_ply; copied whole.
+template <class M>
+struct ply_record {
+    gksave<M>* gk{};                                  // GK node probed or registered for this ply
+    std::int32_t state{};                             // node state 1..7
+    [[no_unique_address]] only64<M, std::int32_t> question_state{};
+    std::uint8_t gk_kind{};                           // kind byte of the node
+    std::int32_t pass_count{};                        // signed pass counter of the line
+    [[no_unique_address]] std::conditional_t<width<M>::is64, absent, std::int32_t> win_index{};
+    std::int32_t prev_ko{};                           // ko_point of the parent ply
+    std::int32_t ko_point{};                          // ko just captured, W-1 none
+    M key_lo{}, key_hi{};                             // GK keys of the node
+    M kos[2]{};                                       // vald_t::kos_def, vald_t::kos_att
+    std::int32_t flags{};                             // ply flags
+    std::int32_t reuse_ply{};                         // ply of a repetition, -1 none
+    std::int32_t goal_side{};                         // side whose success the node is read for
+    [[no_unique_address]] only64<M, M> self_ladder{};
+    M excluded{};                                     // no candidates at this ply (pass bit W-1)
+    M cand_mask{};                                    // kept as candidates by the evaluation
+    [[no_unique_address]] only64<M, M> tried{};       // candidates played at this ply
+    [[no_unique_address]] only64<M, M> big_atari{};   // self-atari trial moves of 3+ stones
+    M repeat_moves{};                                 // moves that recreate an earlier position
+    M shared_libs_tm{};                               // vald_t::shared_libs of the side to move
+    [[no_unique_address]] only64<M, M[2]> cnn{};      // copy of vald_t::cnn
+    [[no_unique_address]] only64<M, std::int32_t> reply_def{};
+    [[no_unique_address]] only64<M, std::int32_t> reply_att{};
+    [[no_unique_address]] only64<M, M> question_mask{};
+    [[no_unique_address]] only64<M, M> question_mask2{};
+    [[no_unique_address]] only64<M, M> question_strings{};
+    [[no_unique_address]] only64<M, M> question_points{};
+    std::int32_t refut_keep{};                        // last_refutation kept by the sequencer
+    M seq_marks{};                                    // points of the sequencer's refutation rule
+};
+
+// The working object. Members follow the shared order; a member that exists in
+// one build only has an empty type in the other.
+template <class M>
+struct tsuobj : ::environment {
+    using mask = M;
+    using traits = width<M>;
+    static constexpr int W = traits::W;
+    static constexpr int PLY = traits::ply_rows;
+
+    ::tsume_rs tsume_rs{};                                  // result of every operation
+    ::tsume_pa tsume_pa{};                                  // copy of the loaded problem
+    [[no_unique_address]] only64<M, ::tsume_rq> tsume_rq{}; // sub-problem request
+    [[no_unique_address]] only64<M, std::int32_t[kPointTable]> subproblem_codes{};
+    M goal_mask{};                                          // stones of the goal strings at the start
+    [[no_unique_address]] only64<M, M> goal_now{};          // goal strings of the current node
+    std::int64_t mem_limit{};                               // byte budget of the memo tables
+
+    // Move stack.
+    std::int32_t gamt_count{};                              // moves above the start records = map level
+    std::int32_t region_size{};                             // region points
+    M region_mask{};                                        // all region points
+    b_gamt<M>* gamt_cur{};                                  // top record: the current position
+    b_gamt<M>* string_map[traits::map_levels][W]{};         // per level: string record on each index
+    b_gamt<M> gamt[traits::gamt_records]{};                 // start records, then one per move
+    [[no_unique_address]] only64<M, std::int32_t[2]> marked_index{};  // {63, 62}
+
+    // Region tables (problem loading).
+    std::int32_t region_index[kPointTable]{};               // board point -> region index, W outside
+    std::int32_t region_points[W + 1]{};                    // region index -> board point, -1 unused, [W] = n*n
+    std::int32_t target_point{};
+    pair64<M, std::int32_t> marked_point{};                 // kind-4 point (64: [1] kind-5 point, -1 none)
+    std::int32_t base_depth{};
+    std::int32_t forced_move{};
+    std::int32_t base_verdict{};
+    [[no_unique_address]] only64<M, std::int32_t> esc_desc_count{};
+    [[no_unique_address]] only64<M, std::int32_t[8][6]> esc_desc{};
+    M corner_pts{}, edge_pts{}, line2_pts{}, kind3_pts{}, class1_pts{}, class2_pts{}, class3_pts{};
+    [[no_unique_address]] only64<M, M> kind6_pts{};
+    [[no_unique_address]] only64<M, M> class4_pts{};
+    [[no_unique_address]] only64<M, M> class5_pts{};
+    [[no_unique_address]] only64<M, M> class6_pts{};
+    [[no_unique_address]] only64<M, M[2]> safe_pts{};
+    [[no_unique_address]] only64<M, M> safe_edge{};
+    pair64<M, M> marked_adj{};                              // neighbours of the marked string(s)
+    pair64<M, M> marked_ring2{};
+    M target_adj{}, target_ring2{};                         // neighbours of the target string
+    [[no_unique_address]] only64<M, std::int32_t> target_count{};
+    [[no_unique_address]] only64<M, std::int32_t[kMaxPoints]> target_stones{};
+    M start_adj{};                                          // neighbours of the initial strings
+    M root_excluded{};                                      // excluded first moves (pass bit W-1)
+    M all_excluded{};                                       // points excluded at every ply
+    std::int32_t rnbr[W][4]{};                              // orthogonal neighbours, W none
+    std::int32_t rnbr2[W][4]{};                             // diagonal neighbours
+    std::int32_t rnbr8[W][8]{};                             // all eight, orthogonal at even positions
+    M adj_mask[W]{};                                        // orthogonal neighbours of each index
+    M ring2_mask[W]{};                                      // diagonal neighbours of each index
+    M keima_paths[W][8]{};                                  // knight's-move paths
+
+    ::tsume_st tsume_st{};                                  // counter block
+    gktable<M> gk_memo{};                                   // GK buckets and block allocator
+
+    // Search state.
+    ply_record<M> plies[PLY]{};
+    ply_record<M> cur_ply{};
+    std::int32_t lifearea_verdict{};
+    M lifearea_pts{};
+    M lifearea_masks[4]{};
+    [[no_unique_address]] only64<M, M[2]> question_masks{};
+    std::int32_t status_word{};                             // pass flag, 9 memo, 10 depth, +16 finishing
+    std::int32_t pass_bonus{};
+    std::int32_t last_win_word{};
+    std::int32_t cand_list[PLY][W]{};                       // candidates in search order, ended by W
+    std::int32_t cand_priority[PLY][W]{};                   // priority of each index (W-1 the pass)
+    std::int32_t cand_cursor[PLY]{};
+    std::int32_t move_seq[traits::move_seq_len]{};          // board point per ply, -1 pass
+    M ply_enc_gaps[PLY]{};
+    std::int32_t depth{};
+    std::int32_t defender_to_move{};
+    std::int32_t attacker_to_move{};
+    std::int32_t last_refutation{};
+    M ply_scope[PLY]{};
+    M ob_by_move[PLY][W]{};
+    M scope_by_move[PLY][W]{};
+
+    // Flood results of the bit kernel.
+    std::int32_t flood_points[W]{};
+    M flood_set{}, flood_adj{}, flood_ring2{};
+
+    M ladder_dead[PLY]{};
+    [[no_unique_address]] only64<M, M[PLY]> ply_lib2{};
+    M won_moves[traits::won_moves_len]{};
+    std::int32_t root_verdict[2]{};
+    M base_quick_wins{}, base_quick_losses{};
+    gksave<M>* trial_gk[W]{};
+    M bpdat[2][traits::bytes][256]{};                       // byte-sliced unions: [0] adj_mask, [1] ring2_mask
+
+    [[no_unique_address]] only64<M, gptable> gp_memo{};     // GP answer cache
+
+    // Orderly failure: set by prnerr, cleared by a load.
+    std::int32_t internal_error{};                          // 1 after an internal inconsistency
+    std::int32_t internal_code{};                           // code given to prnerr
+
+    // The base constructed for side n; every solver member zero.
+    explicit tsuobj(unsigned n) : ::environment(n) {}
+    tsuobj(const tsuobj&) = delete;
+    tsuobj& operator=(const tsuobj&) = delete;
+};
+
+// Thrown by prnerr: an internal inconsistency ended the running operation.
+class tsu_internal_error : public std::exception {
+public:
+    explicit tsu_internal_error(int code) : code_(code) {}
+    int code() const noexcept { return code_; }
+    const char* what() const noexcept override { return "internal inconsistency in the tsume solver"; }
+
+private:
+    int code_;
+};
+
+namespace tsucore {
+
+// Reports an internal inconsistency: records it in the object and leaves the
+// running operation (the entry catches it and reports TSU_INTERNAL_ERROR).
+template <class M>
+[[noreturn]] void prnerr(tsuobj<M>& e, int code);
+
+// Runs an operation of an entry; an internal inconsistency inside it ends the
+// operation with status TSU_INTERNAL_ERROR instead of ending the process.
+template <class M, class F>
+::tsume_rs* tsu_guard(tsuobj<M>& e, F&& op) {
+    try {
+        return op();
+    } catch (const tsu_internal_error&) {
+        e.tsume_rs.status = TSU_INTERNAL_ERROR;
+        return &e.tsume_rs;
+    }
+}
+
+// A new working object for side n (base constructed, then BanDefine), not stored.
+template <class M>
+std::shared_ptr<tsuobj<M>> make_object(unsigned n);
+// Replaces the build's process-wide object with a fresh one for side n; the
+// previous object and its memo blocks are released.
+template <class M>
+void define_object(int n);
+// The build's current object, null before the first board definition.
+template <class M>
+tsuobj<M>* current_object();
+
+}  // namespace tsucore
+
+// 32-bit build: regions of up to 30 points.
+namespace tsuctl {
+using mask = std::uint32_t;
+using environment = ::tsuobj<mask>;
+using b_gamt = ::b_gamt<mask>;
+using ply_record = ::ply_record<mask>;
+using gksave = ::gksave<mask>;
+
+// A fresh object for side n, returned without being stored.
+std::shared_ptr<environment> make_environment(unsigned n);
+// New process-wide object for side n; the previous one is released.
+void BanDefinetl(int n);
+// The process-wide object, null before the first BanDefinetl.
+environment* current();
+// Internal inconsistency: see tsucore::prnerr.
+[[noreturn]] void prnerr(environment& e, int code);
+
+// Entries on the process-wide object; each returns its tsume_rs.
+::tsume_rs* tsu_itl(::tsume_pa* pa);
+::tsume_rs* tsu_ptl(int op);
+::tsume_rs* tsu_jtl(int passFlag, int mode);
+::tsume_rs* tsu_stl(int* moves);
+}  // namespace tsuctl
+
+// 64-bit build: regions of up to 61 points.
+namespace tsuctb {
+using mask = std::uint64_t;
+using environment = ::tsuobj<mask>;
+using b_gamt = ::b_gamt<mask>;
+using ply_record = ::ply_record<mask>;
+using gksave = ::gksave<mask>;
+
+std::shared_ptr<environment> make_environment(unsigned n);
+void BanDefine64b(int n);
+environment* current();
+[[noreturn]] void prnerr(environment& e, int code);
+
+::tsume_rs* tsu_i64b(::tsume_pa* pa);
+::tsume_rs* tsu_p64b(int op);
+::tsume_rs* tsu_j64b(int passFlag, int mode);
+::tsume_rs* tsu_s64b(int* moves);
+::tsume_rs* tsu_r64b(int move, int reply);
+}  // namespace tsuctb
