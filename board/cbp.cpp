@@ -57,12 +57,11 @@ void CBp::BanDefine(int n) {
     n = env.bsize;
     BAN_TAN = n - 1;
     BAN_B = row_mask(n);
-    for (int r = 0; r < kMaxSide; ++r) {
-        const bool in = r < n;
-        bfefbp.row[r] = in ? BAN_B : 0;
-        bf01bp.row[r] = in ? env.line1[r] : 0;
-        bf02bp.row[r] = in ? env.line2[r] : 0;
-        bf03bp.row[r] = in ? env.line3[r] : 0;
+    for (int r = 0; r < n; ++r) {
+        bfefbp.row[r] = BAN_B;
+        bf01bp.row[r] = env.line1[r];
+        bf02bp.row[r] = env.line2[r];
+        bf03bp.row[r] = env.line3[r];
     }
 }
 
