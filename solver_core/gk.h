@@ -7,7 +7,11 @@
 //
 // Ownership: the table owns its blocks. They are freed by ptnbuffr (step
 // operation 4), by GTGKinit (a new problem is loaded) and by the destructor
-// (the working object is released).
+// (the working object is released). Node pointers kept outside the table (ply
+// records, trial nodes) die with the blocks: clear them together.
+//
+// Failures: a null node from RegGK means no node could be had (memo full or
+// allocation failed); when gk_fault is set it means an inconsistent tree.
 #pragma once
 
 #include <cstddef>

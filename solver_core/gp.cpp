@@ -186,6 +186,8 @@ int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t
 gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk,
               std::int64_t mem_limit, int v, int mode, std::uint64_t q1) {
     ++st.gp_counters[kGpRegistrations];
+    // Only a region point (0..60), the pass (63) or -1 is an answer.
+    if (v < -1 || (v > 60 && v != 63)) return nullptr;
     const std::uint64_t q0 = t.gp_area;
     const bool x = past_pass(flags);
     const int want = mode & 7;

@@ -4,6 +4,9 @@
 // The cache owns its blocks. They are freed by ptnbuffr (step operation 4), by
 // GTGPinit (a new problem is loaded) and by the destructor (the working object
 // is released).
+//
+// Failures: nothing stored (null from RegGP) is no error; gp_fault set after an
+// operation means an inconsistent tree.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +82,10 @@ int GTGPinit(gptable& t);
 int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t flags,
            std::uint64_t mk, std::uint64_t q0, int mode, std::uint64_t q1);
 
-// Stores answer v for the last lookup's area with `mode` and group q1 (flags and
-// mk as for SrchGP, mem_limit the byte budget: zero or negative allows one
-// block). Returns the node holding the answer, or null when nothing was stored.
+// Stores answer v (-1, a region point 0..60, or 63 the pass; anything else is
+// refused) for the last lookup's area with `mode` and group q1 (flags and mk as
+// for SrchGP, mem_limit the byte budget: zero or negative allows one block).
+// Returns the node holding the answer, or null when nothing was stored.
 gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk,
               std::int64_t mem_limit, int v, int mode, std::uint64_t q1);
 

@@ -585,6 +585,21 @@ TEST_F(GpCache, ChildOfTheInsertionParentMayBeTakenBack) {
     EXPECT_EQ(check_gp(t, nullptr), "");
 }
 
+// Pseudo-points and the outside value are no answers: nothing is stored.
+TEST_F(GpCache, AnswerOutsideTheRegionIsRefused) {
+    stones[0] = 0x1;
+    for (int v : {-2, 61, 62, 64, 127}) {
+        ASSERT_EQ(ask(0xff, 2, 0x1), -2);
+        EXPECT_EQ(store(v, 2, 0x1), nullptr) << v;
+    }
+    EXPECT_EQ(t.gp_first_block, nullptr);
+    for (int v : {-1, 0, 60, 63}) {
+        ASSERT_EQ(ask(0xff, 2, 0x1), -2) << v;
+        ASSERT_NE(store(v, 2, 0x1), nullptr) << v;
+        GTADinit(t);
+    }
+}
+
 TEST_F(GpCache, NinthAnswerIsDroppedAndCounted) {
     stones[1] = 0x1;
     ask(0xffff, 0, 0x1);
@@ -651,7 +666,8 @@ TEST_F(GpCache, RandomQuestionsUnderTinyBudgetKeepTreesValid) {
         stones[0] = rng() & ~stones[1] & ~0x3ffull;
         const std::uint64_t q1 = q0 & rng() & rng();
         const int mode = (rng() & 1) ? 2 : 0;
-        const int v = static_cast<int>(rng() % 65) - 1;
+        int v = static_cast<int>(rng() % 63) - 1;
+        if (v > 60) v = 63;
         flags = (rng() % 4 == 0) ? std::int32_t(0x80000000u) : 0;
         mk = rng() & rng() & rng();
         if (ask(q0, mode, q1) != -2) continue;
