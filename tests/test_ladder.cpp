@@ -219,8 +219,9 @@ TEST(Ladder, Deadchk) {
     }
 }
 
-// A long ladder towards the top right of a 19 by 19 board, white wall at the bottom.
-// When the stone records are nearly used up the reading stops: no capture, board intact.
+// A long ladder towards the top right of a 19 by 19 board, white wall at the bottom; the
+// target is a two-stone string. When the stone records run out the reading stops: no
+// capture (a defender reply that found no room is no lost reply), board intact.
 TEST(Ladder, RunningOutOfStoneRecordsEndsTheReadingCleanly) {
     const int n = 19;
     auto at = [](int r, int c) { return r * 19 + c; };
@@ -234,10 +235,10 @@ TEST(Ladder, RunningOutOfStoneRecordsEndsTheReadingCleanly) {
             for (int p = 1; p < 361; ++p) ASSERT_EQ(gamchk(*e, p, 2), 0);
             ASSERT_EQ(gamchk(*e, 0, 1), 360);
         }
-        ASSERT_EQ(gamchk(*e, g, 1), 0);
-        for (int p : {at(9, 12), at(8, 11), at(7, 11)}) ASSERT_EQ(gamchk(*e, p, 2), 0);
-        for (int p = at(12, 0); p < 361; ++p) ASSERT_EQ(gamchk(*e, p, 2), 0);
-        ASSERT_EQ(e->gamtop - e->ishi, crowded ? 498 : 137);
+        for (int p : {g, at(7, 12)}) ASSERT_EQ(gamchk(*e, p, 1), 0);
+        for (int p : {at(9, 12), at(8, 11), at(7, 11), at(8, 13)}) ASSERT_EQ(gamchk(*e, p, 2), 0);
+        for (int p = at(12, 1); p < 361; ++p) ASSERT_EQ(gamchk(*e, p, 2), 0);
+        ASSERT_EQ(e->gamtop - e->ishi, crowded ? 499 : 138);
 
         const State before = state(*e);
         const int res = shichk(*e, g, 0);
@@ -246,8 +247,8 @@ TEST(Ladder, RunningOutOfStoneRecordsEndsTheReadingCleanly) {
             EXPECT_EQ(res, -1);
             EXPECT_EQ(wins(*e), std::vector<int>{});
         } else {
-            EXPECT_EQ(res, at(8, 13));
-            EXPECT_EQ(wins(*e), std::vector<int>{at(8, 13)});
+            EXPECT_EQ(res, at(6, 12));
+            EXPECT_EQ(wins(*e), std::vector<int>{at(6, 12)});
         }
     }
 }
