@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,13 @@ const std::vector<std::string> kKo = {
     "..OOXO...", ".........", ".........", ".........",
 };
 
+// Taking the stone at (4,5) leaves the three white stones with one liberty, (4,4) itself:
+// black takes them back at once, so the capture is no win.
+const std::vector<std::string> kSnapback = {
+    ".........", ".........", "....XX...", "...XOOX..", "...OX.X..",
+    "....OX...", ".........", ".........", ".........",
+};
+
 struct ReadCase {
     const char* name;
     const std::vector<std::string>* rows;
@@ -108,6 +116,8 @@ TEST(Ladder, Readings) {
         {"single stone in atari, flag set", &kSingleInAtari, 40, 1, 41, {41}},
         {"three liberties", &kThreeLiberties, 40, 0, -1, {}},
         {"two winning first moves", &kTwoWays, 40, 0, 49, {49, 41}},
+        {"snapback", &kSnapback, 40, 0, -1, {}},
+        {"snapback, flag set", &kSnapback, 40, 1, -1, {}},
         {"ko: the attacker profits", &kKo, 39, 0, 40, {40}},
         {"ko: the defender profits", &kKo, 39, 1, -1, {}},
     };
@@ -130,6 +140,43 @@ TEST(Ladder, Readings) {
         EXPECT_EQ(shicho(*f, copy.data(), k.g, k.flag), k.result);
         EXPECT_EQ(wins(*f), k.wins);
     }
+}
+
+// Random positions: every reading of every short string leaves the board exactly as it was,
+// and its winning first moves are moves the attacker can make.
+TEST(Ladder, RandomPositionsKeepTheBoard) {
+    int readings = 0, caught = 0;
+    for (int n : {5, 7, 9, 13}) {
+        for (unsigned seed = 1; seed <= 30; ++seed) {
+            std::mt19937 rng(seed * 131u + n);
+            auto e = env_for(n);
+            gamini(*e);
+            const int moves = n * n * 2 / 3;
+            for (int i = 0; i < moves; ++i) {
+                const int p = static_cast<int>(rng() % (n * n));
+                if (gamchk(*e, p, 1 + static_cast<int>(rng() % 2)) < 0) continue;
+            }
+            for (int g = 0; g < n * n; ++g) {
+                if (!e->bst[g] || e->bst[g]->pos != g) continue;  // one reading per string
+                for (int flag : {0, 1}) {
+                    const State before = state(*e);
+                    const int res = shichk(*e, g, flag);
+                    ASSERT_TRUE(state(*e) == before) << "n=" << n << " seed=" << seed << " g=" << g;
+                    ++readings;
+                    const std::vector<int> w = wins(*e);
+                    EXPECT_EQ(res, w.empty() ? -1 : w[0]);
+                    caught += !w.empty();
+                    const int attacker = e->ban[g] ^ 3;
+                    for (int p : w) {
+                        ASSERT_GE(gamchk(*e, p, attacker), 0) << "n=" << n << " seed=" << seed << " g=" << g;
+                        gambwd(*e);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(readings, 1000);
+    EXPECT_GT(caught, 100);
 }
 
 TEST(Ladder, EmptyPointForgetsThePreviousReading) {
