@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "board/environment.h"
+#include "solver_core/census.h"
 #include "solver_core/gk.h"
 #include "solver_core/gp.h"
 #include "solver_core/tsume.h"
@@ -149,6 +150,10 @@ struct tsuobj : ::environment {
     std::int32_t defender_to_move{};
     std::int32_t attacker_to_move{};
     std::int32_t last_refutation{};
+    candval_t<M> cand_eval[traits::cand_records]{};         // per-candidate records, [W-1] current position
+    b_gamt<M>** cur_strings{};                              // string_map row of the censused level
+    std::int32_t string_list[W]{};                          // representatives of all strings (vald.nstrings)
+    std::int32_t side_lists[2][W]{};                        // representatives per side (vald.side_count)
     M ply_scope[PLY]{};
     M ob_by_move[PLY][W]{};
     M scope_by_move[PLY][W]{};
@@ -160,6 +165,7 @@ struct tsuobj : ::environment {
     M ladder_dead[PLY]{};
     [[no_unique_address]] only64<M, M[PLY]> ply_lib2{};
     M won_moves[traits::won_moves_len]{};
+    vald_t<M> vald{};                                       // node analysis record
     std::int32_t root_verdict[2]{};
     M base_quick_wins{}, base_quick_losses{};
     gksave<M>* trial_gk[W]{};
