@@ -99,6 +99,13 @@ const std::vector<std::string> kSnapback = {
     "....OX...", ".........", ".........", ".........",
 };
 
+// 5 by 5, target the white stone (4,2). After black (4,1) every white reply fails, but
+// taking the lone stone at (4,3) would be a ko capture: white may pass, and with the flag
+// favouring the defender that ko is no capture.
+const std::vector<std::string> kPassBeforeKo = {
+    ".O...", "OO...", "XX...", ".XXOO", "..O.O",
+};
+
 struct ReadCase {
     const char* name;
     const std::vector<std::string>* rows;
@@ -116,6 +123,8 @@ TEST(Ladder, Readings) {
         {"single stone in atari, flag set", &kSingleInAtari, 40, 1, 41, {41}},
         {"three liberties", &kThreeLiberties, 40, 0, -1, {}},
         {"two winning first moves", &kTwoWays, 40, 0, 49, {49, 41}},
+        {"defender passes, attacker's ko capture counts", &kPassBeforeKo, 22, 0, 21, {21}},
+        {"defender passes, attacker's ko capture ignored", &kPassBeforeKo, 22, 1, -1, {}},
         {"snapback", &kSnapback, 40, 0, -1, {}},
         {"snapback, flag set", &kSnapback, 40, 1, -1, {}},
         {"ko: the attacker profits", &kKo, 39, 0, 40, {40}},
@@ -124,7 +133,8 @@ TEST(Ladder, Readings) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         const std::vector<int> b = parse(*k.rows);
-        auto e = env_for(9);
+        const int n = static_cast<int>(k.rows->size());
+        auto e = env_for(n);
         ASSERT_NO_FATAL_FAILURE(place(*e, b));
         const State before = state(*e);
         EXPECT_EQ(shichk(*e, k.g, k.flag), k.result);
@@ -136,7 +146,7 @@ TEST(Ladder, Readings) {
 
         // The same through shicho on a board rebuilt from the array.
         std::vector<int> copy = b;
-        auto f = env_for(9);
+        auto f = env_for(n);
         EXPECT_EQ(shicho(*f, copy.data(), k.g, k.flag), k.result);
         EXPECT_EQ(wins(*f), k.wins);
     }
