@@ -69,14 +69,14 @@ private:
     const int def_;
     const int att_;
     const ::ishi* const base_;
-    std::bitset<kLadderDepth> ko_;  // K: depths refuted by a ko recapture, depth 0 won through a ko
-    bool pass_ = false;             // S: the defender passed at depth 1
+    std::bitset<kLadderDepth> ko_;  // depths whose move a ko recapture refuted; 0: a first move took a ko
+    bool pass_ = false;             // the defender passed at depth 1
 };
 
-// Steps 2 to 5: generate, order and store the candidates of the node at depth d.
+// Opens the node at depth d: its candidates, strongest weight first, go on the shared stack.
 bool Reading::open_node(int d, int start) {
     e_.shidep[d] = start;
-    std::bitset<kPointTable> taken;  // P
+    std::bitset<kPointTable> taken;  // candidate points and strings already used
     bool x = false;
     const ::ishi* t = e_.bst[g_];
     const bool single = t->nstone == 1;
@@ -202,7 +202,7 @@ int Reading::run() {
             continue;
         }
 
-        // Step 6: the next candidate of depth d.
+        // The next candidate of depth d.
         if (e_.shidep[d] >= e_.shiend[d]) {
             step = Step::Exhausted;
             continue;
@@ -218,7 +218,7 @@ int Reading::run() {
         }
         const ::ishi* r = e_.gamtop - 1;
 
-        // Step 7: an immediate ko recapture is tried last.
+        // An immediate ko recapture is tried last; it wins only for the side the flag favours.
         if (r->kou == 2) {
             if (e_.shidep[d] < e_.shiend[d]) {
                 const int i = e_.shidep[d];
@@ -246,7 +246,7 @@ int Reading::run() {
             }
         }
 
-        // Step 8: skip rules for the attacker.
+        // Attacker moves not worth reading: a self-atari once a win is known, a third ko capture.
         if (attacker_at(d)) {
             const bool self_atari = captured == 0 && r->aki == 1 && e_.nwin > 0;
             const bool third_ko = d > 3 && r->kou != 0 && record_at(d - 2)->kou != 0 &&
@@ -257,7 +257,7 @@ int Reading::run() {
             }
         }
 
-        // Step 9: judge the position after the move.
+        // Judge the position after the move.
         const int t = atari(e_, q);
         if (!e_.bst[g_]) {
             if (d == 0) {
