@@ -1,0 +1,255 @@
+// Ladder reading on the move stack at both mask widths: ladders, breakers,
+// snapbacks, kos, marked strings, the qualification rules, and a full stack;
+// the stack is restored exactly after every reading.
+//
+// Cross-check with the string board's ladder reader: after a region is loaded,
+// the string board of the same object holds the same stones, so both readers can
+// read the same position. In the positions marked `cross` every point the chase
+// can reach is a region point (no point outside the region), the marked stones
+// take no part in the chase, and no ko arises except in the ko case, where the
+// first capture is a ko capture that both readers refuse under the ko rule that
+// favours the chased side (opt bit 0 / flag 1) and accept under the other. Both
+// readers then play the same forcing lines (ataris by the chaser, extensions and
+// captures by the chased side) to the end, so their verdicts must agree; their
+// candidate orders differ, so only the verdict is compared.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solver_core/movestack.h"
+#include "solver_core/shichk.h"
+#include "tests/support/core_region.h"
+
+namespace {
+
+using Board = std::vector<std::string>;
+using Points = std::set<std::pair<int, int>>;
+
+template <class M>
+class CoreLadder : public ::testing::Test {
+protected:
+    using T = width<M>;
+    static constexpr int W = T::W;
+
+    std::shared_ptr<tsuobj<M>> obj;
+    tsuobj<M>* e = nullptr;
+    int n = 0;
+
+    void load(const Board& rows) {
+        obj = tsucore::make_object<M>(static_cast<unsigned>(rows.size()));
+        e = obj.get();
+        n = static_cast<int>(rows.size());
+        ASSERT_TRUE(vaktest::load_region(*e, rows));
+    }
+    int idx(int r, int c) const { return e->region_index[r * n + c]; }
+
+    // Exact copy of the move stack: level, top, live records and map rows.
+    struct Snapshot {
+        int count;
+        const b_gamt<M>* top;
+        std::vector<unsigned char> records, rows;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snap() const {
+        Snapshot s{e->gamt_count, e->gamt_cur, {}, {}};
+        const auto* rb = reinterpret_cast<const unsigned char*>(e->gamt);
+        s.records.assign(rb, rb + (e->gamt_cur - e->gamt + 1) * sizeof(b_gamt<M>));
+        const auto* mb = reinterpret_cast<const unsigned char*>(e->string_map);
+        s.rows.assign(mb, mb + (e->gamt_count + 1) * sizeof(e->string_map[0]));
+        return s;
+    }
+
+    // Reads the ladder and checks that the stack is exactly as before.
+    M read(int r, int c, int side, int opt) {
+        const Snapshot before = snap();
+        const M got = tsucore::b_shichk(*e, idx(r, c), side, opt);
+        EXPECT_TRUE(snap() == before) << "stack not restored after the reading";
+        return got;
+    }
+    Points points(M m) const {
+        Points out;
+        for (; m; m &= m - 1) {
+            const int p = e->region_points[std::countr_zero(m)];
+            out.insert({p / n, p % n});
+        }
+        return out;
+    }
+};
+
+using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(CoreLadder, Widths);
+
+// 6 by 6 positions: at most 30 region points, so both widths read them.
+const Board kLadder = {
+    "MMMMMM",
+    "......",
+    "..X...",
+    ".XT...",
+    "...X..",
+    "......",
+};
+
+Board with(Board b, int r, int c, char ch) {
+    b[r][c] = ch;
+    return b;
+}
+
+struct LadderCase {
+    const char* name;
+    Board rows;
+    int r, c, side;
+    Points all;  // every winning first move (opt bit 1)
+};
+
+const std::vector<LadderCase> kCases6 = {
+    // Both ataris work: the chase ends on the lower edge or on the marked wall.
+    {"ladder", kLadder, 3, 2, 1, {{3, 3}, {4, 2}}},
+    // A defender stone on the right-hand path leaves only the atari from the right.
+    {"breaker right", with(kLadder, 4, 1, 'O'), 3, 2, 1, {{4, 2}}},
+    {"breaker below", with(kLadder, 5, 2, 'O'), 3, 2, 1, {{4, 2}}},
+    // Breakers next to both escape paths: no ladder.
+    {"breaker beside", with(kLadder, 3, 3, 'O'), 3, 2, 1, {}},
+    {"breaker under", with(kLadder, 4, 2, 'O'), 3, 2, 1, {}},
+    // A lone stone in atari: the capture.
+    {"atari", {"MMMMMM", "......", ".XTX..", "..X...", "......", "......"}, 2, 2, 1, {{1, 2}}},
+    // An attacker stone chased by the defender.
+    {"attacker chased", {"MMMMMM", "......", "..O...", ".OX...", "...O..", "T....."}, 3, 2, 0, {{3, 3}}},
+    // Two open liberties and room to run.
+    {"open", {"MMMMMM", "......", "......", "..T...", "......", "......"}, 3, 2, 1, {}},
+    // Snapback: taking the stone at (0,1) leaves three stones whose only liberty is the
+    // captured point; the retake is not in atari, so the capture fails.
+    {"snapback", {"O.OXX.", "OXXO..", ".OO...", "......", "MMMMMM", ".....T"}, 0, 2, 1, {}},
+    // The same without the stone at (2,1): the capturing string keeps a liberty.
+    {"no snapback", {"O.OXX.", "OXXO..", "..O...", "......", "MMMMMM", ".....T"}, 0, 2, 1, {{0, 1}, {2, 0}}},
+};
+
+TYPED_TEST(CoreLadder, LaddersBreakersAndSnapbacksAgreeWithTheStringBoard) {
+    for (const auto& k : kCases6) {
+        SCOPED_TRACE(k.name);
+        this->load(k.rows);
+        const auto all = this->read(k.r, k.c, k.side, 3);
+        EXPECT_EQ(this->points(all), k.all);
+        const auto first = this->read(k.r, k.c, k.side, 1);
+        EXPECT_LE(std::popcount(first), 1);
+        EXPECT_EQ(first & ~all, 0u) << "a first move outside the full list";
+        EXPECT_EQ(first != 0, all != 0);
+        const bool board = shichk(*this->e, k.r * this->n + k.c, 1) >= 0;
+        EXPECT_EQ(board, all != 0) << "string-board reader disagrees";
+    }
+}
+
+TYPED_TEST(CoreLadder, KoCaptureCountsOnlyUnderTheChasersKoRule) {
+    // The only capture of the stone at (2,1) is the ko capture at (2,2).
+    const Board ko = {
+        "MMMMMM",
+        ".XO...",
+        "XO.O..",
+        ".XO...",
+        "......",
+        ".....T",
+    };
+    this->load(ko);
+    for (int opt : {0, 1, 2, 3}) {
+        SCOPED_TRACE(opt);
+        const auto got = this->read(2, 1, 1, opt);
+        if (opt & 1) EXPECT_EQ(got, 0u);
+        else EXPECT_EQ(this->points(got), (Points{{2, 2}}));
+        EXPECT_EQ(shichk(*this->e, 2 * 6 + 1, opt & 1) >= 0, got != 0) << "string-board reader disagrees";
+    }
+}
+
+TYPED_TEST(CoreLadder, StringsThatDoNotQualifyGiveNothing) {
+    // Three liberties.
+    this->load({"MMMMMM", "......", "..T...", ".X....", "......", "......"});
+    EXPECT_EQ(this->read(2, 2, 1, 3), 0u);
+    // The right stone but the wrong side.
+    this->load(kLadder);
+    EXPECT_EQ(this->read(3, 2, 0, 3), 0u);
+    EXPECT_EQ(this->read(2, 2, 1, 3), 0u);
+    // An empty point, an index out of range.
+    EXPECT_EQ(this->read(5, 5, 1, 3), 0u);
+    EXPECT_EQ(tsucore::b_shichk(*this->e, -1, 1, 3), 0u);
+    EXPECT_EQ(tsucore::b_shichk(*this->e, TestFixture::W, 1, 3), 0u);
+    // A string joined to the marked stone, in atari at (0,2): never captured.
+    this->load({"MX....", "OO....", "......", "......", ".....T", "######"});
+    ASSERT_EQ(tsucore::b_atari(*this->e, this->idx(0, 1)), -1);
+    EXPECT_EQ(this->read(0, 1, 0, 3), 0u);
+}
+
+TYPED_TEST(CoreLadder, LoneStoneBesideAnEyeIsNoLadder) {
+    // The corner (5,0) is an eye the chaser cannot fill, and the stone beside it
+    // has three liberties.
+    this->load({"MMMMMT", "......", "......", "......", "O.....", ".O...."});
+    EXPECT_EQ(this->read(5, 1, 1, 1), 0u);
+    EXPECT_EQ(this->read(5, 1, 1, 3), 0u);
+}
+
+TYPED_TEST(CoreLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
+    using M = TypeParam;
+    constexpr int W = TestFixture::W;
+    // Passes do not change the position; the reading looks only at its own moves.
+    for (int room : {30, 1}) {
+        SCOPED_TRACE(room);
+        this->load(kLadder);
+        int side = 0;
+        while (this->e->gamt_count < max_moves<M> - room) {
+            ASSERT_EQ(tsucore::b_gamchk(*this->e, W - 1, side), 0);
+            side ^= 1;
+        }
+        const auto got = this->read(3, 2, 1, 3);
+        if (room == 30) EXPECT_EQ(this->points(got), (Points{{3, 3}, {4, 2}}));
+        else EXPECT_EQ(got, 0u);
+        EXPECT_EQ(this->e->gamt_count, max_moves<M> - room);
+    }
+}
+
+// 8 by 8 positions need the 64-bit build (61 region points).
+class CoreLadder64 : public CoreLadder<std::uint64_t> {};
+
+const Board kLadder8 = {
+    "MMM.....",
+    "........",
+    "..X.....",
+    ".XT.....",
+    "...X....",
+    "........",
+    "........",
+    "........",
+};
+
+TEST_F(CoreLadder64, LongerLaddersAgreeWithTheStringBoard) {
+    const std::vector<LadderCase> cases = {
+        {"ladder", kLadder8, 3, 2, 1, {{3, 3}, {4, 2}}},
+        {"breaker on one path", with(kLadder8, 4, 4, 'O'), 3, 2, 1, {{3, 3}}},
+        {"breakers on both paths", with(with(kLadder8, 4, 4, 'O'), 5, 2, 'O'), 3, 2, 1, {}},
+        {"breaker beside the chaser", with(with(kLadder8, 4, 4, 'O'), 4, 1, 'O'), 3, 2, 1, {}},
+        {"far stone", with(kLadder8, 7, 7, 'O'), 3, 2, 1, {{3, 3}, {4, 2}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows);
+        const auto all = read(k.r, k.c, k.side, 3);
+        EXPECT_EQ(points(all), k.all);
+        EXPECT_EQ(shichk(*e, k.r * n + k.c, 1) >= 0, all != 0) << "string-board reader disagrees";
+    }
+}
+
+TEST_F(CoreLadder64, MarkedStringOfTheChasedSideIsASafeHaven) {
+    // (5,2) is short of liberties; as a plain stone the chase captures through
+    // it, as the defender's marked string it can never be captured, so joining
+    // it saves the target.
+    const Board plain = {"MMMMMM", "......", "..X...", ".XT...", "......", ".XOX.."};
+    load(plain);
+    EXPECT_EQ(points(read(3, 2, 1, 3)), (Points{{3, 3}}));
+    load(with(plain, 5, 2, 'K'));
+    EXPECT_EQ(read(3, 2, 1, 3), 0u);
+    EXPECT_EQ(read(3, 2, 1, 1), 0u);
+}
+
+}  // namespace
