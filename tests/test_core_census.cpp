@@ -1,0 +1,765 @@
+// Node census of the core at both mask widths: strings, liberties and ataris
+// against a flood fill of the string board, and crafted shapes for eyes, kos and
+// gap pairs, the pseudo-strings, the liberty classes and the record clearing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver_core/census_ops.h"
+#include "solver_core/movestack.h"
+#include "tests/support/core_region.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// What the census must find, worked out from the string board alone: strings by
+// flood fill over the board colours (points of one pseudo index count as one
+// string), liberties as empty region neighbours, then the shape rules.
+template <class M>
+struct naive_census {
+    struct group {
+        M string = 0, adjacent = 0, libs = 0;
+        int nstone = 0, side = 0, nlib = 0, rep = 0;
+    };
+    std::vector<group> groups;  // by representative, ascending
+    M stones[2]{}, empty = 0, atari = 0, lib2 = 0, lib3 = 0, reps = 0, side_reps[2]{}, multi[2]{};
+    M eyes_att = 0, eyes_def = 0, kos_def = 0, kos_att = 0, gap_p = 0, gap_q = 0;
+    int nkos_def = 0, nkos_att = 0;
+
+    static M bit(int i) { return i >= 0 && i < width<M>::W ? M{1} << i : M{0}; }
+
+    explicit naive_census(const tsuobj<M>& e) {
+        using T = width<M>;
+        constexpr int W = T::W;
+        const int nn = e.bpoints;
+        auto index = [&](int p) { return p >= 0 && p < nn ? e.region_index[p] : W; };
+        std::vector<int> root(nn);
+        for (int p = 0; p < nn; ++p) root[p] = p;
+        std::function<int(int)> find = [&](int p) { return root[p] == p ? p : root[p] = find(root[p]); };
+        auto stone = [&](int p) { return index(p) < W && (e.ban[p] == 1 || e.ban[p] == 2); };
+        std::vector<int> pseudo_first(W, -1);
+        for (int p = 0; p < nn; ++p) {
+            if (!stone(p)) continue;
+            for (int k = 0; k < 4; ++k) {
+                const int r = e.nbr[p][k];
+                if (r < nn && stone(r) && e.ban[r] == e.ban[p]) root[find(r)] = find(p);
+            }
+            const int j = index(p);
+            if (j >= T::target_index) {
+                if (pseudo_first[j] < 0) pseudo_first[j] = p;
+                else root[find(p)] = find(pseudo_first[j]);
+            }
+        }
+        std::vector<int> slot(nn, -1);
+        for (int p = 0; p < nn; ++p) {
+            if (!stone(p)) {
+                if (index(p) < W && e.ban[p] == 0) empty |= bit(index(p));
+                continue;
+            }
+            const int g = find(p);
+            if (slot[g] < 0) {
+                slot[g] = static_cast<int>(groups.size());
+                groups.push_back({});
+                groups.back().side = e.ban[p] == 1 ? 1 : 0;
+            }
+            group& G = groups[slot[g]];
+            G.string |= bit(index(p));
+            ++G.nstone;
+            for (int k = 0; k < 4; ++k) G.adjacent |= bit(index(e.nbr[p][k]));
+        }
+        // The 64-bit build keeps the kind-5 pseudo-string even without a stone.
+        if constexpr (T::is64) {
+            if (pseudo_first[62] < 0) {
+                groups.push_back({});
+                groups.back().string = bit(62);
+                groups.back().side = 1;
+            }
+        }
+        for (group& G : groups) {
+            G.adjacent &= ~G.string;
+            G.libs = G.adjacent & empty;
+            const M pseudo = G.string & (~M{0} << T::target_index);
+            G.rep = std::countr_zero(pseudo ? pseudo : G.string);
+            if constexpr (T::is64) {
+                if ((G.string & T::marked_bits) || (G.string & e.safe_pts[G.side])) G.nlib = W;
+                else G.nlib = std::popcount(G.libs) + ((G.string & (e.class3_pts | e.class6_pts)) ? 1 : 0);
+            } else {
+                G.nlib = (G.string & T::marked_bits) ? W : std::popcount(G.libs);
+            }
+        }
+        std::sort(groups.begin(), groups.end(), [](const group& a, const group& b) { return a.rep < b.rep; });
+
+        M seen = 0, shared = 0, single = 0;
+        for (const group& G : groups) {
+            stones[G.side] |= G.string;
+            reps |= bit(G.rep);
+            side_reps[G.side] |= bit(G.rep);
+            if (G.nstone > 1) multi[G.side] |= G.string;
+            if (G.nlib == 1) {
+                atari |= G.string;
+                shared |= G.libs & seen;
+                seen |= G.libs;
+                if (G.nstone == 1) single |= G.libs;
+            }
+            if (G.nlib <= 2) lib2 |= G.string;
+            if (G.nlib <= 3) lib3 |= G.string;
+        }
+        single &= ~shared;
+
+        M excluded = e.kind3_pts;
+        if constexpr (T::is64) excluded |= e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
+        auto nbrs = [&](int p) {  // region neighbours of board point p
+            M n = 0;
+            for (int k = 0; k < 4; ++k) n |= bit(index(e.nbr[p][k]));
+            return n;
+        };
+        auto within = [](M a, M b) { return (a & ~b) == 0; };
+        const M att_ok = stones[0] & ~atari, def_ok = stones[1] & ~atari;
+        for (int p = 0; p < nn; ++p) {
+            const int j = index(p);
+            if (j >= W || !(empty & bit(j)) || (excluded & bit(j))) continue;
+            const M n = nbrs(p);
+            if (n & empty) continue;
+            if (within(n, (stones[1] & atari) | att_ok)) {
+                eyes_att |= bit(j);
+            } else if (within(n, (stones[0] & atari) | def_ok)) {
+                eyes_def |= bit(j);
+            } else if (single & bit(j)) {
+                if (within(n, stones[1])) kos_def |= bit(j), ++nkos_def;
+                else if (within(n, stones[0])) kos_att |= bit(j), ++nkos_att;
+            }
+        }
+        for (int p = 0; p < nn; ++p) {
+            const int j = index(p);
+            if (j >= W || !(empty & bit(j)) || (excluded & bit(j))) continue;
+            if ((eyes_att | eyes_def | kos_def | kos_att) & bit(j)) continue;
+            const M a = nbrs(p);
+            if (std::popcount(a & empty) != 1 || !within(a, empty | def_ok)) continue;
+            int q = -1;
+            for (int k = 0; k < 4; ++k)
+                if (index(e.nbr[p][k]) < W && (empty & bit(index(e.nbr[p][k])))) q = e.nbr[p][k];
+            if (!within(nbrs(q) & ~bit(j), att_ok)) continue;
+            gap_p |= bit(j);
+            gap_q |= bit(index(q));
+        }
+    }
+};
+
+template <class M>
+class CoreCensus : public ::testing::Test {
+protected:
+    using T = width<M>;
+    static constexpr int W = T::W;
+    std::shared_ptr<tsuobj<M>> obj = tsucore::make_object<M>(9);
+    tsuobj<M>& e = *obj;
+
+    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
+    void load(const Rows& rows) { ASSERT_TRUE(vaktest::load_region(e, rows)); }
+    int idx(int r, int c) const { return e.region_index[r * e.bsize + c]; }
+    const candval_t<M>& cur() const { return e.cand_eval[W - 1]; }
+
+    // Region bits of the points of an overlay that carry ch.
+    M marks(const Rows& overlay, char ch = '*') const {
+        M m = 0;
+        for (int r = 0; r < static_cast<int>(overlay.size()); ++r)
+            for (int c = 0; c < static_cast<int>(overlay[r].size()); ++c)
+                if (overlay[r][c] == ch) m |= bit(idx(r, c));
+        return m;
+    }
+
+    // The census of the current node against the flood-fill model; "" when equal.
+    std::string compare_with_board() {
+        std::ostringstream err;
+        const naive_census<M> want(e);
+        const vald_t<M>& v = e.vald;
+        auto check = [&](const char* what, M got, M exp) {
+            if (got != exp) err << what << " differs; ";
+        };
+        check("stone[0]", v.stone[0], want.stones[0] & e.region_mask);
+        check("stone[1]", v.stone[1], want.stones[1] & e.region_mask);
+        check("empty", v.empty, want.empty);
+        check("atari", v.atari, want.atari);
+        check("lib2", v.lib2, want.lib2);
+        check("lib3", v.lib3, want.lib3);
+        check("reps", v.reps, want.reps);
+        check("side_reps[0]", v.side_reps[0], want.side_reps[0]);
+        check("side_reps[1]", v.side_reps[1], want.side_reps[1]);
+        check("multi[0]", v.multi[0], want.multi[0]);
+        check("multi[1]", v.multi[1], want.multi[1]);
+        check("eyes_att", cur().eyes_att, want.eyes_att);
+        check("eyes_def", cur().eyes_def, want.eyes_def);
+        check("kos_def", cur().kos_def, want.kos_def);
+        check("kos_att", cur().kos_att, want.kos_att);
+        check("vald kos_def", v.kos_def, want.kos_def);
+        check("vald kos_att", v.kos_att, want.kos_att);
+        check("gap_pair[0]", v.gap_pair[0], want.gap_p);
+        check("gap_pair[1]", v.gap_pair[1], want.gap_q);
+        check("record atari", cur().atari, want.atari);
+        check("record lib2", cur().lib2, want.lib2);
+        if constexpr (T::is64) {
+            check("record 62 atari", e.cand_eval[62].atari, want.atari);
+            check("record 62 lib2", e.cand_eval[62].lib2, want.lib2);
+        }
+        if (cur().nkos_def != want.nkos_def || v.nkos[0] != want.nkos_def) err << "nkos_def differs; ";
+        if (cur().nkos_att != want.nkos_att || v.nkos[1] != want.nkos_att) err << "nkos_att differs; ";
+        if (e.cur_strings != e.string_map[e.gamt_count]) err << "cur_strings is not the current row; ";
+        if (v.nstrings != static_cast<int>(want.groups.size())) {
+            err << "nstrings " << v.nstrings << " want " << want.groups.size() << "; ";
+            return err.str();
+        }
+        int count[2] = {0, 0};
+        for (int k = 0; k < v.nstrings; ++k) {
+            const auto& G = want.groups[k];
+            if (e.string_list[k] != G.rep) err << "string_list[" << k << "] differs; ";
+            const int n = count[G.side]++;
+            if (n >= v.side_count[G.side] || e.side_lists[G.side][n] != G.rep)
+                err << "side_lists[" << G.side << "][" << n << "] differs; ";
+            const b_gamt<M>* s = e.cur_strings[G.rep];
+            if (!s) {
+                err << "no record on " << G.rep << "; ";
+                continue;
+            }
+            if (s->string != G.string) err << "string of " << G.rep << " differs; ";
+            if (s->repr != G.rep) err << "repr of " << G.rep << " differs; ";
+            // A start string that joins region stones to the marked stones has
+            // the neighbours of the marked point only (the neighbour table of a
+            // pseudo index holds those of its one board point): at least no
+            // liberty outside the board's.
+            const bool joined = (G.string & T::marked_bits) && (G.string & e.region_mask);
+            if (joined ? (s->libs & ~G.libs) != 0 || s->libs != (s->adjacent & e.gamt_cur->empty)
+                       : s->libs != G.libs)
+                err << "libs of " << G.rep << " differ; ";
+            if (s->nlib != G.nlib) err << "nlib of " << G.rep << " is " << s->nlib << " want " << G.nlib << "; ";
+            // Every stone of the string maps to the record that was completed.
+            for (M rest = G.string; rest; rest &= rest - 1)
+                if (e.cur_strings[std::countr_zero(rest)] != s) err << "map of " << G.rep << " differs; ";
+        }
+        if (v.side_count[0] != count[0] || v.side_count[1] != count[1]) err << "side_count differs; ";
+        return err.str();
+    }
+};
+
+using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(CoreCensus, Widths);
+
+// Random boards and playouts: after every move and take-back the census matches
+// the flood fill of the string board. Point classes are scattered at random so
+// that the liberty bonuses and the excluded points take part.
+TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    const int n = T::is64 ? 8 : 6;
+    std::mt19937 rng(77 + W);
+    auto& e = this->e;
+    auto random_mask = [&](int one_in) {
+        M m = 0;
+        for (int i = 0; i < e.region_size; ++i)
+            if (rng() % one_in == 0) m |= M{1} << i;
+        return m;
+    };
+    int boards = 0, nodes = 0, ataris = 0, eyes = 0, kos = 0, gaps = 0, bonus = 0;
+    while (boards < 40) {
+        Rows rows(n, std::string(n, '.'));
+        rows[0] = std::string(n, '#');
+        rows[1] = T::is64 ? std::string(n / 2, 'M') + std::string(n - n / 2, 'K') : std::string(n, 'M');
+        for (int r = 3; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const int x = static_cast<int>(rng() % 10);
+                rows[r][c] = x < 2 ? 'X' : x < 4 ? 'O' : '.';
+            }
+        rows[3 + rng() % (n - 3)][rng() % n] = 'T';
+        if (!vaktest::load_region(e, rows)) continue;
+        ++boards;
+        e.kind3_pts = random_mask(12);
+        e.class3_pts = random_mask(8);
+        if constexpr (T::is64) {
+            e.kind6_pts = random_mask(12);
+            e.class6_pts = random_mask(8);
+            e.safe_pts[0] = random_mask(10);
+            e.safe_pts[1] = random_mask(10);
+        }
+        auto census = [&](const char* when) {
+            tsucore::gamvalp(e);
+            ++nodes;
+            ataris += e.vald.atari != 0;
+            eyes += (this->cur().eyes_att | this->cur().eyes_def) != 0;
+            kos += e.vald.nkos[0] + e.vald.nkos[1] > 0;
+            gaps += e.vald.gap_pair[0] != 0;
+            return this->compare_with_board() + when;
+        };
+        const std::string ok_start = census("");
+        ASSERT_EQ(ok_start, "") << "start position";
+
+        int side = static_cast<int>(rng() % 2);
+        std::vector<bool> passes;  // per move on the stack: was it a pass
+        for (int step = 0; step < 80; ++step) {
+            if (!passes.empty() && rng() % 6 == 0) {
+                tsucore::b_gambwd(e);
+                if (!passes.back()) gambwd(e);
+                passes.pop_back();
+                side ^= 1;
+                ASSERT_EQ(census(""), "") << "after a take-back";
+                continue;
+            }
+            std::vector<int> empties;
+            for (int i = 0; i < e.region_size; ++i)
+                if (e.gamt_cur->empty & (M{1} << i)) empties.push_back(i);
+            if (empties.empty() || rng() % 15 == 0) {
+                ASSERT_EQ(tsucore::b_gamchk(e, W - 1, side), 0);
+                passes.push_back(true);
+                side ^= 1;
+                continue;
+            }
+            const int i = empties[rng() % empties.size()];
+            const int want = gamchk(e, e.region_points[i], side == 1 ? 1 : 2);
+            ASSERT_EQ(tsucore::b_gamchk(e, i, side), want);
+            if (want < 0) continue;
+            side ^= 1;
+            if (e.gamt_cur->captured & (M{1} << T::target_index)) {
+                // The line ends with the target; take the capture back.
+                tsucore::b_gambwd(e);
+                gambwd(e);
+                side ^= 1;
+                continue;
+            }
+            passes.push_back(false);
+            ASSERT_EQ(census(""), "") << "after move " << i << " on board " << boards;
+            for (int k = 0; k < e.vald.nstrings; ++k) {
+                const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
+                bonus += s->nlib != W && s->nlib != std::popcount(s->libs);
+            }
+        }
+    }
+    // The playouts must meet what they are meant to check.
+    EXPECT_GT(nodes, 1500);
+    EXPECT_GT(ataris, 500);
+    EXPECT_GT(eyes, 500);
+    EXPECT_GT(kos, 40);
+    EXPECT_GT(gaps, 15);
+    if (T::is64) EXPECT_GT(bonus, 100);
+    else EXPECT_EQ(bonus, 0);
+}
+
+// Atari, two and three liberties, and the string lists.
+TYPED_TEST(CoreCensus, LibertyClassesAndStringLists) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    auto& e = this->e;
+    this->load({"######",
+                "MMMMMM",
+                "......",
+                "O.XX..",
+                "XO....",
+                ".X..T."});
+    tsucore::gamvalp(e);
+    const vald_t<M>& v = e.vald;
+    const M kind5 = T::is64 ? this->bit(62) : M{0};
+    EXPECT_EQ(v.atari, this->bit(this->idx(4, 0)));
+    EXPECT_EQ(v.lib2, this->marks({"", "", "", "*", "**", ".*"}));
+    EXPECT_EQ(v.lib3, this->marks({"", "", "", "*", "**", ".*..*"}));
+    EXPECT_EQ(v.side_reps[0], this->marks({"", "*", "", "..*", "*", ".*"}));
+    EXPECT_EQ(v.side_reps[1], this->marks({"", "", "", "*", ".*", "....*"}) | kind5);
+    EXPECT_EQ(v.multi[0], this->marks({"", "*", "", "..**"}));
+    EXPECT_EQ(v.multi[1], M{0});
+    EXPECT_EQ(v.stone[0], this->marks({"", "", "", "..**", "*", ".*"}));
+    EXPECT_EQ(v.stone[1], this->marks({"", "", "", "*", ".*"}));
+    EXPECT_EQ(v.nstrings, T::is64 ? 8 : 7);
+    EXPECT_EQ(v.side_count[0], 4);
+    EXPECT_EQ(v.side_count[1], T::is64 ? 4 : 3);
+    // Listed in index order; each side's list in the same order.
+    std::vector<int> all(e.string_list, e.string_list + v.nstrings);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    EXPECT_EQ(all.back(), W - 1);
+    EXPECT_EQ(e.side_lists[0][0], this->idx(3, 2));
+    EXPECT_EQ(e.side_lists[0][3], T::kind4_index);
+    EXPECT_EQ(e.side_lists[1][v.side_count[1] - 1], T::is64 ? 62 : T::target_index);
+    // The records carry representative, liberties and count.
+    const auto* two = e.cur_strings[this->idx(3, 3)];
+    EXPECT_EQ(two->repr, this->idx(3, 2));
+    EXPECT_EQ(two->nlib, 6);
+    EXPECT_EQ(two->libs, this->marks({"", "", "..**", ".*..*", "..**"}));
+    EXPECT_EQ(e.cur_strings[this->idx(4, 0)]->nlib, 1);
+    EXPECT_EQ(e.cur_strings[this->idx(4, 0)]->libs, this->marks({"", "", "", "", "", "*"}));
+    EXPECT_EQ(e.cur_strings[T::target_index]->nlib, 3);
+    EXPECT_EQ(e.cur_strings[T::kind4_index]->nlib, W);
+    EXPECT_EQ(this->cur().atari, v.atari);
+    EXPECT_EQ(this->cur().lib2, v.lib2);
+    EXPECT_EQ(this->compare_with_board(), "");
+}
+
+// Strings that hold a pseudo-string are listed once, at the pseudo index.
+TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    auto& e = this->e;
+    this->load({"######",
+                "MMMMMM",
+                "......",
+                "......",
+                "...T..",
+                "......"});
+    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(2, 2), 0), 0);  // joins the marked wall
+    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(5, 3), 1), 0);  // joins the target
+    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 0), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 5), 1), 0);
+    tsucore::gamvalp(e);
+    const vald_t<M>& v = e.vald;
+    const M kind5 = T::is64 ? this->bit(62) : M{0};
+    EXPECT_EQ(v.reps, this->bit(this->idx(3, 0)) | this->bit(this->idx(3, 5)) | this->bit(T::target_index) |
+                          this->bit(T::kind4_index) | kind5);
+    EXPECT_EQ(e.cur_strings[this->idx(2, 2)]->repr, T::kind4_index);
+    EXPECT_EQ(e.cur_strings[this->idx(5, 3)]->repr, T::target_index);
+    const auto* target = e.cur_strings[T::target_index];
+    EXPECT_EQ(target->nlib, 5);
+    EXPECT_EQ(target->libs, this->marks({"", "", "", "...*", "..*.*", "..*.*"}));
+    EXPECT_EQ(v.multi[1], this->bit(T::target_index) | this->bit(this->idx(5, 3)));
+    EXPECT_EQ(v.multi[0], this->bit(T::kind4_index) | this->bit(this->idx(2, 2)));
+    const M wall = this->bit(T::kind4_index) | this->bit(this->idx(2, 2));
+    const M wall_libs = this->marks({"", "", "**.***", "..*"});
+    if constexpr (T::is64) {
+        EXPECT_EQ(v.marked[0], wall);
+        EXPECT_EQ(v.marked_libs[0], wall_libs);
+        EXPECT_EQ(v.marked[1], kind5);  // the kind-5 string without stones
+        EXPECT_EQ(v.marked_libs[1], M{0});
+    } else {
+        EXPECT_EQ(v.marked, wall);
+        EXPECT_EQ(v.marked_libs, wall_libs);
+    }
+    EXPECT_EQ(e.cur_strings[T::kind4_index]->nlib, W);
+    EXPECT_EQ(v.lib3 & wall, M{0});  // a marked string never runs short of liberties
+    // After the moves are taken back, the census describes the start again.
+    for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e);
+    tsucore::gamvalp(e);
+    EXPECT_EQ(v.reps, this->bit(T::target_index) | this->bit(T::kind4_index) | kind5);
+    EXPECT_EQ(e.cur_strings[T::target_index]->nlib, 4);
+    EXPECT_EQ(v.multi[1], M{0});
+}
+
+// Eyes, kos and gap pairs of crafted shapes. Each overlay marks the expected
+// points with '*'; a field without an overlay must be empty.
+struct shape_case {
+    const char* name;
+    Rows board;
+    Rows eyes_att, eyes_def, kos_def, kos_att, gap_p, gap_q;
+};
+
+const shape_case kShapes[] = {
+    {"one-point eyes of each side",
+     {"######", "MMMMMM", ".X..O.", "XX.O.O", "....O.", ".T...."},
+     {"", "", "*"}, {"", "", "", "....*"}, {}, {}, {}, {}},
+    {"a caught defender stone walls an attacker eye",
+     {"######", "MMMMMM", "XOX...", "X.X...", ".X....", "...T.."},
+     {"", "", "", ".*"}, {}, {}, {}, {}, {}},
+    {"defender stones all in atari around a point: attacker eye",
+     {"######", "MMMMMM", "......", "X.....", "OX....", ".OX..T"},
+     {"", "", "", "", "", "*"}, {}, {}, {}, {}, {}},
+    {"lone liberty of a single defender stone: ko inside defender stones",
+     {"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"},
+     {}, {}, {"", "", "", "...*"}, {}, {}, {}},
+    {"lone liberty of a single attacker stone: ko inside attacker stones",
+     {"######", "MMMMMM", "......", "..OX..", ".OX.X.", "..OX.T"},
+     {}, {}, {}, {"", "", "", "", "...*"}, {}, {}},
+    {"a liberty shared by single stones in atari is no ko",
+     {"######", "MMMMMM", ".XOX..", "XO.OX.", ".XOX..", "....T."},
+     {"", "", "*"}, {}, {}, {}, {}, {}},
+    {"gap pair",
+     {"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", "..O..T"},
+     {}, {}, {}, {}, {"", "", "", "", "..*"}, {"", "", "", "..*"}},
+    {"no gap pair beside a defender stone in atari",
+     {"######", "MMMMMM", ".XXX..", ".X.X..", "XO.O..", ".XO..T"},
+     {}, {}, {}, {"", "", "", "", "", "*"}, {}, {}},
+    {"no gap pair when q touches an attacker stone in atari",
+     {"######", "MMMMMM", ".XXO..", ".X.XO.", ".O.O..", "..O..T"},
+     {}, {}, {}, {}, {}, {}},
+    {"no gap pair when q touches a defender stone",
+     {"######", "MMMMMM", ".XXX..", ".X.O..", ".O.O..", "..O..T"},
+     {}, {}, {}, {}, {}, {}},
+    {"no gap pair when p has two empty neighbours",
+     {"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", ".....T"},
+     {}, {}, {}, {}, {}, {}},
+};
+
+TYPED_TEST(CoreCensus, EyesKosAndGapPairsOfCraftedShapes) {
+    using M = TypeParam;
+    auto& e = this->e;
+    for (const shape_case& c : kShapes) {
+        SCOPED_TRACE(c.name);
+        this->load(c.board);
+        tsucore::gamvalp(e);
+        const candval_t<M>& r = this->cur();
+        EXPECT_EQ(r.eyes_att, this->marks(c.eyes_att));
+        EXPECT_EQ(r.eyes_def, this->marks(c.eyes_def));
+        EXPECT_EQ(r.kos_def, this->marks(c.kos_def));
+        EXPECT_EQ(r.kos_att, this->marks(c.kos_att));
+        EXPECT_EQ(r.nkos_def, std::popcount(this->marks(c.kos_def)));
+        EXPECT_EQ(r.nkos_att, std::popcount(this->marks(c.kos_att)));
+        EXPECT_EQ(e.vald.kos_def, r.kos_def);
+        EXPECT_EQ(e.vald.kos_att, r.kos_att);
+        EXPECT_EQ(e.vald.nkos[0], r.nkos_def);
+        EXPECT_EQ(e.vald.nkos[1], r.nkos_att);
+        EXPECT_EQ(e.vald.gap_pair[0], this->marks(c.gap_p));
+        EXPECT_EQ(e.vald.gap_pair[1], this->marks(c.gap_q));
+        EXPECT_EQ(this->compare_with_board(), "");
+    }
+}
+
+// Frame marks (and at 64 bits kind-6 marks and safe points) are never eyes,
+// kos or gap points.
+TYPED_TEST(CoreCensus, MarkedPointsAreNoShapePoints) {
+    using M = TypeParam;
+    using T = width<M>;
+    auto& e = this->e;
+    std::vector<std::function<void(M)>> set_mark = {[&](M m) { e.kind3_pts = m; }};
+    if constexpr (T::is64) {
+        set_mark.push_back([&](M m) { e.kind6_pts = m; });
+        set_mark.push_back([&](M m) { e.safe_pts[0] = m; });
+        set_mark.push_back([&](M m) { e.safe_pts[1] = m; });
+    }
+    auto load = [&](const Rows& rows) {
+        this->load(rows);
+        for (auto& set : set_mark) set(M{0});
+    };
+    for (std::size_t k = 0; k < set_mark.size(); ++k) {
+        SCOPED_TRACE(k);
+        // An eye and a ko: the marked one goes, the other stays.
+        // Two eyes: the marked one goes, the other stays.
+        load({"######", "MMMMMM", ".X..O.", "XX.O.O", "....O.", ".T...."});
+        const int eye = this->idx(3, 4), other = this->idx(2, 0);
+        tsucore::gamvalp(e);
+        ASSERT_EQ(this->cur().eyes_def, this->bit(eye));
+        ASSERT_EQ(this->cur().eyes_att, this->bit(other));
+        set_mark[k](this->bit(eye));
+        tsucore::gamvalp(e);
+        EXPECT_EQ(this->cur().eyes_def, M{0});
+        EXPECT_EQ(this->cur().eyes_att, this->bit(other));
+
+        load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
+        tsucore::gamvalp(e);
+        ASSERT_EQ(e.vald.nkos[0], 1);
+        set_mark[k](this->bit(this->idx(3, 3)));
+        tsucore::gamvalp(e);
+        EXPECT_EQ(e.vald.kos_def, M{0});
+        EXPECT_EQ(e.vald.nkos[0], 0);
+
+        load({"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", "..O..T"});
+        tsucore::gamvalp(e);
+        ASSERT_NE(e.vald.gap_pair[0], M{0});
+        set_mark[k](this->bit(this->idx(4, 2)));
+        tsucore::gamvalp(e);
+        EXPECT_EQ(e.vald.gap_pair[0], M{0});
+        EXPECT_EQ(e.vald.gap_pair[1], M{0});
+    }
+}
+
+// Liberty classes: at 64 bits a class-3 or class-6 point adds a liberty and a
+// safe point of the string's own side makes it safe; at 32 bits neither.
+TYPED_TEST(CoreCensus, PointClassesChangeLibertyCountsOnlyAt64Bits) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    auto& e = this->e;
+    const Rows board = {"######", "MMMMMM", "......", "O.XX..", "XO....", ".X..T."};
+    this->load(board);
+    const int x_atari = this->idx(4, 0), o_two = this->idx(3, 0), x_two = this->idx(5, 1);
+    e.class3_pts = this->bit(x_atari);
+    tsucore::gamvalp(e);
+    if constexpr (T::is64) {
+        EXPECT_EQ(e.cur_strings[x_atari]->nlib, 2);
+        EXPECT_EQ(e.vald.atari, M{0});
+        EXPECT_TRUE(e.vald.lib2 & this->bit(x_atari));
+        e.class3_pts = 0;
+        e.class6_pts = this->bit(o_two);
+        tsucore::gamvalp(e);
+        EXPECT_EQ(e.cur_strings[o_two]->nlib, 3);
+        EXPECT_FALSE(e.vald.lib2 & this->bit(o_two));
+        EXPECT_TRUE(e.vald.lib3 & this->bit(o_two));
+        e.class6_pts = 0;
+        e.safe_pts[0] = this->bit(x_two);
+        e.safe_pts[1] = this->bit(x_atari);  // the other side's safe point: no effect
+        tsucore::gamvalp(e);
+        EXPECT_EQ(e.cur_strings[x_two]->nlib, W);
+        EXPECT_FALSE(e.vald.lib3 & this->bit(x_two));
+        EXPECT_EQ(e.cur_strings[x_atari]->nlib, 1);
+        EXPECT_EQ(e.vald.atari, this->bit(x_atari));
+    } else {
+        EXPECT_EQ(e.cur_strings[x_atari]->nlib, 1);
+        EXPECT_EQ(e.vald.atari, this->bit(x_atari));
+    }
+    EXPECT_EQ(this->compare_with_board(), "");
+}
+
+// clrvald zeroes the node record except the five fields that carry over.
+TYPED_TEST(CoreCensus, ClrvaldKeepsOnlyTheCarriedFields) {
+    using M = TypeParam;
+    auto& e = this->e;
+    vald_t<M>& v = e.vald;
+    std::memset(static_cast<void*>(&v), 0xa5, sizeof v);
+    tsucore::clrvald(e);
+    const auto* base = reinterpret_cast<const unsigned char*>(&v);
+    struct range {
+        std::size_t from, size;
+    };
+    auto at = [&](const void* p, std::size_t size) {
+        return range{static_cast<std::size_t>(static_cast<const unsigned char*>(p) - base), size};
+    };
+    const range kept[] = {at(&v.cnn_cand, sizeof v.cnn_cand), at(&v.saved_marked, sizeof v.saved_marked),
+                          at(&v.saved_enc, sizeof v.saved_enc), at(&v.eval_moves, sizeof v.eval_moves),
+                          at(&v.eval_moves2, sizeof v.eval_moves2)};
+    int kept_bytes = 0, cleared = 0;
+    for (std::size_t i = 0; i < sizeof v; ++i) {
+        bool keep = false;
+        for (const range& r : kept) keep |= i >= r.from && i < r.from + r.size;
+        if (keep) {
+            EXPECT_EQ(base[i], 0xa5) << "kept byte " << i;
+            ++kept_bytes;
+        } else {
+            EXPECT_EQ(base[i], 0) << "byte " << i;
+            ++cleared;
+        }
+    }
+    EXPECT_EQ(kept_bytes, static_cast<int>(sizeof v.cnn_cand + sizeof v.saved_marked + sizeof v.saved_enc +
+                                           2 * sizeof(M)));
+    EXPECT_GT(cleared, 0);
+}
+
+// Every node starts from cleared records: all candidate records, and every
+// node-record field but the carried ones.
+TYPED_TEST(CoreCensus, CensusStartsFromClearedRecords) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    auto& e = this->e;
+    this->load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
+    std::memset(static_cast<void*>(e.cand_eval), 0x3c, sizeof e.cand_eval);
+    e.vald.tmask = e.vald.alive = e.vald.tried = ~M{0};
+    e.vald.cnn_cand[0] = M{5};
+    e.vald.eval_moves2 = M{9};
+    tsucore::gamvalp(e);
+    EXPECT_EQ(e.vald.tmask, M{0});
+    EXPECT_EQ(e.vald.alive, M{0});
+    EXPECT_EQ(e.vald.tried, M{0});
+    EXPECT_EQ(e.vald.cnn_cand[0], M{5});
+    EXPECT_EQ(e.vald.eval_moves2, M{9});
+    for (int a = 0; a < W; ++a) {
+        const candval_t<M>& r = e.cand_eval[a];
+        candval_t<M> want;
+        std::memset(static_cast<void*>(&want), 0, sizeof want);
+        if (a == W - 1 || (T::is64 && a == 62)) {
+            want.atari = e.vald.atari;
+            want.lib2 = e.vald.lib2;
+        }
+        if (a == W - 1) {
+            want.kos_def = r.kos_def;
+            want.nkos_def = r.nkos_def;
+            EXPECT_EQ(r.nkos_def, 1);
+        }
+        EXPECT_EQ(std::memcmp(&r, &want, sizeof r), 0) << "record " << a;
+    }
+}
+
+// A region without stones lists no strings; only the pseudo-strings would.
+TYPED_TEST(CoreCensus, PositionWithoutStringsListsNothing) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    auto& e = this->e;
+    this->load({"#####", "MMMMM", ".....", "..T..", "....."});
+    // A bare start record: no stones at all, every region point empty.
+    b_gamt<M>& bare = e.gamt[0];
+    std::memset(static_cast<void*>(&bare), 0, sizeof bare);
+    bare.empty = e.region_mask;
+    e.gamt_cur = &bare;
+    e.gamt_count = 0;
+    for (int i = 0; i < W; ++i) e.string_map[0][i] = nullptr;
+    e.string_list[0] = 77;
+    tsucore::gamvalp(e);
+    EXPECT_EQ(e.vald.nstrings, 0);
+    EXPECT_EQ(e.vald.side_count[0], 0);
+    EXPECT_EQ(e.vald.side_count[1], 0);
+    EXPECT_EQ(e.vald.reps, M{0});
+    EXPECT_EQ(e.vald.nkos[0] + e.vald.nkos[1], 0);
+    EXPECT_EQ(e.vald.empty, e.region_mask);
+    EXPECT_EQ(e.vald.gap_pair[0], M{0});
+    EXPECT_EQ(this->cur().eyes_att | this->cur().eyes_def, M{0});
+}
+
+// setksts writes only the record it is given; an index outside the records is
+// ignored.
+TYPED_TEST(CoreCensus, SetkstsFillsTheGivenRecordOnly) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    auto& e = this->e;
+    this->load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
+    tsucore::gamvalp(e);
+    const b_gamt<M>& top = *e.gamt_cur;
+    const M single = this->bit(this->idx(3, 3));
+    const int a = this->idx(5, 0);
+    tsucore::setksts(e, a, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
+    EXPECT_EQ(e.cand_eval[a].kos_def, single);
+    EXPECT_EQ(e.cand_eval[a].nkos_def, 1);
+    EXPECT_EQ(this->cur().nkos_def, 1);  // the current record is left as it was
+    // A second call adds to the same record.
+    tsucore::setksts(e, a, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
+    EXPECT_EQ(e.cand_eval[a].nkos_def, 2);
+    // Without the single-stone liberty the point is no ko; nothing is an eye.
+    tsucore::setksts(e, a + 1, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, M{0});
+    EXPECT_EQ(e.cand_eval[a + 1].kos_def | e.cand_eval[a + 1].eyes_att | e.cand_eval[a + 1].eyes_def, M{0});
+    const std::vector<candval_t<M>> before(e.cand_eval, e.cand_eval + W);
+    tsucore::setksts(e, -1, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
+    tsucore::setksts(e, W, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
+    for (int k = 0; k < W; ++k) EXPECT_EQ(std::memcmp(&before[k], &e.cand_eval[k], sizeof before[k]), 0) << k;
+}
+
+// The census without a loaded position is an internal inconsistency: the
+// operation ends with a status, the process goes on.
+TYPED_TEST(CoreCensus, CensusWithoutAPositionFailsInOrder) {
+    using M = TypeParam;
+    auto fresh = tsucore::make_object<M>(5);
+    tsume_rs* rs = tsucore::tsu_guard(*fresh, [&]() -> tsume_rs* {
+        tsucore::gamvalp(*fresh);
+        return nullptr;
+    });
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
+    EXPECT_EQ(fresh->internal_error, 1);
+}
+
+// 32-bit build: the defender strings that hold goal stones and their neighbours
+// go into the current record.
+TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
+    auto obj = tsucore::make_object<std::uint32_t>(6);
+    auto& e = *obj;
+    ASSERT_TRUE(vaktest::load_region(e, {"######", "MMMMMM", "......", ".OO...", "....O.", "..T..."}));
+    auto idx = [&](int r, int c) { return e.region_index[r * 6 + c]; };
+    auto bit = [](int i) { return std::uint32_t{1} << i; };
+    e.goal_mask = bit(idx(3, 2)) | bit(30);
+    tsucore::gamvalp(e);
+    const auto& r = e.cand_eval[31];
+    const std::uint32_t pair = bit(idx(3, 1)) | bit(idx(3, 2));
+    EXPECT_EQ(r.goal_strings, pair | bit(30));
+    EXPECT_EQ(r.goal_adj, e.cur_strings[idx(3, 1)]->adjacent | e.cur_strings[30]->adjacent);
+    EXPECT_FALSE(r.goal_strings & bit(idx(4, 4)));
+    // A goal string captured and gone leaves no trace.
+    ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 1), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 2), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 0), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 1), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 3), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 2), 0), 2);
+    tsucore::gamvalp(e);
+    EXPECT_EQ(e.cand_eval[31].goal_strings, bit(30));
+}
+
+}  // namespace
