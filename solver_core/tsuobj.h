@@ -36,6 +36,15 @@ struct b_gamt {
     M libs;               // liberties of the string (node census)
 };
 
+// Group record of the enclosure reading: the grown marked group and its neighbours.
+template <class M>
+struct ecb_group_t {
+    M string;    // the grown group
+    M libs;      // its empty neighbours
+    M adjacent;  // its orthogonal neighbours
+    M ring2;     // its diagonal neighbours
+};
+
 // Ply record: one per ply of the current line and the working cur_ply; copied whole.
 template <class M>
 struct ply_record {
@@ -85,6 +94,8 @@ struct tsuobj : ::environment {
     [[no_unique_address]] only64<M, std::int32_t[kPointTable]> subproblem_codes{};
     M goal_mask{};                                          // stones of the goal strings at the start
     [[no_unique_address]] only64<M, M> goal_now{};          // goal strings of the current node
+    b_gamt<M> trial_gamt[W][W]{};                           // per trial move a: string records by representative
+    b_gamt<M>* trial_map[W][W]{};                           // per trial move a: string record on each stone point
     std::int64_t mem_limit{};                               // byte budget of the memo tables
 
     // Move stack.
@@ -169,6 +180,10 @@ struct tsuobj : ::environment {
     std::int32_t root_verdict[2]{};
     M base_quick_wins{}, base_quick_losses{};
     gksave<M>* trial_gk[W]{};
+    M cnn_work{};                                           // connection candidates of the last cnnchk
+    ecb_group_t<M> ecb_group{};                             // group record of the last ecbchk
+    [[no_unique_address]] std::conditional_t<width<M>::is64, absent, M> ecb_settled{};   // gaps closed from the target side
+    [[no_unique_address]] std::conditional_t<width<M>::is64, absent, M> ecb_settled2{};  // gaps closed from outside next to the target side
     M bpdat[2][traits::bytes][256]{};                       // byte-sliced unions: [0] adj_mask, [1] ring2_mask
 
     [[no_unique_address]] only64<M, gptable> gp_memo{};     // GP answer cache
