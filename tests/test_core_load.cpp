@@ -490,6 +490,43 @@ TYPED_TEST(CoreLoad, ExcludedMovesMapped) {
     EXPECT_EQ(this->e().all_excluded, 0u);
 }
 
+// Root ladder entry: moves of the side not to move that are illegal or whose
+// stone is caught in a ladder; a move that captures a goal string is left out.
+TYPED_TEST(CoreLoad, RootLadderEntry) {
+    code_board cb(
+        {
+            ".O.....",
+            "OO...OO",
+            "#####.T",
+            "######M",
+            "OO...##",
+            "XXO..##",
+            "g.O..##",
+        },
+        {{'g', 1}});
+    cb.pa.sg_count = 1;
+    cb.pa.sg_points[0] = cb.at(6, 0);
+    ASSERT_EQ(this->load(cb), TSU_RUNNING);  // the defender moves: the attacker's stones are read
+    auto& e = this->e();
+    const auto dead = e.ladder_dead[0];
+    EXPECT_TRUE(dead & this->bit(this->idx(cb, 0, 0))) << "suicide";
+    EXPECT_TRUE(dead & this->bit(this->idx(cb, 0, 6))) << "self-atari on the edge";
+    EXPECT_FALSE(dead & this->bit(this->idx(cb, 5, 3))) << "three liberties";
+    EXPECT_FALSE(dead & this->bit(this->idx(cb, 6, 1))) << "captures the goal stone, then atari";
+    EXPECT_EQ(dead & ~e.region_mask, 0u);
+    EXPECT_EQ(e.gamt_count, 0);  // every trial move taken back
+    EXPECT_EQ(e.gamt_cur->empty, e.region_mask & ~e.gamt_cur->stones[0] & ~e.gamt_cur->stones[1]);
+
+    // With the attacker to move the defender's stones are read: at (0,6) a
+    // defender stone joins the target with three liberties.
+    e.ladder_dead[5] = 1;
+    cb.pa.to_move = 2;
+    ASSERT_EQ(this->reload(cb), TSU_RUNNING);
+    EXPECT_FALSE(e.ladder_dead[0] & this->bit(this->idx(cb, 0, 6)));
+    EXPECT_FALSE(e.ladder_dead[0] & this->bit(this->idx(cb, 5, 3)));
+    EXPECT_EQ(e.ladder_dead[5], 0u);
+}
+
 // ---------------------------------------------------------------- memo set-up
 
 TYPED_TEST(CoreLoad, MemoBudgetAndRequestBudget) {
