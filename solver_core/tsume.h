@@ -79,6 +79,16 @@ struct tsume_rs {
 
 static_assert(sizeof(std::int32_t*) != 8 || sizeof(tsume_pa) == 576, "tsume_pa layout");
 static_assert(sizeof(std::int32_t*) != 8 || sizeof(tsume_rs) == 88, "tsume_rs layout");
+static_assert(sizeof(std::int32_t*) != 8 || (offsetof(tsume_pa, memory_budget) == 40 &&
+                                               offsetof(tsume_pa, sg_points) == 56 &&
+                                               offsetof(tsume_pa, mask_points) == 316),
+              "tsume_pa field offsets");
+static_assert(sizeof(std::int32_t*) != 8 || (offsetof(tsume_rs, region_points) == 32 &&
+                                               offsetof(tsume_rs, open_lo) == 48 &&
+                                               offsetof(tsume_rs, request) == 80),
+              "tsume_rs field offsets");
+static_assert(sizeof(std::int32_t*) != 8 || (sizeof(tsume_rq) == 576 && offsetof(tsume_rq, memory_budget) == 48),
+              "tsume_rq layout");
 static_assert(sizeof(tsume_st) == 37 * 4, "tsume_st layout");
 static_assert(offsetof(tsume_st, gp_counters) == 26 * 4 && offsetof(tsume_st, nodes_defender) == 36 * 4,
               "tsume_st counter indexes");
