@@ -1,0 +1,74 @@
+// Trial moves of the node check: the census of the position after a candidate
+// move (string records in trial_gamt / trial_map, the position's sets in
+// cand_eval[a]) shared by both quick tests, and the attacker's quick test.
+// A trial record is valid only for a candidate in vald.tried at this node.
+#pragma once
+
+#include <cstdint>
+
+#include "solver_core/tsuobj.h"
+
+namespace tsucore {
+
+// prnerr codes of the trial census.
+inline constexpr int kTrialNoMove = 211;    // the top of the stack is not the trial move at a of its side
+inline constexpr int kTrialStaleNode = 212; // the node census is not of the level below the trial move
+inline constexpr int kTrialNoString = 213;  // a representative without a string record
+
+// Sets of the trial position gathered while its strings are copied: the new
+// representatives of each side, the stones of strings with one, at most two,
+// at most three liberties, the lone liberties of one-stone strings in atari that
+// no second string in atari shares (ko candidates), the adjacent points of the
+// mover's strings other than the played one, and the played string's count.
+template <class M>
+struct trial_sets {
+    M reps[2];
+    M atari, lib2, lib3;
+    M ko_libs;
+    M other_adj;
+    int played_nlib;
+};
+
+// Strings of the trial position on top of the stack (the move at region index a;
+// the mover is the record's side): copies every string record into
+// trial_gamt[a][rep] with its liberties, representative and count, points
+// trial_map[a] at the copies for every stone, and fills `sets`. A string keeps
+// the node's count unless the move touched it; marked strings (and at 64 bits
+// strings on their side's safe points) count W. Returns false, writing nothing,
+// when a is no region point.
+template <class M>
+bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets);
+
+// Stores the census of the trial position in cand_eval[a]: eyes and kos
+// (setksts), representatives, liberty classes, the mover's touch points and
+// shared liberties. Needs the sets of trial_strings for the same move.
+template <class M>
+void trial_store(tsuobj<M>& e, int a, const trial_sets<M>& sets);
+
+// The string record on region index p in the trial position of candidate a, or
+// null when a was not tried at this node or p holds no stone there.
+template <class M>
+const b_gamt<M>* trial_string(const tsuobj<M>& e, int a, int p) {
+    constexpr int W = width<M>::W;
+    if (a < 0 || a >= W - 1 || p < 0 || p >= W) return nullptr;
+    if (!(e.vald.tried & (M{1} << a))) return nullptr;
+    const b_gamt<M>& top = e.trial_gamt[a][a];
+    if (!((top.stones[0] | top.stones[1]) & (M{1} << p))) return nullptr;
+    return e.trial_map[a][p];
+}
+
+}  // namespace tsucore
+
+namespace tsuctl {
+using tsucore::trial_sets;
+using tsucore::trial_strings;
+using tsucore::trial_store;
+using tsucore::trial_string;
+}  // namespace tsuctl
+
+namespace tsuctb {
+using tsucore::trial_sets;
+using tsucore::trial_strings;
+using tsucore::trial_store;
+using tsucore::trial_string;
+}  // namespace tsuctb
