@@ -1,0 +1,229 @@
+// Shape lookup on loaded positions at both mask widths: one-point eyes in every
+// zone, refusals, the seki filter, a target stone as the centre, the
+// three-point rule, the 64-bit marked-centre guard and the lookup for areas
+// the attacker encloses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solver_core/kernel.h"
+#include "solver_core/load.h"
+#include "solver_core/shape.h"
+#include "tests/support/point_codes.h"
+
+namespace {
+
+using vaktest::code_board;
+
+template <class M>
+class ShapeLookup : public ::testing::Test {
+protected:
+    std::shared_ptr<tsuobj<M>> obj;
+    code_board* board = nullptr;
+    int flags = -7;
+
+    // Loads the rows with the seki switch; true when the problem is accepted.
+    bool load(code_board& cb, int sekiiki) {
+        board = &cb;
+        cb.pa.sekiiki = sekiiki;
+        obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
+        return tsucore::tsumei(*obj, cb.rec())->status == TSU_RUNNING;
+    }
+    int idx(int r, int c) const { return obj->region_index[board->at(r, c)]; }
+    M area_of(const std::vector<std::pair<int, int>>& cells) const {
+        M m = 0;
+        for (const auto& [r, c] : cells) {
+            const int i = idx(r, c);
+            EXPECT_LT(i, width<M>::W) << "(" << r << "," << c << ") is no region point";
+            if (i < width<M>::W) m |= M{1} << i;
+        }
+        return m;
+    }
+    // Floods the area as the callers do, then looks it up in the current position.
+    int pf(const std::vector<std::pair<int, int>>& cells) {
+        const M a = area_of(cells);
+        const int n = tsucore::getpa(*obj, a, a & (~a + 1));
+        return tsucore::pfchk_at(*obj, obj->gamt_cur->stones, obj->string_map[obj->gamt_count], n, a, flags);
+    }
+    int cme(const std::vector<std::pair<int, int>>& cells) {
+        const M a = area_of(cells);
+        const int n = tsucore::getpa(*obj, a, a & (~a + 1));
+        return tsucore::cmepfchk_at(*obj, obj->gamt_cur->stones, n, a);
+    }
+};
+
+using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(ShapeLookup, Widths);
+
+TYPED_TEST(ShapeLookup, OnePointEyeInEveryZone) {
+    struct Case {
+        const char* zone;
+        std::vector<std::string> rows;
+        std::pair<int, int> eye;
+    };
+    const std::vector<Case> cases = {
+        {"corner", {".O####", "OO####", "######", "######", "######", "T####M"}, {0, 0}},
+        {"edge", {"##O.O#", "###O##", "######", "######", "######", "T####M"}, {0, 3}},
+        {"second line", {"###O##", "##O.O#", "###O##", "######", "######", "T####M"}, {1, 3}},
+        {"inside", {"######", "###O##", "##O.O#", "###O##", "######", "T####M"}, {2, 3}},
+    };
+    for (int seki : {0, 1}) {
+        for (const auto& c : cases) {
+            code_board cb(c.rows);
+            ASSERT_TRUE(this->load(cb, seki)) << c.zone;
+            EXPECT_EQ(this->pf({c.eye}), 0x2aa) << c.zone << ", sekiiki " << seki;
+            EXPECT_EQ(this->flags, 0) << c.zone;
+        }
+    }
+}
+
+TYPED_TEST(ShapeLookup, RefusesAttackerOnTheBoundaryAndAreasWithoutEmptyPoint) {
+    code_board cb({
+        "######",
+        "###O##",
+        "##O.X#",
+        "###O##",
+        "######",
+        "T####M",
+    });
+    ASSERT_TRUE(this->load(cb, 1));
+    EXPECT_EQ(this->pf({{2, 3}}), -1);
+    EXPECT_EQ(this->flags, tsucore::kPfRefused);
+    // The attacker stone alone: no empty point.
+    EXPECT_EQ(this->pf({{2, 4}}), -1);
+    EXPECT_EQ(this->flags, tsucore::kPfRefused);
+}
+
+// Straight three inside with an empty middle: a killable shape, passed only
+// while seki counts; a one-point eye passes either way.
+TYPED_TEST(ShapeLookup, SekiFilterKeepsOnlyPlainEyeCodes) {
+    const std::vector<std::string> rows = {
+        "#######",
+        "##OOO##",
+        "#O...O#",
+        "##OOO##",
+        "#######",
+        "###O###",
+        "T#O.O#M",
+    };
+    for (int seki : {1, 0}) {
+        code_board cb(rows);
+        ASSERT_TRUE(this->load(cb, seki));
+        EXPECT_EQ(this->pf({{2, 2}, {2, 3}, {2, 4}}), seki ? 0x25a : -1) << "sekiiki " << seki;
+        EXPECT_EQ(this->flags, 0);
+        EXPECT_EQ(this->pf({{6, 3}}), 0x2aa) << "sekiiki " << seki;
+    }
+}
+
+// Five points in a row fit no 3x3 square: the chain rule calls them a large
+// eye space while seki counts, and nothing decides them otherwise.
+TYPED_TEST(ShapeLookup, ChainOfFiveWithoutCentre) {
+    const std::vector<std::string> rows = {
+        "#######",
+        "#OOOOO#",
+        "O.....O",
+        "#OOOOO#",
+        "#######",
+        "#######",
+        "T#####M",
+    };
+    for (int seki : {1, 0}) {
+        code_board cb(rows);
+        ASSERT_TRUE(this->load(cb, seki));
+        EXPECT_EQ(this->pf({{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}), seki ? 0x155 : -1) << "sekiiki " << seki;
+        EXPECT_EQ(this->flags, tsucore::kPfNoCentre) << "sekiiki " << seki;
+    }
+}
+
+// Three points on the first line with the target string behind: only the
+// target covers them, and its middle stone is the centre.
+TYPED_TEST(ShapeLookup, TargetStoneAsCentre) {
+    code_board cb({
+        "#O...O#",
+        "##TTT##",
+        "#######",
+        "#######",
+        "#######",
+        "#######",
+        "######M",
+    });
+    ASSERT_TRUE(this->load(cb, 1));
+    EXPECT_EQ(this->pf({{0, 2}, {0, 3}, {0, 4}}), 0x25a);
+    EXPECT_EQ(this->flags, 0);
+}
+
+// Three first-line points with nothing of the region behind them: no centre;
+// one attacker stone in the middle touches both empty points, at the end it
+// does not.
+TYPED_TEST(ShapeLookup, ThreePointAreaWithOneAttackerStone) {
+    code_board middle({
+        "#O.X.O#",
+        "#######",
+        "#######",
+        "T#####M",
+        "#######",
+        "#######",
+        "#######",
+    });
+    ASSERT_TRUE(this->load(middle, 0));
+    EXPECT_EQ(this->pf({{0, 2}, {0, 3}, {0, 4}}), 0x2aa);
+    EXPECT_EQ(this->flags, tsucore::kPfNoCentre);
+    code_board end({
+        "#OX..O#",
+        "#######",
+        "#######",
+        "T#####M",
+        "#######",
+        "#######",
+        "#######",
+    });
+    ASSERT_TRUE(this->load(end, 0));
+    EXPECT_EQ(this->pf({{0, 2}, {0, 3}, {0, 4}}), -1);
+    EXPECT_EQ(this->flags, tsucore::kPfNoCentre);
+}
+
+// An area the attacker encloses: the same tables with the sides exchanged,
+// small areas at once, no seki filter.
+TYPED_TEST(ShapeLookup, AttackerEnclosedAreas) {
+    code_board cb({
+        "#######",
+        "##XXX##",
+        "#X...X#",
+        "##XXX##",
+        "#######",
+        "##X####",
+        "TX.X##M",
+    });
+    ASSERT_TRUE(this->load(cb, 0));
+    EXPECT_EQ(this->cme({{2, 2}, {2, 3}, {2, 4}}), 0x25a);
+    EXPECT_EQ(this->cme({{6, 2}}), 0x2aa);
+    EXPECT_EQ(this->cme({{2, 2}, {2, 3}}), 0x2aa);
+}
+
+// 64-bit: an area whose only covering centre is a marked string gives -1
+// without a refusal flag.
+TEST(ShapeLookup64, MarkedCentreGuard) {
+    code_board cb({
+        "#O...O#",
+        "##KKK##",
+        "#######",
+        "T#####M",
+        "#######",
+        "#######",
+        "#######",
+    });
+    cb.pa.sekiiki = 1;
+    auto obj = tsucore::make_object<std::uint64_t>(7);
+    ASSERT_EQ(tsucore::tsumei(*obj, cb.rec())->status, TSU_RUNNING);
+    std::uint64_t a = 0;
+    for (int c = 2; c <= 4; ++c) a |= std::uint64_t{1} << obj->region_index[cb.at(0, c)];
+    const int n = tsucore::getpa(*obj, a, a & (~a + 1));
+    int flags = -7;
+    EXPECT_EQ(tsucore::pfchk_at(*obj, obj->gamt_cur->stones, obj->string_map[obj->gamt_count], n, a, flags), -1);
+    EXPECT_EQ(flags, 0);
+}
+
+}  // namespace
