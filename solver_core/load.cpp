@@ -191,6 +191,9 @@ template <class M>
     // Memo blocks of an earlier problem go back whatever this load decides.
     ptnbuffr(e.gk_memo);
     if constexpr (T::is64) ptnbuffr(e.gp_memo);
+    for (auto& ply : e.plies) ply.gk = nullptr;  // nothing keeps pointing into them
+    e.cur_ply.gk = nullptr;
+    for (auto& g : e.trial_gk) g = nullptr;
     e.tsume_rs = ::tsume_rs{};
     e.tsume_rs.move = -1;
     e.tsume_rs.refutation = -1;

@@ -560,6 +560,9 @@ TYPED_TEST(CoreLoad, ReloadFreesMemoBlocks) {
         ASSERT_NE(node, nullptr);
         node->key_hi = 5;
         e.gk_memo.gk_buckets[5] = node;
+        e.plies[3].gk = node;
+        e.cur_ply.gk = node;
+        e.trial_gk[2] = node;
         EXPECT_EQ(e.gk_memo.gk_blocks, 1u);
         if constexpr (width<TypeParam>::is64) {
             const std::uint64_t stones[2] = {1, 2};
@@ -571,6 +574,9 @@ TYPED_TEST(CoreLoad, ReloadFreesMemoBlocks) {
         EXPECT_EQ(e.gk_memo.gk_first_block, nullptr);
         EXPECT_EQ(e.gk_memo.gk_blocks, 0u);
         for (auto* b : e.gk_memo.gk_buckets) EXPECT_EQ(b, nullptr);
+        EXPECT_EQ(e.plies[3].gk, nullptr);
+        EXPECT_EQ(e.cur_ply.gk, nullptr);
+        EXPECT_EQ(e.trial_gk[2], nullptr);
         if constexpr (width<TypeParam>::is64) {
             EXPECT_EQ(e.gp_memo.gp_first_block, nullptr);
             for (auto* b : e.gp_memo.gp_buckets) EXPECT_EQ(b, nullptr);
