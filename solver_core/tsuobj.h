@@ -170,6 +170,7 @@ struct tsuobj : ::environment {
     M scope_by_move[PLY][W]{};
 
     // Flood results of the bit kernel.
+    std::int32_t pf_flags{};                                // outcome class of the last pfchk
     std::int32_t flood_points[W]{};
     M flood_set{}, flood_adj{}, flood_ring2{};
 
