@@ -162,6 +162,22 @@ TYPED_TEST(CoreLadder, KoCaptureCountsOnlyUnderTheChasersKoRule) {
         else EXPECT_EQ(this->points(got), (Points{{2, 2}}));
         EXPECT_EQ(shichk(*this->e, 2 * 6 + 1, opt & 1) >= 0, got != 0) << "string-board reader disagrees";
     }
+    // A ko capture at (2,2) leaves the stone at (2,3) in atari; its answer, the
+    // immediate recapture, never counts, so the capture wins unless the ko rule
+    // works against the chaser. The atari from (2,4) wins either way.
+    const Board fight = {
+        "MM.MMM",
+        ".XOXX.",
+        "XO.O.X",
+        ".XOX..",
+        "......",
+        ".....T",
+    };
+    this->load(fight);
+    EXPECT_EQ(this->points(this->read(2, 3, 1, 2)), (Points{{2, 2}, {2, 4}}));
+    EXPECT_EQ(this->points(this->read(2, 3, 1, 3)), (Points{{2, 4}}));
+    EXPECT_EQ(this->points(this->read(2, 3, 1, 0)), (Points{{2, 4}}));
+    EXPECT_GE(shichk(*this->e, 2 * 6 + 3, 0), 0);
 }
 
 TYPED_TEST(CoreLadder, StringsThatDoNotQualifyGiveNothing) {
