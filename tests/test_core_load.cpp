@@ -142,18 +142,22 @@ TYPED_TEST(CoreLoad, PointCodesAcceptedByBuild) {
     }
 }
 
-// In the 32-bit build class 4 marks only the target; elsewhere the point stays
-// outside the region (its stone is still placed). The 64-bit build numbers it.
-TYPED_TEST(CoreLoad, ClassFourOffTheTarget) {
-    code_board cb({"d....", ".....", "..T..", ".....", "....M"});
+// In the 32-bit build classes 4 to 6 off the target leave a point outside the
+// region (a stone there is still placed); the 64-bit build numbers them.
+TYPED_TEST(CoreLoad, ClassesOffTheTarget) {
+    code_board cb({"d...q", ".....", "..T..", ".....", "f...M"}, {{'q', 0x52}});
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
+    auto& e = this->e();
+    EXPECT_EQ(e.ban[cb.at(0, 4)], 2);
     if constexpr (width<TypeParam>::is64) {
         EXPECT_EQ(this->idx(cb, 0, 0), 0);
-        EXPECT_EQ(this->e().class4_pts, this->bit(0));
-        EXPECT_EQ(this->e().tsume_rs.region_count, 23);
+        EXPECT_EQ(e.class4_pts, this->bit(0));
+        EXPECT_EQ(e.class5_pts, this->bit(this->idx(cb, 0, 4)));
+        EXPECT_EQ(e.class6_pts, this->bit(this->idx(cb, 4, 0)));
+        EXPECT_EQ(e.tsume_rs.region_count, 23);
     } else {
-        EXPECT_EQ(this->idx(cb, 0, 0), this->W);
-        EXPECT_EQ(this->e().tsume_rs.region_count, 22);
+        for (auto [r, c] : {std::pair{0, 0}, {0, 4}, {4, 0}}) EXPECT_EQ(this->idx(cb, r, c), this->W);
+        EXPECT_EQ(e.tsume_rs.region_count, 20);
     }
 }
 
