@@ -352,6 +352,55 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
     return -1;
 }
 
+namespace {
+
+// Stones and string map of the position a lookup judges: the trial position of
+// cand, or the current one. False when there is none (an untried candidate, or
+// no problem loaded).
+template <class M>
+bool select_position(const tsuobj<M>& e, int cand, const M*& stones, b_gamt<M>* const*& map) {
+    constexpr int W = width<M>::W;
+    if (cand >= 0 && cand <= W - 2) {
+        if (!has(e.vald.tried, cand)) return false;
+        stones = e.trial_gamt[cand][cand].stones;
+        map = e.trial_map[cand];
+        return true;
+    }
+    if (!e.gamt_cur) return false;
+    stones = e.gamt_cur->stones;
+    map = e.cur_strings;
+    return true;
+}
+
+}  // namespace
+
+template <class M>
+int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area) {
+    const M* stones = nullptr;
+    b_gamt<M>* const* map = nullptr;
+    if (!select_position(e, cand, stones, map)) {
+        e.pf_flags = 0;
+        return -1;
+    }
+    int flags = 0;
+    const int code = pfchk_at(e, stones, map, n, area, flags);
+    e.pf_flags = flags;
+    return code;
+}
+
+template <class M>
+int cmepfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area, std::type_identity_t<M>) {
+    if (n < 3) return 682;
+    const M* stones = nullptr;
+    b_gamt<M>* const* map = nullptr;
+    if (!select_position(e, cand, stones, map)) return -1;
+    return cmepfchk_at(e, stones, n, area);
+}
+
+template int pfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t);
+template int pfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t);
+template int cmepfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t, std::uint32_t);
+template int cmepfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t, std::uint64_t);
 template int pfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*,
                                      b_gamt<std::uint32_t>* const*, int, std::uint32_t, int&);
 template int pfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*,

@@ -2,9 +2,9 @@
 // fields, see shape_tables.h) from one table read around a centre point whose
 // 3x3 square covers the area, or from a few rules for areas no centre covers.
 //
-// These are the lookups on a given position (stones of both sides and the
-// string map); pfchk and cmepfchk select the position by candidate and keep the
-// flags in the working object.
+// pfchk_at and cmepfchk_at look up an area of a given position (stones of both
+// sides and the string map); pfchk and cmepfchk select the position by
+// candidate and keep the flags in the working object.
 #pragma once
 
 #include <type_traits>
@@ -32,4 +32,25 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
 template <class M>
 int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t<M> area);
 
+// Shape code of the defender's area `area` (n points in flood_points, outside
+// neighbours in flood_adj): in the trial position of candidate cand when cand
+// is at most W-2 (a candidate tried at this node), else in the current
+// position. Writes pf_flags; -1 no code.
+template <class M>
+int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area);
+
+// The same for an area enclosed by the attacker; the last argument is not read.
+template <class M>
+int cmepfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area, std::type_identity_t<M> ignored);
+
 }  // namespace tsucore
+
+namespace tsuctl {
+using tsucore::cmepfchk;
+using tsucore::pfchk;
+}  // namespace tsuctl
+
+namespace tsuctb {
+using tsucore::cmepfchk;
+using tsucore::pfchk;
+}  // namespace tsuctb

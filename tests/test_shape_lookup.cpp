@@ -9,9 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
 #include "solver_core/load.h"
+#include "solver_core/movestack.h"
 #include "solver_core/shape.h"
+#include "solver_core/trial.h"
 #include "tests/support/point_codes.h"
 
 namespace {
@@ -30,7 +33,9 @@ protected:
         board = &cb;
         cb.pa.sekiiki = sekiiki;
         obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-        return tsucore::tsumei(*obj, cb.rec())->status == TSU_RUNNING;
+        if (tsucore::tsumei(*obj, cb.rec())->status != TSU_RUNNING) return false;
+        tsucore::gamvalp(*obj);  // node census: the current strings
+        return true;
     }
     int idx(int r, int c) const { return obj->region_index[board->at(r, c)]; }
     M area_of(const std::vector<std::pair<int, int>>& cells) const {
@@ -42,16 +47,32 @@ protected:
         }
         return m;
     }
-    // Floods the area as the callers do, then looks it up in the current position.
-    int pf(const std::vector<std::pair<int, int>>& cells) {
+    // Floods the area as the callers do, then looks it up in the position of
+    // cand (the current one by default); flags gets pf_flags.
+    int pf(const std::vector<std::pair<int, int>>& cells, int cand = width<M>::W - 1) {
         const M a = area_of(cells);
         const int n = tsucore::getpa(*obj, a, a & (~a + 1));
-        return tsucore::pfchk_at(*obj, obj->gamt_cur->stones, obj->string_map[obj->gamt_count], n, a, flags);
+        obj->pf_flags = -7;
+        const int code = tsucore::pfchk(*obj, cand, n, a);
+        flags = obj->pf_flags;
+        return code;
     }
     int cme(const std::vector<std::pair<int, int>>& cells) {
         const M a = area_of(cells);
         const int n = tsucore::getpa(*obj, a, a & (~a + 1));
-        return tsucore::cmepfchk_at(*obj, obj->gamt_cur->stones, n, a);
+        return tsucore::cmepfchk(*obj, width<M>::W - 1, n, a, ~M{0});
+    }
+    // Trial census of the move at (r, c) by side, taken back afterwards, and
+    // marked tried as the node check does; its region index.
+    int trial(int r, int c, int side) {
+        const int a = idx(r, c);
+        EXPECT_GE(tsucore::b_gamchk(*obj, a, side), 0);
+        tsucore::trial_sets<M> sets;
+        EXPECT_TRUE(tsucore::trial_strings(*obj, a, sets));
+        tsucore::trial_store(*obj, a, sets);
+        tsucore::b_gambwd(*obj);
+        obj->vald.tried |= M{1} << a;
+        return a;
     }
 };
 
@@ -203,6 +224,31 @@ TYPED_TEST(ShapeLookup, AttackerEnclosedAreas) {
     EXPECT_EQ(this->cme({{2, 2}, {2, 3}}), 0x2aa);
 }
 
+// The trial position of a candidate is judged, not the current one: the
+// attacker's stone on the middle of a straight three leaves one eye.
+TYPED_TEST(ShapeLookup, TrialPositionOfACandidate) {
+    code_board cb({
+        "#######",
+        "#######",
+        "#O...O#",
+        "##OOO##",
+        "#######",
+        "#######",
+        "T#####M",
+    });
+    ASSERT_TRUE(this->load(cb, 1));
+    const std::vector<std::pair<int, int>> three = {{2, 2}, {2, 3}, {2, 4}};
+    const int middle = this->idx(2, 3);
+    // Not tried at this node: no position to judge.
+    EXPECT_EQ(this->pf(three, middle), -1);
+    EXPECT_EQ(this->flags, 0);
+    EXPECT_EQ(this->pf(three), 0x25a);
+    this->trial(2, 3, 0);
+    EXPECT_EQ(this->pf(three, middle), 0x2aa);
+    EXPECT_EQ(this->flags, 0);
+    EXPECT_EQ(this->pf(three), 0x25a);  // the current position is unchanged
+}
+
 // 64-bit: an area whose only covering centre is a marked string gives -1
 // without a refusal flag.
 TEST(ShapeLookup64, MarkedCentreGuard) {
@@ -221,9 +267,9 @@ TEST(ShapeLookup64, MarkedCentreGuard) {
     std::uint64_t a = 0;
     for (int c = 2; c <= 4; ++c) a |= std::uint64_t{1} << obj->region_index[cb.at(0, c)];
     const int n = tsucore::getpa(*obj, a, a & (~a + 1));
-    int flags = -7;
-    EXPECT_EQ(tsucore::pfchk_at(*obj, obj->gamt_cur->stones, obj->string_map[obj->gamt_count], n, a, flags), -1);
-    EXPECT_EQ(flags, 0);
+    obj->pf_flags = -7;
+    EXPECT_EQ(tsuctb::pfchk(*obj, 63, n, a), -1);
+    EXPECT_EQ(obj->pf_flags, 0);
 }
 
 }  // namespace
