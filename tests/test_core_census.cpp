@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,7 +15,9 @@
 
 #include "solver_core/census_ops.h"
 #include "solver_core/movestack.h"
+#include "solver_core/load.h"
 #include "tests/support/core_region.h"
+#include "tests/support/point_codes.h"
 
 namespace {
 
@@ -36,7 +39,9 @@ struct naive_census {
 
     static M bit(int i) { return i >= 0 && i < width<M>::W ? M{1} << i : M{0}; }
 
-    explicit naive_census(const tsuobj<M>& e) {
+    // safe_adj: the marked strings have the safe points as neighbours, as the
+    // problem loader gives them.
+    naive_census(const tsuobj<M>& e, bool safe_adj) {
         using T = width<M>;
         constexpr int W = T::W;
         const int nn = e.bpoints;
@@ -84,6 +89,11 @@ struct naive_census {
             }
         }
         for (group& G : groups) {
+            // The loader counts the safe points as neighbours of the marked strings.
+            if constexpr (T::is64) {
+                if (safe_adj && (G.string & bit(63))) G.adjacent |= e.class6_pts;
+                if (safe_adj && (G.string & bit(62))) G.adjacent |= e.class3_pts;
+            }
             G.adjacent &= ~G.string;
             G.libs = G.adjacent & empty;
             const M pseudo = G.string & (~M{0} << T::target_index);
@@ -175,10 +185,86 @@ protected:
         return m;
     }
 
+    bool loaded = false;  // the position comes from the problem loader
+    M no_moves = 0;       // points the playouts never play
+
+    // What the playouts met.
+    struct {
+        int nodes = 0, ataris = 0, eyes = 0, kos = 0, gaps = 0, bonus = 0, safe = 0, skipped = 0;
+    } seen;
+
+    // Census of the current node, compared with the flood fill.
+    void census_and_compare(const char* when) {
+        tsucore::gamvalp(e);
+        ++seen.nodes;
+        seen.ataris += e.vald.atari != 0;
+        seen.eyes += (cur().eyes_att | cur().eyes_def) != 0;
+        seen.kos += e.vald.nkos[0] + e.vald.nkos[1] > 0;
+        seen.gaps += e.vald.gap_pair[0] != 0;
+        for (int k = 0; k < e.vald.nstrings; ++k) {
+            const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
+            seen.bonus += s->nlib != W && s->nlib != std::popcount(s->libs);
+            seen.safe += s->nlib == W && !(s->string & T::marked_bits);
+        }
+        ASSERT_EQ(compare_with_board(), "") << when;
+    }
+
+    // Random moves, passes and take-backs on the move stack and the string
+    // board together from the loaded position; the census after each.
+    void playout(std::mt19937& rng, int steps) {
+        ASSERT_NO_FATAL_FAILURE(census_and_compare("start position"));
+        int side = static_cast<int>(rng() % 2);
+        std::vector<bool> passes;  // per move on the stack: was it a pass
+        for (int step = 0; step < steps; ++step) {
+            if (!passes.empty() && rng() % 6 == 0) {
+                tsucore::b_gambwd(e);
+                if (!passes.back()) gambwd(e);
+                passes.pop_back();
+                side ^= 1;
+                ASSERT_NO_FATAL_FAILURE(census_and_compare("after a take-back"));
+                continue;
+            }
+            std::vector<int> empties;
+            for (int i = 0; i < e.region_size; ++i)
+                if (e.gamt_cur->empty & ~no_moves & (M{1} << i)) empties.push_back(i);
+            if (empties.empty() || rng() % 15 == 0) {
+                ASSERT_EQ(tsucore::b_gamchk(e, W - 1, side), 0);
+                passes.push_back(true);
+                side ^= 1;
+                continue;
+            }
+            const int i = empties[rng() % empties.size()];
+            const int p = e.region_points[i];
+            const int want = gamchk(e, p, side == 1 ? 1 : 2);
+            const int got = tsucore::b_gamchk(e, i, side);
+            if (loaded && got != want) {
+                // Where the board and the pseudo-strings part (a marked string
+                // out of board liberties, liberties outside the region) the
+                // move is skipped.
+                if (want >= 0) gambwd(e);
+                if (got >= 0) tsucore::b_gambwd(e);
+                ++seen.skipped;
+                continue;
+            }
+            ASSERT_EQ(got, want);
+            if (want < 0) continue;
+            side ^= 1;
+            if (e.gamt_cur->captured & (M{1} << T::target_index)) {
+                // The line ends with the target; take the capture back.
+                tsucore::b_gambwd(e);
+                gambwd(e);
+                side ^= 1;
+                continue;
+            }
+            passes.push_back(false);
+            ASSERT_NO_FATAL_FAILURE(census_and_compare("after a move"));
+        }
+    }
+
     // The census of the current node against the flood-fill model; "" when equal.
     std::string compare_with_board() {
         std::ostringstream err;
-        const naive_census<M> want(e);
+        const naive_census<M> want(e, loaded);
         const vald_t<M>& v = e.vald;
         auto check = [&](const char* what, M got, M exp) {
             if (got != exp) err << what << " differs; ";
@@ -256,9 +342,8 @@ TYPED_TEST_SUITE(CoreCensus, Widths);
 TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
     using M = TypeParam;
     using T = width<M>;
-    constexpr int W = T::W;
     const int n = T::is64 ? 8 : 6;
-    std::mt19937 rng(77 + W);
+    std::mt19937 rng(77 + T::W);
     auto& e = this->e;
     auto random_mask = [&](int one_in) {
         M m = 0;
@@ -266,7 +351,7 @@ TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
             if (rng() % one_in == 0) m |= M{1} << i;
         return m;
     };
-    int boards = 0, nodes = 0, ataris = 0, eyes = 0, kos = 0, gaps = 0, bonus = 0;
+    int boards = 0;
     while (boards < 40) {
         Rows rows(n, std::string(n, '.'));
         rows[0] = std::string(n, '#');
@@ -287,66 +372,59 @@ TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
             e.safe_pts[0] = random_mask(10);
             e.safe_pts[1] = random_mask(10);
         }
-        auto census = [&](const char* when) {
-            tsucore::gamvalp(e);
-            ++nodes;
-            ataris += e.vald.atari != 0;
-            eyes += (this->cur().eyes_att | this->cur().eyes_def) != 0;
-            kos += e.vald.nkos[0] + e.vald.nkos[1] > 0;
-            gaps += e.vald.gap_pair[0] != 0;
-            return this->compare_with_board() + when;
-        };
-        const std::string ok_start = census("");
-        ASSERT_EQ(ok_start, "") << "start position";
-
-        int side = static_cast<int>(rng() % 2);
-        std::vector<bool> passes;  // per move on the stack: was it a pass
-        for (int step = 0; step < 80; ++step) {
-            if (!passes.empty() && rng() % 6 == 0) {
-                tsucore::b_gambwd(e);
-                if (!passes.back()) gambwd(e);
-                passes.pop_back();
-                side ^= 1;
-                ASSERT_EQ(census(""), "") << "after a take-back";
-                continue;
-            }
-            std::vector<int> empties;
-            for (int i = 0; i < e.region_size; ++i)
-                if (e.gamt_cur->empty & (M{1} << i)) empties.push_back(i);
-            if (empties.empty() || rng() % 15 == 0) {
-                ASSERT_EQ(tsucore::b_gamchk(e, W - 1, side), 0);
-                passes.push_back(true);
-                side ^= 1;
-                continue;
-            }
-            const int i = empties[rng() % empties.size()];
-            const int want = gamchk(e, e.region_points[i], side == 1 ? 1 : 2);
-            ASSERT_EQ(tsucore::b_gamchk(e, i, side), want);
-            if (want < 0) continue;
-            side ^= 1;
-            if (e.gamt_cur->captured & (M{1} << T::target_index)) {
-                // The line ends with the target; take the capture back.
-                tsucore::b_gambwd(e);
-                gambwd(e);
-                side ^= 1;
-                continue;
-            }
-            passes.push_back(false);
-            ASSERT_EQ(census(""), "") << "after move " << i << " on board " << boards;
-            for (int k = 0; k < e.vald.nstrings; ++k) {
-                const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
-                bonus += s->nlib != W && s->nlib != std::popcount(s->libs);
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(this->playout(rng, 80)) << "board " << boards;
     }
     // The playouts must meet what they are meant to check.
-    EXPECT_GT(nodes, 1500);
-    EXPECT_GT(ataris, 500);
-    EXPECT_GT(eyes, 500);
-    EXPECT_GT(kos, 40);
-    EXPECT_GT(gaps, 15);
-    if (T::is64) EXPECT_GT(bonus, 100);
-    else EXPECT_EQ(bonus, 0);
+    EXPECT_GT(this->seen.nodes, 1500);
+    EXPECT_GT(this->seen.ataris, 500);
+    EXPECT_GT(this->seen.eyes, 500);
+    EXPECT_GT(this->seen.kos, 40);
+    EXPECT_GT(this->seen.gaps, 15);
+    if (T::is64) EXPECT_GT(this->seen.bonus, 100);
+    else EXPECT_EQ(this->seen.bonus, 0);
+}
+
+// Problems loaded from point codes: frame marks, class points and (64-bit)
+// the kind-5 string and safe stones come from the loader itself.
+TYPED_TEST(CoreCensus, LoadedProblemsMatchAFloodFill) {
+    using M = TypeParam;
+    using T = width<M>;
+    auto& e = this->e;
+    // x, o: stones on their own side's safe points; y, p: on the other side's.
+    const std::map<char, int> classed = {{'x', 0x62}, {'o', 0x31}, {'y', 0x32}, {'p', 0x61}};
+    const std::vector<Rows> boards32 = {
+        {"#..O..", "#.O+O.", "..cO..", "MM.T..", "...X..", "......"},
+        {"..+X..", ".+X.O.", "X.cOO.", "..OTb.", "MM.X..", "......"},
+    };
+    const std::vector<Rows> boards64 = {
+        {"##..O...", "#.O+O.x.", "..cO..f.", "MMXT..KK", ".X..o...", "...f..y.", "..X.....", ".p......"},
+        {"..+X....", ".+X.O..=", "X.cOO.=.", ".XOTa...", "MM.X..KK", "...o..f.", ".x...p..", "...y...."},
+    };
+    std::mt19937 rng(5 + T::W);
+    this->loaded = true;
+    for (const Rows& rows : T::is64 ? boards64 : boards32) {
+        vaktest::code_board cb(rows, classed);
+        BanDefine(e, cb.n);
+        for (int round = 0; round < 30; ++round) {
+            ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING) << rows[0];
+            // A stone on a safe point joins the marked string without touching it.
+            if constexpr (T::is64) this->no_moves = e.class3_pts | e.class6_pts;
+            ASSERT_NO_FATAL_FAILURE(this->playout(rng, 60)) << rows[0];
+        }
+        // A frame mark walled in by defender stones is no eye.
+        ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING);
+        tsucore::gamvalp(e);
+        const M frame = e.kind3_pts;
+        ASSERT_NE(frame, M{0});
+        EXPECT_EQ((this->cur().eyes_def | this->cur().eyes_att) & frame, M{0});
+    }
+    EXPECT_GT(this->seen.nodes, 1000);
+    EXPECT_GT(this->seen.eyes, 100);
+    if (T::is64) {
+        EXPECT_GT(this->seen.bonus, 50);
+        EXPECT_GT(this->seen.safe, 50);
+    }
+    EXPECT_LT(this->seen.skipped, this->seen.nodes / 10);
 }
 
 // Atari, two and three liberties, and the string lists.
