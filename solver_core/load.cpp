@@ -440,6 +440,7 @@ template <class M>
     e.attacker_to_move = 1 - e.defender_to_move;
     for (int d = 0; d < T::won_moves_len; ++d) e.won_moves[d] = 0;
     e.depth = 0;
+    e.last_refutation = -1;
     e.status_word = P.yosekou != 0 ? (P.extra_flags & 1) : 1;
     e.pass_bonus = (P.extra_flags >> 1) & 1;
     e.cand_list[0][0] = W - 1;

@@ -448,6 +448,8 @@ TYPED_TEST(CoreLoad, RootStateFromTheRecord) {
         EXPECT_EQ(e.depth, 0);
         EXPECT_EQ(e.base_depth, 0);
         EXPECT_EQ(e.last_win_word, -1);
+        EXPECT_EQ(e.last_refutation, -1);
+        EXPECT_EQ(e.tsume_rs.refutation, -1);
         EXPECT_EQ(e.cand_list[0][0], this->W - 1);
         EXPECT_EQ(e.cand_cursor[0], 0);
     }
