@@ -1,6 +1,8 @@
-// Node census of the core at both mask widths: strings, liberties and ataris
-// against a flood fill of the string board, and crafted shapes for eyes, kos and
-// gap pairs, the pseudo-strings, the liberty classes and the record clearing.
+// Node census of the core at both mask widths: strings, liberties, ataris, eyes,
+// kos and gap pairs against a flood fill of the string board over random
+// playouts (from test regions and from problems through the loader), crafted
+// shapes for eyes, kos and gap pairs, the pseudo-strings, the liberty classes
+// and the record clearing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
