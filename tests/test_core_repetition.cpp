@@ -363,4 +363,81 @@ TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
     tsucore::b_gambwd(e);
 }
 
+// End-of-line check: one table of nodes at depth 1, after a move or a pass.
+struct EndCase {
+    const char* name;
+    int s;          // side to move (0 attacker, 1 defender)
+    bool pass;      // the last move was a pass
+    int v;          // life-area verdict
+    int seki;       // sekiiki
+    int goal;       // goal side of the node
+    int parent_goal;
+    bool exact;     // flag bit 31 of the node
+    bool parent11;  // flag bit 11 of the parent
+    bool atari;     // the life-area points meet a string in atari
+    int nkos0, nkos1;
+    bool gap;       // gap pairs of the attacker
+    bool ko;        // the node has a ko point
+    bool focus_pass;  // focus_point is the pass (64-bit rule)
+    int want32, want64;
+};
+
+const EndCase kEndCases[] = {
+    {"atari, attacker to move", 0, false, 0, 0, 0, 0, false, false, true, 0, 0, false, false, false, 1, 1},
+    {"atari, defender, parent bit 11", 1, false, 0, 0, 0, 0, false, true, true, 0, 0, false, false, false, 5, 5},
+    {"atari, defender", 1, false, 0, 0, 0, 0, false, false, true, 0, 0, false, false, false, 0, 0},
+    {"no verdict", 0, false, 0, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"verdict 4", 0, false, 4, 0, 0, 0, false, false, false, 0, 0, false, false, false, 1, 1},
+    {"verdict 1", 0, false, 1, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 1},
+    {"verdict 3", 0, false, 3, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"defender with a ko", 1, false, 3, 0, 0, 0, false, false, false, 0, 1, false, false, false, 1, 1},
+    {"defender without a ko", 1, false, 3, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"seki, defender, verdict 3", 1, false, 3, 1, 1, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"seki, defender, verdict 2", 1, false, 2, 1, 1, 0, false, false, false, 0, 0, false, false, false, 1, 1},
+    {"seki, defender, attacker's goal", 1, false, 3, 1, 0, 0, false, false, false, 0, 0, false, false, false, 1, 1},
+    {"seki, defender, exact", 1, false, 3, 1, 1, 0, true, false, false, 0, 0, false, false, false, 1, 1},
+    {"seki, attacker's goal", 0, false, 4, 1, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"seki, exact, ko point", 0, false, 2, 1, 1, 0, true, false, false, 0, 0, false, true, false, 1, 1},
+    {"seki, exact, no ko point", 0, false, 4, 1, 1, 0, true, false, false, 0, 0, false, false, false, 0, 0},
+    {"seki, attacker's ko", 0, false, 2, 1, 1, 0, false, false, false, 1, 0, false, false, false, 1, 1},
+    {"seki, gap pair", 0, false, 2, 1, 1, 0, false, false, false, 0, 0, true, false, false, 1, 1},
+    {"seki, verdict 4", 0, false, 4, 1, 1, 0, false, false, false, 0, 0, false, false, false, 1, 1},
+    {"seki, nothing", 0, false, 2, 1, 1, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"pass, seki, defender", 1, true, 0, 1, 0, 0, false, false, false, 0, 0, false, false, false, 1, 1},
+    {"pass, seki, attacker", 0, true, 0, 1, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"pass, parent's goal, ko", 0, true, 0, 0, 0, 0, false, false, false, 0, 1, false, false, false, 0, 0},
+    {"pass, attacker", 0, true, 0, 0, 0, 1, false, false, false, 0, 1, false, false, false, 4, 4},
+    {"pass, defender", 1, true, 0, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
+    {"pass, verdict", 0, true, 4, 0, 0, 1, false, false, false, 0, 0, false, false, false, 4, 4},
+    {"pass, focus on the pass", 0, true, 0, 0, 0, 1, false, false, false, 0, 0, false, false, true, 4, 0},
+};
+
+TYPED_TEST(CoreRepetition, EndOfLineCheck) {
+    constexpr int PASS = TestFixture::PASS;
+    auto& e = this->e;
+    for (const auto& k : kEndCases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(vaktest::load_region(e, kKoBoard));
+        this->root(k.s ^ 1);
+        this->play(k.pass ? PASS : this->idx(3, 3));
+        ASSERT_EQ(e.defender_to_move, k.s);
+        e.tsume_pa.sekiiki = k.seki;
+        e.tsume_pa.focus_point = k.focus_pass ? e.bpoints : -1;
+        e.cur_ply.goal_side = k.goal;
+        e.plies[0].goal_side = k.parent_goal;
+        e.cur_ply.flags = k.exact ? kExact : 0;
+        e.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? 1 << 11 : 0);
+        e.cur_ply.ko_point = k.ko ? this->idx(1, 1) : PASS;
+        e.lifearea_verdict = k.v;
+        e.lifearea_pts = TestFixture::bit(this->idx(2, 1));
+        e.vald.atari = k.atari ? TestFixture::bit(this->idx(2, 1)) : 0;
+        e.vald.nkos[0] = k.nkos0;
+        e.vald.nkos[1] = k.nkos1;
+        e.vald.gap_pair[0] = k.gap ? TestFixture::bit(this->idx(4, 4)) : 0;
+        const int want = TestFixture::W == 32 ? k.want32 : k.want64;
+        EXPECT_EQ(tsucore::tenchk(e), want);
+        EXPECT_EQ((e.cur_ply.flags & (1 << 8)) != 0, k.v != 0 && !k.atari) << "end-of-line mark";
+    }
+}
+
 }  // namespace
