@@ -225,6 +225,21 @@ TYPED_TEST(CoreLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
     }
 }
 
+// In the 32-bit build the attacker's only marked string is the kind-4 one.
+class CoreLadder32 : public CoreLadder<std::uint32_t> {};
+
+TEST_F(CoreLadder32, InconsistentMarkedStringFailsInOrder) {
+    // The attacker's stone at (0,2) shares the liberty (0,1) with the marked
+    // stone; a marked record that does not know its neighbours is corrupt.
+    load({"M.X...", "..O...", "......", "......", ".....T", "######"});
+    EXPECT_NO_THROW(read(0, 2, 0, 0));
+    e->gamt[0].adjacent = 0;
+    const auto before = snap();
+    EXPECT_THROW(tsucore::b_shichk(*e, idx(0, 2), 0, 0), tsu_internal_error);
+    EXPECT_EQ(e->internal_code, tsucore::kShiMarkedLiberty);
+    EXPECT_TRUE(snap() == before);
+}
+
 // 8 by 8 positions need the 64-bit build (61 region points).
 class CoreLadder64 : public CoreLadder<std::uint64_t> {};
 

@@ -440,4 +440,15 @@ TYPED_TEST(CoreRepetition, EndOfLineCheck) {
     }
 }
 
+// A line longer than the move stack is an inconsistency: an orderly failure.
+TYPED_TEST(CoreRepetition, LineLongerThanTheStackFailsInOrder) {
+    auto& e = this->e;
+    this->root(1);
+    this->play(this->idx(3, 3));
+    e.depth = 3;
+    EXPECT_THROW(tsucore::repchk(e), tsu_internal_error);
+    EXPECT_EQ(e.internal_code, tsucore::kRepShortLine);
+    EXPECT_EQ(tsucore::repchkx(e), 0);
+}
+
 }  // namespace
