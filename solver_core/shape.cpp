@@ -355,14 +355,15 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
 namespace {
 
 // Stones and string map of the position a lookup judges: the trial position of
-// cand, or the current one. False when there is none (an untried candidate, or
-// no problem loaded).
+// cand, or the current one. False when there is none: no problem loaded, or a
+// trial record that does not hold the move at cand (never filled at this node).
 template <class M>
 bool select_position(const tsuobj<M>& e, int cand, const M*& stones, b_gamt<M>* const*& map) {
     constexpr int W = width<M>::W;
     if (cand >= 0 && cand <= W - 2) {
-        if (!has(e.vald.tried, cand)) return false;
-        stones = e.trial_gamt[cand][cand].stones;
+        const M* played = e.trial_gamt[cand][cand].stones;
+        if (!has(M(played[0] | played[1]), cand)) return false;
+        stones = played;
         map = e.trial_map[cand];
         return true;
     }

@@ -34,8 +34,8 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
 
 // Shape code of the defender's area `area` (n points in flood_points, outside
 // neighbours in flood_adj): in the trial position of candidate cand when cand
-// is at most W-2 (a candidate tried at this node), else in the current
-// position. Writes pf_flags; -1 no code.
+// is at most W-2 (its trial record must hold that move: -1 otherwise), else in
+// the current position. Writes pf_flags; -1 no code.
 template <class M>
 int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area);
 

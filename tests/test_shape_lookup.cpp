@@ -62,8 +62,8 @@ protected:
         const int n = tsucore::getpa(*obj, a, a & (~a + 1));
         return tsucore::cmepfchk(*obj, width<M>::W - 1, n, a, ~M{0});
     }
-    // Trial census of the move at (r, c) by side, taken back afterwards, and
-    // marked tried as the node check does; its region index.
+    // Trial census of the move at (r, c) by side, taken back afterwards, as the
+    // quick tests leave it; its region index.
     int trial(int r, int c, int side) {
         const int a = idx(r, c);
         EXPECT_GE(tsucore::b_gamchk(*obj, a, side), 0);
@@ -71,7 +71,6 @@ protected:
         EXPECT_TRUE(tsucore::trial_strings(*obj, a, sets));
         tsucore::trial_store(*obj, a, sets);
         tsucore::b_gambwd(*obj);
-        obj->vald.tried |= M{1} << a;
         return a;
     }
 };
@@ -159,6 +158,44 @@ TYPED_TEST(ShapeLookup, ChainOfFiveWithoutCentre) {
     }
 }
 
+// Two attacker stones in the middle of a straight four: the vital-point search
+// takes the later stone as the vital point and calls the area one eye.
+TYPED_TEST(ShapeLookup, VitalPointOfAStraightFourWithTwoStones) {
+    code_board cb({
+        "#######",
+        "##OOOO#",
+        "#O.XX.O",
+        "##OOOO#",
+        "#######",
+        "#######",
+        "T#####M",
+    });
+    for (int seki : {0, 1}) {
+        ASSERT_TRUE(this->load(cb, seki));
+        EXPECT_EQ(this->pf({{2, 2}, {2, 3}, {2, 4}, {2, 5}}), 0xaa) << "sekiiki " << seki;
+        EXPECT_EQ(this->flags, tsucore::kPfNoCentre);
+    }
+}
+
+// Attacker stones at both ends of a straight five share no 3x3 square; the
+// chain rule still calls the row a large eye space while seki counts.
+TYPED_TEST(ShapeLookup, StonesWithoutCommonSquare) {
+    code_board cb({
+        "#######",
+        "#OOOOO#",
+        "OX...XO",
+        "#OOOOO#",
+        "#######",
+        "#######",
+        "T#####M",
+    });
+    for (int seki : {0, 1}) {
+        ASSERT_TRUE(this->load(cb, seki));
+        EXPECT_EQ(this->pf({{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}), seki ? 0x155 : -1) << "sekiiki " << seki;
+        EXPECT_EQ(this->flags, tsucore::kPfNoCentre | tsucore::kPfNoStoneBox) << "sekiiki " << seki;
+    }
+}
+
 // Three points on the first line with the target string behind: only the
 // target covers them, and its middle stone is the centre.
 TYPED_TEST(ShapeLookup, TargetStoneAsCentre) {
@@ -239,7 +276,7 @@ TYPED_TEST(ShapeLookup, TrialPositionOfACandidate) {
     ASSERT_TRUE(this->load(cb, 1));
     const std::vector<std::pair<int, int>> three = {{2, 2}, {2, 3}, {2, 4}};
     const int middle = this->idx(2, 3);
-    // Not tried at this node: no position to judge.
+    // No trial record of that move: no position to judge.
     EXPECT_EQ(this->pf(three, middle), -1);
     EXPECT_EQ(this->flags, 0);
     EXPECT_EQ(this->pf(three), 0x25a);
