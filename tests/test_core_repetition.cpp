@@ -4,7 +4,10 @@
 // cannot give (pass counts that differ, four-position cycles).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -449,6 +452,86 @@ TYPED_TEST(CoreRepetition, LineLongerThanTheStackFailsInOrder) {
     EXPECT_THROW(tsucore::repchk(e), tsu_internal_error);
     EXPECT_EQ(e.internal_code, tsucore::kRepShortLine);
     EXPECT_EQ(tsucore::repchkx(e), 0);
+}
+
+// Random lines of moves and passes around the ko: every repetition found points
+// at a ply with the same position, the results stay in range, the move stack is
+// left as it was, and a repeating trial move really meets an earlier position.
+TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
+    using M = TypeParam;
+    constexpr int PASS = TestFixture::PASS;
+    auto& e = this->e;
+    std::mt19937 rng(7);
+    const std::vector<int> moves = {PASS, PASS, this->idx(1, 1), this->idx(1, 2), this->idx(3, 3),
+                                    this->idx(0, 3), this->idx(2, 0), this->idx(4, 2)};
+    int repeats = 0;
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_TRUE(vaktest::load_region(e, kKoBoard));
+        this->root(static_cast<int>(rng() % 2));
+        const int length = 1 + static_cast<int>(rng() % 10);
+        for (int j = 0; j < length; ++j) {
+            for (int tries = 0; tries < 20; ++tries) {
+                const int i = moves[rng() % moves.size()];
+                if (tsucore::b_gamchk(e, i, e.defender_to_move) < 0) continue;
+                tsucore::b_gambwd(e);
+                this->play(i);
+                break;
+            }
+        }
+        const int d = e.depth;
+        const bool exact = rng() % 2;
+        if (exact) this->exact_line();
+        for (int j = 0; j < d; ++j) e.plies[j].goal_side = static_cast<int>(rng() % 2);
+        e.cur_ply.goal_side = static_cast<int>(rng() % 2);
+        e.tsume_pa.sekiiki = static_cast<int>(rng() % 2);
+        const int count = e.gamt_count;
+        const b_gamt<M>* top = e.gamt_cur;
+        const b_gamt<M> saved = *top;
+        const int r = tsucore::repchk(e);
+        ASSERT_TRUE(r == 0 || r == 3 || r == 4) << r;
+        ASSERT_EQ(e.gamt_count, count);
+        ASSERT_EQ(e.gamt_cur, top);
+        ASSERT_EQ(std::memcmp(&saved, top, sizeof saved), 0);
+        const int k = e.cur_ply.reuse_ply;
+        if (k >= 0) {
+            ++repeats;
+            ASSERT_LE(k, d - 2);
+            const b_gamt<M>* then = top - (d - k);
+            EXPECT_EQ(then->stones[0], top->stones[0]) << "ply " << k;
+            EXPECT_EQ(then->stones[1], top->stones[1]) << "ply " << k;
+            EXPECT_TRUE(e.cur_ply.flags & kNoReg);
+        } else {
+            EXPECT_EQ(r, 0);
+        }
+        // Every move that recreates a position does so for real.
+        for (M m = e.cur_ply.repeat_moves; m; m &= m - 1) {
+            const int i = std::countr_zero(m);
+            ASSERT_GE(tsucore::b_gamchk(e, i, e.defender_to_move), 0);
+            bool seen = false;
+            for (int j = d - 1; j >= 0; j -= 2) {
+                const b_gamt<M>* then = e.gamt_cur - (d + 1 - j);
+                seen |= then->stones[0] == e.gamt_cur->stones[0] && then->stones[1] == e.gamt_cur->stones[1];
+            }
+            EXPECT_TRUE(seen) << "move " << i;
+            tsucore::b_gambwd(e);
+        }
+        // A trial move: a reported repetition has a matching position of the same side to move.
+        const int i = moves[rng() % moves.size()];
+        if (tsucore::b_gamchk(e, i, e.defender_to_move) >= 0) {
+            const int x = tsucore::repchkx(e);
+            ASSERT_TRUE(x >= 0 && x <= 4);
+            if (x) {
+                bool seen = false;
+                for (int j = d - 1; j >= 0; j -= 2) {
+                    const b_gamt<M>* then = e.gamt_cur - (d + 1 - j);
+                    seen |= then->stones[0] == e.gamt_cur->stones[0] && then->stones[1] == e.gamt_cur->stones[1];
+                }
+                EXPECT_TRUE(seen);
+            }
+            tsucore::b_gambwd(e);
+        }
+    }
+    EXPECT_GT(repeats, 10) << "the lines should repeat often";
 }
 
 }  // namespace
