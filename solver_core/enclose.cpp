@@ -458,9 +458,10 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     const M GL = G.libs;
     const M DG = G.ring2 & ~(other | G.adjacent) & region;
     M outer = wall, cuts = 0;
-    for (M m = e.edge_pts & ~(weak | claimed | wall | other | DG); m;) {
+    for (M m = e.edge_pts & ~(wall | other | DG); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
+        if ((weak | claimed) & bit<M>(q)) continue;
         M h = e.ring2_mask[q] & G.adjacent & empty;
         if (!h) continue;
         int e1 = W;
@@ -504,10 +505,11 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     M corner_links = DG & e.edge_pts, link_pts = 0;
     M link_skip = 0;
     if constexpr (T::is64) link_skip = s == 0 ? e.class1_pts : e.class4_pts;
-    for (M m = region & ~(cuts | weak | corner_links | other | outer); m;) {
+    for (M m = region & ~(cuts | other | outer); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
         const M bq = bit<M>(q);
+        if ((weak | corner_links) & bq) continue;
         if ((own & bq) && str(q).nstone >= 2) continue;
         if (e.adj_mask[q] & link_skip) continue;
         const int nA = std::popcount(e.adj_mask[q] & GL);

@@ -169,6 +169,19 @@ const std::vector<shape_case> kShapes = {
      {{0, 0}, {0, 2}, {0, 4}, {2, 0}},
      {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
      {{2, 2}, {2, 4}}},
+    // The shared alternative (1,2) has no side outside the accepted points and
+    // own stones, so nobody claims it: every tiger's mouth connects.
+    {"unclaimable_alternative",
+     {".O.O..",
+      "O...O.",
+      ".OOO..",
+      "#.....",
+      "##..MM",
+      "##.TMM"},
+     1,
+     {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
+     {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
+     {{2, 4}}},
     // The same shape for the attacker: points away from the marked string's
     // liberties are visited highest first, so (1,3) claims (1,2).
     {"rival_claims_attacker",
