@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -223,6 +224,64 @@ TYPED_TEST(CoreLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
         else EXPECT_EQ(got, 0u);
         EXPECT_EQ(this->e->gamt_count, max_moves<M> - room);
     }
+}
+
+// Random positions, read for every string short of liberties with every option
+// word, on a stack that already holds some passes: the stack is restored, the
+// first moves are legal chaser moves, and collecting every first move finds the
+// one the plain reading finds. Near a full stack the reading still ends cleanly.
+TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
+    using M = TypeParam;
+    constexpr int W = TestFixture::W;
+    std::mt19937 rng(11);
+    int read_count = 0, captured = 0;
+    for (int round = 0; round < 400; ++round) {
+        Board rows(6, std::string(6, '.'));
+        rows[5] = "######";
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 6; ++c) {
+                const unsigned x = rng() % 8;
+                rows[r][c] = x < 3 ? '.' : x < 5 ? 'X' : 'O';
+            }
+        rows[rng() % 5][rng() % 6] = 'T';
+        rows[4][0] = 'M';
+        this->obj = tsucore::make_object<M>(6);
+        this->e = this->obj.get();
+        this->n = 6;
+        if (!vaktest::load_region(*this->e, rows)) continue;
+        auto& e = *this->e;
+        const bool near_full = round % 4 == 0;
+        const int passes = near_full ? max_moves<M> - 1 - static_cast<int>(rng() % 6) : static_cast<int>(rng() % 3);
+        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucore::b_gamchk(e, W - 1, j & 1), 0);
+        const b_gamt<M>* top = e.gamt_cur;
+        for (int i = 0; i < W - 1; ++i) {
+            const b_gamt<M>* s = e.string_map[e.gamt_count][i];
+            if (!s || (s->string & width<M>::marked_bits) || std::popcount(s->adjacent & top->empty) > 2) continue;
+            const int side = s->side;
+            M got[4];
+            for (int opt = 0; opt < 4; ++opt) {
+                const auto before = this->snap();
+                got[opt] = tsucore::b_shichk(e, i, side, opt);
+                ASSERT_TRUE(this->snap() == before) << "index " << i << " opt " << opt;
+                ++read_count;
+                for (M m = got[opt]; m; m &= m - 1) {
+                    const int q = std::countr_zero(m);
+                    ASSERT_TRUE(top->empty & (M{1} << q)) << "first move on a non-empty point";
+                    ASSERT_GE(tsucore::b_gamchk(e, q, side ^ 1), 0) << "illegal first move";
+                    tsucore::b_gambwd(e);
+                }
+            }
+            if (near_full) continue;
+            captured += got[3] != 0;
+            for (int opt : {0, 1}) {
+                EXPECT_LE(std::popcount(got[opt]), 1);
+                EXPECT_EQ(got[opt] & ~got[opt | 2], 0u);
+                EXPECT_EQ(got[opt] != 0, got[opt | 2] != 0);
+            }
+        }
+    }
+    EXPECT_GT(read_count, 500);
+    EXPECT_GT(captured, 50);
 }
 
 // In the 32-bit build the attacker's only marked string is the kind-4 one.
