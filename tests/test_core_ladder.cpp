@@ -342,4 +342,22 @@ TEST_F(CoreLadder64, MarkedStringOfTheChasedSideIsASafeHaven) {
     EXPECT_EQ(read(3, 2, 1, 1), 0u);
 }
 
+TEST_F(CoreLadder64, EveryKoCaptureOfTheChaserIsRefusedUnderTheKoRule) {
+    // Chasing the attacker's stone at (0,0): deep in the reading, two different
+    // ko captures of the chaser are tried at the same depth. The first is refused
+    // under the ko rule; the second must be refused as well, not be counted
+    // because the first one's mark was still standing.
+    load({
+        "X.OOXOX",
+        ".XXO.O.",
+        "....OXX",
+        "OOXO.X.",
+        "....OXT",
+        "O.OOXX.",
+        "MX...XO",
+    });
+    EXPECT_EQ(read(0, 0, 0, 1), 0u);
+    EXPECT_EQ(read(0, 0, 0, 3), 0u);
+}
+
 }  // namespace
