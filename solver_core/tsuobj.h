@@ -176,6 +176,12 @@ struct tsuobj : ::environment {
 
     M ladder_dead[PLY]{};
     [[no_unique_address]] only64<M, M[PLY]> ply_lib2{};
+    // 32-bit ordering: vald.lib2 of the node last ordered at each ply.
+    [[no_unique_address]] tsucore::only32<M, M[PLY]> lib2_history{};
+    // 32-bit: the defender's evaluation case of the node (0, 1, 2, 3 or 8), read for the pass.
+    [[no_unique_address]] tsucore::only32<M, std::int32_t> case_code{};
+    // 32-bit, tests only: order with the flat evaluation (every open point priority 1).
+    [[no_unique_address]] tsucore::only32<M, std::int32_t> flat_priorities{};
     M won_moves[traits::won_moves_len]{};
     vald_t<M> vald{};                                       // node analysis record
     std::int32_t root_verdict[2]{};
