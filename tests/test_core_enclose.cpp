@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -365,6 +366,54 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
             EXPECT_EQ(R.cnn, want_cnn);
         }
     }
+}
+
+// Random small problems: every reading keeps the invariants, leaves the move
+// stack as it was, and stays inside its tables (the sanitizer build checks the
+// neighbour-table reads near the region's border).
+TYPED_TEST(CoreEnclose, RandomProblemsKeepInvariants) {
+    using M = TypeParam;
+    constexpr int sides = width<M>::is64 ? 2 : 1;
+    std::mt19937 rng(20261216);
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = 6 + static_cast<int>(rng() % 2);
+        Rows rows(n, std::string(n, '.'));
+        for (auto& row : rows)
+            for (char& ch : row) {
+                const unsigned k = rng() % 100;
+                ch = k < 18 ? '#' : k < 38 ? 'X' : k < 55 ? 'O' : '.';
+            }
+        const int tp = static_cast<int>(rng() % (n * n));
+        int mp = static_cast<int>(rng() % (n * n));
+        if (mp == tp) mp = (mp + 1) % (n * n);
+        rows[tp / n][tp % n] = 'T';
+        rows[mp / n][mp % n] = 'M';
+        const int dr[4] = {-1, 0, 1, 0}, dc[4] = {0, -1, 0, 1};
+        for (int d = 0; d < 4; ++d) {  // the marked stone stands alone
+            const int r = mp / n + dr[d], c = mp % n + dc[d];
+            if (r >= 0 && r < n && c >= 0 && c < n && rows[r][c] == 'X') rows[r][c] = '.';
+        }
+        code_board cb(rows);
+        this->board = &cb;
+        this->obj = tsucore::make_object<M>(static_cast<unsigned>(n));
+        if (tsucore::tsumei(*this->obj, cb.rec())->status != TSU_RUNNING) continue;
+        ++loaded;
+        tsuobj<M>& e = this->e();
+        vaktest::prepare_links(e);
+        for (int s = 0; s < sides; ++s) {
+            std::string board;
+            for (const auto& row : rows) board += row + "/";
+            SCOPED_TRACE(board + " side " + std::to_string(s));
+            const int level = e.gamt_count;
+            const auto top = *e.gamt_cur;
+            this->read(s);
+            EXPECT_EQ(this->invariants(s, e.cand_eval[this->record(s)]), "");
+            EXPECT_EQ(e.gamt_count, level);
+            EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
+        }
+    }
+    EXPECT_GT(loaded, 60);
 }
 
 // A trial call whose string map has no record of the move is an internal
