@@ -1,0 +1,49 @@
+// Solver switch: board definition, width memory and problem loading.
+#include "host/switch.h"
+
+#include "host/switch_staged.h"
+#include "solver_core/tsuobj.h"
+
+namespace vak {
+
+namespace {
+
+// Region-mask width of the last load: 32 the 32-bit core, 64 otherwise; 0 at start.
+int lensize = 0;
+
+::tsume_rs staged_rs{};
+
+}  // namespace
+
+::tsume_rs* staged_refusal() {
+    staged_rs = ::tsume_rs{};
+    staged_rs.status = TSU_REFUSED;
+    staged_rs.move = -1;
+    staged_rs.refutation = -1;
+    return &staged_rs;
+}
+
+void TsuBanDef(int n) {
+    tsuctl::BanDefinetl(n);
+    tsuctb::BanDefine64b(n);
+}
+
+void Tsu_SetLen(int width) { lensize = width; }
+
+int Tsu_GetLen() { return lensize; }
+
+::tsume_rs* tsu_i(bool flag, ::tsume_pa* problem, int noFallback) {
+    if (!flag) {
+        lensize = 64;
+        return staged_refusal();
+    }
+    lensize = 32;
+    ::tsume_rs* rs = tsuctl::tsu_itl(problem);
+    if (rs->status >= 0 && noFallback == 0) {
+        lensize = 64;
+        rs = tsuctb::tsu_i64b(problem);
+    }
+    return rs;
+}
+
+}  // namespace vak

@@ -1,0 +1,354 @@
+// The vak program end to end over pipes: command line, notices, exit statuses,
+// strict JSON lines in every mode, and the solve request's checks in order.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+struct run_result {
+    int status = -1;  // exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program as "vak" with args, feeding input on standard input
+// and collecting both output streams.
+run_result run_vak(const std::vector<std::string>& args, const std::string& input) {
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err)) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("vak"));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VAK_BINARY, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    run_result r;
+    std::size_t sent = 0;
+    int wfd = in[1];
+    if (input.empty()) {
+        close(wfd);
+        wfd = -1;
+    }
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {wfd, POLLOUT, 0}};
+        const int nfds = wfd >= 0 ? 3 : 2;
+        if (poll(fds, nfds, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        char buf[4096];
+        for (int k = 0; k < 2; ++k) {
+            bool& open = k == 0 ? out_open : err_open;
+            if (!open || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t got = read(fds[k].fd, buf, sizeof buf);
+            if (got > 0) {
+                (k == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
+            } else {
+                open = false;
+            }
+        }
+        if (wfd >= 0 && fds[2].revents) {
+            const ssize_t put = write(wfd, input.data() + sent, input.size() - sent);
+            if (put > 0) sent += static_cast<std::size_t>(put);
+            if (put < 0 || sent == input.size()) {
+                close(wfd);
+                wfd = -1;
+            }
+        }
+    }
+    if (wfd >= 0) close(wfd);
+    close(out[0]);
+    close(err[0]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    return r;
+}
+
+const std::string kUsage =
+    "usage: vak [options] ... \n"
+    "options:\n"
+    "  -v, --version     print version string\n"
+    "      --compiled    print compiled datetime string\n"
+    "      --mode        mode (extract,solve) (string [=])\n"
+    "  -?, --help        print this message\n";
+
+const std::string kCompiled = "compiled at: [A-Z][a-z]{2} [ 123][0-9] [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-6][0-9]\n";
+
+// ---------------------------------------------------------------- command line
+
+TEST(HostCli, CommandLineTable) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // exact text, or a pattern when regex is set
+        bool regex = false;
+    };
+    const Case cases[] = {
+        {{}, 1, "error: mode should be specified\n" + kUsage},
+        {{"--help"}, 0, kUsage},
+        {{"-?"}, 0, kUsage},
+        {{"--help", "--bogus"}, 0, kUsage},
+        {{"--mode", "solve", "-?"}, 0, kUsage},
+        {{"--version"}, 0, "0.0.0\n"},
+        {{"-v"}, 0, "0.0.0\n"},
+        {{"--compiled"}, 0, kCompiled, true},
+        {{"--version", "--compiled"}, 0, kCompiled + "0\\.0\\.0\n", true},
+        {{"-v", "--compiled", "stray"}, 0, kCompiled + "0\\.0\\.0\n", true},
+        {{"--bogus"}, 1, "undefined option: --bogus\n" + kUsage},
+        {{"-x"}, 1, "undefined short option: -x\n" + kUsage},
+        {{"--version=1"}, 1, "option value is invalid: --version=1\n" + kUsage},
+        {{"--mode", "foo"}, 1, "option value is invalid: --mode=foo\n" + kUsage},
+        {{"--mode=Solve"}, 1, "option value is invalid: --mode=Solve\n" + kUsage},
+        {{"--mode", "extract,solve"}, 1, "option value is invalid: --mode=extract,solve\n" + kUsage},
+        {{"--mode"}, 1, "option needs value: --mode\n" + kUsage},
+        {{"--mode", "foo", "--bogus"}, 1, "option value is invalid: --mode=foo\n" + kUsage},
+        // With a mode the notice options are ignored; here the mode finds no input.
+        {{"--mode", "solve", "--version", "--compiled"}, 1, "input required\n"},
+        {{"--mode=score", "-v"}, 1, "input required\n"},
+    };
+    for (const Case& c : cases) {
+        std::string words;
+        for (const auto& a : c.args) words += " " + a;
+        const run_result r = run_vak(c.args, "");
+        EXPECT_EQ(r.status, c.status) << words;
+        EXPECT_EQ(r.out, "") << words;
+        if (c.regex) {
+            EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << words << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err) << words;
+        }
+    }
+}
+
+// A rejected command line ends before any input is read.
+TEST(HostCli, BadModeReadsNoInput) {
+    const run_result r = run_vak({"--mode", "sovle"}, "{\"board_arrangement\":[]}\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "option value is invalid: --mode=sovle\n" + kUsage);
+}
+
+// ---------------------------------------------------------------- input lines
+
+TEST(HostCli, InputRequiredInEveryMode) {
+    for (const char* mode : {"extract", "solve", "score"}) {
+        const run_result r = run_vak({"--mode", mode}, "");
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_EQ(r.out, "") << mode;
+        EXPECT_EQ(r.err, "input required\n") << mode;
+    }
+}
+
+// An empty line, a line that is no JSON and text after the value are parse
+// errors with status 1 and no answer, in every mode.
+TEST(HostCli, StrictLinesInEveryMode) {
+    const std::string lines[] = {"\n", "\n{}\n", "   \n", "nope\n", "{\"a\":1} x\n", "{}{}\n", "{\"a\":\n", "[1,]\n"};
+    for (const char* mode : {"extract", "solve", "score"})
+        for (const auto& line : lines) {
+            const run_result r = run_vak({"--mode", mode}, line);
+            EXPECT_EQ(r.status, 1) << mode << " [" << line << "]";
+            EXPECT_EQ(r.out, "") << mode << " [" << line << "]";
+            EXPECT_EQ(r.err.rfind("[json.exception.parse_error.101]", 0), 0u) << mode << ": " << r.err;
+            EXPECT_EQ(r.err.back(), '\n');
+        }
+}
+
+// ---------------------------------------------------------------- solve request
+
+// A valid 3 by 3 request (target flag false: the staged route).
+json base_request() {
+    return {{"board_arrangement", {0, 1, 0, 2, 1, 0, 0, 0, 0}},
+            {"target_stone", 4},
+            {"player_on_move", 1},
+            {"mstt", {0, 1, 0, 2, 1, 0, 0, 0, 0}},
+            {"detail", "normal"},
+            {"yosekou", 1},
+            {"sekiiki", false},
+            {"tlchka", false},
+            {"tlchkb", false},
+            {"tlchkc", false},
+            {"tlchkp", false},
+            {"tlchkq", false},
+            {"target_flag", false},
+            {"sg", json::array()}};
+}
+
+run_result solve(const json& request) { return run_vak({"--mode", "solve"}, request.dump() + "\n"); }
+
+// Starting from an empty object, each step repairs the key the previous step
+// was rejected for, so every message must appear in its order: a later key is
+// never checked before an earlier one.
+TEST(HostCli, SolveRequestErrorsInOrder) {
+    const json base = base_request();
+    json req = json::object();
+    struct Step {
+        const char* key;  // key set to value before the run (null: the key is removed)
+        json value;
+        std::string message;  // the whole standard-error text without its line end
+    };
+    const std::vector<json> n362(362, 0), n360(360, 0);
+    const Step steps[] = {
+        {"", nullptr, "[json.exception.out_of_range.403] key 'board_arrangement' not found"},
+        {"board_arrangement", "x", "[json.exception.type_error.302] type must be array, but is string"},
+        {"board_arrangement", {0, "1"}, "[json.exception.type_error.302] type must be number, but is string"},
+        {"board_arrangement", base["board_arrangement"],
+         "[json.exception.out_of_range.403] key 'target_stone' not found"},
+        {"target_stone", "4", "[json.exception.type_error.302] type must be number, but is string"},
+        {"target_stone", 4, "[json.exception.out_of_range.403] key 'mstt' not found"},
+        {"player_on_move", "1", "[json.exception.type_error.302] type must be number, but is string"},
+        {"player_on_move", 0, "[json.exception.out_of_range.403] key 'mstt' not found"},
+        {"board_arrangement", n362, "input board is too large."},
+        {"board_arrangement", n360, "input board size must be a square number"},
+        {"board_arrangement", {0, 0}, "input board size must be a square number"},
+        {"board_arrangement", json::array(), "input error: board is empty"},
+        {"target_stone", 9, "input error: board is empty"},
+        {"board_arrangement", base["board_arrangement"], "input error: target_stone is outside the board"},
+        {"target_stone", -1, "input error: target_stone is outside the board"},
+        {"target_stone", 4, "[json.exception.out_of_range.403] key 'mstt' not found"},
+        {"mstt", {0, 1, 0, 2, 1, 0, 0, 0}, "input error: mstt array is shorter than the board"},
+        {"mstt", base["mstt"], "[json.exception.out_of_range.403] key 'detail' not found"},
+        {"detail", 1, "[json.exception.type_error.302] type must be string, but is number"},
+        {"detail", "Normal", "input error: unknown detail mode"},
+        {"detail", "fast", "input error: unknown detail mode"},
+        {"detail", "normal", "[json.exception.out_of_range.403] key 'yosekou' not found"},
+        {"memory", nullptr, "[json.exception.type_error.302] type must be number, but is null"},
+        {"memory", "plenty", "[json.exception.out_of_range.403] key 'yosekou' not found"},
+        {"yosekou", "1", "[json.exception.type_error.302] type must be number, but is string"},
+        {"yosekou", 1, "[json.exception.out_of_range.403] key 'sekiiki' not found"},
+        {"sekiiki", 0, "[json.exception.type_error.302] type must be boolean, but is number"},
+        {"sekiiki", false, "[json.exception.out_of_range.403] key 'tlchka' not found"},
+        {"tlchka", false, "[json.exception.out_of_range.403] key 'tlchkb' not found"},
+        {"tlchkb", true, "[json.exception.out_of_range.403] key 'tlchkc' not found"},
+        {"tlchkc", false, "[json.exception.out_of_range.403] key 'tlchkp' not found"},
+        {"tlchkp", false, "[json.exception.out_of_range.403] key 'tlchkq' not found"},
+        {"tlchkq", "no", "[json.exception.type_error.302] type must be boolean, but is string"},
+        {"tlchkq", false, "[json.exception.out_of_range.403] key 'target_flag' not found"},
+        {"target_flag", false, "[json.exception.out_of_range.403] key 'sg' not found"},
+        {"sg", json(std::vector<int>(65, 1)), "input error: size of sg array should be <= 64"},
+        {"sg", {1, 9}, "input error: sg entry is outside the board"},
+        {"sg", {-1}, "input error: sg entry is outside the board"},
+        {"sg", json(std::vector<int>(64, 4)),
+         "input error: player_on_move is not specified or has invalid value"},
+        {"mask", json(std::vector<int>(65, 0)), "input error: size of mask array should be <= 64"},
+        {"mask", {0, 19}, "input error: mask entry is out of range"},
+        {"mask", {-1}, "input error: mask entry is out of range"},
+        {"mask", "x", "[json.exception.type_error.302] type must be array, but is string"},
+        {"mask", json(std::vector<int>(64, 18)),
+         "input error: player_on_move is not specified or has invalid value"},
+        {"player_on_move", 3, "input error: player_on_move is not specified or has invalid value"},
+    };
+    for (const Step& s : steps) {
+        if (*s.key) req[s.key] = s.value;
+        const run_result r = solve(req);
+        EXPECT_EQ(r.status, 1) << req.dump();
+        EXPECT_EQ(r.out, "") << req.dump();
+        EXPECT_EQ(r.err, s.message + "\n") << req.dump();
+    }
+    // Every key repaired: the line is read whole and the problem reaches the loader.
+    req["player_on_move"] = 2;
+    const run_result r = solve(req);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// Lines that are no objects, or whose keys have the wrong type, fail with the
+// library's message.
+TEST(HostCli, SolveLineNotAnObject) {
+    for (const char* line : {"[1,2]\n", "17\n", "\"x\"\n", "null\n"}) {
+        const run_result r = run_vak({"--mode", "solve"}, line);
+        EXPECT_EQ(r.status, 1) << line;
+        EXPECT_EQ(r.out, "") << line;
+        EXPECT_EQ(r.err.rfind("[json.exception.type_error.304] cannot use at() with", 0), 0u) << r.err;
+    }
+}
+
+// Integer keys take numbers (floats truncated) and booleans; "memory" accepts
+// any value except null; unknown keys are ignored; a last line without a line
+// feed counts.
+TEST(HostCli, SolveRequestAcceptedForms) {
+    const std::string refused = "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n";
+    const std::vector<std::pair<std::string, json>> forms = {
+        {"target_stone", 4.9},        {"player_on_move", 1.2}, {"yosekou", true},   {"memory", 0},
+        {"memory", -5},               {"memory", 1e30},        {"memory", -1e30},   {"memory", true},
+        {"memory", json::array()},    {"memory", json::object()}, {"memory", "9"},  {"memory", 5000},
+        {"memory", 18446744073709551615ull}, {"extra_key", {1, 2}}, {"detail", "detail"},
+        {"detail", "speed"},          {"mask", {18, 9, 0}},    {"sg", {0, 8}},
+    };
+    for (const auto& [key, value] : forms) {
+        json req = base_request();
+        req[key] = value;
+        const run_result r = solve(req);
+        EXPECT_EQ(r.status, 1) << key << "=" << value.dump();
+        EXPECT_EQ(r.err, "") << key << "=" << value.dump();
+        EXPECT_EQ(r.out, refused) << key << "=" << value.dump();
+    }
+    const run_result r = run_vak({"--mode", "solve"}, base_request().dump());
+    EXPECT_EQ(r.out, refused);
+}
+
+// A problem every solver refuses ends the run with "initialization failed",
+// echoing the flag, and status 1; later lines are not read.
+TEST(HostCli, RefusedLoad) {
+    // Flag true: an empty target point, which both core builds refuse.
+    json req = base_request();
+    req["target_flag"] = true;
+    req["board_arrangement"] = std::vector<int>(9, 0);
+    req["mstt"] = std::vector<int>(9, -1);
+    run_result r = run_vak({"--mode", "solve"}, req.dump() + "\nnot json\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":true}\n");
+
+    // Flag false: the staged route refuses every problem in this build.
+    r = run_vak({"--mode", "solve"}, base_request().dump() + "\n{\"abort\":true}\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n");
+}
+
+// Boards of side 1 to 19 are defined and loaded; 19 by 19 is the largest.
+TEST(HostCli, BoardSides) {
+    for (const int n : {1, 2, 3, 18, 19}) {
+        json req = base_request();
+        req["board_arrangement"] = std::vector<int>(static_cast<std::size_t>(n * n), 0);
+        req["mstt"] = std::vector<int>(static_cast<std::size_t>(n * n), -1);
+        req["target_stone"] = n * n - 1;
+        req["target_flag"] = true;
+        const run_result r = solve(req);
+        EXPECT_EQ(r.status, 1) << n;
+        EXPECT_EQ(r.err, "") << n;
+        EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":true}\n") << n;
+    }
+}
+
+}  // namespace
