@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,6 +238,57 @@ TYPED_TEST(CoreConnect, CandidatesClearedPerCall) {
     EXPECT_EQ(this->connect(0, work), TypeParam{0});  // one attacker string: nothing shared
     EXPECT_EQ(work, TypeParam{0});
     EXPECT_EQ(tsucore::cnnchk(this->e(), 2, this->e().cur_strings, ~TypeParam{0}, 0, 0, 0, 0, 0, 0), TypeParam{0});
+}
+
+// Random small problems, both sides: candidates are shared liberties, the
+// connection points are candidates, and no candidate has an own neighbour in
+// atari or two sides open to the opponent; a second call gives the same.
+TYPED_TEST(CoreConnect, RandomProblemsKeepTheRules) {
+    using M = TypeParam;
+    std::mt19937 rng(1216);
+    int loaded = 0, found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = 6;
+        Rows rows(n, std::string(n, '.'));
+        for (auto& row : rows)
+            for (char& ch : row) {
+                const unsigned k = rng() % 100;
+                ch = k < 15 ? '#' : k < 40 ? 'X' : k < 65 ? 'O' : '.';
+            }
+        rows[rng() % n][rng() % n] = 'T';
+        rows[n - 1][n - 1] = 'M';
+        rows[n - 2][n - 1] = rows[n - 1][n - 2] = '.';
+        code_board cb(rows);
+        this->board = &cb;
+        this->obj = tsucore::make_object<M>(static_cast<unsigned>(n));
+        if (tsucore::tsumei(*this->obj, cb.rec())->status != TSU_RUNNING) continue;
+        tsucore::gamvalp(*this->obj);
+        ++loaded;
+        tsuobj<M>& e = this->e();
+        for (int s = 0; s < 2; ++s) {
+            std::string board;
+            for (const auto& row : rows) board += row + "/";
+            SCOPED_TRACE(board + " side " + std::to_string(s));
+            const M own = e.gamt_cur->stones[s];
+            const auto top = *e.gamt_cur;
+            M work = 0;
+            const M got = this->connect(s, work);
+            found += std::popcount(got);
+            EXPECT_EQ(got & ~work, M{0});
+            EXPECT_EQ(work & ~this->shared(s), M{0});
+            for (M m = work; m; m &= m - 1) {
+                const int p = std::countr_zero(m);
+                EXPECT_FALSE(e.adj_mask[p] & own & e.vald.atari) << "point " << p;
+                EXPECT_LE(std::popcount(e.adj_mask[p] & ~own), 1) << "point " << p;
+            }
+            EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
+            M work2 = 0;
+            EXPECT_EQ(this->connect(s, work2), got);
+            EXPECT_EQ(work2, work);
+        }
+    }
+    EXPECT_GT(loaded, 60);
+    EXPECT_GT(found, 20);
 }
 
 // Target group: T at (2,2); A at (2,4) shares only (2,3) with it; B at (3,3)
