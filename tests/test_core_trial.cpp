@@ -1,10 +1,13 @@
 // Trial moves of the core at both mask widths: the trial census against a full
-// census of the trial position, and the node left as it was.
+// census of the trial position; the quick verdicts of both sides on positions
+// whose answer is plain; trial records readable only for tried candidates; the
+// move stack and the node's census left as they were.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,9 +15,13 @@
 
 #include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/lichk.h"
+#include "solver_core/life.h"
+#include "solver_core/load.h"
 #include "solver_core/movestack.h"
 #include "solver_core/trial.h"
 #include "tests/support/core_region.h"
+#include "tests/support/point_codes.h"
 
 namespace {
 
@@ -290,6 +297,330 @@ TYPED_TEST(CoreTrial, TrialCensusChecksItsMoveAndNode) {
     EXPECT_THROW(tsucore::trial_strings(e, b, sets), tsu_internal_error);  // census two levels down
     tsucore::b_gambwd(e);
     tsucore::b_gambwd(e);
+}
+
+}  // namespace
+
+namespace tsucore {
+// The attacker's wall of a node record (entry 0 at 64 bits).
+template <class M>
+M wall_of(const vald_t<M>& v) {
+    if constexpr (width<M>::is64) return v.enc_wall[0];
+    else return v.enc_wall;
+}
+}  // namespace tsucore
+
+namespace {
+
+// Quick tests on loaded problems: the node is censused and read by the life
+// test as the node check does before it plays its candidates.
+template <class M>
+class CoreQuick : public ::testing::Test {
+protected:
+    using T = width<M>;
+    static constexpr int W = T::W;
+    static constexpr int TGT = T::target_index;
+    std::shared_ptr<tsuobj<M>> obj;
+    std::unique_ptr<vaktest::code_board> cb;
+
+    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
+    tsuobj<M>& e() { return *obj; }
+    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
+
+    // Loads rows with the given side to move and reads the root node.
+    void load(const Rows& rows, bool defender_moves, int sekiiki = 0) {
+        cb = std::make_unique<vaktest::code_board>(rows);
+        cb->pa.to_move = defender_moves ? 1 : 2;
+        cb->pa.sekiiki = sekiiki;
+        obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
+        ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+        ASSERT_EQ(e().defender_to_move, defender_moves ? 1 : 0);
+        read_node();
+    }
+    void read_node() {
+        tsucore::gamvalp(e());
+        tsucore::iki(e());
+        tsucore::iki_s(e());
+    }
+
+    // Plays (r, c) for the side to move, runs its quick test and takes the move
+    // back; -1 when the move is refused.
+    int quick(int r, int c) {
+        auto& x = e();
+        const int a = idx(r, c);
+        const int side = x.defender_to_move;
+        if (tsucore::b_gamchk(x, a, side) < 0) return -1;
+        const int v = side ? tsucore::lichk(x, a) : tsucore::sichk(x, a);
+        tsucore::b_gambwd(x);
+        return v;
+    }
+};
+
+TYPED_TEST_SUITE(CoreQuick, Widths);
+
+// Straight three in the corner, walled in by the marked string: the middle
+// point makes two eyes for the defender and kills for the attacker; a defender
+// move on an end leaves one eye, an attacker move there decides nothing yet.
+const Rows kStraightThree = {
+    "...TM#",
+    "TTTTM#",
+    "MMMMM#",
+    "######",
+    "######",
+    "######",
+};
+// The same eye space behind ordinary attacker stones that the marked string
+// backs from outside.
+const Rows kStraightThreeWalled = {
+    "...TX#",
+    "TTTTX#",
+    "XXXXX#",
+    "......",
+    "MMMMMM",
+    "######",
+};
+
+TYPED_TEST(CoreQuick, StraightThreeVerdicts) {
+    for (const Rows* rows : {&kStraightThree, &kStraightThreeWalled}) {
+        SCOPED_TRACE((*rows)[0]);
+        this->load(*rows, true);
+        EXPECT_EQ(this->quick(0, 1), 2);  // two one-point eyes
+        EXPECT_EQ(this->quick(0, 0), 1);  // one two-point eye is left
+        EXPECT_EQ(this->quick(0, 2), 1);
+        // Both end moves leave a two-point area of code 0xaa: an eye.
+        const auto& v = this->e().vald;
+        EXPECT_TRUE(v.li_eye & this->bit(this->idx(0, 0)));
+        EXPECT_TRUE(v.li_eye2 & this->bit(this->idx(0, 0)));
+        EXPECT_EQ(this->e().cand_eval[this->idx(0, 0)].eye_small, this->bit(this->idx(0, 1)) | this->bit(this->idx(0, 2)));
+
+        this->load(*rows, false);
+        EXPECT_EQ(this->quick(0, 1), 2);  // the vital point kills
+        EXPECT_EQ(this->quick(0, 0), 0);  // the defender still answers in the middle
+        EXPECT_EQ(this->quick(0, 2), 0);
+    }
+}
+
+// A target with two one-point eyes is safe whatever the defender plays outside
+// (32-bit: an alive block; 64-bit: the target joins the defender's wall of
+// pockets).
+TYPED_TEST(CoreQuick, TwoEyesLiveWhateverTheDefenderPlays) {
+    this->load({".T.TX#", "TTTTX#", "XXXXX#", "......", "MMMMMM", "######"}, true);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(this->quick(3, c), 2) << "move at (3," << c << ")";
+}
+
+// Capturing the target in atari wins for the attacker; the defender's own last
+// liberty there is suicide, and a suicide gets no quick test and no record.
+TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
+    using M = TypeParam;
+    const Rows rows = {".TM#", "TTM#", "MMM#", "####"};
+    this->load(rows, false);
+    auto& e = this->e();
+    const int a = this->idx(0, 0);
+    ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
+    ASSERT_TRUE(e.gamt_cur->captured & this->bit(this->TGT));
+    EXPECT_EQ(tsucore::sichk(e, a), 2);
+    EXPECT_EQ(e.vald.tried, M{0});  // no census of a position without the target
+    tsucore::b_gambwd(e);
+
+    this->load(rows, true);
+    auto& d = this->e();
+    const int level = d.gamt_count;
+    const b_gamt<M>* top = d.gamt_cur;
+    EXPECT_EQ(tsucore::b_gamchk(d, a, 1), -1);
+    EXPECT_EQ(d.gamt_count, level);
+    EXPECT_EQ(d.gamt_cur, top);
+    // No quick test reads a move that is not on the stack.
+    EXPECT_THROW(tsucore::lichk(d, a), tsu_internal_error);
+    EXPECT_EQ(d.vald.tried, M{0});
+    EXPECT_EQ(tsucore::trial_string(d, a, this->TGT), nullptr);
+}
+
+// A two-point eye is too small: every attacker move there wins, and neither
+// defender move decides anything at once (the target is left in atari).
+TYPED_TEST(CoreQuick, TwoPointEye) {
+    const Rows rows = {"..T#", "TTM#", "MMM#", "####"};
+    this->load(rows, false);
+    EXPECT_EQ(this->quick(0, 0), 2);
+    EXPECT_EQ(this->quick(0, 1), 2);
+    this->load(rows, true);
+    EXPECT_EQ(this->quick(0, 0), 0);
+    EXPECT_EQ(this->quick(0, 1), 0);
+}
+
+// Out-of-range candidates give no verdict and write nothing.
+TYPED_TEST(CoreQuick, CandidatesOffTheRegion) {
+    using M = TypeParam;
+    using T = width<M>;
+    this->load(kStraightThree, true);
+    auto& e = this->e();
+    const vald_t<M> before = e.vald;
+    for (int a : {-1, T::W - 1, T::W, T::W + 5, T::target_index, e.region_size}) {
+        EXPECT_EQ(tsucore::sichk(e, a), 0);
+        EXPECT_EQ(tsucore::lichk(e, a), 0);
+    }
+    EXPECT_EQ(std::memcmp(&before, &e.vald, sizeof before), 0);
+}
+
+// Random problems and playouts at both widths: every legal candidate of the
+// side to move gets its quick test. The move stack and the node's census stay
+// as they were except for the fields the quick tests own; the verdicts are
+// those of the side; the previous-move verdict never fires at the root or
+// after a pass; a trial record is readable exactly for the tried candidates
+// of the current node.
+TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
+    using M = TypeParam;
+    using T = width<M>;
+    constexpr int W = T::W;
+    const int n = T::is64 ? 8 : 6;
+    std::mt19937 rng(4242 + W);
+    int tests = 0, tried_count = 0, wins = 0, losses = 0, rule = 0, untried = 0, early = 0, nodes = 0;
+    for (int boards = 0; boards < 60;) {
+        Rows rows(n, std::string(n, '.'));
+        rows[n - 1] = std::string(n, '#');
+        // At 64 bits half the problems have defender frame stones (kind 5).
+        const bool kind5 = T::is64 && rng() % 2;
+        rows[n - 2] = kind5 ? std::string(n / 2, 'M') + std::string(n - n / 2, 'K') : std::string(n, 'M');
+        // Stones up to the row next to the marked stones, so that attacker
+        // strings join the marked wall or back it from a distance.
+        for (int r = 0; r < n - 2; ++r)
+            for (int c = 0; c < n; ++c) {
+                const int x = static_cast<int>(rng() % 10);
+                rows[r][c] = x < 3 ? 'X' : x < 5 ? 'O' : '.';
+            }
+        rows[rng() % (n - 3)][rng() % n] = 'T';
+        auto cb = std::make_unique<vaktest::code_board>(rows);
+        cb->pa.to_move = 1 + static_cast<int>(rng() % 2);
+        cb->pa.sekiiki = static_cast<int>(rng() % 2);
+        auto obj = tsucore::make_object<M>(static_cast<unsigned>(n));
+        auto& e = *obj;
+        if (tsucore::tsumei(e, cb->rec())->status != TSU_RUNNING) continue;
+        if (rng() % 2) e.goal_mask |= M{1} << T::target_index;
+        ++boards;
+        bool prev_pass = false;
+        for (int ply = 0; ply < 12; ++ply) {
+            e.depth = ply;
+            e.attacker_to_move = 1 - e.defender_to_move;
+            const int side = e.defender_to_move;
+            tsucore::gamvalp(e);
+            tsucore::iki(e);
+            tsucore::iki_s(e);
+            e.plies[ply] = e.cur_ply;
+            ++nodes;
+            // The node as the quick tests find it.
+            const vald_t<M> node = e.vald;
+            std::vector<candval_t<M>> records(e.cand_eval, e.cand_eval + W);
+            const int level = e.gamt_count;
+            const b_gamt<M>* top = e.gamt_cur;
+            std::vector<b_gamt<M>> strings;
+            for (int k = 0; k < node.nstrings; ++k) strings.push_back(*e.cur_strings[e.string_list[k]]);
+            std::vector<int> empties;
+            for (int i = 0; i < e.region_size; ++i)
+                if (top->empty & (M{1} << i)) empties.push_back(i);
+            for (int a : empties) {
+                if (tsucore::b_gamchk(e, a, side) < 0) continue;
+                const bool took_target = !(e.gamt_cur->stones[1] & (M{1} << T::target_index));
+                const int v = side ? tsucore::lichk(e, a) : tsucore::sichk(e, a);
+                tsucore::b_gambwd(e);
+                ++tests;
+                ASSERT_EQ(e.gamt_count, level);
+                ASSERT_EQ(e.gamt_cur, top);
+                ASSERT_EQ(e.cur_strings, e.string_map[level]);
+                if (side) ASSERT_TRUE(v == 0 || v == 1 || v == 2 || v == 4) << v;
+                else ASSERT_TRUE(v == 0 || v == 2 || v == 4) << v;
+                if (took_target) {
+                    ASSERT_EQ(v, 2);
+                }
+                if (ply == 0 || prev_pass) {
+                    ASSERT_NE(v, 4) << "previous-move verdict at ply " << ply;
+                }
+                wins += v == 2;
+                losses += v == 1;
+                rule += v == 4;
+                // What the quick tests may change in the node record.
+                vald_t<M> now = e.vald;
+                now.tried = node.tried;
+                now.leaves_open = node.leaves_open;
+                std::memcpy(&now.saved_marked, &node.saved_marked, sizeof node.saved_marked);
+                std::memcpy(&now.saved_enc, &node.saved_enc, sizeof node.saved_enc);
+                if (side) {
+                    now.tgroup_reps = node.tgroup_reps;
+                    now.alive_flags = node.alive_flags;
+                    now.li_eye = node.li_eye;
+                    now.li_eye2 = node.li_eye2;
+                    now.li_shape_b = node.li_shape_b;
+                    now.li_shape_c = node.li_shape_c;
+                    now.li_shape_d = node.li_shape_d;
+                }
+                ASSERT_EQ(std::memcmp(&now, &node, sizeof node), 0) << "vald changed by the quick test of " << a;
+                for (int j = 0; j < W; ++j)
+                    if (j != a && std::memcmp(&records[j], &e.cand_eval[j], sizeof records[j]) != 0) {
+                        const auto* x = reinterpret_cast<const unsigned char*>(&records[j]);
+                        const auto* y = reinterpret_cast<const unsigned char*>(&e.cand_eval[j]);
+                        std::size_t off = 0;
+                        while (x[off] == y[off]) ++off;
+                        FAIL() << "record " << j << " changed by the quick test of " << a << " side " << side << " at byte " << off;
+                    }
+                for (int k = 0; k < node.nstrings; ++k)
+                    ASSERT_EQ(std::memcmp(&strings[k], e.cur_strings[e.string_list[k]], sizeof strings[k]), 0);
+                // The record of a candidate that was not tried stays as the census left it.
+                const bool was_tried = (e.vald.tried & (M{1} << a)) != 0;
+                if (!was_tried) {
+                    ++untried;
+                    ASSERT_EQ(std::memcmp(&records[a], &e.cand_eval[a], sizeof records[a]), 0);
+                    ASSERT_EQ(tsucore::trial_string(e, a, T::target_index), nullptr);
+                    if (!took_target) {
+                        // Only the 32-bit attacker test leaves a move untried: a
+                        // self-atari of a string that touches the node's wall.
+                        ASSERT_FALSE(side == 1 || T::is64);
+                        const b_gamt<M>& played = e.trial_gamt[a][a];
+                        ASSERT_LE(played.nlib, 1);
+                        ASSERT_NE(played.string & tsucore::wall_of(node), M{0});
+                        ++early;
+                    }
+                } else {
+                    ++tried_count;
+                    const b_gamt<M>& after = e.trial_gamt[a][a];
+                    for (int p = 0; p < W; ++p) {
+                        const bool stone = ((after.stones[0] | after.stones[1]) >> p) & 1;
+                        const b_gamt<M>* s = tsucore::trial_string(e, a, p);
+                        if (!stone) ASSERT_EQ(s, nullptr);
+                        else ASSERT_TRUE(s && (s->string >> p & 1)) << p;
+                    }
+                }
+                records[a] = e.cand_eval[a];
+            }
+            // A new node: no candidate of the last one is readable any more.
+            const M last_tried = e.vald.tried;
+            if (empties.empty() || rng() % 8 == 0) {
+                if (tsucore::b_gamchk(e, W - 1, side) != 0) break;
+                prev_pass = true;
+                e.move_seq[ply] = -1;
+            } else {
+                const int a = empties[rng() % empties.size()];
+                const int r = tsucore::b_gamchk(e, a, side);
+                if (r < 0 || !(e.gamt_cur->stones[1] & (M{1} << T::target_index))) {
+                    if (r >= 0) tsucore::b_gambwd(e);
+                    break;
+                }
+                prev_pass = false;
+                e.move_seq[ply] = e.region_points[a];
+            }
+            e.defender_to_move ^= 1;
+            tsucore::gamvalp(e);
+            for (M m = last_tried; m; m &= m - 1)
+                ASSERT_EQ(tsucore::trial_string(e, std::countr_zero(m), T::target_index), nullptr);
+        }
+    }
+    EXPECT_GT(nodes, 150);
+    EXPECT_GT(tests, 2000);
+    EXPECT_GT(tried_count, 1500);
+    EXPECT_GT(wins, 20);
+    EXPECT_GT(losses, 5);
+    EXPECT_GT(rule, 5);
+    EXPECT_GT(untried, 0);
+    if (!T::is64) {
+        EXPECT_GT(early, 0);
+    }
 }
 
 }  // namespace
