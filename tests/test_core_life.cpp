@@ -373,4 +373,44 @@ TEST_F(CoreLife32, IcbchkIgnoresUntriedAndOutOfRangeIndexes) {
     EXPECT_EQ(std::memcmp(&before, &x.cand_eval[5], sizeof before), 0);
 }
 
+// 64-bit: the empty points that the attacker's wall cuts off from the target
+// (the row behind it) are bounded by no wall of the defender: they join the
+// defender's weak points and enclosure area, while open_area keeps its earlier
+// value and the enclosure records get the enlarged area.
+class CoreLife64 : public CoreLife<std::uint64_t> {};
+
+TEST_F(CoreLife64, PointsNoWallBoundsJoinTheWeakPoints) {
+    load(kTwoEyes, true);
+    const auto& v = e().vald;
+    const auto behind = pts({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
+    const auto eyes = pts({{0, 0}, {0, 2}});
+    EXPECT_EQ(v.enc_weak[1] & behind, behind);
+    EXPECT_EQ(v.enc_weak[1] & eyes, 0u);
+    EXPECT_EQ(v.enc_area[1] & v.enc_weak[1], v.enc_weak[1]);
+    EXPECT_EQ(v.open_area[1] & behind, behind);
+    EXPECT_EQ(e().cand_eval[62].enc_area, v.enc_area[1]);
+    EXPECT_EQ(e().cand_eval[63].enc_area, v.enc_area[0]);
+    // The attacker's side: the eyes are the target's own, nothing else is open.
+    EXPECT_EQ(v.open_area[0], eyes);
+    EXPECT_EQ(v.saved_enc[1][1] & v.enc_area[1], v.saved_enc[1][1]);
+    // The defender's marked wall lives.
+    EXPECT_EQ(v.alive & v.enc_wall[1], v.enc_wall[1]);
+}
+
+// 32-bit: a defender string with two liberties among those of an alive block
+// hangs on it (alive_ext), and the target group in the extension is alive.
+TEST_F(CoreLife32, StringHangingOnAnAliveBlock) {
+    load({".T.T.#", "TTTT.#", "....O#", "......", "MMMMMM", "######"}, true);
+    const auto& v = e().vald;
+    const auto tb = bit(TGT);
+    EXPECT_EQ(v.alive_blocks, tb);
+    EXPECT_EQ(v.alive_libs, pts({{0, 0}, {0, 2}, {0, 4}, {1, 4}, {2, 0}, {2, 1}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(v.alive_ext, tb | pts({{2, 4}}));
+    EXPECT_TRUE(v.alive & tb);
+    EXPECT_FALSE(v.alive & pts({{2, 4}}));
+    // First-line liberties beside the block.
+    EXPECT_TRUE(v.alive_edge & pts({{2, 0}}));
+    EXPECT_EQ(v.alive_edge & ~v.alive_libs, 0u);
+}
+
 }  // namespace
