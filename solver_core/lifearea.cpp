@@ -24,8 +24,8 @@ constexpr bool within(M a, M b) {
     return (a & ~b) == 0;
 }
 
-// One area of step 5: eye space (in) or open space (out), the strings around
-// it, and its eye count (-1 once merged into another entry).
+// One area around the safe strings: eye space (in) or open space (out), the
+// strings around it, and its eye count (-1 once merged into another entry).
 template <class M>
 struct area_entry {
     M in, out, g;
