@@ -400,6 +400,18 @@ TYPED_TEST(CoreQuick, StraightThreeVerdicts) {
     }
 }
 
+// 64-bit: a problem without defender frame stones has no defender wall, so a
+// move that leaves one eye loses at once; with frame stones the wall exists
+// and the eye count leaves the move to the search.
+TYPED_TEST(CoreQuick, DefenderWallOnlyWithFrameStones) {
+    if (!width<TypeParam>::is64) GTEST_SKIP() << "the 32-bit build has no defender frame stones";
+    this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "#####K", "####KK"}, true);
+    EXPECT_EQ(this->quick(0, 0), 0);
+    EXPECT_EQ(this->quick(0, 1), 2);
+    this->load(kStraightThree, true);
+    EXPECT_EQ(this->quick(0, 0), 1);
+}
+
 // A target with two one-point eyes is safe whatever the defender plays outside
 // (32-bit: an alive block; 64-bit: the target joins the defender's wall of
 // pockets).
@@ -433,6 +445,39 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
     EXPECT_THROW(tsucore::lichk(d, a), tsu_internal_error);
     EXPECT_EQ(d.vald.tried, M{0});
     EXPECT_EQ(tsucore::trial_string(d, a, this->TGT), nullptr);
+}
+
+// The defender's previous stone, left in atari next to the marked wall, is
+// taken by a move that joins the wall: the node is settled by rule (4). The
+// same capture at the root, or after the defender passed, is no such verdict.
+TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
+    using M = TypeParam;
+    constexpr int W = width<M>::W;
+    const Rows rows = {".T.T..", "TTTT..", "X.....", "......", "MMMMMM", "######"};
+    for (bool pass : {false, true}) {
+        SCOPED_TRACE(pass ? "after a pass" : "after the defender's move");
+        this->load(rows, true);
+        auto& e = this->e();
+        const int P = this->idx(3, 0), a = this->idx(3, 1);
+        e.plies[0] = e.cur_ply;
+        ASSERT_EQ(tsucore::b_gamchk(e, pass ? W - 1 : P, 1), 0);
+        e.move_seq[0] = pass ? -1 : this->cb->at(3, 0);
+        e.depth = 1;
+        e.defender_to_move = 0;
+        e.attacker_to_move = 1;
+        this->read_node();
+        if (pass) {
+            EXPECT_NE(this->quick(3, 1), 4);
+            continue;
+        }
+        ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
+        ASSERT_TRUE(e.gamt_cur->captured & this->bit(P));
+        EXPECT_EQ(tsucore::sichk(e, a), 4);
+        tsucore::b_gambwd(e);
+    }
+    // At the root the stone is already there: no previous move to answer.
+    this->load({".T.T..", "TTTT..", "X.....", "O.....", "MMMMMM", "######"}, false);
+    EXPECT_NE(this->quick(3, 1), 4);
 }
 
 // A two-point eye is too small: every attacker move there wins, and neither
