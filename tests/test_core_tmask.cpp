@@ -1,0 +1,240 @@
+// Target masks at both widths: the inclusions the areas keep over several
+// problems, pointless moves inside the target's own shape, the root rules,
+// and a removed re-admitted liberty that must not stop the search.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solver_core/census_ops.h"
+#include "solver_core/escape.h"
+#include "solver_core/life.h"
+#include "solver_core/load.h"
+#include "solver_core/tmask.h"
+#include "tests/support/point_codes.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+using vaktest::code_board;
+
+template <class M>
+constexpr bool within(M a, M b) {
+    return (a & ~b) == 0;
+}
+
+template <class M>
+struct node {
+    std::unique_ptr<code_board> cb;
+    std::shared_ptr<tsuobj<M>> obj;
+    tsuobj<M>& e() { return *obj; }
+    M bit_at(int r, int c) const {
+        const int i = obj->region_index[cb->at(r, c)];
+        return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
+    }
+};
+
+// Loads the problem with the defender (1) or the attacker (2) to move and reads
+// the node up to the target masks: census, life test, 64-bit escape test.
+template <class M>
+node<M> open_node(const Rows& rows, int to_move) {
+    node<M> N;
+    N.cb = std::make_unique<code_board>(rows);
+    N.cb->pa.to_move = to_move;
+    N.obj = tsucore::make_object<M>(static_cast<unsigned>(N.cb->n));
+    const ::tsume_rs* rs = tsucore::tsumei(*N.obj, N.cb->rec());
+    EXPECT_EQ(rs->status, TSU_RUNNING);
+    tsucore::gamvalp(*N.obj);
+    tsucore::iki(*N.obj);
+    if constexpr (width<M>::is64) tsucore::escchk(*N.obj);
+    return N;
+}
+
+// Outputs of the target masks cleared as the census leaves them, then one run.
+template <class M>
+void run_tmask(tsuobj<M>& e) {
+    vald_t<M>& v = e.vald;
+    v.tmask = v.tmask_open = v.tmask_fixed = v.tmask_ext = v.tmask_open0 = 0;
+    tsucore::tmskset(e);
+}
+
+template <class M>
+class TargetMasks : public ::testing::Test {};
+using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(TargetMasks, Widths);
+
+// Problems of at most 30 region points that both builds load.
+std::vector<Rows> shared_problems() {
+    return {
+        {"M.....", "......", ".TTTTT", ".T...T", ".TTTTT", "......"},
+        {"M.....", "......", ".TTTTT", ".T..TT", ".TTTTT", "......"},
+        {".....M", "XXXX..", "OOOX..", ".T.X..", "OOOX..", "......"},
+        {"MMMMM.", "MOOOM.", "MO.TM.", "MOOOM.", "MMMM..", "+....."},
+        {"M..X..", ".XX.X.", "X.OO.X", "X.T..X", ".XO.X.", "##XX.."},
+        {"......", ".XXX..", "XOTOX.", "XO.OX.", "+XXX.M", "......"},
+    };
+}
+
+// The areas keep their stated inclusions on every problem, with either side to move.
+TYPED_TEST(TargetMasks, InclusionsHoldOverPositions) {
+    using M = TypeParam;
+    using T = width<M>;
+    std::vector<Rows> problems = shared_problems();
+    if constexpr (T::is64) {
+        problems.push_back({"M.....", "XXXX..", "OOOX..", ".T.X..", "OOOX.=", "...X=="});
+        problems.push_back({"M......", "XXXXX..", "OOOOX..", "..T.X..", "OOOOX..", "XXXX...", "K......"});
+    }
+    for (std::size_t n = 0; n < problems.size(); ++n) {
+        for (int to_move : {1, 2}) {
+            SCOPED_TRACE("problem " + std::to_string(n) + ", to_move " + std::to_string(to_move));
+            node<M> N = open_node<M>(problems[n], to_move);
+            tsuobj<M>& e = N.e();
+            const int count = e.gamt_count;
+            const M before = e.cur_ply.excluded;
+            ASSERT_NO_THROW(run_tmask(e));
+            const vald_t<M>& v = e.vald;
+            EXPECT_EQ(e.gamt_count, count);
+            // New exclusions are empty points only.
+            EXPECT_TRUE(within(e.cur_ply.excluded & ~before, v.empty));
+            // The areas hold region points (and goal stones) only.
+            EXPECT_TRUE(within(v.tmask, e.region_mask | e.goal_mask));
+            EXPECT_TRUE(within(v.tmask_open, e.region_mask | e.goal_mask));
+            if constexpr (T::is64) {
+                // Each side's settled set starts from the other side's frame points,
+                // and a settled point is outside that side's area.
+                EXPECT_TRUE(within(e.kind6_pts, v.tmask_fixed));
+                EXPECT_TRUE(within(e.kind3_pts, v.tmask_ext));
+                EXPECT_EQ(v.tmask & v.tmask_fixed, 0u);
+                EXPECT_EQ(v.tmask_open & v.tmask_ext, 0u);
+                EXPECT_EQ(v.tmask_open0, 0u);
+            } else {
+                const M first_fixed = e.ecb_settled | e.kind3_pts | e.ecb_settled2;
+                EXPECT_TRUE(within(first_fixed, v.tmask_fixed));
+                EXPECT_EQ(v.tmask_open0 & first_fixed, 0u);
+                if (within(v.alive_ext, v.alive_blocks)) {
+                    EXPECT_EQ(v.tmask_open & v.tmask_fixed, 0u);
+                }
+                EXPECT_TRUE(within(v.tmask_ext, v.empty));
+            }
+        }
+    }
+}
+
+// A target with an eye of its own: the end points of a straight three are
+// pointless; the two points of a two-point eye cancel each other.
+TYPED_TEST(TargetMasks, PointlessMovesInsideTheTargetShape) {
+    using M = TypeParam;
+    for (int to_move : {1, 2}) {
+        {
+            node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T...T", ".TTTTT", "......"}, to_move);
+            tsuobj<M>& e = N.e();
+            const M left = N.bit_at(3, 2), mid = N.bit_at(3, 3), right = N.bit_at(3, 4);
+            e.cur_ply.excluded &= ~(left | mid | right);
+            run_tmask(e);
+            ASSERT_TRUE(e.vald.tmask_open & mid) << "the eye lies in the defender's area";
+            EXPECT_EQ(e.cur_ply.excluded & (left | mid | right), left | right);
+        }
+        {
+            node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T..TT", ".TTTTT", "......"}, to_move);
+            tsuobj<M>& e = N.e();
+            const M eye = N.bit_at(3, 2) | N.bit_at(3, 3);
+            e.cur_ply.excluded &= ~eye;
+            run_tmask(e);
+            ASSERT_TRUE(e.vald.tmask_open & eye);
+            EXPECT_EQ(e.cur_ply.excluded & eye, 0u);
+        }
+    }
+}
+
+// At the root with the pass bonus the 64-bit build keeps no area; the 32-bit
+// build keeps the area as far as it got and excludes nothing more.
+TYPED_TEST(TargetMasks, PassBonusAtTheRoot) {
+    using M = TypeParam;
+    for (const Rows& rows : shared_problems()) {
+        node<M> N = open_node<M>(rows, 1);
+        tsuobj<M>& e = N.e();
+        const M before = e.cur_ply.excluded;
+        run_tmask(e);
+        const vald_t<M> plain = e.vald;
+        e.cur_ply.excluded = before;
+        e.pass_bonus = 1;
+        run_tmask(e);
+        const vald_t<M>& v = e.vald;
+        EXPECT_EQ(v.tmask_fixed, plain.tmask_fixed);
+        EXPECT_EQ(e.cur_ply.excluded, before);
+        if constexpr (width<M>::is64) {
+            EXPECT_EQ(v.tmask, 0u);
+            EXPECT_EQ(v.tmask_open, 0u);
+            EXPECT_EQ(v.tmask_ext, plain.tmask_ext);
+            EXPECT_NE(plain.tmask, 0u);
+        } else {
+            EXPECT_EQ(v.tmask_open0, plain.tmask_open0);
+            EXPECT_NE(v.tmask, 0u);
+            EXPECT_TRUE(within(v.tmask_open, v.tmask_open0));
+        }
+    }
+}
+
+// At the root, with the defender to move, a wall standing and an excluded first
+// move inside the open area, every other empty point opens.
+TYPED_TEST(TargetMasks, ExcludedFirstMoveOpensTheRoot) {
+    using M = TypeParam;
+    using T = width<M>;
+    const Rows rows = {".....M", "XXXX..", "OOOX..", ".T.X..", "OOOX..", "......"};
+    for (int to_move : {1, 2}) {
+        for (bool wall : {false, true}) {
+            SCOPED_TRACE(std::string(wall ? "wall" : "no wall") + ", to_move " + std::to_string(to_move));
+            node<M> N = open_node<M>(rows, to_move);
+            tsuobj<M>& e = N.e();
+            // A wall that stands outside the region, or none.
+            const M w = wall ? M{1} << T::kind4_index : M{0};
+            if constexpr (T::is64) e.vald.enc_wall[1] = w;
+            else e.vald.alive_blocks = w;
+            e.root_excluded = 0;
+            run_tmask(e);
+            const M open = e.vald.tmask_open & e.vald.empty;
+            ASSERT_NE(open, 0u);
+            e.root_excluded = open & (~open + 1);
+            run_tmask(e);
+            const M want = (wall && to_move == 1) ? e.vald.empty : open;
+            EXPECT_EQ(e.vald.tmask_open & e.vald.empty, want);
+        }
+    }
+}
+
+// A liberty that the marked wall re-admits into the attacker's area and that
+// the pair rule later removes again: the area as reduced stands, the search
+// goes on. Fields of the enclosure reading are set by hand around two wall
+// stones next to a marked liberty.
+TEST(TargetMasks64, RemovedReadmittedLibertyIsNotFatal) {
+    using M = std::uint64_t;
+    const Rows rows = {"..M..", ".....", ".X.X.", "..M..", "T...."};
+    for (bool pair : {false, true}) {
+        SCOPED_TRACE(pair ? "with the liberty pair" : "without it");
+        node<M> N;
+        N.cb = std::make_unique<code_board>(rows);
+        N.obj = tsucore::make_object<M>(5);
+        ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
+        tsuobj<M>& e = N.e();
+        tsucore::gamvalp(e);
+        vald_t<M>& v = e.vald;
+        const M m = N.bit_at(2, 2), m2 = N.bit_at(1, 2);
+        const M wall = N.bit_at(2, 1) | N.bit_at(2, 3);
+        ASSERT_TRUE(v.marked_libs[0] & m);
+        ASSERT_TRUE(v.marked_libs[0] & m2);
+        ASSERT_LT(m2, m);
+        v.tgroup = M{1} << 61;
+        v.tgroup_adj = e.cur_strings[61]->adjacent;
+        v.enc_wall[0] = wall | m;
+        v.shared_libs[0] = m;
+        if (pair) v.shared_pair[1] = m | m2;
+        ASSERT_NO_THROW(run_tmask(e));
+        EXPECT_EQ(e.internal_error, 0);
+        EXPECT_TRUE(v.tmask & m2);
+        EXPECT_EQ((v.tmask & m) != 0, !pair);
+    }
+}
+
+}  // namespace
