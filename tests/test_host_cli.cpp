@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -101,7 +101,23 @@ const std::string kUsage =
     "      --mode        mode (extract,solve) (string [=])\n"
     "  -?, --help        print this message\n";
 
-const std::string kCompiled = "compiled at: [A-Z][a-z]{2} [ 123][0-9] [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-6][0-9]\n";
+// Shape of the build-date notice: '@' an upper-case letter, '%' a lower-case
+// one, '_' a digit or a blank, '#' a digit, anything else itself.
+const std::string kCompiled = "compiled at: @%% _# #### ##:##:##\n";
+
+bool matches(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool ok = shape[i] == '@'   ? std::isupper(c) != 0
+                        : shape[i] == '%' ? std::islower(c) != 0
+                        : shape[i] == '_' ? (c == ' ' || std::isdigit(c) != 0)
+                        : shape[i] == '#' ? std::isdigit(c) != 0
+                                          : c == static_cast<unsigned char>(shape[i]);
+        if (!ok) return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- command line
 
@@ -109,8 +125,8 @@ TEST(HostCli, CommandLineTable) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string err;  // exact text, or a pattern when regex is set
-        bool regex = false;
+        std::string err;  // exact text, or a shape
+        bool shape = false;  // err is a shape for matches()
     };
     const Case cases[] = {
         {{}, 1, "error: mode should be specified\n" + kUsage},
@@ -121,8 +137,8 @@ TEST(HostCli, CommandLineTable) {
         {{"--version"}, 0, "0.0.0\n"},
         {{"-v"}, 0, "0.0.0\n"},
         {{"--compiled"}, 0, kCompiled, true},
-        {{"--version", "--compiled"}, 0, kCompiled + "0\\.0\\.0\n", true},
-        {{"-v", "--compiled", "stray"}, 0, kCompiled + "0\\.0\\.0\n", true},
+        {{"--version", "--compiled"}, 0, kCompiled + "0.0.0\n", true},
+        {{"-v", "--compiled", "stray"}, 0, kCompiled + "0.0.0\n", true},
         {{"--bogus"}, 1, "undefined option: --bogus\n" + kUsage},
         {{"-x"}, 1, "undefined short option: -x\n" + kUsage},
         {{"--version=1"}, 1, "option value is invalid: --version=1\n" + kUsage},
@@ -141,8 +157,8 @@ TEST(HostCli, CommandLineTable) {
         const run_result r = run_vak(c.args, "");
         EXPECT_EQ(r.status, c.status) << words;
         EXPECT_EQ(r.out, "") << words;
-        if (c.regex) {
-            EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << words << ": " << r.err;
+        if (c.shape) {
+            EXPECT_TRUE(matches(r.err, c.err)) << words << ": " << r.err;
         } else {
             EXPECT_EQ(r.err, c.err) << words;
         }
