@@ -13,6 +13,7 @@
 
 #include "solver_core/census_ops.h"
 #include "solver_core/escape.h"
+#include "solver_core/life.h"
 #include "solver_core/load.h"
 #include "solver_core/movestack.h"
 #include "solver_core/shichk.h"
@@ -104,7 +105,8 @@ struct loaded {
     }
 };
 
-// Loads rows with the defender (to_move 1) or the attacker (2) to move and takes the census.
+// Loads rows with the defender (to_move 1) or the attacker (2) to move and reads
+// the node as far as the escape test: census and life test (the grown marked groups).
 loaded load(const Rows& rows, int to_move) {
     loaded L;
     L.cb = std::make_unique<code_board>(rows, kClassStones);
@@ -113,6 +115,7 @@ loaded load(const Rows& rows, int to_move) {
     const ::tsume_rs* rs = tsucore::tsumei(*L.obj, L.cb->rec());
     EXPECT_EQ(rs->status, TSU_RUNNING);
     tsucore::gamvalp(*L.obj);
+    tsucore::iki(*L.obj);
     return L;
 }
 

@@ -106,8 +106,10 @@ TYPED_TEST(TargetMasks, InclusionsHoldOverPositions) {
                 // and a settled point is outside that side's area.
                 EXPECT_TRUE(within(e.kind6_pts, v.tmask_fixed));
                 EXPECT_TRUE(within(e.kind3_pts, v.tmask_ext));
-                EXPECT_EQ(v.tmask & v.tmask_fixed, 0u);
                 EXPECT_EQ(v.tmask_open & v.tmask_ext, 0u);
+                // The attacker's area keeps a settled point only when the defender's
+                // pass settled it for both sides.
+                EXPECT_TRUE(within(v.tmask & v.tmask_fixed, v.tmask_ext));
                 EXPECT_EQ(v.tmask_open0, 0u);
             } else {
                 const M first_fixed = e.ecb_settled | e.kind3_pts | e.ecb_settled2;
@@ -201,6 +203,51 @@ TYPED_TEST(TargetMasks, ExcludedFirstMoveOpensTheRoot) {
             const M want = (wall && to_move == 1) ? e.vald.empty : open;
             EXPECT_EQ(e.vald.tmask_open & e.vald.empty, want);
         }
+    }
+}
+
+// A marked liberty in a notch of the attacker's wall, next to nothing but the
+// wall and one more marked liberty, is settled for both sides at once.
+TEST(TargetMasks64, NotchLibertySettlesForBothSides) {
+    using M = std::uint64_t;
+    node<M> N;
+    N.cb = std::make_unique<code_board>(Rows{"MMM..", "M.M..", "M....", ".....", "....T"});
+    N.obj = tsucore::make_object<M>(5);
+    ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
+    tsuobj<M>& e = N.e();
+    tsucore::gamvalp(e);
+    vald_t<M>& v = e.vald;
+    v.tgroup = M{1} << 61;
+    v.tgroup_adj = e.cur_strings[61]->adjacent;
+    const M d = N.bit_at(1, 1);
+    run_tmask(e);
+    EXPECT_TRUE(v.tmask_fixed & d);
+    EXPECT_TRUE(v.tmask_ext & d);
+    EXPECT_FALSE(v.tmask_open & d);
+    // The marked liberty below the notch has an open neighbour and stays.
+    EXPECT_TRUE(v.tmask_open & N.bit_at(2, 1));
+}
+
+// 32-bit: a large attacker string in the open area shares two enclosed
+// liberties with the target: they are seki points. The defender keeps the lower
+// one as a candidate; the attacker keeps neither, since the target also has a
+// liberty next to the marked stone.
+TEST(TargetMasks32, SekiPointsOfTwoLargeStrings) {
+    using M = std::uint32_t;
+    const Rows rows = {"XX.TM.", "XX.T..", "XXXT..", "X.....", "......", "######"};
+    for (int to_move : {1, 2}) {
+        SCOPED_TRACE(to_move == 1 ? "defender to move" : "attacker to move");
+        node<M> N = open_node<M>(rows, to_move);
+        tsuobj<M>& e = N.e();
+        vald_t<M>& v = e.vald;
+        v.open_area = e.region_mask & ~e.gamt_cur->stones[1];
+        v.alive_adj = 0;
+        e.cur_ply.excluded = 0;
+        const M a = N.bit_at(0, 2), b = N.bit_at(1, 2);
+        ASSERT_LT(a, b);
+        run_tmask(e);
+        EXPECT_EQ(v.tmask_ext, a | b);
+        EXPECT_EQ(e.cur_ply.excluded & (a | b), to_move == 1 ? b : (a | b));
     }
 }
 
