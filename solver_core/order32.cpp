@@ -105,8 +105,7 @@ bool weak_first_move(const environment& e, const b_gamt& g, int p, int m) {
     if (!t->libs) return false;
     const int q = std::countr_zero(t->libs);
     if (e.adj_mask[q] & t->empty) return true;
-    const vald_t& v = e.vald;
-    return (v.stone[m] & v.atari & ~bit(p) & e.adj_mask[q]) != 0;
+    return (e.gamt_cur->stones[m] & e.vald.atari & ~bit(p) & e.adj_mask[q]) != 0;
 }
 
 // Step 2: every string with at most two liberties that a ladder catches, its
@@ -199,15 +198,16 @@ bool defender_cut_fails(environment& e, int x, int opt) {
 void current_cuts(environment& e, order_work& w) {
     if (!w.cuts) return;
     vald_t& v = e.vald;
+    const mask* stones = e.gamt_cur->stones;  // with the pseudo-strings
     mask marked = 0;
     for (mask rest = v.shared_libs[0] & ~v.cnn_cand[0]; rest;) {
         const int x = highest(rest);
         rest &= ~bit(x);
         if (x >= kPoints) continue;
-        const mask A = v.stone[0] & e.adj_mask[x];
+        const mask A = stones[0] & e.adj_mask[x];
         if (A & v.atari) continue;
         if (!(A & ~v.lib2)) continue;
-        if (has(e.edge_pts, x) && (v.stone[1] & e.adj_mask[x] & ~v.lib2)) continue;
+        if (has(e.edge_pts, x) && (stones[1] & e.adj_mask[x] & ~v.lib2)) continue;
         if (A & v.ladder_strings) continue;
         if (!(A & ~v.enc_area)) continue;
         if (w.m == 0 && !has(w.recheck, x)) {
@@ -256,10 +256,10 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
         const int x = highest(rest);
         rest &= ~bit(x);
         if (x >= kPoints) continue;
-        const mask A = top.stones[0] & e.region_mask & e.adj_mask[x];
+        const mask A = top.stones[0] & e.adj_mask[x];
         if (A & Ri.atari) continue;
         if (!(A & ~Ri.lib2)) continue;
-        if (has(e.edge_pts, x) && (top.stones[1] & e.region_mask & e.adj_mask[x] & ~Ri.lib2)) continue;
+        if (has(e.edge_pts, x) && (top.stones[1] & e.adj_mask[x] & ~Ri.lib2)) continue;
         if (A & v.ladder_strings & ~rescued) continue;
         if (tried(e, x) && !(A & ~e.cand_eval[x].lib2)) continue;
         if (!(A & ~Ri.enc_area)) continue;
