@@ -492,6 +492,23 @@ TYPED_TEST(CoreQuick, TwoPointEye) {
     EXPECT_EQ(this->quick(0, 1), 0);
 }
 
+// A row of ten points along the edge is room enough: no attacker move there
+// is answered at once, and the row is never a small area.
+TYPED_TEST(CoreQuick, TenPointRowIsNoSmallArea) {
+    using M = TypeParam;
+    Rows rows = {"..........#", "TTTTTTTTTT.", "MMMMMMMMMMM"};
+    while (rows.size() < 11) rows.push_back(std::string(11, '#'));
+    this->load(rows, false);
+    auto& e = this->e();
+    M row = 0;
+    for (int c = 0; c < 10; ++c) row |= this->bit(this->idx(0, c));
+    for (int c = 0; c < 10; ++c) {
+        EXPECT_EQ(this->quick(0, c), 0) << c;
+        EXPECT_EQ(e.cand_eval[this->idx(0, c)].small_after & row, M{0}) << c;
+        EXPECT_EQ(e.cand_eval[this->idx(0, c)].tgt_zone & row, row) << c;
+    }
+}
+
 // Out-of-range candidates give no verdict and write nothing.
 TYPED_TEST(CoreQuick, CandidatesOffTheRegion) {
     using M = TypeParam;
