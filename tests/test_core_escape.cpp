@@ -25,7 +25,7 @@ using M = std::uint64_t;
 using Rows = std::vector<std::string>;
 using vaktest::code_board;
 
-// The non-zero patterns as the table is published: code: value (set B << 8 | set A).
+// The non-zero patterns, code: value (set B << 8 | set A).
 constexpr const char* kPatternListing = R"(
 000: 0303, 001: 0a0e, 002: 0c2d, 003: 0820, 004: 220b, 005: 2222, 006: 2821, 007: 3020, 008: 2222, 009: 2222, 00a: 2121, 00b: 2020
 00c: 2222, 00d: 2222, 00e: 2121, 00f: 2020, 010: 0202, 012: 080c, 014: 0022, 016: 2828, 018: 0202, 01a: 2024, 01c: 0202, 01e: 2020

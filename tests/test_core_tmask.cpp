@@ -206,6 +206,35 @@ TYPED_TEST(TargetMasks, ExcludedFirstMoveOpensTheRoot) {
     }
 }
 
+// A reach point of the defender's wall on the rim of the flood, with no
+// attacker stone on its diagonals, is closed for the attacker only: it goes to
+// the attacker's settled set and stays in the defender's area. An attacker
+// stone on a diagonal keeps it in both areas.
+TEST(TargetMasks64, ClosedReachPointGoesToThePassThatDroppedIt) {
+    using M = std::uint64_t;
+    for (bool diagonal_stone : {false, true}) {
+        SCOPED_TRACE(diagonal_stone ? "attacker stone on a diagonal" : "no diagonal stone");
+        node<M> N;
+        N.cb = std::make_unique<code_board>(
+            diagonal_stone ? Rows{"M....", ".X...", ".....", ".....", "....T"}
+                           : Rows{"M....", ".....", ".....", ".....", "....T"});
+        N.obj = tsucore::make_object<M>(5);
+        ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
+        tsuobj<M>& e = N.e();
+        tsucore::gamvalp(e);
+        vald_t<M>& v = e.vald;
+        v.tgroup = M{1} << 61;
+        v.tgroup_adj = e.cur_strings[61]->adjacent;
+        const M m = N.bit_at(2, 2);
+        v.enc_reach[1] = m;
+        run_tmask(e);
+        EXPECT_EQ((v.tmask_fixed & m) != 0, !diagonal_stone);
+        EXPECT_EQ((v.tmask & m) != 0, diagonal_stone);
+        EXPECT_FALSE(v.tmask_ext & m);
+        EXPECT_TRUE(v.tmask_open & m);
+    }
+}
+
 // A marked liberty in a notch of the attacker's wall, next to nothing but the
 // wall and one more marked liberty, is settled for both sides at once.
 TEST(TargetMasks64, NotchLibertySettlesForBothSides) {
