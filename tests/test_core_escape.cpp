@@ -85,6 +85,7 @@ TEST(EscapeTable, HoldsExactlyTheListedPatterns) {
 // Point codes beyond the default legend: stones that carry a class.
 const std::map<char, int> kClassStones = {
     {'A', 0x12},  // attacker stone, class 1
+    {'P', 0x11},  // defender stone, class 1
     {'B', 0x21},  // defender stone, class 2
     {'C', 0x31},  // defender stone, class 3
     {'D', 0x32},  // attacker stone, class 3
@@ -174,6 +175,11 @@ std::vector<edge_case> edge_cases() {
          2,
          {{5, 3}, {6, 3}, {6, 2}, {6, 4}, {5, 2}, {6, 1}},
          {}},
+        {"runner on d1 and d3, owner on d0: d5 is the escape move",
+         {"M.....T", ".......", ".......", ".......", ".......", ".cPAc..", ".cBbc.."},
+         2,
+         {{5, 2}, {5, 3}, {6, 2}, {6, 3}, {6, 4}},
+         {{5, 4}}},
         {"owner stone on d0 inside the marked group: that shape is ignored",
          {"......T", ".......", ".......", ".......", "...M...", ".caAc..", ".cbbc.."},
          1,
