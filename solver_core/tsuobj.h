@@ -193,6 +193,18 @@ struct tsuobj : ::environment {
     [[no_unique_address]] std::conditional_t<width<M>::is64, absent, M> ecb_settled2{};  // gaps closed from outside next to the target side
     M bpdat[2][traits::bytes][256]{};                       // byte-sliced unions: [0] adj_mask, [1] ring2_mask
 
+    // Eye analysis (mechk): one record per examined position ([W-1] the current
+    // one), the eye-space list of the last call, and the masks the defender's
+    // evaluation sets before its first call at a node.
+    eyeinfo_t<M> eye_info[W]{};
+    eyespace_t<M> eye_spaces[W]{};
+    M eye_outside{};                                        // points outside the defender's living area
+    M eye_inside{};                                         // region points neither outside nor defender stones
+    M eye_aux{};                                            // attacker strings inside eye_outside no ladder catches
+    M rich_points{};                                        // liberty-rich points
+    M eye_skip{};                                           // eye spaces not to be listed (0 for the current position)
+    M ladder_clear[W]{};                                    // per candidate: defender strings it saves from a ladder
+
     [[no_unique_address]] only64<M, gptable> gp_memo{};     // GP answer cache
 
     // Orderly failure: set by prnerr, cleared by a load.
