@@ -169,6 +169,44 @@ struct tsuobj : ::environment {
     M ob_by_move[PLY][W]{};
     M scope_by_move[PLY][W]{};
 
+    // 64-bit attacker evaluation: members the move analysis obchk reads or
+    // writes ([W]: one entry per region index, the current position at W-1).
+    [[no_unique_address]] only64<M, M> atari_ko_strs{};      // attacker strings in atari next to an attacker ko point
+    [[no_unique_address]] only64<M, M> wall_diag_strs{};     // alive attacker strings diagonal to the wall
+    [[no_unique_address]] only64<M, M> weak_nbr_moves{};     // moves that endanger a neighbouring attacker string
+    [[no_unique_address]] only64<M, M[W]> alive_att{};       // alive attacker strings after each move
+    [[no_unique_address]] only64<M, M[W]> alive_att_adj{};   // and their neighbours
+    [[no_unique_address]] only64<M, M[W]> lad_def_adj{};     // neighbours of ladder-lost defender strings next to the move
+    [[no_unique_address]] only64<M, M[W]> layers{};          // wall layers of the last analysis
+    [[no_unique_address]] only64<M, std::int32_t> layer_count{};
+    [[no_unique_address]] only64<M, std::int32_t[W]> layer_count_at{};
+    [[no_unique_address]] only64<M, M> layer_stones{};       // attacker stones of layers 2 to k-1 (current position)
+    [[no_unique_address]] only64<M, M> layer1_stones{};      // attacker stones of layer 1 (current position)
+    [[no_unique_address]] only64<M, M[W]> layer_def{};       // strings bridging each layer pair (current position)
+    [[no_unique_address]] only64<M, M> layer_def_union{};
+    [[no_unique_address]] only64<M, M[W]> split_contact_at{};  // strings split at their contact point, per move
+    [[no_unique_address]] only64<M, M[W]> area_pts_at{};     // enclosed areas after each move
+    [[no_unique_address]] only64<M, M[W]> area_ext_at{};     // and their extensions
+    [[no_unique_address]] only64<M, M> area_join_moves{};    // moves whose enclosed areas share attacker stones
+    [[no_unique_address]] only64<M, M> area_ref{};           // reference areas of the evaluation
+    [[no_unique_address]] only64<M, M> wall_union{};         // enc_wall over the node and its tried moves
+    [[no_unique_address]] only64<M, M> links_union{};        // enc_links over the node and its tried moves
+    [[no_unique_address]] only64<M, M> open_target{};        // the target's open area not held now
+    [[no_unique_address]] only64<M, M> closed_areas{};       // areas of open_target found closed
+    [[no_unique_address]] only64<M, std::int32_t> area_count{};
+    [[no_unique_address]] only64<M, std::int32_t> area_target{};
+    [[no_unique_address]] only64<M, M> pair_moves{};
+    [[no_unique_address]] only64<M, M> free_empty{};         // empty points nothing of the analysis claims
+    [[no_unique_address]] only64<M, M> lad_reach{};          // neighbours of liberties of ladder-reached defender strings
+    [[no_unique_address]] only64<M, M> open_points{};        // isolated empty points of the current position
+    [[no_unique_address]] only64<M, M> few_area_moves{};     // moves by the area verdict
+    [[no_unique_address]] only64<M, M> area_moves0{};
+    [[no_unique_address]] only64<M, M> area_moves1{};
+    [[no_unique_address]] only64<M, M> att_marks{};          // the attacker evaluation's candidate marks
+    [[no_unique_address]] only64<M, M> att_marks2{};
+    [[no_unique_address]] only64<M, M> att_marks_x{};        // moves whose areas touch the outer wall layers; bit 61 a flag
+    [[no_unique_address]] only64<M, M> ob_result_cur{};      // obchk of the current position
+
     // Flood results of the bit kernel.
     std::int32_t pf_flags{};                                // outcome class of the last pfchk
     std::int32_t flood_points[W]{};
