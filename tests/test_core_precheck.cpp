@@ -444,6 +444,39 @@ TEST(Precheck, DefenderStringsInAtariWithoutEscape) {
     }
 }
 
+// The attacker's (1,1) joins the stones above it but leaves the cut (2,1)
+// between the new string and the short wall stone (2,0); a defender stone
+// there keeps two liberties. The move is marked in self_ladder without being
+// lost.
+const Rows kLeavesCut = {
+    ".XXOX.",
+    "O.O.XX",
+    "X.....",
+    "..XX.X",
+    "X...T.",
+    "MMMMMM",
+};
+
+TEST(Precheck, MoveThatLeavesAUsableCut) {
+    Problem P = load(kLeavesCut, 2);
+    Obj& e = P.e();
+    ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
+    const int x = P.idx(1, 1), y = P.idx(2, 1);
+    ASSERT_FALSE(e.cur_ply.excluded & bit(x));
+    ASSERT_TRUE(e.cand_eval[x].enc_wall_ext & P.at(2, 0));
+    ASSERT_FALSE(e.cand_eval[x].enc_wall_ext & bit(x));
+    // The cut itself: after (1,1) a defender stone on (2,1) has two liberties.
+    ASSERT_GE(tsucore::b_gamchk(e, x, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e, y, 1), 0);
+    EXPECT_EQ(std::popcount(e.gamt_cur->adjacent & e.gamt_cur->empty), 2);
+    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e);
+    tsucore::tsuchk_s(e);
+    EXPECT_TRUE(e.cur_ply.self_ladder & bit(x));
+    EXPECT_FALSE(e.vald.ladder_strings2 & bit(x));
+    EXPECT_FALSE(e.cur_ply.excluded & bit(x));
+}
+
 // A laddered attacker string with the attacker to move: extending out of the
 // chase rescues it, playing far away does not.
 TEST(Precheck, RescuesOfALadderedString) {
