@@ -57,6 +57,8 @@ int solve_mode() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Standard input gets a buffer of its own, so the abort poll can see lines read ahead.
+    std::ios::sync_with_stdio(false);
     vak::CCmdLine cmd(kOptions);
     if (const int status = cmd.ParseCheck(argc, argv, std::cerr); status >= 0) return status;
 

@@ -1,17 +1,261 @@
-// The search driver and the move-sequence replies of solve mode are not part
-// of this build yet: a loaded problem ends the run with an error (status 1).
-#include <stdexcept>
+// The solve search driver: steps the loaded search, keeps the candidate table
+// and the winning first moves, re-arms the root in stages, answers the
+// solver's sub-problems, polls standard input for an abort and writes the
+// progress lines once a second, and ends with one final or abort line.
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <set>
+#include <string>
 
+#include "host/driver.h"
+#include "host/jsonline.h"
 #include "host/solver.h"
+#include "host/stdin_poll.h"
+#include "host/subproblem.h"
+#include "host/switch.h"
 
 namespace vak {
 
-int CSolver::search(const Request&, const ::tsume_rs*, bool) {
-    throw std::runtime_error("solve search is not available in this build");
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr auto kPollInterval = std::chrono::nanoseconds(1000000000);
+constexpr int kStageDeep = 16;  // "exsts" of the re-armed pass with pass flag and mode 3
+
+// Working data of one solve run.
+struct solve_drive {
+    bool flag = false;             // switch flag of every call
+    bool progress = false;         // progress lines on
+    int detail = 0;                // 0 "detail", 1 "normal", 2 "speed"
+    int yosekou = 0;               // the request's mode word
+    bool owner_first = false;      // the target's owner moves first
+    int nn = 0;                    // pass and off-board point
+    int seq_limit = 0;             // entries of tsume_rs::move_seq that exist
+    cand_table table;
+    examined_list examined;
+    std::set<int> wins;            // winning first moves, board points
+    bool pass_win = false;
+    int stage = 0;                 // "exsts"
+    int prev_depth = 0;
+    clock_type::time_point poll_time;
+    const ::tsume_rs* kept = nullptr;  // last result of the main search
+    sub_problem sub;
+    bool input_ended = false;      // standard input has ended: no more polls
+};
+
+json win_positions(const solve_drive& s) {
+    json w = json::array();
+    for (const int p : s.wins) w.push_back(p);
+    if (s.pass_win) w.push_back(-1);
+    return w;
 }
 
-void CSolver::response(std::ostream&, const nlohmann::json&) {
-    throw std::runtime_error("move-sequence replies are not available in this build");
+bool found(const solve_drive& s) { return s.pass_win || !s.wins.empty(); }
+
+int hantei(const solve_drive& s) {
+    if (s.stage != 0) return 2;
+    return s.owner_first ? 0 : 1;
+}
+
+void write_progress(const solve_drive& s) {
+    json examined = json::array();
+    for (int i = 0; i < s.examined.count; ++i) {
+        const int m = s.examined.move[i];
+        examined.push_back({{"position", m < 0 ? -1 : m}, {"status", examined_status(s.table, m)}});
+    }
+    json sequence = json::array();
+    const ::tsume_rs& rs = *s.kept;
+    const int depth = rs.depth < s.seq_limit ? rs.depth : s.seq_limit;
+    for (int i = 0; rs.move_seq && i < depth; ++i) sequence.push_back(rs.move_seq[i] < 0 ? -1 : rs.move_seq[i]);
+    write_line(std::cout, {{"result", "processing"},
+                           {"target", s.flag},
+                           {"exsts", s.stage},
+                           {"win_positions", win_positions(s)},
+                           {"progress", progress_figure(s.table)},
+                           {"examined_points", examined},
+                           {"processing_sequence", sequence}});
+}
+
+// Final line after a status of 0 or more. Moves found before a failure status
+// are reported as a success that names the failure.
+void write_final(const solve_drive& s) {
+    const int status = s.kept->status;
+    if (found(s)) {
+        json line = {{"exsts", s.stage}, {"hantei", hantei(s)}, {"result", "success"},
+                     {"target", s.flag}, {"win_positions", win_positions(s)}};
+        if (status >= TSU_REFUSED) line["reason"] = "execution failed";
+        write_line(std::cout, line);
+    } else if (status < TSU_REFUSED) {
+        write_line(std::cout, {{"exsts", s.stage}, {"hantei", 12}, {"result", "success"},
+                               {"target", s.flag}, {"win_positions", json::array()}});
+    } else {
+        write_line(std::cout, {{"hantei", status}, {"reason", "execution failed"}, {"result", "failure"},
+                               {"target", s.flag}});
+    }
+}
+
+void abort_search(solve_drive& s) {
+    sub_abandon(s.sub);
+    s.kept = tsu_p(s.flag, TSU_OP_STOP);
+    const int status = s.kept->status;
+    if (found(s)) {
+        write_line(std::cout, {{"exsts", s.stage}, {"hantei", hantei(s)}, {"result", "aborted"},
+                               {"target", s.flag}, {"win_positions", win_positions(s)}});
+    } else if (status < TSU_REFUSED) {
+        write_line(std::cout, {{"exsts", s.stage}, {"hantei", 12}, {"result", "aborted"},
+                               {"target", s.flag}, {"win_positions", json::array()}});
+    } else {
+        write_line(std::cout, {{"exsts", s.stage}, {"hantei", status}, {"reason", "execution failed"},
+                               {"result", "failure"}, {"target", s.flag}});
+    }
+}
+
+// One line from standard input, if one waits: true for an abort request. Other
+// lines are kept for the reply loop; at end of input polling stops.
+bool poll_abort(solve_drive& s) {
+    if (s.input_ended || !can_read_stdin_without_blocking()) return false;
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        s.input_ended = true;
+        return false;
+    }
+    const json value = parse_line(line);
+    if (value.is_object() && value.contains("abort")) return value.at("abort").get<bool>();
+    keep_line(std::cin, std::move(line));
+    return false;
+}
+
+// Once a second: poll for an abort and write a progress line. True when the
+// search was aborted (the abort line is written).
+bool clock_check(solve_drive& s) {
+    const auto now = clock_type::now();
+    if (now - s.poll_time < kPollInterval) return false;
+    const bool abort = poll_abort(s);
+    s.poll_time = now;
+    if (abort) {
+        abort_search(s);
+        return true;
+    }
+    if (s.progress) write_progress(s);
+    return false;
+}
+
+enum class sub_outcome { refused, answered, aborted };
+
+// Answers the question of the kept status-100 result.
+sub_outcome answer_question(solve_drive& s) {
+    if (!sub_open(s.sub, s.flag, *s.kept, s.kept)) return sub_outcome::refused;
+    while (!sub_run(s.sub, s.kept))
+        if (clock_check(s)) return sub_outcome::aborted;
+    return sub_outcome::answered;
+}
+
+// Handles a report at depth 0: records a winning first move, or, when the root
+// is exhausted, finishes the search or re-arms it for the next stage.
+void root_report(solve_drive& s) {
+    const int move = s.kept->move;
+    if (move >= s.nn) {
+        s.pass_win = true;
+        table_win(s.table, s.nn);
+        return;
+    }
+    if (move >= 0) {
+        s.wins.insert(move);
+        table_win(s.table, move);
+        return;
+    }
+    if (s.stage > 2 || found(s)) {
+        s.kept = tsu_p(s.flag, TSU_OP_FINISH);
+        return;
+    }
+    table_clear_root(s.table);
+    s.examined.count = 0;
+    if (s.detail == 0) {
+        static constexpr int kPass[3] = {0, 1, 1};
+        static constexpr int kMode[3] = {1, 1, 3};
+        s.kept = tsu_j(s.flag, kPass[s.stage], kMode[s.stage]);
+        ++s.stage;
+    } else {
+        s.kept = tsu_j(s.flag, 1, 3);
+        s.stage = kStageDeep;
+    }
+}
+
+int drive(solve_drive& s) {
+    for (;;) {
+        // A run of steps.
+        int increases = 0;
+        bool asked = false;
+        for (;;) {
+            s.kept = tsu_p(s.flag, TSU_OP_STEP);
+            const ::tsume_rs& rs = *s.kept;
+            if (rs.status == TSU_QUESTION) {
+                asked = true;
+                break;
+            }
+            const int d = rs.depth;
+            if (d < s.prev_depth) table_forget(s.table, d, s.prev_depth);
+            if (d >= 1 && d <= kTableSize) table_update(s.table, d, rs.move, rs.open_lo, rs.open_hi);
+            if (d == 1) examined_add(s.examined, rs.move);
+            if (rs.status >= 0 || d == 0) break;
+            if (d > s.prev_depth) ++increases;
+            s.prev_depth = d;
+            if (increases >= kDepthRun) break;
+        }
+
+        if (asked) {
+            const sub_outcome o = answer_question(s);
+            if (o == sub_outcome::aborted) return 0;
+            // The asking solver normally reports the answer recorded.
+            if (s.kept->status >= 0 && s.kept->status != TSU_ANSWERED) {
+                write_final(s);
+                return 0;
+            }
+            if (o == sub_outcome::answered && clock_check(s)) return 0;
+            continue;
+        }
+
+        // A failure at the root (refusal, memory, depth limit, internal
+        // error; not the exhaustion outcomes 12 and 13) ends the search as it stands.
+        const int st = s.kept->status;
+        const bool failed = st >= TSU_REFUSED && st != TSU_NOT_FOUND && st != TSU_NOT_FOUND_SPECIAL;
+        if (s.kept->depth == 0 && !failed) root_report(s);
+        if (s.kept->status >= 0) {
+            write_final(s);
+            return 0;
+        }
+        s.prev_depth = s.kept->depth;
+        if (clock_check(s)) return 0;
+    }
+}
+
+}  // namespace
+
+int CSolver::search(const Request& req, const ::tsume_rs* loaded, bool progress) {
+    solve_drive s;
+    s.flag = target_flag;
+    s.progress = progress;
+    s.detail = req.detail;
+    s.yosekou = req.yosekou;
+    s.owner_first = req.board.player_on_move == req.board.board_arrangement[req.board.target_stone];
+    s.nn = req.side * req.side;
+    s.kept = loaded;
+
+    // Region of the loaded problem: 30 points in the 32-bit core, 61 in the
+    // 64-bit core, 63 in the staged solver.
+    const int width = Tsu_GetLen() == 32 ? 32 : 64;
+    const int region = width == 32 ? 30 : (target_flag ? 61 : 63);
+    s.seq_limit = width == 32 ? 120 : 200;
+    table_init(s.table, *loaded, width, region, s.nn);
+
+    if (s.detail == 2) {
+        s.stage = kStageDeep;
+        s.kept = tsu_j(target_flag, 1, s.yosekou);
+    }
+    s.poll_time = clock_type::now();
+    return drive(s);
 }
 
 }  // namespace vak
