@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "solver_core/movestack.h"
 #include "solver_core/order32.h"
 #include "solver_core/shichk.h"
+#include "solver_core/step.h"
 #include "solver_core/trial.h"
 #include "tests/support/point_codes.h"
 
@@ -369,6 +371,23 @@ TEST_F(Order32, FailingCutsOfTheAttackerBecomeBadMovesAndConnections) {
     EXPECT_TRUE(e->cand_eval[kPass].bad_moves & bit(x));
 }
 
+TEST_F(Order32, CutsAfterAnAttackerMoveThatClosesTheShape) {
+    // The attacker's (3,3) makes (3,2) a point between three of its stones; a
+    // defender stone there would be captured at once.
+    load({"MMMMMM", "......", "..X...", ".X....", "......", ".....T"}, 2);
+    const int i = idx(3, 3), x = idx(3, 2);
+    order();
+    const auto& R = e->cand_eval[i];
+    EXPECT_TRUE(R.bad_moves & bit(x));
+    EXPECT_TRUE(R.cnn_cand & bit(x));
+    // (4,2) closes it from below just as well.
+    EXPECT_TRUE(e->cand_eval[idx(4, 2)].bad_moves & bit(x));
+    // The defender's cuts are read only after attacker moves.
+    load({"MMMMMM", "......", "..X...", ".X....", "......", ".....T"}, 1);
+    order();
+    for (int c = 0; c < 30; ++c) EXPECT_EQ(e->cand_eval[c].bad_moves, 0u) << c;
+}
+
 TEST_F(Order32, OwnEyeFillIsLostAndDroppedWhenNoEnemyStoneTouchesTheEye) {
     // The defender's (5,0) joins (5,1) into two stones whose last liberty (5,2) is its own eye.
     load(kBoards[3], 1);
@@ -473,6 +492,40 @@ TEST_F(Order32, UnplayableOpenCandidateIsAnOrderlyFailure) {
     }
     EXPECT_EQ(e->internal_error, 1);
     EXPECT_TRUE(snap() == before);
+}
+
+// The ordering on the nodes of real searches, with the node check's full
+// analyses: random small problems are stepped a while and never end in an
+// internal failure.
+TEST_F(Order32, RealSearchesNeverFailInTheOrdering) {
+    std::mt19937 rng(11);
+    int searched = 0;
+    for (int it = 0; it < 150; ++it) {
+        const int side = 5 + static_cast<int>(rng() % 2);
+        Rows rows(side, std::string(side, '.'));
+        rows[0] = std::string(side, 'M');
+        for (int r = 1; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                const int k = static_cast<int>(rng() % 10);
+                if (r == 1) rows[r][c] = k < 2 ? 'O' : '.';
+                else rows[r][c] = k < 2 ? 'X' : k < 4 ? 'O' : '.';
+            }
+        rows[side - 1][rng() % side] = 'T';
+        vaktest::code_board cb(rows);
+        cb.pa.to_move = 1 + static_cast<int>(rng() % 2);
+        cb.pa.memory_budget = 1 << 22;
+        if (rng() % 3 == 0) cb.pa.focus_point = side + static_cast<int>(rng() % side);
+        auto fresh = tsuctl::make_environment(static_cast<unsigned>(side));
+        if (tsucore::tsumei(*fresh, cb.rec())->status != TSU_RUNNING) continue;
+        ++searched;
+        for (int step = 0; step < 3000; ++step) {
+            const auto* rs = tsuctl::tsumep(*fresh, TSU_OP_STEP);
+            ASSERT_NE(rs->status, TSU_INTERNAL_ERROR) << "code " << fresh->internal_code << " on " << rows[1] << "/"
+                                                      << rows[2] << "/" << rows[3] << "/" << rows[4];
+            if (rs->status != TSU_RUNNING) break;
+        }
+    }
+    EXPECT_GT(searched, 50);
 }
 
 }  // namespace
