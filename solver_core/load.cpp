@@ -218,6 +218,7 @@ template <class M>
     e.mem_limit = P.memory_budget;
     if constexpr (T::is64) e.mem_limit = std::min(e.mem_limit, T::mem_clamp);
     e.last_win_word = -1;
+    e.root_verdict[0] = e.root_verdict[1] = 0;  // no verdict of an earlier problem survives
     e.tsume_rs.status = TSU_RUNNING;
     e.target_point = P.target_point;
     clear_tables(e);

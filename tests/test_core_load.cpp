@@ -440,7 +440,11 @@ TYPED_TEST(CoreLoad, RootStateFromTheRecord) {
         cb.pa.yosekou = c.yosekou;
         cb.pa.extra_flags = c.flags;
         ASSERT_EQ(this->load(cb), TSU_RUNNING);
+        this->e().root_verdict[0] = this->e().root_verdict[1] = 5;  // as an earlier search leaves them
+        ASSERT_EQ(this->reload(cb), TSU_RUNNING);
         auto& e = this->e();
+        EXPECT_EQ(e.root_verdict[0], 0);
+        EXPECT_EQ(e.root_verdict[1], 0);
         EXPECT_EQ(e.defender_to_move, c.defender);
         EXPECT_EQ(e.attacker_to_move, 1 - c.defender);
         EXPECT_EQ(e.status_word, c.word);
