@@ -462,6 +462,10 @@ int tsuchk(tsuobj<M>& e) {
         }
         e.cand_list[d][n] = T::list_end;
         e.cand_cursor[d] = 0;
+        // The ordering is skipped, so the children's ladder entries come from
+        // ply k too (the same position), never from an earlier node at this depth.
+        if (d + 1 < T::ply_rows && k + 1 < T::ply_rows) e.ladder_dead[d + 1] = e.ladder_dead[k + 1];
+        if constexpr (T::is64) e.ply_lib2[d] = e.ply_lib2[k];
         ++e.tsume_st.reused_lists;
         if constexpr (T::is64) {
             e.base_verdict = 1;
