@@ -36,7 +36,7 @@ struct eyework {
     M lost = 0, caught = 0, outside = 0, open = 0, rich = 0, atari_str = 0, capt = 0, capt_adj = 0, tg_adj = 0;
     M counted = 0, sealed_str = 0, spare_libs = 0, partner[W]{};
     int watch[W]{}, nwatch = 0;
-    M splib = 0, live = 0, live_adj = 0, live_ring = 0, live_lib2 = 0, shared2 = 0, near = 0;
+    M splib = 0, live = 0, live_census = 0, live_adj = 0, live_ring = 0, live_lib2 = 0, shared2 = 0, near = 0;
     int cut_list[W]{}, ncut = 0;
     M cuts = 0, occ[6]{}, cut = 0, weak_att = 0;
     M wall_set = 0, def_wall = 0, def_wall_adj = 0;  // 64-bit build
@@ -319,10 +319,15 @@ void eyework<M>::census() {
         }
         if (trial && (s.string & ~live_cur)) near |= s.adjacent | s.ring2;
     }
+    live_census = live;
     if (trial) {
         // Strings that stop counting for life change the classes around them too.
-        const M gone = live_cur & ~live & e.region_mask;
-        for (M m = gone; m; m &= m - 1) near |= N(low(m)) | Dg(low(m));
+        const M gone = live_cur & ~live & e.gamt_cur->stones[1];
+        for (M m = gone; m; m &= m - 1) {
+            const b_gamt<M>* r = e.cur_strings[low(m)];
+            if (r) near |= r->adjacent | r->ring2;
+            near |= N(low(m)) | Dg(low(m));
+        }
     }
 
     // 7. Cut pairs.
@@ -1615,7 +1620,7 @@ void eyework<M>::write() {
     r.nspaces = nspaces;
     r.eyes_found = eyes_found;
     r.tgroup = tgroup;
-    r.live_strings = live;
+    r.live_strings = live_census;
     r.tgroup_ext = tg_ext;
     r.tgroup_ext_adj = tg_ext_adj;
     r.tgroup_strong = tg_strong;
