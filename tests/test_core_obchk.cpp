@@ -1,0 +1,366 @@
+// Attacker-move analysis obchk of the 64-bit core on checked nodes.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solver_core/load.h"
+#include "solver_core/nodecheck.h"
+#include "solver_core/obchk.h"
+#include "solver_core/trial.h"
+#include "tests/support/point_codes.h"
+
+namespace {
+
+using M = std::uint64_t;
+using Obj = tsuobj<M>;
+using Rows = std::vector<std::string>;
+using vaktest::code_board;
+constexpr int W = 64;
+
+M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
+
+struct Node {
+    std::unique_ptr<code_board> cb;
+    std::shared_ptr<Obj> obj;
+    Obj& e() { return *obj; }
+    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
+    M at(int r, int c) const { return bit(idx(r, c)); }
+    void dumps(std::vector<std::pair<const char*, M>> ms) const {
+        for (auto& [nm, m] : ms) std::printf("%-10.10s ", nm);
+        std::printf("\n");
+        for (int r = 0; r < cb->n; ++r) {
+            for (auto& [nm, m] : ms) {
+                for (int c = 0; c < cb->n; ++c) {
+                    const int p = cb->at(r, c);
+                    const int i = obj->region_index[p];
+                    char ch = '#';
+                    if (i >= 0 && i < W) {
+                        const int col = obj->ban[p];
+                        ch = (m & bit(i)) ? '*' : col == 0 ? '.' : (col == obj->ban[obj->target_point] ? 'O' : 'X');
+                    }
+                    std::printf("%c", ch);
+                }
+                std::printf("    ");
+            }
+            std::printf("\n");
+        }
+    }
+    void dump(const char* name, M m) const {
+        std::printf("%s\n", name);
+        for (int r = 0; r < cb->n; ++r) {
+            for (int c = 0; c < cb->n; ++c) {
+                const int p = cb->at(r, c);
+                const int i = obj->region_index[p];
+                char ch = '#';
+                if (i >= 0 && i < W) {
+                    const int col = obj->ban[p];
+                    ch = (m & bit(i)) ? '*' : col == 0 ? '.' : (col == obj->ban[obj->target_point] ? 'O' : 'X');
+                }
+                std::printf("%c", ch);
+            }
+            std::printf("\n");
+        }
+    }
+};
+
+// The attacker evaluation's inputs of obchk: the extendable liberties
+// (marked liberties, liberties of attacker strings with four or more, points
+// whose trial string keeps three or more) and the attacker strings in atari
+// next to an attacker ko point; the shared members cleared.
+void evaluation_inputs(Obj& e) {
+    vald_t<M>& v = e.vald;
+    v.eval_moves2 = v.marked_libs[0];
+    e.atari_ko_strs = 0;
+    for (int i = 0; i < v.side_count[0]; ++i) {
+        const b_gamt<M>* s = e.cur_strings[e.side_lists[0][i]];
+        if (s->nlib > 3) v.eval_moves2 |= s->libs;
+        if (s->nlib == 1 && (s->adjacent & v.kos_att)) e.atari_ko_strs |= s->string;
+    }
+    for (M m = v.quick_tested & ~v.eval_moves2; m; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        const b_gamt<M>* t = tsucore::trial_string(e, p, p);
+        if (t && t->nlib > 2) v.eval_moves2 |= bit(p);
+    }
+    e.wall_union = v.enc_wall[0];
+    e.links_union = v.enc_links[0];
+    for (M m = v.tried; m; m &= m - 1) {
+        const int p = std::countr_zero(m);
+        e.wall_union |= e.cand_eval[p].enc_wall;
+        e.links_union |= e.cand_eval[p].enc_links;
+    }
+    e.wall_diag_strs = e.layer_stones = e.area_moves0 = e.area_moves1 = e.layer_def_union = 0;
+    e.att_marks = e.att_marks_x = e.att_marks2 = e.weak_nbr_moves = e.area_join_moves = 0;
+    e.layer1_stones = v.enc_wall[0];
+}
+
+// Loads rows with the attacker to move and checks the root node.
+Node checked(const Rows& rows) {
+    Node P;
+    P.cb = std::make_unique<code_board>(rows);
+    P.cb->pa.to_move = 2;
+    P.cb->pa.memory_budget = std::int64_t{1} << 24;
+    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
+    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
+    Obj& e = *P.obj;
+    EXPECT_EQ(e.defender_to_move, 0);
+    EXPECT_EQ(tsucore::tsuchk(e), -1);
+    EXPECT_EQ(e.cur_ply.state, 1);
+    evaluation_inputs(e);
+    return P;
+}
+
+// A copy of the node's records with obchk's own fields of cand_eval cleared.
+struct records {
+    vald_t<M> vald;
+    candval_t<M> cand[W];
+    ply_record<M> ply;
+    int gamt_count;
+    const b_gamt<M>* top;
+    b_gamt<M>* const* strings;
+
+    explicit records(const Obj& e) {
+        std::memcpy(&vald, &e.vald, sizeof vald);
+        std::memcpy(cand, e.cand_eval, sizeof cand);
+        std::memcpy(&ply, &e.cur_ply, sizeof ply);
+        gamt_count = e.gamt_count;
+        top = e.gamt_cur;
+        strings = e.cur_strings;
+        for (candval_t<M>& c : cand) {
+            c.me_pts2 = c.ob_pts3 = c.ob_pts2 = c.me_pts = c.ob_mask = c.ob_pts = 0;
+            c.me_masks[0] = c.me_masks[2] = c.me_masks[4] = 0;
+        }
+        // The current position's record takes these from the node first.
+        cand[W - 1].tgt_zone = cand[W - 1].cnn = cand[W - 1].cnn_cand = cand[W - 1].lib3 = 0;
+    }
+};
+
+bool same(const records& a, const records& b) {
+    return std::memcmp(&a.vald, &b.vald, sizeof a.vald) == 0 && std::memcmp(a.cand, b.cand, sizeof a.cand) == 0 &&
+           std::memcmp(&a.ply, &b.ply, sizeof a.ply) == 0 && a.gamt_count == b.gamt_count && a.top == b.top &&
+           a.strings == b.strings;
+}
+
+// The move stack: its records and string maps.
+struct stack_copy {
+    std::vector<unsigned char> gamt, maps, trial;
+    explicit stack_copy(const Obj& e)
+        : gamt(reinterpret_cast<const unsigned char*>(e.gamt), reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
+          maps(reinterpret_cast<const unsigned char*>(e.string_map),
+               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
+          trial(reinterpret_cast<const unsigned char*>(e.trial_gamt),
+                reinterpret_cast<const unsigned char*>(e.trial_gamt) + sizeof e.trial_gamt) {}
+    bool operator==(const stack_copy&) const = default;
+};
+
+// Two defender strings in atari: one runs out into open space, the other is
+// caught in a ladder towards the edge.
+const Rows kAtari = {"M.....T", "..X....", ".XO....", "..XX...", "....X..", "...XO..", "....X.."};
+
+TEST(ObchkStrings, StringInAtariCapturableOnlyWithoutEscape) {
+    Node P = checked(kAtari);
+    Obj& e = P.e();
+    const M caught = P.at(2, 2), runner = P.at(5, 4);
+    ASSERT_TRUE(e.vald.atari & caught);
+    ASSERT_TRUE(e.vald.atari & runner);
+    // The ladder pre-check found no escape for the caught string only.
+    ASSERT_TRUE(e.cand_eval[63].escape_strs & caught);
+    ASSERT_FALSE(e.cand_eval[63].escape_strs & runner);
+    ASSERT_FALSE(e.vald.node_excl & (e.cur_strings[P.idx(2, 2)]->libs | e.cur_strings[P.idx(5, 4)]->libs));
+
+    tsucore::obchk(e, 63);
+    const candval_t<M>& X = e.cand_eval[63];
+    EXPECT_TRUE(X.me_pts2 & caught);
+    EXPECT_FALSE(X.me_pts2 & runner);
+    EXPECT_TRUE(X.ob_pts3 & caught);  // capturable and short of liberties at the node
+    EXPECT_FALSE(X.ob_pts3 & runner);
+    // No attacker string is weak here: every one lives.
+    EXPECT_EQ(e.alive_att[63], e.vald.stone[0] | (e.gamt_cur->stones[0] & ~e.region_mask));
+    // The node's values are copied into the current position's record first.
+    EXPECT_EQ(X.tgt_zone, e.vald.tmask);
+    EXPECT_EQ(X.cnn_cand, e.vald.cnn_cand[0]);
+    EXPECT_EQ(X.lib3, e.vald.lib3);
+}
+
+TEST(ObchkStrings, TwoExcludedLibertiesMakeAStringCapturable) {
+    // A two-liberty defender string that the two-liberty test does not give
+    // to the attacker: it escapes along the open side.
+    Node P = checked({"M.....T", ".......", ".......", "....X..", "...XO..", ".......", "......."});
+    Obj& e = P.e();
+    const int d = P.idx(4, 4);
+    const b_gamt<M>* s = e.cur_strings[d];
+    ASSERT_EQ(s->nlib, 2);
+    tsucore::obchk(e, 63);
+    ASSERT_FALSE(e.cand_eval[63].me_pts2 & s->string);
+    // Both liberties excluded by the node check: capturable without a test.
+    e.vald.node_excl |= s->libs;
+    tsucore::obchk(e, 63);
+    EXPECT_TRUE(e.cand_eval[63].me_pts2 & s->string);
+    EXPECT_TRUE(e.cand_eval[63].ob_pts3 & s->string);
+    // One of them excluded is not enough.
+    e.vald.node_excl &= ~(s->libs & (~s->libs + 1));
+    tsucore::obchk(e, 63);
+    EXPECT_FALSE(e.cand_eval[63].me_pts2 & s->string);
+}
+
+// The marked group's wall across the board: with a cut at d4 and solid.
+const Rows kWallCut = {"XXX....", "X.X....", "XXX....", "MMM.XXX", ".......", ".OOOOO.", ".OT...."};
+const Rows kWallSolid = {"XXX....", "X.X....", "XXX....", "MMMXXXX", ".......", ".OOOOO.", ".OT...."};
+
+TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
+    Node P = checked(kWallCut);
+    Obj& e = P.e();
+    const M cut = P.at(3, 3);
+    const M result = tsucore::obchk(e, 63);
+    const candval_t<M>& X = e.cand_eval[63];
+    // The wall stones hold the wall and the marked group.
+    EXPECT_EQ(X.ob_pts2 & (X.enc_wall | e.vald.marked[0]), X.enc_wall | e.vald.marked[0]);
+    // The cut is no gap of the enclosure reading; the pair of alive wall
+    // strings makes it one.
+    ASSERT_FALSE(X.enc_gaps & cut);
+    EXPECT_TRUE(X.ob_mask & cut);
+    EXPECT_EQ(X.ob_mask & X.enc_gaps, X.enc_gaps);
+    // The target side reaches the cut, and the wall's inside stays held.
+    EXPECT_TRUE(X.me_masks[0] & cut);
+    EXPECT_TRUE(result & P.at(1, 1));
+    EXPECT_FALSE(result & P.at(6, 4));
+    EXPECT_EQ(e.layer_count, 1);
+}
+
+TEST(ObchkWalls, SolidWallHasNoGapAndKeepsTheTargetOut) {
+    Node P = checked(kWallSolid);
+    Obj& e = P.e();
+    const M result = tsucore::obchk(e, 63);
+    const candval_t<M>& X = e.cand_eval[63];
+    EXPECT_EQ(X.ob_mask, X.enc_gaps);
+    M row3 = 0;
+    for (int c = 0; c < 7; ++c) row3 |= P.at(3, c);
+    EXPECT_EQ(X.ob_pts2 & row3, row3);
+    EXPECT_FALSE(X.me_masks[0] & row3);
+    // Everything above the wall is held.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 7; ++c) EXPECT_TRUE(result & P.at(r, c)) << r << "," << c;
+}
+
+// An attacker eye away from the marked group, and the marked wall below.
+const Rows kEye = {"XXX.....", "X.X.....", "XXX.....", "........", "........", "MMMM.XXX", ".OOOOOO.", ".OT....."};
+
+TEST(ObchkAreas, EnclosedAreaAndItsExtension) {
+    Node P = checked(kEye);
+    Obj& e = P.e();
+    ASSERT_FALSE(e.vald.marked[0] & P.at(0, 0));  // the eye's string is no part of the marked group
+    e.area_pts_at[63] = e.area_ext_at[63] = 0;
+    tsucore::obchk(e, 63);
+    EXPECT_EQ(e.area_pts_at[63], P.at(1, 1));
+    // The extension: the enclosing string, its liberties, the eye.
+    const b_gamt<M>* ring = e.cur_strings[P.idx(0, 0)];
+    EXPECT_EQ(e.area_ext_at[63], ring->string | ring->libs | P.at(1, 1));
+    // One area only: no pair of areas shares stones.
+    EXPECT_FALSE(e.area_join_moves & bit(63));
+}
+
+TEST(ObchkAreas, AttackerStonesInAtariOpenTheArea) {
+    // The same eye whose enclosing string is in atari: it is no sound wall,
+    // so nothing is enclosed.
+    Node P = checked({"XXXO....", "X.XO....", "XXXO....", "OOO.....", "........", "MMMM.XXX", ".OOOOOO.", ".OT....."});
+    Obj& e = P.e();
+    ASSERT_EQ(e.cur_strings[P.idx(0, 0)]->nlib, 1);
+    e.area_pts_at[63] = 0;
+    tsucore::obchk(e, 63);
+    EXPECT_EQ(e.area_pts_at[63], M{0});
+}
+
+TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
+    for (const Rows& rows : {kAtari, kWallCut, kWallSolid, kEye}) {
+        Node P = checked(rows);
+        Obj& e = P.e();
+        e.att_marks = e.att_marks2 = 0;
+        const M result = tsucore::obchk(e, 63);
+        EXPECT_EQ(e.att_marks, M{0});
+        EXPECT_EQ(e.att_marks2, M{0});
+        EXPECT_EQ(result & e.open_points, e.open_points);
+        // Isolated points are empty points whose neighbours are empty.
+        for (M m = e.open_points; m; m &= m - 1) {
+            const int p = std::countr_zero(m);
+            EXPECT_TRUE(e.vald.empty & bit(p));
+            EXPECT_EQ(e.adj_mask[p] & ~e.vald.empty, M{0});
+        }
+        EXPECT_GE(e.layer_count_at[63], e.layer_count);
+        EXPECT_EQ(e.cand_eval[63].me_masks[2] & e.cand_eval[63].me_masks[4], M{0});
+        EXPECT_EQ(e.cand_eval[63].ob_pts & ~(e.cand_eval[63].me_masks[0] | e.cand_eval[63].me_masks[2] |
+                                            e.cand_eval[63].me_masks[4]),
+                  M{0});
+    }
+}
+
+TEST(ObchkRecords, MoveStackAndNodeRecordsUnchanged) {
+    for (const Rows& rows : {kAtari, kWallCut, kWallSolid, kEye}) {
+        Node P = checked(rows);
+        Obj& e = P.e();
+        const records before(e);
+        const stack_copy stack(e);
+        e.ob_result_cur = tsucore::obchk(e, 63);
+        e.open_target = e.vald.open_area[0] & e.vald.tmask & ~e.ob_result_cur;
+        int tried = 0;
+        for (M m = e.vald.tried; m; m &= m - 1) {
+            const int w = std::countr_zero(m);
+            tsucore::obchk(e, w);
+            ++tried;
+            EXPECT_GE(e.layer_count_at[w], e.layer_count);
+        }
+        EXPECT_GT(tried, 0);
+        EXPECT_TRUE(same(before, records(e)));
+        EXPECT_TRUE(stack == stack_copy(e));
+    }
+}
+
+TEST(ObchkRecords, UntriedCandidateReadsAndWritesNothing) {
+    Node P = checked(kAtari);
+    Obj& e = P.e();
+    tsucore::obchk(e, 63);
+    const int w = P.idx(1, 2);  // an attacker stone: never a trial move
+    ASSERT_FALSE(e.vald.tried & bit(w));
+    // A stale record left in its slot must not be read.
+    e.trial_map[w][w] = &e.trial_gamt[w][w];
+    e.trial_gamt[w][w].string = bit(w);
+    const std::size_t size = sizeof(Obj);
+    std::vector<unsigned char> copy(reinterpret_cast<unsigned char*>(&e), reinterpret_cast<unsigned char*>(&e) + size);
+    EXPECT_EQ(tsucore::obchk(e, w), M{0});
+    EXPECT_EQ(std::memcmp(copy.data(), &e, size), 0);
+}
+
+TEST(ObchkRecords, InconsistenciesEndInAnOrderlyFailure) {
+    Node P = checked(kAtari);
+    Obj& e = P.e();
+    for (int w : {-1, 64, 1000}) {
+        try {
+            tsucore::obchk(e, w);
+            ADD_FAILURE() << "index " << w << " accepted";
+        } catch (const tsu_internal_error& x) {
+            EXPECT_EQ(x.code(), tsucore::kObBadIndex);
+        }
+    }
+    // A tried move whose trial record is missing.
+    const int w = std::countr_zero(e.vald.tried);
+    ASSERT_LT(w, 61);
+    e.trial_map[w][w] = nullptr;
+    try {
+        tsucore::obchk(e, w);
+        ADD_FAILURE() << "missing record accepted";
+    } catch (const tsu_internal_error& x) {
+        EXPECT_EQ(x.code(), tsucore::kObNoPosition);
+    }
+    // Through an entry guard the failure is a status.
+    const ::tsume_rs* rs = tsucore::tsu_guard(e, [&]() -> ::tsume_rs* {
+        tsucore::obchk(e, w);
+        return &e.tsume_rs;
+    });
+    EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
+}
+
+}  // namespace
