@@ -13,8 +13,6 @@
 // points) and the call for the current position.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <random>
 
 #include <bit>
@@ -75,13 +73,6 @@ struct EyeNode {
             const int p = q < W ? obj->region_points[q] : -1;
             if (p >= 0 && p < 64) b |= std::uint64_t{1} << p;
         }
-        return b;
-    }
-    std::uint64_t cells(const Rows& overlay, char ch = '*') const {
-        std::uint64_t b = 0;
-        for (int r = 0; r < static_cast<int>(overlay.size()); ++r)
-            for (int c = 0; c < static_cast<int>(overlay[r].size()); ++c)
-                if (overlay[r][c] == ch) b |= std::uint64_t{1} << cb->at(r, c);
         return b;
     }
 
@@ -254,7 +245,9 @@ TYPED_TEST(Mechk, ShapeCatalogue) {
         this->load(k.rows);
         EXPECT_EQ(this->current(), k.current);
         const candval_t<TypeParam>& c = this->e().cand_eval[W - 1];
-        if (c.me_counts[1]) EXPECT_LE(c.me_counts[0], c.me_counts[1]);
+        if (c.me_counts[1]) {
+            EXPECT_LE(c.me_counts[0], c.me_counts[1]);
+        }
         for (const TrialCase& t : k.trials) {
             SCOPED_TRACE(testing::Message() << "trial " << t.r << "," << t.c);
             const Summary s = this->trial(t.r, t.c);
@@ -262,7 +255,9 @@ TYPED_TEST(Mechk, ShapeCatalogue) {
             EXPECT_EQ(s.eyes_found, t.eyes_found);
             EXPECT_EQ(s.size[0], t.size0);
             EXPECT_EQ(s.size[1], t.size1);
-            if (s.cost[1]) EXPECT_LE(s.cost[0], s.cost[1]);
+            if (s.cost[1]) {
+                EXPECT_LE(s.cost[0], s.cost[1]);
+            }
         }
     }
 }
@@ -320,7 +315,9 @@ TYPED_TEST(Mechk, RecordWords) {
     EXPECT_EQ(eyeinfo_mask(r, 33), r.reach);
     EXPECT_EQ(eyeinfo_mask(r, 35), r.other_eyes);
     EXPECT_EQ(eyeinfo_mask(r, 38), TypeParam{0});
-    if constexpr (width<TypeParam>::is64) EXPECT_EQ(eyeinfo_mask(r, 36), r.def_wall);
+    if constexpr (width<TypeParam>::is64) {
+        EXPECT_EQ(eyeinfo_mask(r, 36), r.def_wall);
+    }
     // Need includes the eye points; the listed spaces lie in the final area.
     EXPECT_EQ(r.need & r.eye_pts, r.eye_pts);
     EXPECT_EQ(r.final_area & r.listed, r.listed);
