@@ -207,6 +207,54 @@ struct tsuobj : ::environment {
     [[no_unique_address]] only64<M, M> att_marks_x{};        // moves whose areas touch the outer wall layers; bit 61 a flag
     [[no_unique_address]] only64<M, M> ob_result_cur{};      // obchk of the current position
 
+    // 64-bit attacker evaluation gamval0: results of its set-up that the
+    // ordering, obchk and the scoring paths read.
+    [[no_unique_address]] only64<M, M[W]> ob_result{};         // obchk result of each analysed move, [W-1] the current position
+    [[no_unique_address]] only64<M, std::int32_t> prev_index{};  // region index of the previous move, W-1 at the root or after a pass
+    [[no_unique_address]] only64<M, M[5]> empty_by_nbrs{};     // empty points by their number of empty neighbours
+    [[no_unique_address]] only64<M, M> cnn_cand_union{};       // connection candidates over the node and its tried moves
+    [[no_unique_address]] only64<M, M> group_union{};          // marked group over the node and its tried moves
+    [[no_unique_address]] only64<M, M[2]> ob_union{};          // [0] held points, [1] small areas, over the analysed moves
+    [[no_unique_address]] only64<M, M> ob_free{};              // alive attacker strings the held points hold, not in atari
+    [[no_unique_address]] only64<M, std::int32_t[W]> vital_score{};  // score of each point of the single open area
+    [[no_unique_address]] only64<M, std::int32_t> vital_point{};     // best vital point of that area, -1 none
+    [[no_unique_address]] only64<M, M[W]> area_set{};          // areas of open_target in discovery order
+    [[no_unique_address]] only64<M, M[W]> area_adj_at{};       // their outside neighbours
+    [[no_unique_address]] only64<M, M[W]> area_ring_at{};      // their outside diagonal neighbours
+    [[no_unique_address]] only64<M, std::int32_t[W]> area_size_at{};
+    [[no_unique_address]] only64<M, M> area_seeds{};           // lowest point of every area
+    [[no_unique_address]] only64<M, M> areas_adj{};            // union of the areas' outside neighbours
+    [[no_unique_address]] only64<M, std::int32_t> area_max{};  // size of the largest area
+    [[no_unique_address]] only64<M, M> big_area{};             // the largest area, later extended
+    [[no_unique_address]] only64<M, M> weak_adj{};             // short-liberty defender strings next to weak attacker strings
+    [[no_unique_address]] only64<M, M> ladder_libs{};          // liberties of defender strings touching attacker strings in the open area
+    [[no_unique_address]] only64<M, M> cut_gaps{};             // first-line gaps the candidates' walls leave
+    [[no_unique_address]] only64<M, M> pair_nbrs{};            // neighbouring pair points
+    [[no_unique_address]] only64<M, M> cut_moves{};            // cutting moves off the shared liberties
+    [[no_unique_address]] only64<M, M> snap_moves{};           // ladder-lost moves that give a snapback
+    [[no_unique_address]] only64<M, M> single_libs{};          // single shared liberties the attacker may fill
+    [[no_unique_address]] only64<M, M> zone_moves{};           // moves whose target zone covers the gaps
+    [[no_unique_address]] only64<M, M> zone_out{};             // points outside those zones
+    [[no_unique_address]] only64<M, std::int32_t[W]> zone_gain{};  // region size less the move's target zone
+    [[no_unique_address]] only64<M, M> edge_run{};             // moves that answer the parent's first-line gaps
+    [[no_unique_address]] only64<M, M> cap_back{};             // liberties to fill when the last lone corner stone is in atari
+    [[no_unique_address]] only64<M, std::int32_t> diag_point{};  // first-line point diagonal to a wall group, -1 none
+
+    // Capturing race (btlchk): the race of the current position and the
+    // candidates that open, win or cut into a race.
+    [[no_unique_address]] only64<M, std::int32_t> race_count{};  // race areas of the current position
+    [[no_unique_address]] only64<M, std::int32_t> race_str{};    // defender string of the race, -1 none
+    [[no_unique_address]] only64<M, M> race_area{};            // its area, outside neighbours and span
+    [[no_unique_address]] only64<M, M> race_area_adj{};
+    [[no_unique_address]] only64<M, M> race_area_span{};
+    [[no_unique_address]] only64<M, M> race_free_area{};       // last race area without target-group stones
+    [[no_unique_address]] only64<M, M> race_moves{};           // moves that matter for the race
+    [[no_unique_address]] only64<M, M> race_ko_moves{};        // ko-shaped race captures
+    [[no_unique_address]] only64<M, M> race_hit_moves{};       // moves that open a race
+    [[no_unique_address]] only64<M, M> race_hit_areas{};       // and the areas they open
+    [[no_unique_address]] only64<M, M> race_win_moves{};       // moves whose race the attacker wins
+    [[no_unique_address]] only64<M, M> race_cut_moves{};       // moves that attack a race string through a touching alive string
+
     // Flood results of the bit kernel.
     std::int32_t pf_flags{};                                // outcome class of the last pfchk
     std::int32_t flood_points[W]{};
