@@ -364,3 +364,86 @@ TEST(ObchkRecords, InconsistenciesEndInAnOrderlyFailure) {
 }
 
 }  // namespace
+namespace {
+
+// The attacker evaluation's set-up values obchk reads for candidates.
+void candidate_inputs(Obj& e) {
+    e.ob_result_cur = tsucore::obchk(e, 63);
+    e.open_target = e.vald.open_area[0] & e.vald.tmask & ~e.ob_result_cur;
+}
+
+// Straight three in the corner: the attacker's stone on the vital point
+// leaves one area of three points whose shape is one eye.
+const Rows kStraightThree = {"MT...OM#", "MOOOOOM#", "MMMMMMM#", "########",
+                             "########", "########", "########", "########"};
+
+TEST(ObchkAreas, VerdictOfTheAreaLeftByTheMove) {
+    Node P = checked(kStraightThree);
+    Obj& e = P.e();
+    const int w = P.idx(0, 3);
+    ASSERT_TRUE(e.vald.tried & bit(w));
+    candidate_inputs(e);
+    struct row {
+        int target, count;
+        bool zero, one, few;
+    };
+    // One area after the move (the shape lookup says one eye: verdict 0).
+    for (const row& r : {row{1, 1, true, false, false}, row{2, 1, true, false, false}, row{0, 1, false, false, false},
+                         row{1, 2, true, false, true}}) {
+        e.area_moves0 = e.area_moves1 = e.few_area_moves = 0;
+        e.area_target = r.target;
+        e.area_count = r.count;
+        tsucore::obchk(e, w);
+        EXPECT_EQ((e.area_moves0 & bit(w)) != 0, r.zero) << r.target << " " << r.count;
+        EXPECT_EQ((e.area_moves1 & bit(w)) != 0, r.one) << r.target << " " << r.count;
+        EXPECT_EQ((e.few_area_moves & bit(w)) != 0, r.few) << r.target << " " << r.count;
+    }
+}
+
+TEST(ObchkAreas, NothingLeftOpenGivesVerdictZero) {
+    // Straight two: after the attacker's move the whole eye space is held.
+    Node P = checked({"MT..OM##", "MOOOOM##", "MMMMMM##", "########", "########", "########", "########", "########"});
+    Obj& e = P.e();
+    candidate_inputs(e);
+    int seen = 0;
+    for (M m = e.vald.tried; m; m &= m - 1) {
+        const int w = std::countr_zero(m);
+        e.area_moves0 = e.few_area_moves = 0;
+        e.area_target = 1;
+        e.area_count = 1;
+        const M result = tsucore::obchk(e, w);
+        if ((e.region_mask & ~(result | e.trial_gamt[w][w].stones[1])) != 0) continue;
+        ++seen;
+        EXPECT_TRUE(e.area_moves0 & bit(w));
+        EXPECT_TRUE(e.few_area_moves & bit(w));  // no area left, fewer than the node's one
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST(ObchkMarks, MarksOfMovesTouchingOuterLayersDropWithoutTheFlag) {
+    Node P = checked({"MO..TM#", "MO.OOM#", "MMO..M#", "#MM.MM#", "##MMM##", "#######", "#######"});
+    Obj& e = P.e();
+    candidate_inputs(e);
+    int marked = 0;
+    for (M m = e.vald.tried; m; m &= m - 1) {
+        const int w = std::countr_zero(m);
+        e.att_marks = 0;
+        e.att_marks_x = bit(w) | bit(61);  // the flag keeps marks
+        tsucore::obchk(e, w);
+        if (!(e.att_marks & bit(w))) continue;
+        ++marked;
+        // Marks accumulate over the calls of a node.
+        e.att_marks = bit(61) | bit(w);
+        e.att_marks_x = 0;
+        tsucore::obchk(e, w);
+        EXPECT_EQ(e.att_marks, bit(61) | bit(w));
+        // Without the flag a move in att_marks_x loses its mark again.
+        e.att_marks = 0;
+        e.att_marks_x = bit(w);
+        tsucore::obchk(e, w);
+        EXPECT_FALSE(e.att_marks & bit(w));
+    }
+    EXPECT_GT(marked, 0);
+}
+
+}  // namespace
