@@ -1,0 +1,363 @@
+// Solve mode end to end over pipes: final lines, progress lines, abort, end of
+// input during the search, and the replies to move sequences.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+using Rows = std::vector<std::string>;
+using steady = std::chrono::steady_clock;
+
+// The built program in solve mode, driven line by line.
+class session {
+public:
+    session() {
+        signal(SIGPIPE, SIG_IGN);
+        int in[2], out[2];
+        if (pipe(in) || pipe(out)) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            for (int fd : {in[0], in[1], out[0], out[1], null}) close(fd);
+            execl(VAK_BINARY, "vak", "--mode", "solve", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~session() {
+        close_input();
+        if (out_ >= 0) close(out_);
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Writes text as it stands (one write for all of it).
+    void send(const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t put = write(in_, text.data() + sent, text.size() - sent);
+            if (put <= 0) return;
+            sent += static_cast<std::size_t>(put);
+        }
+    }
+    void close_input() {
+        if (in_ >= 0) close(in_);
+        in_ = -1;
+    }
+    // The next output line, parsed; null at end of output or after timeout_s.
+    json line(double timeout_s = 120) {
+        const auto end = steady::now() + std::chrono::duration<double>(timeout_s);
+        for (;;) {
+            const std::size_t lf = buf_.find('\n');
+            if (lf != std::string::npos) {
+                const std::string text = buf_.substr(0, lf);
+                buf_.erase(0, lf + 1);
+                return json::parse(text);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - steady::now()).count();
+            if (left <= 0) return nullptr;
+            pollfd p{out_, POLLIN, 0};
+            const int r = poll(&p, 1, static_cast<int>(left));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return nullptr;
+            char chunk[4096];
+            const ssize_t got = read(out_, chunk, sizeof chunk);
+            if (got <= 0) return nullptr;
+            buf_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    // The first line that is not a progress line.
+    json answer(double timeout_s = 120) {
+        for (;;) {
+            json j = line(timeout_s);
+            if (!j.is_object() || j.value("result", "") != "processing") return j;
+        }
+    }
+    // Exit status once the program has ended; -1 when it did not exit normally.
+    int wait() {
+        close_input();
+        int ws = 0;
+        waitpid(pid_, &ws, 0);
+        waited_ = true;
+        return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool waited_ = false;
+    std::string buf_;
+};
+
+// A solve request from an ASCII board: '.' empty region point, 'T' the target
+// string (black, the first 'T' the target stone), 'O' black, 'X' white, 'M' a
+// white frame stone (code 4), '#' outside the problem (empty).
+json request(const Rows& rows, int player, const char* detail = "normal", bool white_target = false) {
+    json board = json::array(), mstt = json::array();
+    int target = -1;
+    const int n = static_cast<int>(rows.size());
+    const int own = white_target ? 2 : 1, other = 3 - own;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const char ch = rows[r][c];
+            const int colour = ch == 'T' || ch == 'O' ? own : ch == 'X' || ch == 'M' ? other : 0;
+            const int code = ch == '.' ? 0 : ch == 'T' || ch == 'O' ? 1 : ch == 'X' ? 2 : ch == 'M' ? 4 : -1;
+            if (ch == 'T' && target < 0) target = r * n + c;
+            board.push_back(colour);
+            mstt.push_back(code);
+        }
+    return {{"board_arrangement", board}, {"target_stone", target}, {"player_on_move", player}, {"mstt", mstt},
+            {"detail", detail}, {"yosekou", 1}, {"sekiiki", false}, {"tlchka", false}, {"tlchkb", false},
+            {"tlchkc", false}, {"tlchkp", false}, {"tlchkq", false}, {"target_flag", true}, {"sg", json::array()}};
+}
+
+std::string line_of(const json& j) { return j.dump() + "\n"; }
+
+// Straight three on the top edge: killed or saved at the middle (point 1).
+const Rows kStraightThree = {"...TM", "TTTTM", "MMMMM", "#####", "#####"};
+// Rectangular six: the attacker kills at 6; the defender lives at 1 or 6.
+const Rows kSixSpace = {"...TM", "...TM", "TTTTM", "MMMMM", "#####"};
+// Two separate eyes: alive already, so the defender's pass wins.
+const Rows kTwoEyes = {".T.TM", "TTTTM", "MMMMM", "#####", "#####"};
+// A ko on the top edge.
+const Rows kKo = {"X.XOTM", ".XOTTM", "TTTTMM", "MMMMM#", "######", "######"};
+// Twelve points in the corner: about two seconds of search in "detail" mode.
+const Rows kCorner12 = {"....TM#", "....TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"};
+// Fifteen points in the corner: a search of about a minute.
+const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#",
+                        "TTTTTTM#", "MMMMMMM#", "########"};
+
+// The documented progress line, on a board of nn points.
+void expect_progress_shape(const json& j, int nn) {
+    ASSERT_TRUE(j.is_object());
+    std::set<std::string> keys;
+    for (const auto& [k, v] : j.items()) keys.insert(k);
+    EXPECT_EQ(keys, (std::set<std::string>{"examined_points", "exsts", "processing_sequence", "progress", "result",
+                                           "target", "win_positions"}));
+    EXPECT_EQ(j["result"], "processing");
+    EXPECT_EQ(j["target"], true);
+    const int exsts = j["exsts"].get<int>();
+    EXPECT_TRUE(exsts == 0 || exsts == 1 || exsts == 2 || exsts == 3 || exsts == 16) << exsts;
+    ASSERT_TRUE(j["progress"].is_number_integer());
+    EXPECT_GE(j["progress"].get<int>(), 0);
+    EXPECT_LE(j["progress"].get<int>(), 99);
+    ASSERT_TRUE(j["win_positions"].is_array());
+    ASSERT_TRUE(j["examined_points"].is_array());
+    for (const json& e : j["examined_points"]) {
+        ASSERT_TRUE(e.is_object());
+        EXPECT_EQ(e.size(), 2U);
+        const int p = e["position"].get<int>();
+        EXPECT_TRUE(p >= -1 && p < nn) << p;
+        const std::string s = e["status"].get<std::string>();
+        EXPECT_TRUE(s == "processing" || s == "lose" || s == "win" || s == "unknown") << s;
+    }
+    ASSERT_TRUE(j["processing_sequence"].is_array());
+    for (const json& m : j["processing_sequence"]) {
+        const int p = m.get<int>();
+        EXPECT_TRUE(p >= -1 && p < nn) << p;
+    }
+}
+
+// ---------------------------------------------------------------- final lines
+
+TEST(HostSolve, FinalLines) {
+    struct item {
+        const char* name;
+        json req;
+        json want;
+    };
+    const item items[] = {
+        {"attacker first, one kill", request(kStraightThree, 2),
+         {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
+        {"defender first, one life", request(kStraightThree, 1),
+         {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
+        {"white target, black to move", request(kStraightThree, 1, "normal", true),
+         {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
+        {"two winning moves in ascending order", request(kSixSpace, 1),
+         {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {1, 6}}}},
+        {"a winning pass", request(kTwoEyes, 1),
+         {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {-1}}}},
+        {"moves then the pass last", request(kCorner12, 1, "detail"),
+         {{"exsts", 0},
+          {"hantei", 0},
+          {"result", "success"},
+          {"target", true},
+          {"win_positions", {0, 1, 2, 3, 7, 8, 9, 10, 14, 15, 16, 17, -1}}}},
+        {"found after the re-arm (normal)", request(kKo, 1),
+         {{"exsts", 16}, {"hantei", 2}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
+        {"re-armed from the start (speed)", request(kSixSpace, 2, "speed"),
+         {{"exsts", 16}, {"hantei", 2}, {"result", "success"}, {"target", true}, {"win_positions", {1, 6}}}},
+        {"no winning move: the last pass reports 12", request(kTwoEyes, 2, "detail"),
+         {{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}},
+    };
+    for (const item& it : items) {
+        SCOPED_TRACE(it.name);
+        session s;
+        s.send(line_of(it.req));
+        s.close_input();
+        EXPECT_EQ(s.answer(), it.want);
+        EXPECT_TRUE(s.line(30).is_null());  // nothing after the final line
+        EXPECT_EQ(s.wait(), 0);
+    }
+}
+
+// ---------------------------------------------------------------- progress and abort
+
+TEST(HostSolve, ProgressLinesOnALongerSearch) {
+    session s;
+    s.send(line_of(request(kCorner12, 2, "detail")));
+    int progress = 0;
+    json j;
+    for (j = s.line(); j.is_object() && j["result"] == "processing"; j = s.line()) {
+        ++progress;
+        SCOPED_TRACE(j.dump());
+        expect_progress_shape(j, 49);
+    }
+    EXPECT_GE(progress, 1);
+    EXPECT_EQ(j, json({{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
+// An abort request is read at the next poll, at most a second later; the
+// problem stays loaded for the replies.
+TEST(HostSolve, AbortIsHonoured) {
+    session s;
+    s.send(line_of(request(kCorner15, 2)));
+    const json first = s.line();
+    SCOPED_TRACE(first.dump());
+    expect_progress_shape(first, 64);
+    s.send("{\"abort\":true}\n");
+    const auto sent = steady::now();
+    const json aborted = s.line(10);
+    const double took = std::chrono::duration<double>(steady::now() - sent).count();
+    EXPECT_EQ(aborted, json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"},
+                             {"target", true}}));
+    EXPECT_LT(took, 1.5);
+    // The stopped search still answers move sequences.
+    s.send("{\"tejun\":[0,-1]}\n");
+    EXPECT_EQ(s.line(30), json({{"message", "この状態では手抜きできません"}, {"result", "failure"}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
+// Lines that arrive together with the problem sit in the stream's buffer, not
+// in the pipe: the poll still sees them, one a second. A line that is no abort
+// request waits for the reply loop.
+TEST(HostSolve, LinesBufferedWithTheProblem) {
+    session s;
+    s.send(line_of(request(kCorner15, 2)) + "{\"abort\":false}\n{\"tejun\":[999]}\n{\"x\":1,\"abort\":true}\n");
+    int progress = 0;
+    json j;
+    for (j = s.line(20); j.is_object() && j["result"] == "processing"; j = s.line(20)) ++progress;
+    EXPECT_EQ(progress, 2);  // after the first two polls
+    EXPECT_EQ(j, json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"},
+                       {"target", true}}));
+    EXPECT_EQ(s.line(30), json({{"message", "異常手順"}, {"result", "failure"}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
+// Input that ends during the search stops the polls; the result still comes.
+TEST(HostSolve, EndOfInputDuringTheSearch) {
+    session s;
+    s.send(line_of(request(kCorner12, 2, "detail")));
+    s.close_input();
+    EXPECT_EQ(s.answer(), json({{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"},
+                                {"target", true}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
+// ---------------------------------------------------------------- replies
+
+TEST(HostSolve, Replies) {
+    struct item {
+        const char* name;
+        const Rows* rows;
+        int player;
+        json tejun;
+        json want;
+    };
+    const json improper = {{"message", "異常手順"}, {"result", "failure"}};
+    const json pointless = {{"message", "意味のない着点です"}, {"result", "failure"}};
+    const json no_pass = {{"message", "この状態では手抜きできません"}, {"result", "failure"}};
+    const json no_ko = {{"message", "コウの取り返しはできません"}, {"result", "failure"}};
+    const item items[] = {
+        {"reply after a pass", &kStraightThree, 2, {-1}, {{"position", 1}, {"result", "success"}}},
+        {"n*n is the pass too", &kStraightThree, 2, {25}, {{"position", 1}, {"result", "success"}}},
+        {"a reply that is a pass", &kSixSpace, 1, {0, 1, 7}, {{"position", -1}, {"result", "success"}}},
+        {"accepted sequence ending in a pass", &kSixSpace, 1, {1, -7}, {{"position", 0}, {"result", "success"}}},
+        {"no reply after one move", &kStraightThree, 2, {1},
+         {{"additional_winp", 1}, {"message", "異常手順"}, {"result", "failure"}}},
+        {"rejected last move", &kStraightThree, 2, {0}, pointless},
+        {"rejected reply", &kStraightThree, 2, {1, 0}, pointless},
+        {"rejected pass", &kStraightThree, 2, {1, -1}, no_pass},
+        {"rejected pass given as -7", &kSixSpace, 1, {-7}, no_pass},
+        {"off the solver's line", &kStraightThree, 2, {0, 1}, improper},
+        {"empty sequence", &kStraightThree, 2, json::array(), improper},
+        {"a point beyond the board", &kStraightThree, 2, {1, 26}, improper},
+        {"far beyond the board", &kStraightThree, 2, {100000}, improper},
+        {"ko retaken at once", &kKo, 1, {1, 2}, no_ko},
+        {"a position repeated at the base", &kTwoEyes, 1, {-1, -1, -1}, no_ko},
+    };
+    for (const item& it : items) {
+        SCOPED_TRACE(it.name);
+        session s;
+        s.send(line_of(request(*it.rows, it.player)));
+        const json fin = s.answer();
+        EXPECT_NE(fin.value("result", ""), "failure");
+        s.send(line_of({{"tejun", it.tejun}}));
+        EXPECT_EQ(s.line(30), it.want);
+        // The next sequence starts again from the problem position.
+        s.send(line_of({{"tejun", it.tejun}}));
+        EXPECT_EQ(s.line(30), it.want);
+        EXPECT_EQ(s.wait(), 0);
+    }
+}
+
+// A reply search is cut off after ten seconds; the next line is answered.
+TEST(HostSolve, ReplyTimeOut) {
+    session s;
+    s.send(line_of(request(kCorner15, 2)));
+    expect_progress_shape(s.line(), 64);
+    s.send("{\"abort\":true}\n");
+    EXPECT_EQ(s.answer()["hantei"], 11);
+    s.send("{\"tejun\":[0]}\n{\"tejun\":[999]}\n");
+    EXPECT_EQ(s.line(60), json({{"message", "タイムアウトしました"}, {"result", "failure"}}));
+    EXPECT_EQ(s.line(30), json({{"message", "異常手順"}, {"result", "failure"}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
+// End of input in the reply loop ends the run with status 0; a last line
+// without a line feed is answered; "abort" lines are dropped.
+TEST(HostSolve, EndOfInputInTheReplyLoop) {
+    session s;
+    s.send(line_of(request(kStraightThree, 2)));
+    EXPECT_EQ(s.answer()["result"], "success");
+    s.send("{\"abort\":true}\n{\"abort\":7}\n{\"tejun\":[-1]}");
+    s.close_input();
+    EXPECT_EQ(s.line(30), json({{"position", 1}, {"result", "success"}}));
+    EXPECT_TRUE(s.line(30).is_null());
+    EXPECT_EQ(s.wait(), 0);
+}
+
+}  // namespace
