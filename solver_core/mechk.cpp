@@ -137,6 +137,7 @@ struct eyework {
     void breach_walk();
     void list_spaces();
     void eye_points_stage();
+    void eye_point_loop(M OP);
     int prelim_cost(int i, int& good);
     void costs();
     void single_eyes();
@@ -1096,6 +1097,12 @@ void eyework<M>::eye_points_stage() {
 
     // 6. Eye points.
     const M OP = (occ[2] | occ[5] | occ[3] | occ[4]) & att_entry(v.open_area) & ~(eye_pts | breach | fill);
+    eye_point_loop(OP);
+    need |= eye_pts;
+}
+
+template <class M>
+void eyework<M>::eye_point_loop(M OP) {
     if (!OP) return;
     const M EDGE = e.edge_pts;
     const M kill = capt | capt_adj | small | caught | excl;
