@@ -240,6 +240,20 @@ struct tsuobj : ::environment {
     [[no_unique_address]] only64<M, M> cap_back{};             // liberties to fill when the last lone corner stone is in atari
     [[no_unique_address]] only64<M, std::int32_t> diag_point{};  // first-line point diagonal to a wall group, -1 none
 
+    // Full-scoring preparation of gamval0: per-candidate gains and area sets
+    // that the full scoring's levels read.
+    [[no_unique_address]] only64<M, M> corner_nbrs{};          // empty points next to a defender liberty or an empty corner
+    [[no_unique_address]] only64<M, M> zone_moves2{};          // zone_moves plus the second zone pass
+    [[no_unique_address]] only64<M, M[W]> zone_adj_at{};       // per such move: outside neighbours of its flooded zone
+    [[no_unique_address]] only64<M, std::int32_t[W]> open_nbrs_at{};  // empty neighbours after the move outside the kind-5 area
+    [[no_unique_address]] only64<M, M[W]> safe_gain{};         // attacker stones the move makes alive beyond the held points
+    [[no_unique_address]] only64<M, M> unique_ob_moves{};      // moves whose held points no other tried move covers
+    [[no_unique_address]] only64<M, M> wrap_moves{};           // moves whose enclosure wraps an open area
+    [[no_unique_address]] only64<M, M> cover_moves{};          // moves whose held points cover an open area
+    [[no_unique_address]] only64<M, M> wrap_single{};          // the sole wrapping move of an area
+    [[no_unique_address]] only64<M, M> cover_single{};         // the sole covering move of an area
+    [[no_unique_address]] only64<M, M> shared_areas{};         // areas wrapped by two or more moves
+
     // Capturing race (btlchk): the race of the current position and the
     // candidates that open, win or cut into a race.
     [[no_unique_address]] only64<M, std::int32_t> race_count{};  // race areas of the current position
