@@ -163,3 +163,22 @@ TEST(ReferenceGenerator, ProblemsAreValid) {
 }
 
 }  // namespace
+
+namespace {
+// The superko reading agrees with the two repetition readings wherever those agree.
+TEST(ReferenceGenerator, SuperkoBetweenTheRepetitionReadings) {
+    std::mt19937 rng(11);
+    int ko = 0;
+    for (int i = 0; i < 600; ++i) {
+        const auto pr = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3));
+        const auto r = vakref::read({pr.rows, pr.to_move, i % 2});
+        if (!r.complete) continue;
+        ko += r.ko_dependent;
+        std::vector<int> rest;
+        for (const int p : r.wins)
+            if (!std::binary_search(r.ko_moves.begin(), r.ko_moves.end(), p)) rest.push_back(p);
+        EXPECT_EQ(rest, r.sure_wins) << vaktest::board_text(pr.rows);
+    }
+    EXPECT_GT(ko, 0);
+}
+}  // namespace

@@ -337,7 +337,12 @@ ref_reading read(const ref_problem& pr, long long node_cap) {
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (verdict[0][i] == side) out.wins.push_back(moves[i]);
-        if (verdict[1][i] != verdict[2][i]) out.ko_dependent = true;
+        if (verdict[1][i] != verdict[2][i]) {
+            out.ko_dependent = true;
+            out.ko_moves.push_back(moves[i]);
+        } else if (verdict[1][i] == side) {
+            out.sure_wins.push_back(moves[i]);
+        }
     }
     return out;
 }

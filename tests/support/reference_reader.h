@@ -31,8 +31,9 @@
 // To keep those cases out of a comparison the reader reads each first move twice
 // more, with no ko ban at all and every repeated position won by the attacker, then
 // by the defender (the side that wins every ko and every repetition). When the two
-// readings disagree on any first move the problem is ko-dependent (`ko_dependent`)
-// and its answer depends on the rules of repetition. Seki: the caller reads the
+// readings disagree on a first move, that move's verdict depends on the rules of
+// repetition (`ko_moves`) and so does the problem's answer (`ko_dependent`); the
+// other moves keep a verdict that holds under any such rule (`sure_wins`). Seki: the caller reads the
 // problem with both values of "sekiiki"; where they differ the answer hinges on a
 // seki (`seki_dependent` of read_both).
 //
@@ -58,6 +59,8 @@ struct ref_problem {
 struct ref_reading {
     std::vector<int> wins;        // winning first moves, ascending board points; n*n the pass
     bool ko_dependent = false;    // the answer depends on who wins repetitions and kos
+    std::vector<int> ko_moves;    // the first moves whose verdict depends on it, ascending
+    std::vector<int> sure_wins;   // the first moves that win whoever wins repetitions
     bool complete = true;         // no node cap was reached (the other fields are void otherwise)
     long long nodes = 0;          // positions expanded, over all three readings
 };

@@ -80,16 +80,17 @@ std::vector<std::string> rows_of(const cell_grid& g) {
 }
 
 // One attempt; empty rows when it fails the checks.
-std::vector<std::string> try_tiny(std::mt19937& rng, tiny_place place, int max_empty) {
+std::vector<std::string> try_tiny(std::mt19937& rng, tiny_place place, int max_empty, int max_region) {
     const int n = kSide;
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     int sr = 0, sc = 0;
     if (place == tiny_place::edge) sc = pick(2, n - 3);
     if (place == tiny_place::centre) sr = n / 2, sc = n / 2;
-    const int size = pick(6, 13);
+    const int size = pick(6, std::clamp(max_region, 6, 20));
     std::vector<char> in(static_cast<std::size_t>(n * n), 0);
     in[sr * n + sc] = 1;
-    for (int k = 1; k < size;) {
+    // Grow to `size` points, or as far as the place allows.
+    for (int k = 1, tries = 0; k < size && tries < 4000; ++tries) {
         const int p = pick(0, n * n - 1);
         if (in[p]) continue;
         const int r = p / n, c = p % n;
@@ -182,10 +183,10 @@ std::vector<std::string> try_tiny(std::mt19937& rng, tiny_place place, int max_e
 
 }  // namespace
 
-tiny_problem random_tiny(std::mt19937& rng, tiny_place place, int max_empty) {
+tiny_problem random_tiny(std::mt19937& rng, tiny_place place, int max_empty, int max_region) {
     tiny_problem pr;
     for (;;) {
-        pr.rows = try_tiny(rng, place, max_empty);
+        pr.rows = try_tiny(rng, place, max_empty, max_region);
         if (!pr.rows.empty()) break;
     }
     pr.to_move = std::uniform_int_distribution<int>(1, 2)(rng);

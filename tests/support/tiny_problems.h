@@ -25,8 +25,9 @@ enum class tiny_place { corner, edge, centre };
 // the inside is eye space with now and then a stone of either colour (attacker
 // stones never next to the frame, which they would join). At most
 // `max_empty` empty region points. Tries until the board is valid (one frame
-// string with an outside liberty, every string with a liberty).
-tiny_problem random_tiny(std::mt19937& rng, tiny_place place, int max_empty = 10);
+// string with an outside liberty, every string with a liberty). The region has
+// 6 to `max_region` points (at most 20).
+tiny_problem random_tiny(std::mt19937& rng, tiny_place place, int max_empty = 10, int max_region = 13);
 
 // The textbook shapes, each with the attacker and with the defender to move
 // (names end in "/kill" and "/save").

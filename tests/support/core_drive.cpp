@@ -1,0 +1,71 @@
+// Host-style driving of the core builds for tests and the bench.
+#include "tests/support/core_drive.h"
+
+#include "solver_core/tsuobj.h"
+#include "tests/support/point_codes.h"
+
+namespace vaktest {
+
+drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o) {
+    drive_result out;
+    code_board cb(rows);
+    cb.pa.to_move = o.to_move;
+    cb.pa.sekiiki = o.sekiiki;
+    cb.pa.yosekou = o.yosekou;
+    cb.pa.extra_flags = o.extra_flags;
+    cb.pa.memory_budget = o.memory_budget;
+    const bool w32 = o.width == 32;
+    const int nn = cb.n * cb.n;
+
+    const ::tsume_rs* rs = nullptr;
+    if (w32) {
+        tsuctl::BanDefinetl(cb.n);
+        tsuctl::current()->flat_priorities = o.flat;
+        rs = tsuctl::tsu_itl(cb.rec());
+    } else {
+        tsuctb::BanDefine64b(cb.n);
+        rs = tsuctb::tsu_i64b(cb.rec());
+    }
+    out.load_status = rs->status;
+    if (rs->status != TSU_RUNNING) return out;
+    auto step = [&](int op) { return w32 ? tsuctl::tsu_ptl(op) : tsuctb::tsu_p64b(op); };
+    auto rearm = [&](int pf, int mode) { return w32 ? tsuctl::tsu_jtl(pf, mode) : tsuctb::tsu_j64b(pf, mode); };
+    auto count_nodes = [&] {
+        if (!rs->stats) return;
+        out.nodes += static_cast<long long>(rs->stats->nodes_attacker) + rs->stats->nodes_defender;
+        out.recycled += rs->stats->gk_recycled;
+    };
+
+    for (;;) {
+        if (out.steps >= o.max_steps) {
+            out.capped = true;
+            rs = step(TSU_OP_STOP);
+            out.status = rs->status;
+            break;
+        }
+        rs = step(TSU_OP_STEP);
+        ++out.steps;
+        if (rs->status < 0 && rs->depth != 0) continue;
+        if (rs->depth == 0) {
+            if (rs->move >= 0) {
+                out.wins.insert(rs->move >= nn ? nn : rs->move);
+            } else if (out.stage > 2 || !out.wins.empty() || !o.rearm) {
+                // Root exhausted: finish, or re-arm while nothing was found.
+                rs = step(TSU_OP_FINISH);
+            } else {
+                static const int kPass[3][2] = {{0, 1}, {1, 1}, {1, 3}};
+                rs = rearm(kPass[out.stage][0], kPass[out.stage][1]);
+                ++out.stage;
+            }
+        }
+        if (rs->status >= 0) {
+            out.status = rs->status;
+            break;
+        }
+    }
+    count_nodes();
+    step(TSU_OP_FREE);
+    return out;
+}
+
+}  // namespace vaktest

@@ -1,0 +1,40 @@
+// Drives a core build through its entries the way the solve driver does: board
+// definition, load, steps until a final status collecting every winning first
+// move reported at the base, re-arms while a pass over the root found nothing,
+// then finish and free.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vaktest {
+
+struct drive_options {
+    int width = 32;                           // 32: tsuctl, 64: tsuctb
+    int to_move = 2;                          // 1 the defender first, 2 the attacker
+    int sekiiki = 0;
+    int yosekou = 3;
+    int extra_flags = 0;
+    std::int64_t memory_budget = std::int64_t{1} << 26;
+    int flat = 1;                             // 32-bit: order with the flat evaluation
+    bool rearm = true;                        // re-arm (0,1), (1,1), (1,3) while nothing was found
+    long long max_steps = 20'000'000;
+};
+
+struct drive_result {
+    int load_status = -99;
+    int status = -99;               // final status of the last step, re-arm or finish
+    int stage = 0;                  // passes re-armed before the one that ended the search
+    std::set<int> wins;             // winning first moves, n*n the pass
+    long long steps = 0;
+    long long nodes = 0;            // nodes_attacker + nodes_defender over all passes
+    long long recycled = 0;         // GK nodes taken back for reuse
+    bool capped = false;            // max_steps reached
+};
+
+// Solves the problem in ASCII rows (point_codes.h legend) with one core build.
+drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o);
+
+}  // namespace vaktest
