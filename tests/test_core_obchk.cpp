@@ -14,6 +14,7 @@
 #include "solver_core/obchk.h"
 #include "solver_core/trial.h"
 #include "tests/support/point_codes.h"
+#include "tests/support/tiny_problems.h"
 
 namespace {
 
@@ -97,6 +98,20 @@ void evaluation_inputs(Obj& e) {
     e.wall_diag_strs = e.layer_stones = e.area_moves0 = e.area_moves1 = e.layer_def_union = 0;
     e.att_marks = e.att_marks_x = e.att_marks2 = e.weak_nbr_moves = e.area_join_moves = 0;
     e.layer1_stones = v.enc_wall[0];
+}
+
+// Loads rows with the attacker to move and checks the root node; false when
+// the node does not stay open.
+bool open_node(Node& P, const Rows& rows) {
+    P.cb = std::make_unique<code_board>(rows);
+    P.cb->pa.to_move = 2;
+    P.cb->pa.memory_budget = std::int64_t{1} << 24;
+    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
+    if (tsucore::tsumei(*P.obj, P.cb->rec())->status != TSU_RUNNING) return false;
+    Obj& e = *P.obj;
+    if (tsucore::tsuchk(e) != -1 || e.cur_ply.state != 1) return false;
+    evaluation_inputs(e);
+    return true;
 }
 
 // Loads rows with the attacker to move and checks the root node.
@@ -444,6 +459,41 @@ TEST(ObchkMarks, MarksOfMovesTouchingOuterLayersDropWithoutTheFlag) {
         EXPECT_FALSE(e.att_marks & bit(w));
     }
     EXPECT_GT(marked, 0);
+}
+
+TEST(ObchkRecords, RandomNodesKeepRecordsAndTheResultsRules) {
+    std::mt19937 rng(2026);
+    int nodes = 0;
+    for (int n = 0; n < 240; ++n) {
+        const auto tp = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(n % 3), 12);
+        Node P;
+        if (!open_node(P, tp.rows)) continue;
+        ++nodes;
+        SCOPED_TRACE(vaktest::board_text(tp.rows));
+        Obj& e = P.e();
+        const records before(e);
+        const stack_copy stack(e);
+        candidate_inputs(e);
+        EXPECT_EQ(e.ob_result_cur & e.open_points, e.open_points);
+        for (M m = e.vald.tried; m; m &= m - 1) {
+            const int w = std::countr_zero(m);
+            const M result = tsucore::obchk(e, w);
+            const candval_t<M>& X = e.cand_eval[w];
+            EXPECT_EQ(X.me_masks[4] & X.me_masks[2], M{0});
+            EXPECT_EQ(X.ob_pts & ~(X.me_masks[0] | X.me_masks[2] | X.me_masks[4]), M{0});
+            // The wall stones and the group are held; what the target
+            // side does not reach is held.
+            EXPECT_EQ(X.ob_pts2 & (X.enc_wall | X.group), X.enc_wall | X.group);
+            EXPECT_EQ(e.region_mask & ~X.me_masks[0] & ~result, M{0});
+            EXPECT_EQ(X.me_pts2 & ~e.trial_gamt[w][w].stones[1], M{0});  // defender stones only
+            EXPECT_EQ(e.area_pts_at[w] & ~e.region_mask, M{0});
+            EXPECT_GE(e.layer_count_at[w], e.layer_count);
+            EXPECT_LT(e.layer_count, 64);
+        }
+        EXPECT_TRUE(same(before, records(e)));
+        EXPECT_TRUE(stack == stack_copy(e));
+    }
+    EXPECT_GT(nodes, 40);
 }
 
 }  // namespace
