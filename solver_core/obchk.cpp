@@ -214,7 +214,7 @@ void take_inputs(ob_work<M>& o) {
 
 // ------------------------------------------------------- string safety
 
-// Step 1: liberties the attacker can extend from after the move.
+// Liberties the attacker can extend from after the move.
 template <class M>
 void extendable_libs(ob_work<M>& o) {
     if (!o.cand) return;
@@ -239,7 +239,7 @@ void extendable_libs(ob_work<M>& o) {
     }
 }
 
-// Step 2: weak attacker stones.
+// Weak attacker stones.
 template <class M>
 void weak_attackers(ob_work<M>& o) {
     o.WEAK = (o.ATARI & o.e.atari_ko_strs & o.Sa) | o.LAD;
@@ -252,7 +252,7 @@ void weak_attackers(ob_work<M>& o) {
     }
 }
 
-// Step 3.5: may the defender string d (two liberties) be captured?
+// May the defender string d (two liberties) be captured?
 template <class M>
 bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
     const vald_t<M>& v = o.v;
@@ -333,7 +333,7 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
     return k < 2;
 }
 
-// Step 3: defender strings, first pass.
+// Defender strings, first pass.
 template <class M>
 void defender_first(ob_work<M>& o) {
     const vald_t<M>& v = o.v;
@@ -364,7 +364,7 @@ void defender_first(ob_work<M>& o) {
     o.X.ob_pts3 = o.CAPT & v.lib2;
 }
 
-// Step 4: a two-liberty move that takes a neighbouring attacker string's room.
+// A two-liberty move that takes a neighbouring attacker string's room.
 template <class M>
 void two_lib_move(ob_work<M>& o) {
     if (!o.cand) return;
@@ -398,7 +398,7 @@ void two_lib_move(ob_work<M>& o) {
     }
 }
 
-// Step 5: safe and alive attacker strings.
+// Safe and alive attacker strings.
 template <class M>
 void attacker_strings(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -513,7 +513,7 @@ void attacker_strings(ob_work<M>& o) {
     e.alive_att_adj[o.w] = o.ALIVEADJ;
 }
 
-// Step 6: defender strings, second pass: ataris that do not count, shared
+// Defender strings, second pass: ataris that do not count, shared
 // ataris, and the ladder blocks.
 template <class M>
 void defender_second(ob_work<M>& o) {
@@ -551,7 +551,7 @@ void defender_second(ob_work<M>& o) {
 
 // ------------------------------------------------- walls, areas and marks
 
-// Step 7: the flood from the group through safe strings, and the holes.
+// The flood from the group through safe strings, and the holes.
 template <class M>
 void wall_flood(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -614,7 +614,7 @@ void wall_flood(ob_work<M>& o) {
     o.OPEN = o.DWEAK | o.E;
 }
 
-// Step 8.2: how string s meets the layers so far. Returns 0 out of this
+// How string s meets the layers so far. Returns 0 out of this
 // layer, 1 joins at once, 2 linked with the link flag false, 3 linked with it
 // true; f is the contact point (-1 none), K the contact points.
 template <class M>
@@ -669,7 +669,7 @@ int layer_contact(ob_work<M>& o, const b_gamt<M>* s, int& f, M& K) {
     return 0;
 }
 
-// Step 8: the wall walk in layers.
+// The wall walk in layers.
 template <class M>
 void wall_layers(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -735,7 +735,7 @@ void wall_layers(ob_work<M>& o) {
     e.layer_count_at[o.w] = o.k;
 }
 
-// Step 9: the wall stones and, for the current position, the layer records.
+// The wall stones and, for the current position, the layer records.
 template <class M>
 void wall_stones(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -766,7 +766,7 @@ void wall_stones(ob_work<M>& o) {
     e.split_contact_at[o.w] = o.SPLIT2;
 }
 
-// Step 10: the points the wall holds.
+// The points the wall holds.
 template <class M>
 void held_points(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -859,7 +859,7 @@ void held_points(ob_work<M>& o) {
     o.X.me_pts = o.WEAK;
 }
 
-// Step 11: gaps between alive wall strings.
+// Gaps between alive wall strings.
 template <class M>
 void wall_gaps(ob_work<M>& o) {
     const M live = o.WALLSTONES2 & o.ALIVE;
@@ -883,7 +883,7 @@ void wall_gaps(ob_work<M>& o) {
     o.X.ob_mask = o.GAPS;
 }
 
-// Step 12.6: the closure test of a small area; the points it keeps (0: dropped).
+// The closure test of a small area; the points it keeps (0: dropped).
 template <class M>
 M closure_test(ob_work<M>& o, M A, M AD, M Rp) {
     const candval_t<M>& X = o.X;
@@ -910,7 +910,7 @@ M closure_test(ob_work<M>& o, M A, M AD, M Rp) {
     return A & ~contrib;
 }
 
-// Step 12: the small areas the attacker encloses.
+// The small areas the attacker encloses.
 template <class M>
 void enclosed_areas(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -1043,7 +1043,7 @@ void enclosed_areas(ob_work<M>& o) {
     }
 }
 
-// Step 13: what the target side can still reach, and the held result.
+// What the target side can still reach, and the held result.
 template <class M>
 void target_reach(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -1116,7 +1116,7 @@ void target_reach(ob_work<M>& o) {
     o.RESULT = o.JOINED | o.HELD | (e.region_mask & ~o.REACH);
 }
 
-// Step 14: ladder liberties and free points of the current position.
+// Ladder liberties and free points of the current position.
 template <class M>
 void current_extras(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -1203,7 +1203,7 @@ void current_extras(ob_work<M>& o) {
     e.free_empty = fe;
 }
 
-// Step 15: the open areas left after the move and their verdict.
+// The open areas left after the move and their verdict.
 template <class M>
 void area_verdict(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
@@ -1259,7 +1259,7 @@ void area_verdict(ob_work<M>& o) {
     else if (e.area_target != 0 && verdict == 0) e.area_moves0 |= bit<M>(o.w);
 }
 
-// Step 16.3: the rules that mark the move.
+// The rules that mark the move.
 template <class M>
 bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
     tsuobj<M>& e = o.e;
@@ -1307,7 +1307,7 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
     return false;
 }
 
-// Step 16: the attacker evaluation's candidate marks.
+// The attacker evaluation's candidate marks.
 template <class M>
 void candidate_marks(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
