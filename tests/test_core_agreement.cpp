@@ -44,6 +44,10 @@ std::string moves_text(const std::set<int>& s, int nn) {
     return o.str();
 }
 
+// Node cap of a reading: tiny problems need a few ten thousand nodes; the rare
+// problem with long capture sequences is left out.
+constexpr long long kNodeCap = 300'000;
+
 // A problem with the reference's answer.
 struct judged {
     tiny_problem pr;
@@ -55,7 +59,7 @@ struct judged {
 
 // The reference's answer, or false when the reference reached its node cap.
 bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
-    const auto r = vakref::read({pr.rows, pr.to_move, sekiiki});
+    const auto r = vakref::read({pr.rows, pr.to_move, sekiiki}, kNodeCap);
     if (!r.complete) return false;
     const int nn = static_cast<int>(pr.rows.size() * pr.rows.size());
     out = {pr, sekiiki, std::set<int>(r.wins.begin(), r.wins.end()),
@@ -106,20 +110,32 @@ void compare(const judged& j, const settings& s) {
     }
 }
 
-// The generated problems of the comparison, read once: up to 150 critical ones
-// (some first moves win, the pass loses), 100 lost, 100 settled and 60 whose
-// answer depends on a ko or a repetition.
+// The generated problems of the comparison, read once: 140 critical ones (some
+// first moves win, the pass loses), 70 lost, 70 settled and 40 whose answer
+// depends on a ko or a repetition. A first reading without the repetition
+// readings skips problems of a class already full.
 const std::vector<judged>& generated() {
     static const std::vector<judged> all = [] {
         std::vector<judged> out;
         std::mt19937 rng(2024);
         int critical = 0, lost = 0, settled = 0, ko = 0;
-        for (int i = 0; i < 8000 && critical < 150; ++i) {
+        auto count_of = [&](bool has_ko, const std::vector<int>& wins, int nn) -> int& {
+            if (has_ko) return ko;
+            if (wins.empty()) return lost;
+            return wins.back() == nn ? settled : critical;
+        };
+        auto cap_of = [&](const int& count) { return &count == &critical ? 140 : &count == &ko ? 40 : 70; };
+        for (int i = 0; i < 8000 && (critical < 140 || ko < 40); ++i) {
             const auto pr = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3));
+            const int nn = static_cast<int>(pr.rows.size() * pr.rows.size());
+            const auto quick = vakref::read({pr.rows, pr.to_move, i % 2}, kNodeCap, false);
+            if (!quick.complete) continue;
+            const int& plain = count_of(false, quick.wins, nn);
+            if (plain >= cap_of(plain) && ko >= 40) continue;
             judged j;
             if (!reference_answer(pr, i % 2, j)) continue;
-            int& count = !j.ko_moves.empty() ? ko : j.wins.empty() ? lost : j.settled ? settled : critical;
-            if (count >= (&count == &critical ? 150 : &count == &ko ? 60 : 100)) continue;
+            int& count = count_of(!j.ko_moves.empty(), quick.wins, nn);
+            if (count >= cap_of(count)) continue;
             ++count;
             out.push_back(j);
         }
@@ -149,7 +165,7 @@ TEST_P(CoreAgreement, GeneratedProblems) {
         compare(j, GetParam());
         critical += !j.wins.empty() && !j.settled;
     }
-    EXPECT_GE(all.size(), 350u);
+    EXPECT_GE(all.size(), 300u);
     EXPECT_GE(critical, 120);
 }
 

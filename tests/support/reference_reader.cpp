@@ -303,7 +303,7 @@ int winner(const ref_problem& pr, int side, ref_rule rule, long long node_cap) {
     return rd.over ? -1 : w;
 }
 
-ref_reading read(const ref_problem& pr, long long node_cap) {
+ref_reading read(const ref_problem& pr, long long node_cap, bool ko_readings) {
     ref_reading out;
     const ref_board start = board_of(pr);
     if (start.n == 0) {
@@ -319,7 +319,8 @@ ref_reading read(const ref_problem& pr, long long node_cap) {
 
     const ref_rule rules[3] = {ref_rule::superko, ref_rule::attacker_repeats, ref_rule::defender_repeats};
     std::vector<int> verdict[3];
-    for (int k = 0; k < 3; ++k) {
+    const int readings = ko_readings ? 3 : 1;
+    for (int k = 0; k < readings; ++k) {
         reader rd;
         rd.start = start;
         rd.sekiiki = pr.sekiiki;
@@ -337,6 +338,7 @@ ref_reading read(const ref_problem& pr, long long node_cap) {
     }
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (verdict[0][i] == side) out.wins.push_back(moves[i]);
+        if (!ko_readings) continue;
         if (verdict[1][i] != verdict[2][i]) {
             out.ko_dependent = true;
             out.ko_moves.push_back(moves[i]);

@@ -94,8 +94,9 @@ bool target_unconditionally_alive(const ref_board& b);
 // repetition rule (occupied, off the region, suicide).
 bool play(ref_board& b, int side, int p);
 
-// Winning first moves of the side to move, read three times (see the header note).
-ref_reading read(const ref_problem& pr, long long node_cap = 4'000'000);
+// Winning first moves of the side to move, read three times (see the header note);
+// with `ko_readings` false only the superko reading is made (ko fields left empty).
+ref_reading read(const ref_problem& pr, long long node_cap = 4'000'000, bool ko_readings = true);
 
 // The winner (0 attacker, 1 defender) of the position with `side` to move under
 // one rule, or -1 when the node cap was reached.
