@@ -688,7 +688,9 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
         EXPECT_EQ(e.cur_ply.excluded & ~(ply0.excluded | e.cur_ply.self_ladder), 0u);
         EXPECT_EQ(e.ladder_dead[e.depth + 1], v.ladder_strings2);
         EXPECT_EQ(e.ply_lib2[e.depth], v.lib2);
-        if (sm == 1) EXPECT_EQ(cur.escape_strs, 0u);
+        if (sm == 1) {
+            EXPECT_EQ(cur.escape_strs, 0u);
+        }
         EXPECT_EQ(cur.escape_strs & ~(v.atari & v.stone[1]), 0u);
         for (int i = 0; i < W; ++i) {
             const candval_t<M>& R = e.cand_eval[i];
@@ -704,7 +706,9 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
                 EXPECT_EQ(e.cur_strings[i]->string & ~v.ladder_strings, 0u);
                 EXPECT_EQ(R.ladder_pts & ~v.empty, 0u);
             }
-            if (R.ladder_hits) EXPECT_TRUE(v.side_reps[sm] & bit(i)) << i;
+            if (R.ladder_hits) {
+                EXPECT_TRUE(v.side_reps[sm] & bit(i)) << i;
+            }
             if (i < W - 1 && (R.bad_moves || R.escape_strs)) {
                 EXPECT_EQ(sm, 0);
                 EXPECT_TRUE(v.tried & bit(i));
