@@ -165,7 +165,8 @@ bool same(const records& a, const records& b) {
 struct stack_copy {
     std::vector<unsigned char> gamt, maps, trial;
     explicit stack_copy(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt), reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
+        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
+               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
           maps(reinterpret_cast<const unsigned char*>(e.string_map),
                reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
           trial(reinterpret_cast<const unsigned char*>(e.trial_gamt),
@@ -221,6 +222,37 @@ TEST(ObchkStrings, TwoExcludedLibertiesMakeAStringCapturable) {
     e.vald.node_excl &= ~(s->libs & (~s->libs + 1));
     tsucore::obchk(e, 63);
     EXPECT_FALSE(e.cand_eval[63].me_pts2 & s->string);
+}
+
+TEST(ObchkStrings, TwoLibertyStringInANetIsCapturable) {
+    // A two-liberty defender stone inside attacker stones: every liberty is
+    // one the attacker extends from, and no liberty opens onto two free
+    // points. With c5 and c4 open as well the stone can run.
+    struct net_case {
+        const char* name;
+        Rows rows;
+        bool capturable;
+    };
+    const std::vector<net_case> cases = {
+        {"closed net", {"XXXX...", "XO.X...", "X.XX...", "XXX....", ".......", "MM.OOO.", ".M.OT.."}, true},
+        {"one point beyond a liberty",
+         {"XXXX...", "XO.X...", "..XX...", "XXX....", ".......", "MM.OOO.", ".M.OT.."},
+         true},
+        {"two points beyond a liberty",
+         {"XXXX...", "XO.X...", "...X...", "XXX....", ".......", "MM.OOO.", ".M.OT.."},
+         false},
+    };
+    for (const net_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node P = checked(c.rows);
+        Obj& e = P.e();
+        const b_gamt<M>* d = e.cur_strings[P.idx(1, 1)];
+        ASSERT_EQ(d->nlib, 2);
+        ASSERT_NE(d->libs & ~e.vald.node_excl, M{0});
+        tsucore::obchk(e, 63);
+        EXPECT_EQ((e.cand_eval[63].me_pts2 & P.at(1, 1)) != 0, c.capturable);
+        EXPECT_EQ((e.cand_eval[63].ob_pts3 & P.at(1, 1)) != 0, c.capturable);
+    }
 }
 
 // The marked group's wall across the board: with a cut at d4 and solid.
