@@ -45,6 +45,18 @@ struct ecb_group_t {
     M ring2;     // its diagonal neighbours
 };
 
+// One entry of the defender evaluation's area table: an eye area met in the
+// positions of several candidates (bit 61 stands for the current position).
+template <class M>
+struct g1_area {
+    M sure;    // candidates for which the area is a sure area
+    M main;    // ... a main area
+    M other;   // ... only a listed area
+    M points;  // union of the area's points
+    M adj;     // outside neighbours of points
+    M ring;    // outside diagonal neighbours of points
+};
+
 // Ply record: one per ply of the current line and the working cur_ply; copied whole.
 template <class M>
 struct ply_record {
@@ -304,6 +316,31 @@ struct tsuobj : ::environment {
     M rich_points{};                                        // liberty-rich points
     M eye_skip{};                                           // eye spaces not to be listed (0 for the current position)
     M ladder_clear[W]{};                                    // per candidate: defender strings it saves from a ladder
+
+    // 64-bit defender evaluation gamval1: working members of one call. The
+    // ordering reads g1_case and two_eye_moves, the next ply ply_scope. Its
+    // inputs of the eye analysis are the members above: att_area is
+    // eye_outside, def_area eye_inside, att_inner eye_aux, tried3 rich_points,
+    // ladder_threats ladder_clear; me_recs is eye_info.
+    [[no_unique_address]] only64<M, std::int32_t> g1_case{};           // 0 none, 1 urgent reply or eye case 1, 2 or 8
+    [[no_unique_address]] only64<M, std::int32_t> area_table_count{};  // entries of area_table in use
+    [[no_unique_address]] only64<M, M> me_done{};         // candidates whose position mechk examined; bit 61 the current one
+    [[no_unique_address]] only64<M, M> eye_space{};       // the eye space the defender works in
+    [[no_unique_address]] only64<M, M> eye_space_adj{};   // its outside neighbours
+    [[no_unique_address]] only64<M, M> eye_space_ring{};  // its outside diagonal neighbours (extended)
+    [[no_unique_address]] only64<M, M> link_moves{};      // paths between the main areas and the target group
+    [[no_unique_address]] only64<M, M> two_eye_moves{};   // candidates keeping two sure areas; bit 61 the current position
+    [[no_unique_address]] only64<M, M> goal_moves{};      // candidates keeping the most goal strings in their group
+    [[no_unique_address]] only64<M, M> eye_seen{};        // eye areas of the candidates met so far
+    [[no_unique_address]] only64<M, M> eye_twice{};       // those shared by candidates or on a defender eye point
+    [[no_unique_address]] only64<M, M> edge_links{};      // liberty points that join inner attacker strings
+    [[no_unique_address]] only64<M, std::int32_t[W]> cand_order{};  // order number of each candidate, higher nearer the target
+    [[no_unique_address]] only64<M, std::int32_t[W]> free_nbrs{};   // per candidate: free orthogonal neighbours
+    [[no_unique_address]] only64<M, M> goal_groups{};     // goal and target stones not judged alive
+    [[no_unique_address]] only64<M, M> urgent_moves{};    // the urgent reply set
+    [[no_unique_address]] only64<M, M> small_sure{};      // small sure areas of the current position outside the group
+    [[no_unique_address]] only64<M, M> edge_eye_moves{};  // second-line areas found by the eye-shape probe
+    [[no_unique_address]] only64<M, g1_area<M>[W]> area_table{};
 
     [[no_unique_address]] only64<M, gptable> gp_memo{};     // GP answer cache
 
