@@ -1154,7 +1154,7 @@ void score(lv_work<M>& W, int p) {
         // A race candidate needs the race string; without one the race rule
         // does not apply.
         const b_gamt<M>* rs = W.cur(e.race_str);
-        if (has(e.race_moves, p) && rs && rs->side == 1) {
+        if (has(e.race_moves, p) && rs && has(W.S1, e.race_str)) {
             const M LR = rs->libs;
             int b;
             if (!(LR & v.shared_libs[1])) b = cv.V >= 3 ? 0x750 : 0x740;
