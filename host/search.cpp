@@ -7,6 +7,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "host/driver.h"
 #include "host/jsonline.h"
