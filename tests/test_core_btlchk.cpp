@@ -1,0 +1,409 @@
+// Capturing-race reading btlchk and the set-up of the attacker evaluation
+// gamval0 of the 64-bit core, on checked nodes.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solver_core/btlchk.h"
+#include "solver_core/gamval0.h"
+#include "solver_core/load.h"
+#include "solver_core/nodecheck.h"
+#include "solver_core/obchk.h"
+#include "solver_core/trial.h"
+#include "tests/support/point_codes.h"
+
+namespace {
+
+using M = std::uint64_t;
+using Obj = tsuobj<M>;
+using Rows = std::vector<std::string>;
+using vaktest::code_board;
+constexpr int W = 64;
+
+M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
+
+struct Node {
+    std::unique_ptr<code_board> cb;
+    std::shared_ptr<Obj> obj;
+    tsucore::gv0_sets<M> sets{};
+    bool full = false;
+    Obj& e() { return *obj; }
+    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
+    M at(int r, int c) const { return bit(idx(r, c)); }
+    void dump(const char* name, M m) const {
+        std::printf("%s\n", name);
+        for (int r = 0; r < cb->n; ++r) {
+            for (int c = 0; c < cb->n; ++c) {
+                const int p = cb->at(r, c);
+                const int i = obj->region_index[p];
+                char ch = '#';
+                if (i >= 0 && i < W) {
+                    const int col = obj->ban[p];
+                    ch = (m & bit(i)) ? '*' : col == 0 ? '.' : (col == obj->ban[obj->target_point] ? 'O' : 'X');
+                }
+                std::printf("%c", ch);
+            }
+            std::printf("\n");
+        }
+    }
+};
+
+// Loads rows with the attacker to move, checks the root node and runs the
+// evaluation's set-up.
+Node prepared(const Rows& rows) {
+    Node P;
+    P.cb = std::make_unique<code_board>(rows);
+    P.cb->pa.to_move = 2;
+    P.cb->pa.memory_budget = std::int64_t{1} << 24;
+    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
+    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
+    Obj& e = *P.obj;
+    EXPECT_EQ(e.defender_to_move, 0);
+    EXPECT_EQ(tsucore::tsuchk(e), -1);
+    EXPECT_EQ(e.cur_ply.state, 1);
+    P.full = tsucore::gamval0_setup(e, P.sets);
+    return P;
+}
+
+// obchk of a tried candidate, stored as the full scoring stores it.
+void analyse(Obj& e, int p) { e.ob_result[p] = tsucore::obchk(e, p); }
+
+// The move stack: its records and string maps.
+struct stack_copy {
+    std::vector<unsigned char> gamt, maps;
+    const b_gamt<M>* top;
+    int count;
+    explicit stack_copy(const Obj& e)
+        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
+               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
+          maps(reinterpret_cast<const unsigned char*>(e.string_map),
+               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
+          top(e.gamt_cur),
+          count(e.gamt_count) {}
+    bool operator==(const stack_copy&) const = default;
+};
+
+// Nodes where the reading finds a race between a defender string and the
+// attacker's alive strings outside the wall.
+const Rows kRaceA = {"MMMMMMM", "XOO...X", "XXO.O.O", "XXOTXO.", "XOX...O", ".OXXOO.", ".O.X..O"};
+const Rows kRaceB = {"MMMMMMM", "XO.OXXX", ".OXXO.O", ".OTXOOO", "..XXXOO", "O..XXO.", ".OX.O.O"};
+// Nodes with race areas that hold the representatives of two ladder strings.
+const Rows kLadderA = {"MMMMMMM", "...X...", "..OX.O.", "..XOO.O", "OOXXTO.", "X.X..X.", "...XO.."};
+const Rows kLadderB = {"MMMMMMM", "OOOX.O.", ".XXXOOX", "OXOO.OX", "XXXOTOX", "OXOXX.X", ".O.OX.X"};
+
+TEST(BtlchkCurrent, ClearRaceChoosesADefenderStringAndItsMoves) {
+    for (const Rows& rows : {kRaceA, kRaceB}) {
+        Node P = prepared(rows);
+        Obj& e = P.e();
+        const stack_copy before(e);
+        const M r = tsucore::btlchk(e, 63);
+        EXPECT_TRUE(before == stack_copy(e));
+        ASSERT_GE(e.race_count, 1);
+        ASSERT_GE(e.race_str, 0);
+        ASSERT_LT(e.race_str, 62);
+        // The race string is a defender stone of the chosen area, which its
+        // outside neighbours and span surround.
+        EXPECT_TRUE(e.gamt_cur->stones[1] & bit(e.race_str));
+        EXPECT_TRUE(e.race_area & bit(e.race_str));
+        EXPECT_FALSE(e.race_area & e.race_area_adj);
+        EXPECT_EQ(e.race_area_span & (e.race_area | e.race_area_adj), e.race_area | e.race_area_adj);
+        // Some attacker stone bordering the area is held and alive.
+        EXPECT_TRUE(e.race_area_adj & e.ob_result_cur & e.alive_att[63] & e.gamt_cur->stones[0]);
+        EXPECT_NE(e.race_moves, 0u);
+        EXPECT_EQ(r, e.race_moves);
+        EXPECT_FALSE(e.race_moves & e.race_ko_moves);
+        // A second reading of the same node gives the same race.
+        const int str = e.race_str;
+        const M moves = e.race_moves, area = e.race_area;
+        tsucore::btlchk(e, 63);
+        EXPECT_EQ(e.race_str, str);
+        EXPECT_EQ(e.race_moves, moves);
+        EXPECT_EQ(e.race_area, area);
+    }
+}
+
+TEST(BtlchkCurrent, TwoLadderRepresentativesInTheRaceAreasMeanNoRace) {
+    for (const Rows& rows : {kLadderA, kLadderB}) {
+        Node P = prepared(rows);
+        Obj& e = P.e();
+        ASSERT_GE(std::popcount(e.vald.reps & e.vald.ladder_strings & e.region_mask), 2);
+        tsucore::btlchk(e, 63);
+        ASSERT_GE(e.race_count, 1);
+        EXPECT_EQ(e.race_str, -1);
+        EXPECT_EQ(e.race_area | e.race_area_adj | e.race_area_span, 0u);
+        EXPECT_EQ(e.race_moves, 0u);
+        // Without the ladders the same node is read as a race.
+        const M keep = e.vald.ladder_strings;
+        e.vald.ladder_strings = 0;
+        tsucore::btlchk(e, 63);
+        EXPECT_GE(e.race_str, 0);
+        e.vald.ladder_strings = keep;
+        tsucore::btlchk(e, 63);
+        EXPECT_EQ(e.race_str, -1);
+        EXPECT_EQ(e.race_moves, 0u);
+    }
+}
+
+// Candidate positions: the move makes an attacker string next to a race area
+// alive and cuts into the race; the attacker wins it when the defender string
+// of the area next to that string is shorter of liberties.
+struct cut_case {
+    Rows rows;
+    int r, c;      // the candidate
+    int sr, sc;    // the alive attacker stone next to the area
+    int dr, dc;    // the defender stone of the area next to it
+    bool wins;
+};
+
+TEST(BtlchkCandidate, RaceWonOrLostByLiberties) {
+    const cut_case cases[] = {
+        // Two liberties each: the defender keeps the race.
+        {{"MMMMMMM", "...XX.O", "O..XXX.", ".X.T.OO", "OOXOOOX", "X..XXOX", "..O...."}, 2, 2, 4, 2, 4, 1, false},
+        // Four against two: the attacker wins.
+        {{"MMMMMMM", "X.OOOX.", "XO..X.O", "OXXX...", "O.OT..O", "..OOX..", "O..OX.O"}, 3, 5, 3, 1, 2, 1, true},
+    };
+    for (const cut_case& k : cases) {
+        Node P = prepared(k.rows);
+        Obj& e = P.e();
+        const int p = P.idx(k.r, k.c);
+        ASSERT_TRUE(e.vald.tried & bit(p));
+        tsucore::btlchk(e, 63);
+        ASSERT_EQ(e.race_str, -1);
+        ASSERT_GE(e.race_count, 2);
+        for (int i = 0; i < P.sets.NC; ++i)
+            if (e.vald.tried & bit(P.sets.list[i])) analyse(e, P.sets.list[i]);
+        // The liberties of the two strings after the move.
+        const b_gamt<M>* att = tsucore::trial_string(e, p, P.idx(k.sr, k.sc));
+        const b_gamt<M>* def = tsucore::trial_string(e, p, P.idx(k.dr, k.dc));
+        ASSERT_TRUE(att && def);
+        ASSERT_EQ(att->side, 0);
+        EXPECT_EQ(def->nlib < att->nlib, k.wins);
+        const stack_copy before(e);
+        tsucore::btlchk(e, p);
+        EXPECT_TRUE(before == stack_copy(e));
+        EXPECT_TRUE(e.race_cut_moves & bit(p));
+        EXPECT_EQ((e.race_win_moves & bit(p)) != 0, k.wins);
+        EXPECT_TRUE(e.race_hit_areas);
+        EXPECT_GE(e.cand_eval[p].btl_value, 1);
+        // The race of the current position is left as it was.
+        EXPECT_EQ(e.race_str, -1);
+    }
+}
+
+TEST(BtlchkCandidate, UntriedMoveReadsNoRecord) {
+    Node P = prepared(kRaceA);
+    Obj& e = P.e();
+    tsucore::btlchk(e, 63);
+    const int untried = std::countr_zero(e.region_mask & ~e.vald.tried);
+    ASSERT_LT(untried, 61);
+    const M hit = e.race_hit_moves, win = e.race_win_moves, cut = e.race_cut_moves, moves = e.race_moves;
+    e.cand_eval[untried].btl_value = 0;
+    EXPECT_EQ(tsucore::btlchk(e, untried), 0u);
+    EXPECT_EQ(e.race_hit_moves, hit);
+    EXPECT_EQ(e.race_win_moves, win);
+    EXPECT_EQ(e.race_cut_moves, cut);
+    EXPECT_EQ(e.race_moves, moves);
+    EXPECT_EQ(e.cand_eval[untried].btl_value, 0);
+}
+
+// ------------------------------------------------------------ set-up
+
+TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
+    for (const Rows& rows : {kRaceA, kLadderB}) {
+        Node P = prepared(rows);
+        Obj& e = P.e();
+        const vald_t<M>& v = e.vald;
+        const tsucore::gv0_sets<M>& s = P.sets;
+        const M S1 = e.gamt_cur->stones[1];
+        // Candidates: the target area outside the excluded points.
+        EXPECT_EQ(s.L, v.tmask & e.region_mask & ~e.cur_ply.excluded);
+        ASSERT_EQ(s.NC, std::popcount(s.L));
+        for (int i = 1; i < s.NC; ++i) EXPECT_LT(s.list[i - 1], s.list[i]);
+        // The current position's analysis and the rows of the next ply.
+        EXPECT_EQ(e.ob_result[63], e.ob_result_cur);
+        for (int p = 0; p < W; ++p) {
+            EXPECT_EQ(e.ob_by_move[0][p], ~S1 & e.ob_result_cur);
+            EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[63].me_masks[0]);
+        }
+        EXPECT_EQ(e.ob_union[0], e.ob_result_cur);
+        EXPECT_EQ(e.ob_union[1], v.small_areas);
+        EXPECT_FALSE(e.ob_free & ~(e.alive_att[63] & e.ob_result_cur & ~v.atari));
+        EXPECT_EQ(e.cur_ply.cand_mask, e.region_mask);
+        EXPECT_EQ(e.race_str, -1);
+        EXPECT_EQ(v.eval_moves2 & v.marked_libs[0], v.marked_libs[0]);
+        // At the root: no previous move, so no capture-back and no edge run.
+        EXPECT_EQ(e.prev_index, 63);
+        EXPECT_EQ(e.cap_back, 0u);
+        EXPECT_EQ(e.edge_run, 0u);
+        // Empty points by their number of empty neighbours.
+        M all = 0;
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_FALSE(all & e.empty_by_nbrs[k]);
+            all |= e.empty_by_nbrs[k];
+            for (M m = e.empty_by_nbrs[k]; m; m &= m - 1)
+                EXPECT_EQ(std::popcount(e.adj_mask[std::countr_zero(m)] & v.empty), k);
+        }
+        EXPECT_EQ(all, v.empty & ~bit(63));
+        // The open areas split open_target, each seeded at its lowest point.
+        EXPECT_FALSE(e.open_target & ~(v.open_area[0] & v.tmask & ~e.ob_result_cur));
+        M areas = 0, seeds = 0;
+        for (int k = 0; k < e.area_count; ++k) {
+            EXPECT_FALSE(areas & e.area_set[k]);
+            areas |= e.area_set[k];
+            seeds |= e.area_set[k] & (~e.area_set[k] + 1);
+            EXPECT_EQ(e.area_size_at[k], std::popcount(e.area_set[k]));
+            EXPECT_FALSE(e.area_adj_at[k] & e.area_set[k]);
+        }
+        EXPECT_EQ(areas, e.open_target);
+        EXPECT_EQ(seeds, e.area_seeds);
+        EXPECT_FALSE(e.closed_areas & ~areas);
+        EXPECT_FALSE(e.pair_moves & e.pair_nbrs);
+        EXPECT_FALSE(e.cut_gaps & ~(e.edge_pts & ~v.enc_gaps[0]));
+    }
+}
+
+TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
+    Node P = prepared(kRaceA);
+    Obj& e = P.e();
+    const tsucore::gv0_sets<M> first = P.sets;
+    const M weak = e.weak_nbr_moves, pairs = e.pair_moves, zone = e.zone_moves;
+    // Values another node could have left in the working members.
+    for (int p = 0; p < W; ++p) {
+        e.ob_result[p] = e.alive_att[p] = e.alive_att_adj[p] = e.lad_def_adj[p] = ~M{0};
+        e.zone_gain[p] = 99;
+    }
+    e.weak_nbr_moves = e.few_area_moves = e.pair_moves = e.race_hit_areas = e.race_free_area = ~M{0};
+    e.att_marks = e.att_marks_x = e.ladder_libs = e.weak_adj = ~M{0};
+    tsucore::gv0_sets<M> again;
+    tsucore::gamval0_setup(e, again);
+    EXPECT_EQ(again.L, first.L);
+    EXPECT_EQ(e.weak_nbr_moves, weak);
+    EXPECT_EQ(e.pair_moves, pairs);
+    EXPECT_EQ(e.zone_moves, zone);
+    EXPECT_EQ(e.few_area_moves, 0u);
+    EXPECT_EQ(e.race_hit_areas | e.race_free_area, 0u);
+    for (int p = 0; p < 63; ++p) {
+        EXPECT_EQ(e.ob_result[p], 0u);
+        EXPECT_EQ(e.alive_att[p], 0u);
+        EXPECT_EQ(e.alive_att_adj[p], 0u);
+        if (!(e.zone_moves & bit(p))) {
+            EXPECT_EQ(e.zone_gain[p], 0);
+        }
+        if (!(first.L & bit(p))) {
+            EXPECT_EQ(e.lad_def_adj[p], 0u);
+        }
+    }
+}
+
+TEST(Gamval0Setup, EmptyCandidateListStillAnalysesTheNode) {
+    Node P = prepared(kRaceB);
+    Obj& e = P.e();
+    for (int p = 0; p < W; ++p) e.cand_priority[0][p] = 7;
+    for (int p = 0; p < W; ++p) e.ob_by_move[0][p] = e.scope_by_move[0][p] = 0;
+    e.cur_ply.excluded = e.region_mask | bit(63);
+    const stack_copy before(e);
+    tsucore::gv0_sets<M> s;
+    tsucore::gamval0_setup(e, s);
+    EXPECT_TRUE(before == stack_copy(e));
+    EXPECT_EQ(s.L, 0u);
+    EXPECT_EQ(s.NC, 0);
+    EXPECT_NE(e.ob_result_cur, 0u);
+    for (int p = 0; p < W; ++p) {
+        EXPECT_EQ(e.cand_priority[0][p], 7);
+        EXPECT_EQ(e.ob_by_move[0][p], ~e.gamt_cur->stones[1] & e.ob_result_cur);
+        EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[63].me_masks[0]);
+    }
+}
+
+// The path: full scoring for two areas that matter (or one open one), simple
+// scoring when the only area is closed or none lies in the zone.
+struct path_case {
+    Rows rows;
+    bool full;
+    int areas;
+};
+
+TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
+    const path_case cases[] = {
+        {{"MMMMMMM", "XO...X.", "OXXOOXX", "....OX.", "OXO.OOX", "...OXXX", "OOXT.OX"}, true, 2},
+        {{"MMMMMMM", "..XO..O", "..XX...", "XX...XX", "O.XXX..", "..T.OOO", "XO..X.X"}, true, 2},
+        {{"MMMMMMM", ".O..X..", "X...X..", "OO.....", ".....OX", ".OT...X", ".XOO.X."}, true, 1},
+        {{"MMMMMMM", ".OOXXX.", "OXXO.XX", "O...XO.", "X..XXOX", "O.XOXT.", "X...X.O"}, false, 1},
+        {{"MMMMMMM", "XX..X.X", ".XO...O", "...O...", ".XOTX.O", ".XXX.OX", "OX..XX."}, false, 1},
+    };
+    for (const path_case& k : cases) {
+        Node P = prepared(k.rows);
+        Obj& e = P.e();
+        EXPECT_EQ(P.full, k.full);
+        EXPECT_EQ(e.area_count, k.areas);
+        ASSERT_FALSE(e.vald.tmask & e.vald.marked_libs[1]);
+        if (k.full) {
+            EXPECT_NE(e.area_target, 0);
+        } else {
+            // The single area is closed or outside the zone.
+            EXPECT_TRUE(e.area_target == 0 || !(e.area_set[0] & P.sets.zone) ||
+                        !(e.area_set[0] & ~e.closed_areas));
+        }
+    }
+}
+
+// The whole evaluation on many nodes: the set-up and either scoring path give
+// every candidate a priority of at least 1 and leave the move stack alone.
+TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
+    std::uint64_t seed = 2026;
+    auto rnd = [&](int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+    };
+    std::vector<Rows> boards = {kRaceA, kRaceB, kLadderA, kLadderB};
+    while (boards.size() < 400) {
+        Rows rows(7, std::string(7, '.'));
+        rows[0] = "MMMMMMM";
+        const int dens = 6 + rnd(8);
+        for (int r = 1; r < 7; ++r)
+            for (int c = 0; c < 7; ++c) {
+                const int x = rnd(20);
+                rows[r][c] = x < dens ? '.' : x < dens + (20 - dens) / 2 ? 'X' : 'O';
+            }
+        rows[3 + rnd(4)][1 + rnd(5)] = 'T';
+        boards.push_back(rows);
+    }
+    int nodes = 0, full = 0;
+    for (const Rows& rows : boards) {
+        code_board cb(rows);
+        cb.pa.to_move = 2;
+        cb.pa.memory_budget = std::int64_t{1} << 24;
+        auto obj = tsucore::make_object<M>(7);
+        Obj& e = *obj;
+        if (tsucore::tsumei(e, cb.rec())->status != TSU_RUNNING) continue;
+        try {
+            if (tsucore::tsuchk(e) != -1 || e.cur_ply.state != 1) continue;
+        } catch (const tsu_internal_error&) {
+            continue;  // the node check refused the position
+        }
+        ++nodes;
+        tsucore::gv0_sets<M> s;
+        full += tsucore::gamval0_setup(e, s);
+        for (int p = 0; p < W; ++p) e.cand_priority[0][p] = 0;
+        const stack_copy before(e);
+        tsucore::gamval0(e);
+        EXPECT_TRUE(before == stack_copy(e));
+        for (int i = 0; i < s.NC; ++i) {
+            const int p = s.list[i];
+            if (e.cur_ply.excluded & bit(p)) continue;
+            EXPECT_GE(e.cand_priority[0][p], 1) << "candidate " << p << " of\n"
+                                                 << rows[1] << "\n" << rows[2] << "\n" << rows[3] << "\n"
+                                                 << rows[4] << "\n" << rows[5] << "\n" << rows[6];
+        }
+    }
+    EXPECT_GT(nodes, 100);
+    EXPECT_GT(full, 0);
+    EXPECT_GT(nodes - full, 0);
+}
+
+}  // namespace
