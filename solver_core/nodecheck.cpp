@@ -151,9 +151,10 @@ void self_atari(tsuobj<M>& e, int i) {
     bool spared = false;
     if (T::is64 || stm == 0) {
         // Filling a liberty of one's own marked string.
-        if ((libs & marked_libs) && !(t->string & open_area))
+        if ((libs & marked_libs) && !(t->string & open_area)) {
             spared = t->nstone == 1 || (t->nstone == 2 && (bit<M>(i) & v.single_shared[1 - stm]));
-        if (!spared && (libs & gaps)) cp.excluded |= bit<M>(i);
+            if (!spared && (libs & gaps)) cp.excluded |= bit<M>(i);
+        }
     } else {
         const b_gamt<M>* k4 = e.cur_strings[T::kind4_index];
         if (k4 && (libs & k4->adjacent)) cp.excluded |= bit<M>(i);
