@@ -302,6 +302,9 @@ TEST(Gv1Start, InheritsTheEntryOfTheAttackersMove) {
         // Another entry would have given the attacker the whole region.
         EXPECT_TRUE(tsucore::def_area(e) & P.at(4, 4));
         EXPECT_GT(r.s.n, 0);
+        // Still no safe group to join: no urgent reply after the pass either.
+        EXPECT_FALSE(r.urgent);
+        EXPECT_EQ(e.urgent_moves, 0u);
     }
 }
 
