@@ -143,8 +143,16 @@ const Rows kSixSpace = {"...TM", "...TM", "TTTTM", "MMMMM", "#####"};
 const Rows kTwoEyes = {".T.TM", "TTTTM", "MMMMM", "#####", "#####"};
 // A ko on the top edge.
 const Rows kKo = {"X.XOTM", ".XOTTM", "TTTTMM", "MMMMM#", "######", "######"};
-// Twelve points in the corner: about two seconds of search in "detail" mode.
+// Twelve points in the corner.
 const Rows kCorner12 = {"....TM#", "....TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"};
+// Fourteen points in the corner, the defender to live: several seconds of search.
+const Rows kCorner14 = {".....TM#", ".....TM#", "....TTM#", "TTTTTMM#", "MMMMMM##", "########", "########",
+                        "########"};
+const json kCorner14Final = {{"exsts", 0},
+                             {"hantei", 0},
+                             {"result", "success"},
+                             {"target", true},
+                             {"win_positions", {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 16, 17, 18, 19}}};
 // Fifteen points in the corner: a search of about a minute.
 const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#",
                         "TTTTTTM#", "MMMMMMM#", "########"};
@@ -227,16 +235,26 @@ TEST(HostSolve, FinalLines) {
 
 TEST(HostSolve, ProgressLinesOnALongerSearch) {
     session s;
-    s.send(line_of(request(kCorner12, 2, "detail")));
+    s.send(line_of(request(kCorner14, 1)));
+    std::set<int> final_wins;
+    for (const json& p : kCorner14Final["win_positions"]) final_wins.insert(p.get<int>());
     int progress = 0;
     json j;
     for (j = s.line(); j.is_object() && j["result"] == "processing"; j = s.line()) {
         ++progress;
         SCOPED_TRACE(j.dump());
-        expect_progress_shape(j, 49);
+        expect_progress_shape(j, 64);
+        // The moves found so far, ascending, each a move of the final answer.
+        int last = -1;
+        for (const json& p : j["win_positions"]) {
+            EXPECT_GT(p.get<int>(), last);
+            last = p.get<int>();
+            EXPECT_TRUE(final_wins.count(last)) << last;
+        }
+        EXPECT_EQ(j["exsts"], 0);
     }
     EXPECT_GE(progress, 1);
-    EXPECT_EQ(j, json({{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
+    EXPECT_EQ(j, kCorner14Final);
     EXPECT_EQ(s.wait(), 0);
 }
 
@@ -280,10 +298,9 @@ TEST(HostSolve, LinesBufferedWithTheProblem) {
 // Input that ends during the search stops the polls; the result still comes.
 TEST(HostSolve, EndOfInputDuringTheSearch) {
     session s;
-    s.send(line_of(request(kCorner12, 2, "detail")));
+    s.send(line_of(request(kCorner14, 1)));
     s.close_input();
-    EXPECT_EQ(s.answer(), json({{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"},
-                                {"target", true}}));
+    EXPECT_EQ(s.answer(), kCorner14Final);
     EXPECT_EQ(s.wait(), 0);
 }
 
