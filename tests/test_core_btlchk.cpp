@@ -12,6 +12,7 @@
 #include "solver_core/btlchk.h"
 #include "solver_core/gamval0.h"
 #include "solver_core/load.h"
+#include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/obchk.h"
 #include "solver_core/trial.h"
@@ -350,6 +351,59 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
                         !(e.area_set[0] & ~e.closed_areas));
         }
     }
+}
+
+// Below the root: the defender's move at the parent node is the previous
+// move; a pass leaves none. The rows written are those of the node's depth.
+TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
+    // The defender's move (63 the pass) pushed as the sequencer pushes it;
+    // false when the child node is not left open.
+    auto child = [](Obj& e, int c) {
+        e.plies[0] = e.cur_ply;
+        e.plies[0].state = 1;
+        if (tsucore::b_gamchk(e, c, 1) < 0) return false;
+        e.plies[0].tried |= bit(c);
+        e.move_seq[0] = c == 63 ? -1 : e.region_points[c];
+        e.depth = 1;
+        e.defender_to_move = 0;
+        e.attacker_to_move = 1;
+        for (int p = 0; p < W; ++p) e.ob_by_move[0][p] = 5;
+        return tsucore::tsuchk(e) == -1 && e.cur_ply.state == 1;
+    };
+    int checked = 0;
+    for (int c = 0; c < W; ++c) {
+        code_board cb(kRaceA);
+        cb.pa.to_move = 1;
+        cb.pa.memory_budget = std::int64_t{1} << 24;
+        auto obj = tsucore::make_object<M>(7);
+        Obj& e = *obj;
+        ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING);
+        ASSERT_EQ(e.defender_to_move, 1);
+        ASSERT_EQ(tsucore::tsuchk(e), -1);
+        ASSERT_EQ(e.cur_ply.state, 1);
+        const bool pass = c == 63;
+        if (!pass && !(e.region_mask & e.vald.empty & e.vald.tried & ~e.cur_ply.excluded & bit(c))) continue;
+        if (!child(e, c)) continue;
+        ++checked;
+        tsucore::gv0_sets<M> s;
+        const stack_copy before(e);
+        tsucore::gamval0_setup(e, s);
+        EXPECT_TRUE(before == stack_copy(e));
+        EXPECT_EQ(e.prev_index, c);
+        for (int p = 0; p < W; ++p) {
+            EXPECT_EQ(e.ob_by_move[0][p], 5u);
+            EXPECT_EQ(e.ob_by_move[1][p], ~e.gamt_cur->stones[1] & e.ob_result_cur);
+        }
+        // Capture-back needs a previous stone in atari; edge runs only answer
+        // gaps of the parent's wall.
+        if (pass) {
+            EXPECT_EQ(e.cap_back, 0u);
+        }
+        if (!(e.ply_enc_gaps[0] & e.edge_pts)) {
+            EXPECT_EQ(e.edge_run, 0u);
+        }
+    }
+    EXPECT_GE(checked, 2);
 }
 
 // The whole evaluation on many nodes: the set-up and either scoring path give
