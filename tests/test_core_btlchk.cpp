@@ -406,16 +406,14 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
     EXPECT_GE(checked, 2);
 }
 
-// The whole evaluation on many nodes: the set-up and either scoring path give
-// every candidate a priority of at least 1 and leave the move stack alone.
-TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
-    std::uint64_t seed = 2026;
-    auto rnd = [&](int n) {
+// Random 7x7 problems under a row of marked stones, attacker to move.
+std::vector<Rows> random_boards(std::uint64_t seed, int n) {
+    auto rnd = [&](int k) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+        return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(k));
     };
-    std::vector<Rows> boards = {kRaceA, kRaceB, kLadderA, kLadderB};
-    while (boards.size() < 400) {
+    std::vector<Rows> boards;
+    while (static_cast<int>(boards.size()) < n) {
         Rows rows(7, std::string(7, '.'));
         rows[0] = "MMMMMMM";
         const int dens = 6 + rnd(8);
@@ -427,19 +425,108 @@ TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
         rows[3 + rnd(4)][1 + rnd(5)] = 'T';
         boards.push_back(rows);
     }
+    return boards;
+}
+
+// The root of the problem checked and left open with the attacker to move,
+// or null.
+std::shared_ptr<Obj> open_node(code_board& cb) {
+    cb.pa.to_move = 2;
+    cb.pa.memory_budget = std::int64_t{1} << 24;
+    auto obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
+    if (tsucore::tsumei(*obj, cb.rec())->status != TSU_RUNNING) return nullptr;
+    try {
+        if (tsucore::tsuchk(*obj) != -1 || obj->cur_ply.state != 1) return nullptr;
+    } catch (const tsu_internal_error&) {
+        return nullptr;  // the node check refused the position
+    }
+    return obj;
+}
+
+// Eye codes and vital points of the open areas over many nodes: a closed
+// area of fewer than three points has no empty neighbour next to another
+// area; a single area with an empty point away from attacker stones has no
+// vital point, and a vital point scores above 0.
+TEST(Gamval0Setup, OpenAreasOverManyNodes) {
+    int single = 0;
+    for (const Rows& rows : random_boards(77, 300)) {
+        code_board cb(rows);
+        auto obj = open_node(cb);
+        if (!obj) continue;
+        Obj& e = *obj;
+        tsucore::gv0_sets<M> s;
+        tsucore::gamval0_setup(e, s);
+        const vald_t<M>& v = e.vald;
+        const M S0 = e.gamt_cur->stones[0];
+        for (int k = 0; k < e.area_count; ++k) {
+            const M F = e.area_set[k];
+            if (std::popcount(F) >= 3 || !(F & e.closed_areas)) continue;
+            EXPECT_EQ(F & e.closed_areas, F);
+            for (M m = e.area_adj_at[k] & v.empty; m; m &= m - 1)
+                EXPECT_FALSE(e.adj_mask[std::countr_zero(m)] & e.open_target & ~F);
+        }
+        if (e.area_count != 1) {
+            EXPECT_EQ(e.vital_point, -1);
+            continue;
+        }
+        ++single;
+        bool away = false;
+        for (M m = e.area_set[0] & v.empty; m; m &= m - 1)
+            away = away || !(e.adj_mask[std::countr_zero(m)] & S0);
+        if (away) {
+            EXPECT_EQ(e.vital_point, -1);
+        }
+        if (e.vital_point >= 0) {
+            EXPECT_TRUE(e.area_set[0] & bit(e.vital_point));
+            EXPECT_GT(e.vital_score[e.vital_point], 0);
+        }
+    }
+    EXPECT_GT(single, 10);
+}
+
+// The vital point of a single open area: the point whose neighbourhood holds
+// every attacker stone of the area and most of the area; none when an empty
+// point of the area is away from every attacker stone.
+struct vital_case {
+    Rows rows;
+    int r, c;  // the vital point, -1 none
+};
+
+TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
+    const vital_case cases[] = {
+        {{"MMMMMMM", "MOOOOOM", "MO.X.OM", "MOOTOOM", "MMMMMMM", ".......", "......."}, 2, 3},
+        {{"MMMMMMM", "M.....M", "MOOOOOM", "MOX.XOM", "MOOTOOM", "MMMMMMM", "......."}, 3, 3},
+        {{"MMMMMMM", "MOOOOOM", "MO.X.OM", "MO...OM", "MOOTOOM", "MMMMMMM", "......."}, -1, -1},
+    };
+    for (const vital_case& k : cases) {
+        code_board cb(k.rows);
+        auto obj = open_node(cb);
+        ASSERT_TRUE(obj);
+        Obj& e = *obj;
+        tsucore::gv0_sets<M> s;
+        tsucore::gamval0_setup(e, s);
+        ASSERT_EQ(e.area_count, 1);
+        if (k.r < 0) {
+            EXPECT_EQ(e.vital_point, -1);
+            continue;
+        }
+        const int q = e.region_index[cb.at(k.r, k.c)];
+        EXPECT_EQ(e.vital_point, q);
+        EXPECT_EQ(e.vital_score[q], 4);
+    }
+}
+
+// The whole evaluation on many nodes: the set-up and either scoring path give
+// every candidate a priority of at least 1 and leave the move stack alone.
+TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
+    std::vector<Rows> boards = {kRaceA, kRaceB, kLadderA, kLadderB};
+    for (const Rows& rows : random_boards(2026, 400)) boards.push_back(rows);
     int nodes = 0, full = 0;
     for (const Rows& rows : boards) {
         code_board cb(rows);
-        cb.pa.to_move = 2;
-        cb.pa.memory_budget = std::int64_t{1} << 24;
-        auto obj = tsucore::make_object<M>(7);
+        auto obj = open_node(cb);
+        if (!obj) continue;
         Obj& e = *obj;
-        if (tsucore::tsumei(e, cb.rec())->status != TSU_RUNNING) continue;
-        try {
-            if (tsucore::tsuchk(e) != -1 || e.cur_ply.state != 1) continue;
-        } catch (const tsu_internal_error&) {
-            continue;  // the node check refused the position
-        }
         ++nodes;
         tsucore::gv0_sets<M> s;
         full += tsucore::gamval0_setup(e, s);
