@@ -92,4 +92,40 @@ const char* examined_status(const cand_table& t, int move) {
     }
 }
 
+nlohmann::json win_positions(const win_record& w) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const int p : w.wins) list.push_back(p);
+    if (w.pass_win) list.push_back(-1);
+    return list;
+}
+
+int hantei(const win_record& w) {
+    if (w.stage != 0) return 2;
+    return w.owner_first ? 0 : 1;
+}
+
+nlohmann::json final_line(const win_record& w, int status) {
+    if (w.pass_win || !w.wins.empty()) {
+        nlohmann::json line = {{"exsts", w.stage}, {"hantei", hantei(w)}, {"result", "success"},
+                               {"target", w.flag}, {"win_positions", win_positions(w)}};
+        if (status >= TSU_REFUSED) line["reason"] = "execution failed";
+        return line;
+    }
+    if (status < TSU_REFUSED)
+        return {{"exsts", w.stage}, {"hantei", 12}, {"result", "success"}, {"target", w.flag},
+                {"win_positions", nlohmann::json::array()}};
+    return {{"hantei", status}, {"reason", "execution failed"}, {"result", "failure"}, {"target", w.flag}};
+}
+
+nlohmann::json abort_line(const win_record& w, int status) {
+    if (w.pass_win || !w.wins.empty())
+        return {{"exsts", w.stage}, {"hantei", hantei(w)}, {"result", "aborted"}, {"target", w.flag},
+                {"win_positions", win_positions(w)}};
+    if (status < TSU_REFUSED)
+        return {{"exsts", w.stage}, {"hantei", 12}, {"result", "aborted"}, {"target", w.flag},
+                {"win_positions", nlohmann::json::array()}};
+    return {{"exsts", w.stage}, {"hantei", status}, {"reason", "execution failed"}, {"result", "failure"},
+            {"target", w.flag}};
+}
+
 }  // namespace vak

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "solver_core/tsume.h"
 
@@ -58,5 +61,26 @@ struct examined_list {
 void examined_add(examined_list& x, int move);
 // "processing", "lose", "win" by the move's row-0 state 3, 4, 5; else "unknown".
 const char* examined_status(const cand_table& t, int move);
+
+// What a solve run has found: the winning first moves and the stage they
+// belong to.
+struct win_record {
+    std::set<int> wins;        // board points, ascending
+    bool pass_win = false;     // the pass is a winning first move
+    int stage = 0;             // "exsts"
+    bool owner_first = false;  // the target's owner moves first
+    bool flag = false;         // "target"
+};
+// Moves in ascending order, then -1 for a winning pass.
+nlohmann::json win_positions(const win_record& w);
+// "hantei" of found moves: 0 or 1 by the side to move at stage 0, else 2.
+int hantei(const win_record& w);
+// Final line after the solver's status: "success" with the moves found (with
+// "reason" when a failure status ended the search early), "success" with
+// "hantei" 12 when none was found, else "failure" with the status.
+nlohmann::json final_line(const win_record& w, int status);
+// Abort line after the stop's status: "aborted" with the moves found or "hantei"
+// 12, else "failure" with the status.
+nlohmann::json abort_line(const win_record& w, int status);
 
 }  // namespace vak

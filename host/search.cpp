@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -31,14 +30,11 @@ struct solve_drive {
     bool progress = false;         // progress lines on
     int detail = 0;                // 0 "detail", 1 "normal", 2 "speed"
     int yosekou = 0;               // the request's mode word
-    bool owner_first = false;      // the target's owner moves first
     int nn = 0;                    // pass and off-board point
     int seq_limit = 0;             // entries of tsume_rs::move_seq that exist
     cand_table table;
     examined_list examined;
-    std::set<int> wins;            // winning first moves, board points
-    bool pass_win = false;
-    int stage = 0;                 // "exsts"
+    win_record found;              // winning first moves, stage
     int prev_depth = 0;
     clock_type::time_point poll_time;
     const ::tsume_rs* kept = nullptr;  // last result of the main search
@@ -46,19 +42,7 @@ struct solve_drive {
     bool input_ended = false;      // standard input has ended: no more polls
 };
 
-json win_positions(const solve_drive& s) {
-    json w = json::array();
-    for (const int p : s.wins) w.push_back(p);
-    if (s.pass_win) w.push_back(-1);
-    return w;
-}
-
-bool found(const solve_drive& s) { return s.pass_win || !s.wins.empty(); }
-
-int hantei(const solve_drive& s) {
-    if (s.stage != 0) return 2;
-    return s.owner_first ? 0 : 1;
-}
+bool any_found(const solve_drive& s) { return s.found.pass_win || !s.found.wins.empty(); }
 
 void write_progress(const solve_drive& s) {
     json examined = json::array();
@@ -72,45 +56,19 @@ void write_progress(const solve_drive& s) {
     for (int i = 0; rs.move_seq && i < depth; ++i) sequence.push_back(rs.move_seq[i] < 0 ? -1 : rs.move_seq[i]);
     write_line(std::cout, {{"result", "processing"},
                            {"target", s.flag},
-                           {"exsts", s.stage},
-                           {"win_positions", win_positions(s)},
+                           {"exsts", s.found.stage},
+                           {"win_positions", win_positions(s.found)},
                            {"progress", progress_figure(s.table)},
                            {"examined_points", examined},
                            {"processing_sequence", sequence}});
 }
 
-// Final line after a status of 0 or more. Moves found before a failure status
-// are reported as a success that names the failure.
-void write_final(const solve_drive& s) {
-    const int status = s.kept->status;
-    if (found(s)) {
-        json line = {{"exsts", s.stage}, {"hantei", hantei(s)}, {"result", "success"},
-                     {"target", s.flag}, {"win_positions", win_positions(s)}};
-        if (status >= TSU_REFUSED) line["reason"] = "execution failed";
-        write_line(std::cout, line);
-    } else if (status < TSU_REFUSED) {
-        write_line(std::cout, {{"exsts", s.stage}, {"hantei", 12}, {"result", "success"},
-                               {"target", s.flag}, {"win_positions", json::array()}});
-    } else {
-        write_line(std::cout, {{"hantei", status}, {"reason", "execution failed"}, {"result", "failure"},
-                               {"target", s.flag}});
-    }
-}
+void write_final(const solve_drive& s) { write_line(std::cout, final_line(s.found, s.kept->status)); }
 
 void abort_search(solve_drive& s) {
     sub_abandon(s.sub);
     s.kept = tsu_p(s.flag, TSU_OP_STOP);
-    const int status = s.kept->status;
-    if (found(s)) {
-        write_line(std::cout, {{"exsts", s.stage}, {"hantei", hantei(s)}, {"result", "aborted"},
-                               {"target", s.flag}, {"win_positions", win_positions(s)}});
-    } else if (status < TSU_REFUSED) {
-        write_line(std::cout, {{"exsts", s.stage}, {"hantei", 12}, {"result", "aborted"},
-                               {"target", s.flag}, {"win_positions", json::array()}});
-    } else {
-        write_line(std::cout, {{"exsts", s.stage}, {"hantei", status}, {"reason", "execution failed"},
-                               {"result", "failure"}, {"target", s.flag}});
-    }
+    write_line(std::cout, abort_line(s.found, s.kept->status));
 }
 
 // One line from standard input, if one waits: true for an abort request. Other
@@ -158,16 +116,16 @@ sub_outcome answer_question(solve_drive& s) {
 void root_report(solve_drive& s) {
     const int move = s.kept->move;
     if (move >= s.nn) {
-        s.pass_win = true;
+        s.found.pass_win = true;
         table_win(s.table, s.nn);
         return;
     }
     if (move >= 0) {
-        s.wins.insert(move);
+        s.found.wins.insert(move);
         table_win(s.table, move);
         return;
     }
-    if (s.stage > 2 || found(s)) {
+    if (s.found.stage > 2 || any_found(s)) {
         s.kept = tsu_p(s.flag, TSU_OP_FINISH);
         return;
     }
@@ -176,11 +134,11 @@ void root_report(solve_drive& s) {
     if (s.detail == 0) {
         static constexpr int kPass[3] = {0, 1, 1};
         static constexpr int kMode[3] = {1, 1, 3};
-        s.kept = tsu_j(s.flag, kPass[s.stage], kMode[s.stage]);
-        ++s.stage;
+        s.kept = tsu_j(s.flag, kPass[s.found.stage], kMode[s.found.stage]);
+        ++s.found.stage;
     } else {
         s.kept = tsu_j(s.flag, 1, 3);
-        s.stage = kStageDeep;
+        s.found.stage = kStageDeep;
     }
 }
 
@@ -240,7 +198,8 @@ int CSolver::search(const Request& req, const ::tsume_rs* loaded, bool progress)
     s.progress = progress;
     s.detail = req.detail;
     s.yosekou = req.yosekou;
-    s.owner_first = req.board.player_on_move == req.board.board_arrangement[req.board.target_stone];
+    s.found.owner_first = req.board.player_on_move == req.board.board_arrangement[req.board.target_stone];
+    s.found.flag = target_flag;
     s.nn = req.side * req.side;
     s.kept = loaded;
 
@@ -252,7 +211,7 @@ int CSolver::search(const Request& req, const ::tsume_rs* loaded, bool progress)
     table_init(s.table, *loaded, width, region, s.nn);
 
     if (s.detail == 2) {
-        s.stage = kStageDeep;
+        s.found.stage = kStageDeep;
         s.kept = tsu_j(target_flag, 1, s.yosekou);
     }
     s.poll_time = clock_type::now();
