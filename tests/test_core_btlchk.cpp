@@ -516,6 +516,48 @@ TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
     }
 }
 
+// Shape pass: a shared liberty between two attacker strings on opposite sides
+// is a pair point, unless a neighbouring shared liberty is one as well; an
+// empty point under a defender stone whose diagonals hold attacker stones is
+// a cut.
+struct shape_case {
+    Rows rows;
+    std::vector<std::pair<int, int>> pairs, pair_nbrs, cuts;
+};
+
+TEST(Gamval0Setup, PairPointsAndCuts) {
+    const shape_case cases[] = {
+        {{"MMMMMMM", ".......", ".X.X...", ".......", "...T...", ".......", "......."}, {{2, 2}}, {}, {}},
+        {{"MMMMMMM", ".......", ".XOX...", ".....O.", "...TO..", ".......", "......."}, {}, {}, {{3, 2}}},
+        {{"MMMMMMM", ".......", "..XX...", ".......", "..XX...", "....T..", "......."}, {}, {{3, 2}, {3, 3}}, {}},
+    };
+    for (const shape_case& k : cases) {
+        code_board cb(k.rows);
+        auto obj = open_node(cb);
+        ASSERT_TRUE(obj);
+        Obj& e = *obj;
+        tsucore::gv0_sets<M> s;
+        tsucore::gamval0_setup(e, s);
+        auto pts = [&](const std::vector<std::pair<int, int>>& v) {
+            M m = 0;
+            for (auto [r, c] : v) m |= bit(e.region_index[cb.at(r, c)]);
+            return m;
+        };
+        const M rows12 = [&] {
+            M m = 0;
+            for (int r = 2; r < 7; ++r)
+                for (int c = 0; c < 7; ++c) m |= bit(e.region_index[cb.at(r, c)]);
+            return m;
+        }();
+        ASSERT_EQ(s.L & (pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts)), pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts));
+        // Below the row next to the marked stones.
+        EXPECT_EQ(e.pair_moves & rows12, pts(k.pairs));
+        EXPECT_EQ(e.pair_nbrs & rows12, pts(k.pair_nbrs));
+        EXPECT_EQ(e.cut_moves & rows12, pts(k.cuts));
+        EXPECT_FALSE(e.pair_moves & e.pair_nbrs);
+    }
+}
+
 // The whole evaluation on many nodes: the set-up and either scoring path give
 // every candidate a priority of at least 1 and leave the move stack alone.
 TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
