@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/jsonline.h"
+#include "host/reply.h"
 #include "host/solver.h"
 #include "host/subproblem.h"
 #include "host/switch.h"
@@ -42,9 +43,10 @@ void write_improper(std::ostream& out, const std::vector<int>& moves) {
     write_message(out, kImproper);
 }
 
-// Message of a sequence the replay rejected with status.
-const char* rejection(int status, const std::vector<int>& moves, int nn) {
-    if (moves.size() >= 2 && moves[moves.size() - 2] == nn) return kNoPass;
+}  // namespace
+
+const char* replay_message(int status, bool ends_with_pass) {
+    if (ends_with_pass) return kNoPass;
     switch (status) {
     case TSU_BASE_DEAD_ATTACKER:
     case TSU_SEQ_POINTLESS:
@@ -59,7 +61,14 @@ const char* rejection(int status, const std::vector<int>& moves, int nn) {
     }
 }
 
-}  // namespace
+const char* search_message(int status) {
+    switch (status) {
+    case TSU_BASE_DEAD_ATTACKER: return kDead;
+    case TSU_BASE_DEAD_DEFENDER: return kPointless;
+    case TSU_ESCAPE: return kStopEscape;
+    default: return nullptr;
+    }
+}
 
 void CSolver::response(std::ostream& out, const nlohmann::json& request) {
     const std::vector<int> tejun = json_ints(request.at("tejun"));
@@ -81,7 +90,7 @@ void CSolver::response(std::ostream& out, const nlohmann::json& request) {
 
     const ::tsume_rs* rs = tsu_s(target_flag, moves.data());
     if (rs->status >= 0) {
-        write_message(out, rejection(rs->status, moves, nn));
+        write_message(out, replay_message(rs->status, k > 0 && moves[k - 1] == nn));
         return;
     }
 
@@ -114,11 +123,9 @@ void CSolver::response(std::ostream& out, const nlohmann::json& request) {
     }
 
     // The outcome of the reply search.
-    switch (rs->status) {
-    case TSU_BASE_DEAD_ATTACKER: write_message(out, kDead); return;
-    case TSU_BASE_DEAD_DEFENDER: write_message(out, kPointless); return;
-    case TSU_ESCAPE: write_message(out, kStopEscape); return;
-    default: break;
+    if (const char* message = search_message(rs->status)) {
+        write_message(out, message);
+        return;
     }
     if (rs->status >= 0) {
         write_improper(out, moves);
