@@ -589,4 +589,46 @@ TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
     EXPECT_GT(nodes - full, 0);
 }
 
+// Capture-back: the defender's lone stone on the corner has one liberty; the
+// attacker string next to it gets liberties to fill.
+TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
+    const Rows rows = {"MMMMMMM", "XXX..OO", ".X.....", "......X", "XX..OOX", "XX.T...", "..X.XX."};
+    code_board cb(rows);
+    cb.pa.to_move = 1;
+    cb.pa.memory_budget = std::int64_t{1} << 24;
+    auto obj = tsucore::make_object<M>(7);
+    Obj& e = *obj;
+    ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING);
+    ASSERT_EQ(tsucore::tsuchk(e), -1);
+    ASSERT_EQ(e.cur_ply.state, 1);
+    // The defender's move on the corner, pushed as the sequencer pushes it.
+    const int c = e.region_index[cb.at(6, 0)];
+    e.plies[0] = e.cur_ply;
+    e.plies[0].state = 1;
+    ASSERT_GE(tsucore::b_gamchk(e, c, 1), 0);
+    e.plies[0].tried |= bit(c);
+    e.move_seq[0] = e.region_points[c];
+    e.depth = 1;
+    e.defender_to_move = 0;
+    e.attacker_to_move = 1;
+    ASSERT_EQ(tsucore::tsuchk(e), -1);
+    ASSERT_EQ(e.cur_ply.state, 1);
+    tsucore::gv0_sets<M> s;
+    tsucore::gamval0_setup(e, s);
+    EXPECT_EQ(e.prev_index, c);
+    const b_gamt<M>* ps = e.cur_strings[c];
+    ASSERT_EQ(ps->nstone, 1);
+    ASSERT_EQ(ps->nlib, 1);
+    ASSERT_TRUE(e.vald.tried & ps->libs);
+    ASSERT_NE(e.cap_back, 0u);
+    // Liberties of the attacker string next to the stone, or of a defender
+    // string in atari next to that string.
+    const b_gamt<M>* sx = e.cur_strings[e.region_index[cb.at(5, 0)]];
+    M allowed = sx->libs;
+    for (M m = sx->adjacent & e.gamt_cur->stones[1] & e.vald.atari; m; m &= m - 1)
+        allowed |= e.cur_strings[std::countr_zero(m)]->libs;
+    EXPECT_EQ(e.cap_back & ~allowed, 0u);
+    EXPECT_EQ(e.cap_back & ~e.vald.empty, 0u);
+}
+
 }  // namespace
