@@ -4,7 +4,8 @@
 // the single two-eye move, the area entry that does not exist, levels that
 // would fall below 1, the one-area common end of variant 2, path points; and
 // random problems with random eye-space results, where every candidate ends
-// with a priority of at least 1 and the move stack is left alone.
+// with a priority of at least 1 and the move stack is left alone, also after
+// the real eye-space analysis.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -376,6 +377,33 @@ TEST(Gv1Levels, RandomProblemsEveryCandidateAtLeastOne) {
     EXPECT_GT(variants[1], 0);
     EXPECT_GT(variants[2], 0);
     EXPECT_GT(variants[3], 0);
+}
+
+TEST(Gv1Levels, RandomProblemsAfterTheEyeSpaceAnalysis) {
+    // The whole eye-space path of the evaluation on random tiny problems.
+    std::mt19937 rng(91216);
+    const vaktest::tiny_place places[] = {vaktest::tiny_place::corner, vaktest::tiny_place::edge,
+                                          vaktest::tiny_place::centre};
+    int runs = 0;
+    for (int it = 0; it < 240; ++it) {
+        const vaktest::tiny_problem tp = vaktest::random_tiny(rng, places[it % 3]);
+        Node P;
+        if (!load(P, tp.rows)) continue;
+        Obj& e = P.e();
+        tsucore::g1_sets<M> s;
+        tsucore::g1_eye<M> x;
+        for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+        const stack_copy before(e);
+        tsucore::gamval1_start(e, s);
+        if (tsucore::gamval1_urgent(e, s) || s.n == 0) continue;
+        SCOPED_TRACE(vaktest::board_text(tp.rows));
+        tsucore::gamval1_eye_space(e, s, x);
+        ASSERT_NO_THROW(tsucore::gamval1_eye_levels(e, s, x));
+        EXPECT_TRUE(before == stack_copy(e));
+        for (int k = 0; k < s.n; ++k) EXPECT_GE(prio(e, s.list[k]), 1) << s.list[k];
+        ++runs;
+    }
+    EXPECT_GT(runs, 60);
 }
 
 }  // namespace
