@@ -31,6 +31,10 @@ int low(M m) { return m ? std::countr_zero(m) : -1; }
 int cnt(M m) { return std::popcount(m); }
 int floor1(int v) { return v < 1 ? 1 : v; }
 
+// The attacker's and the defender's areas of the evaluation.
+M att_of(const Obj& e) { return e.eye_outside; }
+M def_of(const Obj& e) { return e.eye_inside; }
+
 // The entry read when no entry of the area table applies: no candidate, no point.
 const g1_area<M> kNoEntry{};
 const Rec kNoRec{};
@@ -405,7 +409,7 @@ int one_area(const levels& L, const cand& c, const contact& t) {
     if (t.EA0 && !t.EA1 && me_nsure(Ra) > 0 && t.SUMT == 0 && A0.kind < 3 && has(t.EA0->sure, kTarget))
         return (!L.x.FD || (L.x.FD & (N | D))) ? 768 : 576;
     if (c.TA->ncapt >= 3 && (L.SD & v.atari & ~xa.atari) && (N & ~(L.SD | c.TA->captured))) return 1536;
-    if ((c.r & def_area(const_cast<Obj&>(e))) && c.NC >= 3 && (c.CAPS & v.touch_nolib[1])) return 1472;
+    if ((c.r & def_of(e)) && c.NC >= 3 && (c.CAPS & v.touch_nolib[1])) return 1472;
     if (c.r & L.x.MK) return 768;
     const M m2 = me_m(Ra, 2);
     if (!(c.r & xa.enc_wall)) {
@@ -419,7 +423,7 @@ int one_area(const levels& L, const cand& c, const contact& t) {
                 if (na == 0) return 512;
                 if (na == 1 && FN >= 3) return 1024;
                 if (na == 1 && (me_nsure(L.R63) > 0 || me_nsure(Ra) == 0)) {
-                    if (N & att_area(const_cast<Obj&>(e))) return FN == 2 ? 1024 : 896;
+                    if (N & att_of(e)) return FN == 2 ? 1024 : 896;
                     if (c.R1A) return 896;
                     return FN == 2 ? 768 : 640;
                 }
@@ -605,7 +609,7 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
     const Rec& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a);
-    M out = att_area(const_cast<Obj&>(e));
+    M out = att_of(e);
     if (me_nsure(L.R63) > 0 && OL != 3) out |= L.X63.me_masks[0];
     const M W0 = (c.TA->captured | xa.me_pts2) & ~out;
     if (!W0) return H;
@@ -625,7 +629,7 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
         if (!s || !(s->string & m9)) continue;
         if (!(me_nmain(Ra) >= 2 || s->nstone >= 3 || !(s->string & L.Mk[5]))) continue;
         if (single && (c.r & (L.Mk[14] | L.Mk[15] | L.Mk[17]) & ~v.shared_libs[0]) &&
-            !((s->adjacent & v.lib2) || (N & L.E & ~tried3(const_cast<Obj&>(e)))))
+            !((s->adjacent & v.lib2) || (N & L.E & ~e.rich_points)))
             continue;
         U += 1;
         UC += s->nstone;
