@@ -1,6 +1,7 @@
 // Connection reading: connection points of one side (cnnchk) and the target
 // group through rings of connections (gncon). Masks and table lookups only.
 #include "solver_core/connect.h"
+#include "solver_core/setops.h"
 
 #include <bit>
 
@@ -8,10 +9,7 @@ namespace tsucore {
 
 namespace {
 
-template <class M>
-inline M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
+using sets::bit;
 
 template <class M>
 inline bool within(M a, M b) {

@@ -5,11 +5,14 @@
 #include <bit>
 
 #include "solver_core/movestack.h"
+#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 
 namespace tsucore {
 
 namespace {
+
+using sets::bit;
 
 struct tard_entry {
     int code;
@@ -70,11 +73,6 @@ constexpr std::array<std::int32_t, 1024> build_tardtbl() {
 }
 
 static_assert(sizeof kTardEntries / sizeof kTardEntries[0] == 255);
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
 
 // Orthogonal and diagonal neighbours of index i; none for an index outside the table.
 template <class M>

@@ -11,6 +11,7 @@
 
 #include "solver_core/kernel.h"
 #include "solver_core/obchk.h"
+#include "solver_core/setops.h"
 #include "solver_core/shape.h"
 #include "solver_core/trial.h"
 
@@ -18,31 +19,16 @@ namespace tsucore {
 
 namespace {
 
+using sets::bit;
+using sets::has;
+using sets::low;
+using sets::high;
+using sets::cnt;
+
 constexpr int kW = 64;
 constexpr int kPass = 63;
 constexpr int kMarked = 63;
 constexpr int kLastPoint = 60;
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < kW ? M{1} << i : M{0};
-}
-template <class M>
-constexpr bool has(M m, int i) {
-    return (m & bit<M>(i)) != 0;
-}
-template <class M>
-int low(M m) {
-    return m ? std::countr_zero(m) : -1;
-}
-template <class M>
-int high(M m) {
-    return kW - 1 - std::countl_zero(m);
-}
-template <class M>
-int cnt(M m) {
-    return std::popcount(m);
-}
 
 // The current position's string on p; null for an empty point.
 template <class M>

@@ -15,32 +15,21 @@
 
 #include "solver_core/gamval0.h"
 #include "solver_core/kernel.h"
+#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
+using sets::bit;
+using sets::has;
+using sets::low;
+using sets::cnt;
+
 constexpr int kW = 64;
 constexpr int kTarget = 61;
 
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < kW ? M{1} << i : M{0};
-}
-template <class M>
-constexpr bool has(M m, int i) {
-    return (m & bit<M>(i)) != 0;
-}
-// Lowest index of m; -1 for the empty set (no point).
-template <class M>
-int low(M m) {
-    return m ? std::countr_zero(m) : -1;
-}
-template <class M>
-int cnt(M m) {
-    return std::popcount(m);
-}
 template <class M>
 bool within(M a, M b) {
     return (a & ~b) == 0;

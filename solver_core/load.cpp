@@ -13,6 +13,7 @@
 #include "solver_core/kernel.h"
 #include "solver_core/movestack.h"
 #if __has_include("solver_core/shichk.h")
+#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 #define VAK_HAVE_SHICHK 1
 #endif
@@ -20,6 +21,8 @@
 namespace tsucore {
 
 namespace {
+
+using sets::bit;
 
 // Row planes of the first pass: one 32-bit row mask per board row.
 struct load_planes {
@@ -37,12 +40,6 @@ inline void plane_set(int* pl, int n, int p) {
 
 inline bool plane_has(const int* pl, int n, int p) {
     return (pl[p / n] >> (p % n)) & 1;
-}
-
-// Bit of region index i; none for an index outside 0..W-1.
-template <class M>
-inline M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
 }
 
 template <class M>

@@ -11,44 +11,23 @@
 #include <cstdint>
 
 #include "solver_core/kernel.h"
+#include "solver_core/setops.h"
 #include "solver_core/shape.h"
 
 namespace tsucore {
 
 namespace {
 
+using sets::bit;
+using sets::has;
+using sets::low;
+using sets::high;
+using sets::cnt;
+using sets::one;
+using sets::lowbit;
+
 constexpr int kW = 64;
 constexpr int kTarget = 61;
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < kW ? M{1} << i : M{0};
-}
-template <class M>
-constexpr bool has(M m, int i) {
-    return (m & bit<M>(i)) != 0;
-}
-// Lowest index of m; -1 for the empty set (no point).
-template <class M>
-int low(M m) {
-    return m ? std::countr_zero(m) : -1;
-}
-template <class M>
-int high(M m) {
-    return kW - 1 - std::countl_zero(m);
-}
-template <class M>
-int cnt(M m) {
-    return std::popcount(m);
-}
-template <class M>
-bool one(M m) {
-    return m && !(m & (m - 1));
-}
-template <class M>
-M lowbit(M m) {
-    return m & (~m + 1);
-}
 
 // One enclosed area: its points, outside and diagonal neighbours, and the
 // area grown by the extension pass.

@@ -10,6 +10,7 @@
 #include "solver_core/escape.h"
 #include "solver_core/kernel.h"
 #include "solver_core/movestack.h"
+#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 #include "solver_core/trial.h"
 
@@ -17,14 +18,9 @@ namespace tsucore {
 
 namespace {
 
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-template <class M>
-constexpr bool has(M m, int i) {
-    return (m & bit<M>(i)) != 0;
-}
+using sets::bit;
+using sets::has;
+
 // Highest index of a non-empty mask.
 template <class M>
 int highest(M m) {

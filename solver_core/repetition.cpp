@@ -5,10 +5,13 @@
 #include <bit>
 
 #include "solver_core/movestack.h"
+#include "solver_core/setops.h"
 
 namespace tsucore {
 
 namespace {
+
+using sets::bit;
 
 constexpr int kFlagRepeat = 1 << 0;     // a repetition on the line: the node's list may be reused
 constexpr int kFlagRepeatPass = 1 << 1;  // a repetition through passes
@@ -19,11 +22,6 @@ constexpr int kFlagEndLine = 1 << 8;    // the end-of-line check spoke
 constexpr int kFlagRecreate2 = 1 << 10;  // ... two or more times
 constexpr int kFlagParentPass = 1 << 11;
 constexpr int kFlagExact = 1 << 31;     // the pass phase of the line has ended
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
 
 template <class M>
 bool same_position(const b_gamt<M>* a, const b_gamt<M>* b) {

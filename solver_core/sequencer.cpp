@@ -6,16 +6,14 @@
 #include "solver_core/gk.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
+#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 
 namespace tsucore {
 
 namespace {
 
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
+using sets::bit;
 
 // Moves ri to the cursor position of ply p's list when it is listed there or later.
 template <class M>

@@ -1,6 +1,7 @@
 // Shape lookup at both mask widths: table read around a covering centre, and
 // the rules for areas that no 3x3 square covers.
 #include "solver_core/shape.h"
+#include "solver_core/setops.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,14 +11,11 @@ namespace tsucore {
 
 namespace {
 
+using sets::low;
+
 template <class M>
 constexpr M one(int i) {
     return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-template <class M>
-int low(M m) {
-    return m ? std::countr_zero(m) : -1;
 }
 
 template <class M>

@@ -10,19 +10,17 @@
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/sequencer.h"
+#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
+using sets::bit;
+
 // prnerr code of the stand-in ordering: a listed candidate without a priority.
 constexpr int kFlatPriority = 601;
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
 
 // The open-candidate words of the result record.
 template <class M>

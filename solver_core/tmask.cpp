@@ -6,15 +6,13 @@
 #include <bit>
 
 #include "solver_core/kernel.h"
+#include "solver_core/setops.h"
 
 namespace tsucore {
 
 namespace {
 
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
+using sets::bit;
 
 template <class M>
 constexpr bool within(M a, M b) {

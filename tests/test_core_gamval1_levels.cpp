@@ -406,4 +406,40 @@ TEST(Gv1Levels, RandomProblemsAfterTheEyeSpaceAnalysis) {
     EXPECT_GT(runs, 60);
 }
 
+TEST(Gv1Levels, WholeEvaluationOnRandomDefenderNodes) {
+    // gamval1 end to end: urgent or eye-space path, every candidate at least 1,
+    // no entry outside the list written, the move stack as it was.
+    std::mt19937 rng(70412);
+    const vaktest::tiny_place places[] = {vaktest::tiny_place::corner, vaktest::tiny_place::edge,
+                                          vaktest::tiny_place::centre};
+    int runs = 0;
+    for (int it = 0; it < 240; ++it) {
+        const vaktest::tiny_problem tp = vaktest::random_tiny(rng, places[it % 3]);
+        Node P;
+        if (!load(P, tp.rows)) continue;
+        Obj& e = P.e();
+        for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+        tsucore::g1_sets<M> probe;
+        const stack_copy before(e);
+        tsucore::gamval1_start(e, probe);  // the list the entry will score
+        if (probe.n == 0) continue;
+        SCOPED_TRACE(vaktest::board_text(tp.rows));
+        for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+        ASSERT_NO_THROW(tsucore::gamval1(e));
+        EXPECT_TRUE(before == stack_copy(e));
+        M listed = 0;
+        for (int k = 0; k < probe.n; ++k) {
+            listed |= bit(probe.list[k]);
+            EXPECT_GE(prio(e, probe.list[k]), 1) << probe.list[k];
+        }
+        for (int c = 0; c < W; ++c) {
+            if (!(listed & bit(c))) {
+                EXPECT_EQ(prio(e, c), 0) << c;
+            }
+        }
+        ++runs;
+    }
+    EXPECT_GT(runs, 60);
+}
+
 }  // namespace
