@@ -62,6 +62,19 @@ part<M> next_part(tsuobj<M>& e, M area) {
     return {e.flood_set, e.flood_adj, e.flood_ring2, n, low};
 }
 
+// True when the shape code of an eye area speaks for the group around it: the
+// lookup takes every defender stone near its centre for a stone of the
+// enclosing group, so a defender string of its own inside the area reads as
+// solidly connected. That is a false seki when the string and the group share
+// a single liberty: the attacker fills the group's outside liberties and the
+// shared point becomes its last one.
+template <class M>
+bool own_shape(const tsuobj<M>& e, int cand, M area) {
+    constexpr int W = width<M>::W;
+    const M def = cand >= 0 && cand <= W - 2 ? e.trial_gamt[cand][cand].stones[1] : e.gamt_cur->stones[1];
+    return !(area & def);
+}
+
 }  // namespace
 
 template <class M>
@@ -124,8 +137,10 @@ void icbchk(tsuobj<M>& e, int k) {
             if (F.n < 3) {
                 u = 1;
             } else {
+                // A part holding a defender string outside the block is no two-eye
+                // shape by its code.
                 const int code = pfchk(e, k, F.n, F.f);
-                u = (code >= 0 && (code & 3) == 1) ? 2 : (F.n < 6 && sekiiki) ? 1 : 0;
+                u = (code >= 0 && (code & 3) == 1 && own_shape(e, k, F.f)) ? 2 : (F.n < 6 && sekiiki) ? 1 : 0;
             }
             sum += u;
             if (sum >= 2) {
@@ -400,8 +415,10 @@ int iki_s(tsuobj<M>& e) {
             if (F.n >= 3) {
                 code = pfchk(e, W - 1, F.n, F.f);
                 if (code >= 0) {
+                    // Not for a part holding a defender string of its own.
                     const int k = within<M>(F.adj, tstring) ? std::popcount(tlibs & ~F.f) : 0;
-                    if ((code & 3) == 1 || (k >= 3 && (code & 0x300) == 0x100)) val = eyes + 2;
+                    if (own_shape(e, W - 1, F.f) && ((code & 3) == 1 || (k >= 3 && (code & 0x300) == 0x100)))
+                        val = eyes + 2;
                 } else if (sekiiki && F.n >= 11 && !(F.f & v.stone[0])) {
                     val = eyes + 2;
                 }

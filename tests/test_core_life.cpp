@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "solver_core/census_ops.h"
+#include "solver_core/kernel.h"
 #include "solver_core/life.h"
 #include "solver_core/load.h"
 #include "solver_core/movestack.h"
+#include "solver_core/shape.h"
 #include "solver_core/trial.h"
 #include "tests/support/point_codes.h"
 
@@ -203,6 +205,50 @@ TYPED_TEST(CoreLife, SekiikiSwitchDecidesTheSeki) {
     }
 }
 
+// A false seki: the attacker string (0,1)-(2,1) shares its two liberties with
+// the defender stone (1,0), which is no part of the target group; the target
+// has (2,0) in common with them and (4,0) outside. The attacker fills (4,0) and
+// the target is in atari. The shape lookup joins (1,0) to the group and reads
+// the area as life, but an area holding a defender string of its own is no
+// eye pair or seki of the target, with the switch on or off.
+const Rows kFalseSeki = {
+    ".XTM###",
+    "OXOM###",
+    ".XOM###",
+    "OOOM###",
+    ".MMM###",
+    "MM#####",
+    "#######",
+};
+
+TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
+    for (int seki : {1, 0})
+        for (bool defender_moves : {true, false}) {
+            SCOPED_TRACE(std::string(defender_moves ? "defender" : "attacker") + " to move, sekiiki " +
+                         std::to_string(seki));
+            this->load(kFalseSeki, defender_moves, seki);
+            auto& e = this->e();
+            const auto& v = e.vald;
+            const auto tb = this->bit(this->TGT);
+            const auto area = this->pts({{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}});
+            EXPECT_EQ(v.tgroup, tb);
+            EXPECT_NE(tsucore::iki_s(e), this->lived());
+            EXPECT_FALSE(v.alive & tb);
+            EXPECT_FALSE(v.alive_flags & tb);
+            EXPECT_EQ(v.outer_areas, area);
+            if constexpr (!width<TypeParam>::is64) {
+                EXPECT_FALSE(v.alive_blocks & tb);
+                EXPECT_FALSE(v.alive_ext & tb);
+            }
+            // The lookup alone (with the switch on) takes the area for life.
+            if (seki) {
+                const int n = tsucore::getpa(e, area, this->bit(this->idx(0, 0)));
+                const int code = tsucore::pfchk(e, this->W - 1, n, area);
+                EXPECT_EQ(code & 3, 1) << code;
+            }
+        }
+}
+
 // Pairs of defender strings: shared liberties, those shared by several pairs,
 // sole shared liberties, common neighbours with and without a shared liberty,
 // and (64-bit) the adjacent pair of shared liberties of S and the target.
@@ -357,6 +403,23 @@ TEST_F(CoreLife32, TrialMoveMakesTwoEyesForAGoalString) {
 TEST_F(CoreLife32, TrialMoveOnAStringWithoutGoalIsNotExamined) {
     load(kSplit, true);
     const int k = trial(0, 3);
+    EXPECT_EQ(e().cand_eval[k].alive_def, 0u);
+    EXPECT_EQ(e().cand_eval[k].alive_def_adj, 0u);
+}
+
+// The false seki made for the goal string by a defender trial move at (1,0):
+// the new stone is a string of its own inside the area, so no alive block.
+TEST_F(CoreLife32, TrialStoneInsideTheAreaMakesNoAliveBlock) {
+    cb = std::make_unique<code_board>(Rows{".XOM.T.", ".XOMTTT", ".XOMMMM", "OOOM###", ".MMM###", "MM#####",
+                                           "#######"});
+    cb->pa.to_move = 1;
+    cb->pa.sekiiki = 1;
+    cb->pa.sg_points[cb->pa.sg_count++] = cb->at(0, 2);
+    obj = tsucore::make_object<std::uint32_t>(static_cast<unsigned>(cb->n));
+    ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+    tsucore::gamvalp(e());
+    tsucore::iki(e());
+    const int k = trial(1, 0);
     EXPECT_EQ(e().cand_eval[k].alive_def, 0u);
     EXPECT_EQ(e().cand_eval[k].alive_def_adj, 0u);
 }
