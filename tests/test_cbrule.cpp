@@ -36,16 +36,16 @@ struct Naive {
         std::vector<int> g;
         if (col[p] == 0) return g;
         std::vector<char> seen(col.size(), 0);
-        std::vector<int> todo{p};
+        std::vector<int> pending{p};
         seen[p] = 1;
-        while (!todo.empty()) {
-            const int q = todo.back();
-            todo.pop_back();
+        while (!pending.empty()) {
+            const int q = pending.back();
+            pending.pop_back();
             g.push_back(q);
             for (int m : nbrs(q))
                 if (!seen[m] && col[m] == col[p]) {
                     seen[m] = 1;
-                    todo.push_back(m);
+                    pending.push_back(m);
                 }
         }
         std::sort(g.begin(), g.end());

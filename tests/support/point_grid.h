@@ -67,15 +67,15 @@ inline Grid expand(const Grid& g, bool diagonal) {
 inline Grid component(const Grid& g, int p) {
     Grid o(g.n);
     if (!g.has(p)) return o;
-    std::vector<int> todo{p};
+    std::vector<int> pending{p};
     o.set(p);
-    while (!todo.empty()) {
-        const int q = todo.back();
-        todo.pop_back();
+    while (!pending.empty()) {
+        const int q = pending.back();
+        pending.pop_back();
         for (int m : neighbours(g.n, q))
             if (g.in[m] && !o.in[m]) {
                 o.set(m);
-                todo.push_back(m);
+                pending.push_back(m);
             }
     }
     return o;
