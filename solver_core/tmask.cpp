@@ -213,8 +213,8 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
     return Z;
 }
 
-// Settled liberties of k's marked group next to o's strings leave the area:
-// all of them when the string has other marked liberties, else all but one.
+// Settled liberties of k's marked group next to o's strings leave the area,
+// all but one per string (they are interchangeable liberty fills).
 template <class M>
 void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const std::int32_t* list, int count,
                        M Y) {
@@ -223,14 +223,13 @@ void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const st
         if (!s) continue;
         const M J = MLk & s->adjacent;
         if (J & A5) {
+            // Only the settled liberties are interchangeable: one of them stays
+            // even when the string has unsettled marked liberties, since filling
+            // an outside liberty can be the kill (shortage of liberties).
             const M K5 = s->adjacent & A5;
-            if (!within(J, A5)) {
-                T &= ~K5;
-            } else {
-                M keep = J & A5 & (~Kk | e.start_adj);
-                if (!keep) keep = J & A5;
-                T &= ~(K5 & ~bit<M>(lowest(keep)));
-            }
+            M keep = J & A5 & (~Kk | e.start_adj);
+            if (!keep) keep = J & A5;
+            T &= ~(K5 & ~bit<M>(lowest(keep)));
         }
         Tlibs &= ~(s->libs & Y);
     }

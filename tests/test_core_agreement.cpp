@@ -217,12 +217,16 @@ TEST(CoreAgreementBudget, RecyclingKeepsTheVerdict) {
 //  - Seki counted as life: the life test takes the target, with liberties (2,0)
 //    and (4,0), for alive (in seki with the attacker string) inside the search,
 //    while the attacker kills at (2,1) or (4,0).
+//  - An outside liberty (1,3) of the target against the frame, settled by the
+//    enclosure reading, left the attacker's area because the target has another
+//    marked liberty (3,1); filling (1,3) kills by shortage of liberties.
 TEST(CoreAgreementCases, MinimizedDisagreements) {
     const std::vector<tiny_problem> cases = {
         {"self-atari next to the frame", {".OX..M#", "XOTOMM#", "OOMMM##", "MMM####", "#######", "#######", "#######"}, 2},
         {"false seki", {".XTM###", "OXOM###", "..OM###", "OOOM###", ".MMM###", "MM#####", "#######"}, 2},
+        {"outside liberty fill", {".OMMM##", "..T.M##", "O.OMM##", "M.OM###", "MMMM###", "#######", "#######"}, 2},
     };
-    const int seki[] = {0, 1};
+    const int seki[] = {0, 1, 1};
     for (std::size_t k = 0; k < cases.size(); ++k) {
         judged j;
         ASSERT_TRUE(reference_answer(cases[k], seki[k], j));

@@ -314,3 +314,19 @@ TEST(TargetMasks64, RemovedReadmittedLibertyIsNotFatal) {
 }
 
 }  // namespace
+
+// A settled outside liberty of the target, between it and the marked wall, stays
+// in the attacker's area although the target has another marked liberty: filling
+// it kills by shortage of liberties, and the other liberty borders the eye space,
+// so the two fills are not interchangeable.
+TYPED_TEST(TargetMasks, SettledOutsideLibertyStaysBesideAnUnsettledOne) {
+    using M = TypeParam;
+    auto N = open_node<M>({".OMMM##", "..T.M##", "O.OMM##", "M.OM###", "MMMM###", "#######", "#######"}, 2);
+    tsuobj<M>& e = N.e();
+    run_tmask(e);
+    const M outside = N.bit_at(1, 3);
+    ASSERT_TRUE(outside);
+    EXPECT_TRUE(e.vald.tmask & outside);
+    EXPECT_FALSE(e.cur_ply.excluded & outside);
+    EXPECT_TRUE(e.vald.tmask & N.bit_at(3, 1));
+}
