@@ -16,6 +16,7 @@
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/trial.h"
+#include "tests/support/node64.h"
 #include "tests/support/point_codes.h"
 #include "tests/support/tiny_problems.h"
 
@@ -27,44 +28,14 @@ using Rows = std::vector<std::string>;
 using Sets = tsucore::gv0_sets<M>;
 using Prep = tsucore::gv0_prep<M>;
 using vaktest::code_board;
+using vaktest::node64::Node;
+using vaktest::node64::attacker_node;
+using vaktest::node64::descend;
+using vaktest::node64::load;
 constexpr int W = 64;
 
 M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
 bool has(M m, int i) { return (m & bit(i)) != 0; }
-
-struct Node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-};
-
-// Loads rows (to_move 2: the attacker first) and checks the root node.
-Node load(const Rows& rows, int to_move = 2) {
-    Node P;
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = to_move;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING) << vaktest::board_text(rows);
-    tsucore::tsuchk(*P.obj);
-    return P;
-}
-
-// The ply record the sequencer leaves, a move of the side to move, and the
-// node check of the child.
-bool descend(Obj& e, int point_index) {
-    e.plies[e.depth] = e.cur_ply;
-    if (tsucore::b_gamchk(e, point_index, e.defender_to_move) < 0) return false;
-    e.move_seq[e.depth] = point_index == W - 1 ? -1 : e.region_points[point_index];
-    ++e.depth;
-    std::swap(e.defender_to_move, e.attacker_to_move);
-    tsucore::tsuchk(e);
-    return true;
-}
-
-// An open node with the attacker to move.
-bool attacker_node(const Obj& e) { return e.cur_ply.state == 1 && e.defender_to_move == 0; }
 
 // The ordering's part before the evaluation: entries 0 to 62 of the row zeroed.
 bool setup(Obj& e, Sets& s) {
