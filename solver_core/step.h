@@ -38,13 +38,6 @@ template <class M>
 template <class M>
 ::tsume_rs* tsumes(tsuobj<M>& e, const int* moves);
 
-// Stands in for the 64-bit ordering tsuchk_g until the move evaluation is built:
-// every open candidate gets priority 1, then the ordering's pass term, lifts
-// (root focus, forced replay move, self-ladder, ko captures, settled and
-// recapturing moves, escapes, ko security after a pass) and sort fill
-// cand_priority[depth] and cand_list[depth].
-void tsuchk_g_flat(tsuobj<std::uint64_t>& e);
-
 }  // namespace tsucore
 
 namespace tsuctl {
@@ -54,7 +47,6 @@ using tsucore::tsumes;
 }  // namespace tsuctl
 
 namespace tsuctb {
-using tsucore::tsuchk_g_flat;
 using tsucore::tsumej;
 using tsucore::tsumep;
 using tsucore::tsumes;

@@ -292,8 +292,8 @@ struct tsuobj : ::environment {
     [[no_unique_address]] tsucore::only32<M, M[PLY]> lib2_history{};
     // 32-bit: the defender's evaluation case of the node (0, 1, 2, 3 or 8), read for the pass.
     [[no_unique_address]] tsucore::only32<M, std::int32_t> case_code{};
-    // 32-bit, tests only: order with the flat evaluation (every open point priority 1).
-    [[no_unique_address]] tsucore::only32<M, std::int32_t> flat_priorities{};
+    // Tests only: order with the flat evaluation (every open point priority 1).
+    std::int32_t flat_priorities{};
     M won_moves[traits::won_moves_len]{};
     vald_t<M> vald{};                                       // node analysis record
     std::int32_t root_verdict[2]{};

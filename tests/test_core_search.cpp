@@ -136,7 +136,7 @@ protected:
         cb->pa.yosekou = yosekou;
         cb->pa.extra_flags = extra;
         obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
-        if constexpr (!T::is64) obj->flat_priorities = 1;
+        obj->flat_priorities = 1;
         ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
     }
 

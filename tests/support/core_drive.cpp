@@ -24,6 +24,7 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
         rs = tsuctl::tsu_itl(cb.rec());
     } else {
         tsuctb::BanDefine64b(cb.n);
+        tsuctb::current()->flat_priorities = o.flat;
         rs = tsuctb::tsu_i64b(cb.rec());
     }
     out.load_status = rs->status;

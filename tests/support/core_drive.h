@@ -18,7 +18,7 @@ struct drive_options {
     int yosekou = 3;
     int extra_flags = 0;
     std::int64_t memory_budget = std::int64_t{1} << 26;
-    int flat = 1;                             // 32-bit: order with the flat evaluation
+    int flat = 1;                             // order with the flat evaluation
     bool rearm = true;                        // re-arm (0,1), (1,1), (1,3) while nothing was found
     long long max_steps = 20'000'000;
 };
