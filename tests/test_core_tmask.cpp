@@ -3,8 +3,10 @@
 // and a removed re-admitted liberty that must not stop the search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "solver_core/life.h"
 #include "solver_core/load.h"
 #include "solver_core/tmask.h"
+#include "tests/support/core_drive.h"
 #include "tests/support/point_codes.h"
+#include "tests/support/reference_reader.h"
 
 namespace {
 
@@ -329,4 +333,36 @@ TYPED_TEST(TargetMasks, SettledOutsideLibertyStaysBesideAnUnsettledOne) {
     EXPECT_TRUE(e.vald.tmask & outside);
     EXPECT_FALSE(e.cur_ply.excluded & outside);
     EXPECT_TRUE(e.vald.tmask & N.bit_at(3, 1));
+}
+
+// A liberty of the marked wall closed in by the wall and by the wall's other
+// liberty is settled: whoever plays there later changes nothing the fill of the
+// open liberty beside it does not. It leaves the attacker's area, so the
+// search reports the fill beside it and not this dominated move; the verdict
+// and every other winning move stay those of a full reading.
+TYPED_TEST(TargetMasks, ClosedMarkedLibertyIsSettled) {
+    using M = TypeParam;
+    const Rows rows = {"..OMMM#", "O....M#", "MTOOMM#", "MOMMM##", "MMM####", "#######", "#######"};
+    auto N = open_node<M>(rows, 2);
+    tsuobj<M>& e = N.e();
+    run_tmask(e);
+    const M closed = N.bit_at(1, 4), open = N.bit_at(1, 3);
+    ASSERT_TRUE(closed && open);
+    if constexpr (!width<M>::is64) EXPECT_TRUE(e.vald.tmask_fixed & closed);
+    EXPECT_FALSE(e.vald.tmask & closed);
+    EXPECT_TRUE(e.vald.tmask & open);
+
+    const auto ref = vakref::read({rows, 2, 0}, 300'000);
+    ASSERT_TRUE(ref.complete);
+    std::set<int> expected;
+    for (const int p : ref.wins)
+        if (p != 11 && std::find(ref.ko_moves.begin(), ref.ko_moves.end(), p) == ref.ko_moves.end())
+            expected.insert(p);
+    ASSERT_TRUE(std::find(ref.wins.begin(), ref.wins.end(), 11) != ref.wins.end());
+    vaktest::drive_options o;
+    o.width = width<M>::is64 ? 64 : 32;
+    o.flat = 0;
+    const auto d = vaktest::drive_core(rows, o);
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.wins, expected);
 }
