@@ -348,7 +348,9 @@ TYPED_TEST(TargetMasks, ClosedMarkedLibertyIsSettled) {
     run_tmask(e);
     const M closed = N.bit_at(1, 4), open = N.bit_at(1, 3);
     ASSERT_TRUE(closed && open);
-    if constexpr (!width<M>::is64) EXPECT_TRUE(e.vald.tmask_fixed & closed);
+    if constexpr (!width<M>::is64) {
+        EXPECT_TRUE(e.vald.tmask_fixed & closed);
+    }
     EXPECT_FALSE(e.vald.tmask & closed);
     EXPECT_TRUE(e.vald.tmask & open);
 
