@@ -7,14 +7,17 @@
 
 namespace tsucore {
 
-// prnerr code of the ordering: a listed candidate ended without a priority.
-inline constexpr int kOrderNoPriority = 601;
+// prnerr codes of the ordering.
+inline constexpr int kOrderNoPriority = 601;  // a listed candidate ended without a priority
+inline constexpr int kOrderNoNode = 602;      // no census, or a depth outside the ply rows
 
-// Orders the open node at e.depth: the evaluation of the side to move (or the
-// flat one, every open point 1, when e.flat_priorities is set) into row depth
-// of cand_priority, the fixed terms, and the candidates in descending priority,
-// ties by index, ended by 64, into cand_list[depth]. Every listed priority is
-// at least 1.
+// Orders the open node at e.depth: the carry-over of a pending sub-problem
+// answer into cur_ply, the evaluation of the side to move (or the flat one,
+// every open point 1, when e.flat_priorities is set) into row depth of
+// cand_priority, the pass, the edge-shape and answer rules, the fixed terms,
+// and the candidates in descending priority, ties by index, ended by 64, into
+// cand_list[depth]. Every listed priority is at least 1; the move stack is left
+// as it was.
 void tsuchk_g(tsuobj<std::uint64_t>& e);
 
 }  // namespace tsucore
