@@ -10,6 +10,7 @@
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/order64.h"
+#include "solver_core/rulep.h"
 #include "solver_core/sequencer.h"
 #include "solver_core/setops.h"
 #include "solver_core/trial.h"
@@ -134,18 +135,6 @@ template <class M>
     return &rs;
 }
 
-// The control between the node check and the sequencer while the sub-problem
-// rule is absent: an open node is ordered, a settled one counted.
-void close_node(tsuobj<std::uint64_t>& e) {
-    if (e.cur_ply.state == 1) {
-        ++e.tsume_st.order_runs;
-        tsuchk_g(e);
-    } else {
-        ++e.tsume_st.settled_nodes;
-        if (e.cur_ply.state == 2) e.last_refutation = e.move_seq[e.depth];
-    }
-}
-
 }  // namespace
 
 template <class M>
@@ -210,7 +199,12 @@ template <class M>
             v = e.base_verdict;
         }
         if (v == 0 && r < 0) {
-            close_node(e);
+            tlsctl(e);
+            if (rs.status == TSU_QUESTION) {
+                rs.depth = d;
+                rs.move = d > 0 ? e.move_seq[d - 1] : -1;
+                return &rs;
+            }
             r = tseqctl(e);
         } else if (v == 1) {
             e.base_verdict = 0;

@@ -161,6 +161,8 @@ struct tsuobj : ::environment {
     M lifearea_pts{};
     M lifearea_masks[4]{};
     [[no_unique_address]] only64<M, M[2]> question_masks{};
+    [[no_unique_address]] only64<M, std::int32_t> question_mode{};   // 0 defender first, 2 attacker first, 4 done
+    [[no_unique_address]] only64<M, std::int32_t> question_built{};  // sub-board of the pending question built (0/1)
     std::int32_t status_word{};                             // pass flag, 9 memo, 10 depth, +16 finishing
     std::int32_t pass_bonus{};
     std::int32_t last_win_word{};

@@ -1,10 +1,35 @@
 // Host-style driving of the core builds for tests and the bench.
 #include "tests/support/core_drive.h"
 
+#include "host/subproblem.h"
+#include "solver_core/load.h"
+#include "solver_core/step.h"
 #include "solver_core/tsuobj.h"
 #include "tests/support/point_codes.h"
 
 namespace vaktest {
+
+int answer_request(const ::tsume_rq& rq, int n, long long max_steps, int* nested) {
+    constexpr int kFailed = -2;
+    ::tsume_pa pa{};
+    if (!rq.point_codes || !vak::fill_sub_problem(rq, pa)) return kFailed;
+    auto sub = tsuctl::make_environment(static_cast<unsigned>(n));
+    const ::tsume_rs* rs = tsucore::tsumei(*sub, &pa);
+    int answer = kFailed;
+    if (rs->status < 0) {
+        for (long long k = 0; k < max_steps; ++k) {
+            rs = tsucore::tsumep(*sub, TSU_OP_STEP);
+            if (rs->status == TSU_QUESTION && nested) ++*nested;
+            if (rs->depth == 0) {
+                answer = rs->status >= TSU_REFUSED ? kFailed : rs->move;
+                break;
+            }
+            if (rs->status >= 0) break;
+        }
+    }
+    tsucore::tsumep(*sub, TSU_OP_FREE);
+    return answer;
+}
 
 drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o) {
     drive_result out;
@@ -14,6 +39,7 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
     cb.pa.yosekou = o.yosekou;
     cb.pa.extra_flags = o.extra_flags;
     cb.pa.memory_budget = o.memory_budget;
+    if (o.rule_p) cb.pa.rule_bits |= TSU_RULE_P;
     const bool w32 = o.width == 32;
     const int nn = cb.n * cb.n;
 
@@ -35,6 +61,8 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
         if (!rs->stats) return;
         out.nodes += static_cast<long long>(rs->stats->nodes_attacker) + rs->stats->nodes_defender;
         out.recycled += rs->stats->gk_recycled;
+        out.gp_hits += rs->stats->gp_counters[4];
+        out.gp_registrations += rs->stats->gp_counters[1];
     };
 
     for (;;) {
@@ -46,6 +74,18 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
         }
         rs = step(TSU_OP_STEP);
         ++out.steps;
+        if (!w32 && rs->status == TSU_QUESTION && rs->request) {
+            // Answer the question as the host does, then step on.
+            const int answer = answer_request(*rs->request, cb.n, o.max_steps, &out.nested);
+            ++out.questions;
+            if (answer == -2) ++out.failed_answers;
+            rs = tsuctb::tsu_r64b(answer, -1);
+            if (rs->status != TSU_ANSWERED) {
+                out.status = rs->status;
+                break;
+            }
+            continue;
+        }
         if (rs->status < 0 && rs->depth != 0) continue;
         if (rs->depth == 0) {
             if (rs->move >= 0) {

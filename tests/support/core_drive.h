@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "solver_core/tsume.h"
+
 namespace vaktest {
 
 struct drive_options {
@@ -20,6 +22,7 @@ struct drive_options {
     std::int64_t memory_budget = std::int64_t{1} << 26;
     int flat = 1;                             // order with the flat evaluation
     bool rearm = true;                        // re-arm (0,1), (1,1), (1,3) while nothing was found
+    bool rule_p = false;                      // 64-bit: pose sub-problems (answered by the 32-bit core)
     long long max_steps = 20'000'000;
 };
 
@@ -32,7 +35,19 @@ struct drive_result {
     long long nodes = 0;            // nodes_attacker + nodes_defender over all passes
     long long recycled = 0;         // GK nodes taken back for reuse
     bool capped = false;            // max_steps reached
+    int questions = 0;              // sub-problems posed (status 100) and answered
+    int failed_answers = 0;         // of those, answered as failed (-2)
+    long long gp_hits = 0;          // GP cache lookups answered with a stored answer
+    long long gp_registrations = 0; // answers stored in the GP cache
+    int nested = 0;                 // questions the answering 32-bit core posed itself
 };
+
+// Answers a sub-problem request the way the host does: the request as a
+// problem of the 32-bit core on a board of side n, stepped until its first
+// result at the root. The winning first move (n*n the pass), -1 when there is
+// none, -2 when the sub-problem failed. `nested` counts status 100 of the
+// 32-bit core (never expected).
+int answer_request(const ::tsume_rq& rq, int n, long long max_steps, int* nested = nullptr);
 
 // Solves the problem in ASCII rows (point_codes.h legend) with one core build.
 drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o);
