@@ -1,0 +1,526 @@
+// Sub-problem rule of the 64-bit core: the decisions to ask, the question the
+// step poses (status 100: sub-board and request), the answer intake (status
+// 101), the GP cache use and the whole chain answered by the 32-bit core.
+// Problems are ASCII point-code boards ('T' target, 'O' its colour, 'X' the
+// other colour, 'M' the marked frame string, '.' empty region point, '#'
+// outside the problem).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver_core/load.h"
+#include "solver_core/nodecheck.h"
+#include "solver_core/rulep.h"
+#include "solver_core/step.h"
+#include "tests/support/core_drive.h"
+#include "tests/support/point_codes.h"
+#include "tests/support/tiny_problems.h"
+
+namespace {
+
+using M = std::uint64_t;
+using Obj = tsuobj<M>;
+using Rows = std::vector<std::string>;
+using vaktest::board_text;
+using vaktest::code_board;
+
+constexpr M kPseudo = ~((M{1} << 61) - 1);
+
+// Defender to move: the target's corner fight on the left is worth a question.
+const Rows kDefenderAsks = {
+    "....TM#",
+    "XX.OOM#",
+    "O.OM.M#",
+    "MOMMMM#",
+    "MOM####",
+    "MMM####",
+    "#######",
+};
+
+// Attacker to move: the lone attacker stone in the corner is asked about.
+const Rows kAttackerAsks = {
+    "...TM##",
+    "...OM##",
+    "X..OMM#",
+    ".OOO.M#",
+    "MMMOMM#",
+    "##MMM##",
+    "#######",
+};
+
+// A loaded 64-bit problem on its own object.
+struct Loaded {
+    std::unique_ptr<code_board> cb;
+    std::shared_ptr<Obj> obj;
+    Obj& e() { return *obj; }
+    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
+    int pt(int r, int c) const { return cb->at(r, c); }
+};
+
+Loaded load(const Rows& rows, int to_move, std::uint32_t rule_bits = TSU_RULE_P, int yosekou = 3) {
+    Loaded L;
+    L.cb = std::make_unique<code_board>(rows);
+    L.cb->pa.to_move = to_move;
+    L.cb->pa.rule_bits = rule_bits;
+    L.cb->pa.yosekou = yosekou;
+    L.cb->pa.memory_budget = std::int64_t{1} << 24;
+    L.obj = tsucore::make_object<M>(static_cast<unsigned>(L.cb->n));
+    EXPECT_EQ(tsucore::tsumei(*L.obj, L.cb->rec())->status, TSU_RUNNING) << board_text(rows);
+    return L;
+}
+
+// Mask of the region points marked 'q' in rows laid over the problem.
+M marked_points(const Loaded& L, const Rows& rows) {
+    M m = 0;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+            if (rows[r][c] == 'q') m |= M{1} << L.idx(r, c);
+    return m;
+}
+
+std::string codes_text(const Loaded& L) {
+    std::string s;
+    const int n = L.cb->n;
+    for (int p = 0; p < n * n; ++p) {
+        const int c = L.obj->subproblem_codes[p];
+        s += c < 0 ? '#' : static_cast<char>('0' + c);
+        if (p % n == n - 1) s += '\n';
+    }
+    return s;
+}
+
+// Steps the loaded problem until it poses a question; false when the search
+// ended or the step budget ran out first.
+bool step_to_question(Obj& e, int max_steps = 100000) {
+    for (int k = 0; k < max_steps; ++k) {
+        const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
+        if (rs->status == TSU_QUESTION) return true;
+        if (rs->status >= 0 && rs->status != TSU_ANSWERED) return false;
+        if (rs->depth == 0 && rs->move < 0 && rs->status < 0) return false;
+    }
+    return false;
+}
+
+// Decisions at the root: the area and group of a question that is asked, and
+// nothing when the rule is switched off.
+TEST(CoreRuleP, DecisionsAtTheRoot) {
+    {
+        Loaded L = load(kDefenderAsks, 1);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        ASSERT_EQ(e.cur_ply.state, 1);
+        tsucore::tlpchk1(e);
+        EXPECT_EQ(e.cur_ply.question_state, 1);
+        EXPECT_EQ(e.question_mode, 0);
+        const M want = marked_points(L, {
+                                            ".qqqTM#",
+                                            "XXqOOM#",
+                                            "OqqMqM#",
+                                            "MqMMMM#",
+                                            "MqM####",
+                                        });
+        EXPECT_EQ(e.question_masks[0], want);
+        // The group is the target alone (no goal strings); no pseudo-point in the area.
+        EXPECT_EQ(e.question_masks[1], M{1} << 61);
+        EXPECT_EQ(e.question_masks[0] & kPseudo, 0u);
+        EXPECT_NE(e.question_masks[0] & e.vald.tgroup_adj, 0u);
+    }
+    {
+        Loaded L = load(kAttackerAsks, 2);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        ASSERT_EQ(e.cur_ply.state, 1);
+        tsucore::tlpchk0(e);
+        EXPECT_EQ(e.cur_ply.question_state, 1);
+        EXPECT_EQ(e.question_mode, 0);
+        const M want = marked_points(L, {
+                                            "qqqTM##",
+                                            "qqqOM##",
+                                            "qqqOMM#",
+                                            "qOOO.M#",
+                                        });
+        EXPECT_EQ(e.question_masks[0], want);
+        EXPECT_EQ(e.question_masks[1], M{1} << L.idx(2, 0));  // the attacker stone
+    }
+    // Rule bit clear: the decision says no and leaves no question behind.
+    for (auto [rows, tm] : {std::pair{kDefenderAsks, 1}, std::pair{kAttackerAsks, 2}}) {
+        Loaded L = load(rows, tm, TSU_RULE_A);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        if (tm == 1) tsucore::tlpchk1(e);
+        else tsucore::tlpchk0(e);
+        EXPECT_EQ(e.cur_ply.question_state, 2) << board_text(rows);
+        EXPECT_EQ(e.question_masks[0] | e.question_masks[1], 0u);
+    }
+    // Too small a fight: a straight three in the corner is never put to the host.
+    const Rows small = {
+        "...TM",
+        "TTTTM",
+        "MMMMM",
+        "#####",
+        "#####",
+    };
+    for (int tm : {1, 2}) {
+        Loaded L = load(small, tm);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        if (tm == 1) tsucore::tlpchk1(e);
+        else tsucore::tlpchk0(e);
+        EXPECT_NE(e.cur_ply.question_state, 1) << tm;
+    }
+}
+
+// Without the rule the control only orders: no status 100, the node's
+// question state untouched, one ordering run.
+TEST(CoreRuleP, ControlWithoutTheRuleOnlyOrders) {
+    for (std::uint32_t bits : {0u, TSU_RULE_A | TSU_RULE_B}) {
+        Loaded L = load(kDefenderAsks, 1, bits);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        const int runs = e.tsume_st.order_runs;
+        tsucore::tlsctl(e);
+        EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
+        // Low byte set but rule bit clear: the decision runs and says no.
+        EXPECT_EQ(e.cur_ply.question_state, bits == 0 ? 0 : 2);
+        EXPECT_EQ(e.tsume_st.order_runs, runs + 1);
+        EXPECT_NE(e.cand_list[0][0], 64);  // an ordered list
+        // A whole search poses nothing.
+        Loaded K = load(kDefenderAsks, 1, bits);
+        EXPECT_FALSE(step_to_question(K.e()));
+    }
+}
+
+// The question posed at the root: the step's report, the sub-board and the
+// request the host loads.
+TEST(CoreRuleP, PosedQuestion) {
+    struct Case {
+        Rows rows;
+        int to_move;
+        Rows sub;  // expected sub-board codes ('#' = -1)
+        int target_r, target_c;
+        int rq_to_move, extra_flags;
+    };
+    const Case cases[] = {
+        {kDefenderAsks, 1,
+         {"400014#", "440114#", "401404#", "414444#", "414####", "444####", "#######"},
+         0, 4, 1, 0},
+        {kAttackerAsks, 2,
+         {"0004###", "0004###", "1004###", "0444###", "44#####", "#######", "#######"},
+         2, 0, 2, 1},
+    };
+    for (const Case& c : cases) {
+        Loaded L = load(c.rows, c.to_move);
+        Obj& e = L.e();
+        const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
+        ASSERT_EQ(rs->status, TSU_QUESTION) << board_text(c.rows);
+        EXPECT_EQ(rs->depth, 0);
+        EXPECT_EQ(rs->move, -1);
+        ASSERT_EQ(rs->request, &e.tsume_rq);
+        EXPECT_EQ(e.cur_ply.question_state, 1);
+        EXPECT_EQ(e.question_built, 1);
+        EXPECT_EQ(codes_text(L), board_text(c.sub)) << board_text(c.rows);
+        const tsume_rq& rq = *rs->request;
+        EXPECT_EQ(rq.point_codes, e.subproblem_codes);
+        EXPECT_EQ(rq.target_point, L.pt(c.target_r, c.target_c));
+        EXPECT_EQ(rq.to_move, c.rq_to_move);
+        EXPECT_EQ(rq.extra_flags, c.extra_flags);
+        EXPECT_EQ(rq.yosekou, 3);
+        EXPECT_EQ(rq.sekiiki, 0);
+        EXPECT_EQ(rq.sg_count, 0);
+        EXPECT_EQ(rq.mask_count, 0);
+        EXPECT_EQ(rq.focus_point, -1);
+        EXPECT_EQ(rq.col_shift, 0);
+        EXPECT_EQ(rq.row_shift, 0);
+        EXPECT_EQ(rq.stage_code, 10);
+        EXPECT_EQ(rq.memory_budget, (std::int64_t{1} << 24) / 8);
+        // The 32-bit core takes the request as a problem of its own.
+        const int answer = vaktest::answer_request(rq, L.cb->n, 200000);
+        EXPECT_GE(answer, -1);
+    }
+}
+
+// Answer values with the defender to move: a region point and the pass settle
+// the node, -1 leaves it open; a point off the region and out-of-range values
+// fail the question and nothing is cached.
+TEST(CoreRuleP, AnswerValues) {
+    Loaded probe = load(kDefenderAsks, 1);
+    const int n = probe.cb->n, nn = n * n;
+    struct Case {
+        int move;
+        bool stored;
+        int value;     // registered value / reply_def
+        int state;     // node state after the answer
+        int qstate;    // question_state after the answer
+        int move_seq;  // move_seq[0] after the answer (-9: unchanged -1)
+    };
+    const int region_pt = probe.pt(0, 1);
+    const int region_idx = probe.idx(0, 1);
+    const Case cases[] = {
+        {region_pt, true, region_idx, 2, 2, region_pt},
+        {nn, true, 63, 2, 2, -1},
+        {-1, true, -1, 1, 2, -1},
+        {probe.pt(0, 5), false, -1, 1, 6, -1},  // a frame stone: no region point
+        {probe.pt(0, 4), false, -1, 1, 6, -1},  // the target's own point
+        {probe.pt(6, 6), false, -1, 1, 6, -1},  // outside the problem
+        {nn + 1, false, -1, 1, 6, -1},
+        {-2, false, -1, 1, 6, -1},
+        {-7, false, -1, 1, 6, -1},
+    };
+    for (const Case& c : cases) {
+        Loaded L = load(kDefenderAsks, 1);
+        Obj& e = L.e();
+        ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+        const int regs = e.tsume_st.gp_counters[1];
+        const tsume_rs* rs = tsucore::tsumer(e, c.move, -1);
+        EXPECT_EQ(rs->status, TSU_ANSWERED) << c.move;
+        EXPECT_EQ(e.tsume_st.gp_counters[1], regs + (c.stored ? 1 : 0)) << c.move;
+        EXPECT_EQ(e.cur_ply.question_state, c.qstate) << c.move;
+        EXPECT_EQ(e.cur_ply.state, c.state) << c.move;
+        EXPECT_EQ(e.cur_ply.reply_def, c.value) << c.move;
+        EXPECT_EQ(e.move_seq[0], c.move_seq) << c.move;
+        if (c.stored) {
+            const gpsave* g = e.gp_memo.gp_buckets[(e.gp_memo.gp_key_hi) & 0x3ff];
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->answer[0], c.value);
+            EXPECT_EQ(g->kind[0] & 7, 2);  // defender questions are stored with mode 2
+            EXPECT_EQ(g->area_mask[0], e.question_masks[0]);
+        }
+        // The search goes on after every answer, never with a stop of the process.
+        const tsume_rs* next = tsucore::tsumep(e, TSU_OP_STEP);
+        EXPECT_NE(next->status, TSU_QUESTION) << c.move;
+        EXPECT_NE(next->status, TSU_INTERNAL_ERROR) << c.move;
+        EXPECT_EQ(e.internal_error, 0);
+    }
+}
+
+// A winning answer with the defender to move settles the node: the next step
+// reports it as the winning first move without searching below it; the
+// candidate list keeps it at the cursor so it is reported once.
+TEST(CoreRuleP, DefenderAnswerSettlesTheNode) {
+    Loaded L = load(kDefenderAsks, 1);
+    Obj& e = L.e();
+    ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+    const int p = L.pt(0, 2), i = L.idx(0, 2);
+    tsucore::tsumer(e, p, -1);
+    const int nodes = e.tsume_st.nodes_attacker + e.tsume_st.nodes_defender;
+    const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
+    EXPECT_EQ(rs->status, TSU_RUNNING);
+    EXPECT_EQ(rs->depth, 0);
+    EXPECT_EQ(rs->move, p);
+    EXPECT_EQ(e.cand_cursor[0], 1);
+    EXPECT_EQ(e.cand_list[0][0], i);
+    EXPECT_EQ(e.tsume_st.nodes_attacker + e.tsume_st.nodes_defender, nodes);
+    EXPECT_EQ(e.tsume_st.settled_nodes, 1);
+    // The list goes on after the answered move, which is not listed again.
+    for (int k = 1; k < 64 && e.cand_list[0][k] != 64; ++k) EXPECT_NE(e.cand_list[0][k], i);
+    rs = tsucore::tsumep(e, TSU_OP_STEP);
+    EXPECT_EQ(rs->depth, 1);
+    EXPECT_NE(rs->move, p);
+}
+
+// An answer that may not be reported as the winning move (a point the node
+// excludes: here an occupied one) reopens the node instead of writing outside
+// the candidate list.
+TEST(CoreRuleP, ExcludedAnswerReopensTheNode) {
+    Loaded L = load(kDefenderAsks, 1);
+    Obj& e = L.e();
+    ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+    const int stone = L.pt(2, 2);  // a defender stone inside the question area
+    tsucore::tsumer(e, stone, -1);
+    EXPECT_EQ(e.cur_ply.state, 2);
+    const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
+    EXPECT_EQ(e.plies[0].state, 1);
+    EXPECT_EQ(e.move_seq[0] == stone && rs->depth == 0, false);
+    EXPECT_EQ(rs->depth, 1);  // searched as an open node
+    EXPECT_NE(rs->move, stone);
+    EXPECT_EQ(e.internal_error, 0);
+}
+
+// With the attacker to move the first question lets the defender move first
+// (mode 0). A defender win there asks again with the attacker first (mode 2);
+// no defender win settles the group as alive (63) without a second question.
+TEST(CoreRuleP, AttackerAsksTwice) {
+    {
+        Loaded L = load(kAttackerAsks, 2);
+        Obj& e = L.e();
+        ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+        ASSERT_EQ(e.question_mode, 0);
+        tsucore::tsumer(e, L.pt(0, 0), -1);  // the defender kills moving first
+        EXPECT_EQ(e.cur_ply.reply_def, -1);
+        EXPECT_EQ(e.cur_ply.question_state, 1);
+        EXPECT_EQ(e.question_mode, 2);
+        const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
+        ASSERT_EQ(rs->status, TSU_QUESTION);
+        EXPECT_EQ(rs->depth, 0);
+        EXPECT_EQ(rs->request->to_move, 1);  // the attacker first
+        EXPECT_EQ(rs->request->extra_flags, e.cur_ply.goal_side ^ 1);
+        EXPECT_EQ(rs->request->target_point, L.pt(2, 0));
+        tsucore::tsumer(e, L.pt(1, 1), -1);
+        EXPECT_EQ(e.cur_ply.reply_att, L.idx(1, 1));
+        EXPECT_EQ(e.question_mode, 4);
+        EXPECT_EQ(e.tsume_st.gp_counters[1], 2);
+        rs = tsucore::tsumep(e, TSU_OP_STEP);
+        EXPECT_NE(rs->status, TSU_QUESTION);
+        EXPECT_EQ(e.cur_ply.question_mask2, e.question_masks[1]);
+    }
+    {
+        Loaded L = load(kAttackerAsks, 2);
+        Obj& e = L.e();
+        ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+        tsucore::tsumer(e, -1, -1);  // no defender win: the group lives
+        EXPECT_EQ(e.cur_ply.reply_def, 63);
+        EXPECT_EQ(e.question_mode, 4);
+        EXPECT_EQ(e.cur_ply.question_state, 2);
+        const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
+        EXPECT_NE(rs->status, TSU_QUESTION);
+        EXPECT_EQ(e.cur_ply.question_state, 6);  // answered with a reply: closed
+    }
+}
+
+// The same situation again: the GP cache answers without a question.
+TEST(CoreRuleP, RepeatedSituationFromTheCache) {
+    // Attacker, mode 0 answered "lives" (63): a later look at the same node
+    // finds it (a counted hit) and poses nothing.
+    {
+        Loaded L = load(kAttackerAsks, 2);
+        Obj& e = L.e();
+        ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+        tsucore::tsumer(e, -1, -1);
+        const ply_record<M> node = e.cur_ply;
+        e.tsume_rs.status = TSU_RUNNING;
+        e.cur_ply.question_state = 0;
+        e.cur_ply.reply_def = e.cur_ply.reply_att = -1;
+        const int hits = e.tsume_st.gp_counters[4];
+        tsucore::tlsctl(e);
+        EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
+        EXPECT_EQ(e.tsume_st.gp_counters[4], hits + 1);
+        EXPECT_EQ(e.cur_ply.reply_def, 63);
+        EXPECT_EQ(e.question_masks[0], node.question_mask);
+    }
+    // Defender: a stored -1 ("no saving move") answers the same question the
+    // next time the node is looked at, with nothing posed and nothing stored.
+    {
+        Loaded L = load(kDefenderAsks, 1);
+        Obj& e = L.e();
+        ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
+        tsucore::tsumer(e, -1, -1);
+        const int regs = e.tsume_st.gp_counters[1], misses = e.tsume_st.gp_counters[2];
+        e.tsume_rs.status = TSU_RUNNING;
+        e.cur_ply.question_state = 0;
+        tsucore::tlsctl(e);
+        EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
+        EXPECT_EQ(e.cur_ply.question_state, 2);
+        EXPECT_EQ(e.cur_ply.reply_def, -1);
+        EXPECT_EQ(e.tsume_st.gp_counters[1], regs);
+        EXPECT_EQ(e.tsume_st.gp_counters[2], misses);
+        // A winning answer is not reused for the defender: the target's bit in
+        // the group keeps it from matching, so the question is posed again.
+        Loaded K = load(kDefenderAsks, 1);
+        Obj& f = K.e();
+        ASSERT_EQ(tsucore::tsumep(f, TSU_OP_STEP)->status, TSU_QUESTION);
+        tsucore::tsumer(f, K.pt(0, 2), -1);
+        f.tsume_rs.status = TSU_RUNNING;
+        f.cur_ply = ply_record<M>{};
+        f.cur_ply.state = 1;
+        f.cur_ply.reply_def = f.cur_ply.reply_att = -1;
+        f.cur_ply.prev_ko = f.cur_ply.ko_point = 63;
+        tsucore::tlsctl(f);
+        EXPECT_EQ(f.tsume_rs.status, TSU_QUESTION);
+    }
+}
+
+// A step at status 101 whose node cursor has moved, and an attacker question
+// whose group holds no string, are internal inconsistencies: status 24, no stop.
+TEST(CoreRuleP, InconsistenciesEndInAnOrderlyStatus) {
+    {
+        Loaded L = load(kAttackerAsks, 2);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        tsucore::tlpchk0(e);
+        ASSERT_EQ(e.cur_ply.question_state, 1);
+        e.question_masks[1] = 0;
+        const tsume_rs* rs = tsucore::tsu_guard(e, [&] {
+            tsucore::tlpexe(e);
+            return &e.tsume_rs;
+        });
+        EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
+        EXPECT_EQ(e.internal_error, 1);
+    }
+    {
+        // Questions come up below the root of this search.
+        code_board cb({
+            "MO..TM#",
+            "MO..OM#",
+            "MO..OM#",
+            "MO..OM#",
+            "M..OOM#",
+            "MMMMMM#",
+            "#######",
+        });
+        cb.pa.to_move = 1;
+        cb.pa.rule_bits = TSU_RULE_P;
+        cb.pa.memory_budget = std::int64_t{1} << 24;
+        tsuctb::BanDefine64b(cb.n);
+        ASSERT_EQ(tsuctb::tsu_i64b(cb.rec())->status, TSU_RUNNING);
+        const tsume_rs* rs = nullptr;
+        // A question below the root.
+        bool deep = false;
+        for (int k = 0; k < 100000 && !deep; ++k) {
+            rs = tsuctb::tsu_p64b(TSU_OP_STEP);
+            if (rs->status == TSU_QUESTION) {
+                if (rs->depth > 0) deep = true;
+                else rs = tsuctb::tsu_r64b(-1, -1);
+            } else if (rs->status >= 0) {
+                break;
+            }
+        }
+        ASSERT_TRUE(deep);
+        rs = tsuctb::tsu_r64b(-1, -1);
+        ASSERT_EQ(rs->status, TSU_ANSWERED);
+        tsuctb::current()->cand_cursor[rs->depth] = 2;
+        rs = tsuctb::tsu_p64b(TSU_OP_STEP);
+        EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
+        EXPECT_EQ(tsuctb::tsu_p64b(TSU_OP_STEP)->status, TSU_INTERNAL_ERROR);
+        tsuctb::tsu_p64b(TSU_OP_FREE);
+    }
+}
+
+// The whole chain: questions answered by the 32-bit core (which never asks
+// one itself), and the same verdicts and winning first moves as without the rule.
+TEST(CoreRuleP, DriveAnswersQuestions) {
+    std::mt19937 rng(7);
+    int asked = 0;
+    std::vector<vaktest::tiny_problem> problems = vaktest::textbook_shapes();
+    problems.push_back({"defender asks", kDefenderAsks, 1});
+    problems.push_back({"attacker asks", kAttackerAsks, 2});
+    for (int k = 0; k < 60; ++k) {
+        auto p = vaktest::random_tiny(rng, vaktest::tiny_place(k % 3), 14, 20);
+        p.to_move = k % 2 ? 1 : 2;
+        problems.push_back(p);
+    }
+    for (const auto& p : problems) {
+        vaktest::drive_options o;
+        o.width = 64;
+        o.to_move = p.to_move;
+        o.flat = 0;
+        o.max_steps = 2'000'000;
+        const auto off = vaktest::drive_core(p.rows, o);
+        o.rule_p = true;
+        const auto on = vaktest::drive_core(p.rows, o);
+        ASSERT_FALSE(off.capped || on.capped) << board_text(p.rows);
+        EXPECT_EQ(on.status, off.status) << board_text(p.rows);
+        EXPECT_EQ(on.wins, off.wins) << board_text(p.rows);
+        EXPECT_EQ(on.nested, 0);
+        EXPECT_EQ(off.questions, 0);
+        EXPECT_EQ(on.gp_registrations, on.questions - on.failed_answers) << board_text(p.rows);
+        asked += on.questions;
+    }
+    EXPECT_GT(asked, 0);
+}
+
+}  // namespace
