@@ -103,6 +103,7 @@ void carry_question(tsuobj<M>& e) {
 // Step 3: the priority of the pass.
 int pass_priority(tsuobj<M>& e, const eval_view& ev) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     const ply_record<M>& cp = e.cur_ply;
     if (e.defender_to_move == 1) {
         // A ko capture of the defender leaves attacker strings in atari whose
@@ -112,7 +113,7 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
             for (M ks = v.kos_att; ks; ks &= ks - 1) {
                 const int k = std::countr_zero(ks);
                 if (!tried(e, k)) continue;
-                for (M as = e.adj_mask[k] & e.cand_eval[k].atari & v.stone[0]; as; as &= as - 1) {
+                for (M as = e.adj_mask[k] & e.cand_eval[k].atari & st[0]; as; as &= as - 1) {
                     const b_gamt<M>* s = node_string(e, std::countr_zero(as));
                     if (!s || (s->string & strings)) continue;
                     strings |= s->string;
@@ -148,12 +149,13 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
 // a hane the defender answers by capturing: tried late and not kept.
 void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     const M E = e.edge_pts & v.empty;
     for (M rest = E; rest;) {
         const int p = sets::high(rest);
         rest &= ~bit<M>(p);
         const M a = e.adj_mask[p];
-        if ((a & v.stone[0] & v.atari) && (a & v.marked_libs[0] & e.line2_pts) && (a & E)) {
+        if ((a & st[0] & v.atari) && (a & v.marked_libs[0] & e.line2_pts) && (a & E)) {
             pr[p] = kPriEdgeKill;
             e.cur_ply.cand_mask &= ~bit<M>(p);
         }
@@ -164,6 +166,7 @@ void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
 // two lines where the defender's area reaches the edge.
 M wall_edge_points(tsuobj<M>& e) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     const M wall = v.enc_wall[0];
     const M X = ((v.enc_weak[0] | v.enc_link_pts[0]) & e.line2_pts) | (v.enc_weak[0] & e.edge_pts);
     M S1 = 0;
@@ -178,11 +181,11 @@ M wall_edge_points(tsuobj<M>& e) {
         } else if (has(e.edge_pts, p)) {
             if (!(a & e.line2_pts & ~wall)) S1 |= bit<M>(p);
         } else if (has(e.line2_pts, p)) {
-            if (a & e.edge_pts & v.stone[1]) continue;
+            if (a & e.edge_pts & st[1]) continue;
             if (!(a & ~bit<M>(TGT) & ~(wall | e.edge_pts | e.line2_pts))) {
                 S1 |= with_edge;
             } else if (is_22(e, p)) {
-                const M D = a & v.stone[1];
+                const M D = a & st[1];
                 const b_gamt<M>* s = D ? node_string(e, low(D)) : nullptr;
                 if (!D || (s && (s->adjacent & v.touch_nolib[1]))) S1 |= with_edge;
             }
@@ -197,6 +200,7 @@ M wall_edge_points(tsuobj<M>& e) {
 // list, and points that do nothing for the eyes marked for the sequencer.
 void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     ply_record<M>& cp = e.cur_ply;
     const M wall = v.enc_wall[0];
     const M S1 = wall_edge_points(e);
@@ -207,7 +211,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
         getpab(e, R, bit<M>(low(R)));
         const M F = e.flood_set;
         R &= ~F;
-        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && bpcnt(F & v.stone[1] & ~e.edge_pts) <= 1)
+        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && bpcnt(F & st[1] & ~e.edge_pts) <= 1)
             S2 |= F;
     }
     M S = S1 | S2;
@@ -231,7 +235,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
             if (n <= 3 && has(e.class3_pts, p)) {
                 // The vital point of a tiny area, unless a class-2 defender
                 // string next to it already touches the defender's wall.
-                const M D = a & v.stone[1] & e.class2_pts;
+                const M D = a & st[1] & e.class2_pts;
                 const b_gamt<M>* s = D ? node_string(e, low(D)) : nullptr;
                 if (s && (s->ring2 & v.enc_wall[1])) continue;
                 pr[p] = kPriEscape;
@@ -240,7 +244,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 continue;
             }
             const bool useful = has(ev.two_eye, p) || (t && t->ncapt > 0) ||
-                                (R_p && (R_p->ladder_strs & v.stone[0])) ||
+                                (R_p && (R_p->ladder_strs & st[0])) ||
                                 (has(v.shared_libs[1], p) && t && (t->string & ~F)) ||
                                 (has(e.edge_pts, p) && R_p && (R_p->eyes_def & a) && !(a & e.line2_pts & v.empty));
             if (useful) {
@@ -254,15 +258,15 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 keep &= ~bp;
                 continue;
             }
-            bool drop = (!(keep & e.class3_pts) && (a & v.stone[0] & ~keep & v.lib2)) || is_22(e, p);
+            bool drop = (!(keep & e.class3_pts) && (a & st[0] & ~keep & v.lib2)) || is_22(e, p);
             if (!drop && line2_free) {
                 const bool shared = R_p && (R_p->shared_libs & e.line2_pts & ~v.shared_libs[1]) &&
-                                    (e.ring2_mask[p] & v.stone[1] & ~e.edge_pts);
+                                    (e.ring2_mask[p] & st[1] & ~e.edge_pts);
                 bool corner = false;
-                if (a & v.stone[1]) {
+                if (a & st[1]) {
                     const int c = low(e.ring2_mask[p] & e.edge_pts & ~seen);
-                    corner = c >= 0 && (has(v.stone[0], c) ||
-                                        (has(v.empty, c) && (e.adj_mask[c] & v.stone[1] & e.edge_pts)));
+                    corner = c >= 0 && (has(st[0], c) ||
+                                        (has(v.empty, c) && (e.adj_mask[c] & st[1] & e.edge_pts)));
                 }
                 drop = shared || corner;
             }
@@ -284,6 +288,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
 // point is played late instead.
 void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     ply_record<M>& cp = e.cur_ply;
     const int m = e.defender_to_move == 1 ? 1 : 0, o = 1 - m;
     const M E2 = e.line2_pts & v.empty;
@@ -292,15 +297,15 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
         const int n = getpa(e, E2, bit<M>(low(C)));
         const M F = e.flood_set, FA = e.flood_adj;
         C &= ~F;
-        if (FA & v.stone[m] & e.edge_pts) continue;
+        if (FA & st[m] & e.edge_pts) continue;
         const int l = e.flood_points[n - 1];
         if (!tried(e, l)) continue;
-        const M opp = e.adj_mask[l] & v.stone[o];
+        const M opp = e.adj_mask[l] & st[o];
         if ((opp & v.ladder_strings) || !(opp & ~e.edge_pts & ~v.atari)) continue;
         const M fl = e.adj_mask[l] & e.edge_pts & v.empty;
         if (!fl) continue;
         const int f = low(fl);
-        if (e.adj_mask[f] & v.stone[m] & v.atari & ~FA) {
+        if (e.adj_mask[f] & st[m] & v.atari & ~FA) {
             if (has(v.marked_libs[m], l)) {
                 cp.excluded |= bit<M>(f);
             } else if (pr[f] != 0) {
@@ -324,6 +329,7 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
 // they touch the strings of the question.
 void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     const ply_record<M>& cp = e.cur_ply;
     if (ev.race_str >= 0 && ev.race_str < W) {
         const b_gamt<M>* r = node_string(e, ev.race_str);
@@ -348,12 +354,12 @@ void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
             // question, while no attacker stone of the question is in atari,
             // answers something else.
             const bool elsewhere = t && t->ncapt > 0 && (t->adjacent & e.cand_eval[p].atari & ~Q) &&
-                                   !(v.stone[0] & v.atari & Q);
+                                   !(st[0] & v.atari & Q);
             if (!elsewhere && pr[p] < kPriAnswer) pr[p] = kPriAnswer;
             continue;
         }
         if (pr[p] < kPriAnswerBand || !has(Q, p) || !t) continue;
-        const M att = ev.scored ? (v.stone[0] | bit<M>(p)) & e.ob_result[p] : M{0};
+        const M att = ev.scored ? (st[0] | bit<M>(p)) & e.ob_result[p] : M{0};
         if (att & ~(e.cand_eval[p].atari | held)) continue;
         pr[p] = (t->string & Q2) ? kPriAnswerBand : (t->libs & A) ? kPriAnswerBand + 1 : kPriAnswerBand + 2;
     }
@@ -362,6 +368,7 @@ void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
 // Steps 8 and 9: the replayed line below the base, or the final terms.
 void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
     const vald_t<M>& v = e.vald;
+    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     const ply_record<M>& cp = e.cur_ply;
     const int d = e.depth;
     const int nn = e.bpoints;
@@ -414,7 +421,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         if (p != PASS && d > 0 && last->nstone == 0 && exact && !(v.ladder_strings2 & bp)) {
             // After a pass, a move that leaves the ko point's string two liberties secures the ko.
             const int k = e.plies[d - 1].ko_point;
-            if (k >= 0 && k < PASS && ((v.stone[0] | v.stone[1]) & bit<M>(k))) {
+            if (k >= 0 && k < PASS && ((st[0] | st[1]) & bit<M>(k))) {
                 const b_gamt<M>* ks = trial_string(e, p, k);
                 if (ks && ks->nlib >= 2) val += kPriAfterPass;
             }
