@@ -160,6 +160,19 @@ TEST(Order64, EverythingExcluded) {
     }
 }
 
+// A stone the node check left open gets no priority from the evaluation: the
+// ordering stops with an internal error instead of listing it.
+TEST(Order64, UnscoredCandidateIsAnInternalError) {
+    for (const int tm : {1, 2}) {
+        Node P = load({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
+        Obj& e = P.e();
+        ASSERT_EQ(e.cur_ply.state, 1);
+        e.cur_ply.excluded &= ~bit(P.idx(2, 2));
+        EXPECT_THROW(tsucore::tsuchk_g(e), tsu_internal_error) << "to_move " << tm;
+        EXPECT_EQ(e.internal_code, tsucore::kOrderNoPriority);
+    }
+}
+
 const Rows kBoardA = {"#######", "#######", "#######", "MMMMMMM", "MTOOO.M", ".OcO..M", "OX....."};
 
 // Below the base the forced move comes first (0x1000), every other open
