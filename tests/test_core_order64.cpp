@@ -1,11 +1,12 @@
 // Candidate ordering of the 64-bit core on checked nodes: the list's shape
 // (every open index once, ended by 64, descending with ties by index, the pass
 // last of its priority) and the move stack left alone on random problems with
-// the full and the flat evaluation; a node with everything excluded; the
-// replayed line below the base; the root focus and pass bonus; a move caught in
-// a ladder that is a ko capture; the escape floor; the defender's pass; the
-// first-line, class-3 area and second-line rules on small edge boards; the
-// sub-problem carry-over of the defender and the answer rule of the attacker.
+// the full and the flat evaluation; a node with everything excluded; a stone
+// left open; the replayed line below the base; the root focus and pass bonus;
+// a move caught in a ladder that is a ko capture; the pass of either side; the
+// escape floor; the first-line, class-3 area and second-line rules on small
+// edge boards; the sub-problem carry-over of the defender and the answer rule
+// of the attacker.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -277,6 +278,35 @@ TEST(Order64, SelfLadderBeforeKoBonus) {
     EXPECT_EQ(prio(e, other), 1);
 }
 
+// The attacker's pass: 0x100, 0x40 when seki counts as life, 0x200 in the
+// exact phase right after a ko capture (a ko point of 63 is no ko).
+TEST(Order64, AttackerPass) {
+    struct Case {
+        const char* name;
+        int sekiiki;
+        bool exact;
+        int ko_point;
+        int want;
+    };
+    const Case cases[] = {
+        {"plain", 0, false, 63, 0x100},
+        {"seki counts", 1, false, 63, 0x40},
+        {"exact phase after a ko capture", 0, true, 3, 0x200},
+        {"ko point outside the exact phase", 0, false, 3, 0x100},
+        {"exact phase without a ko", 1, true, 63, 0x40},
+    };
+    for (const Case& c : cases) {
+        Node P = load(kBoardA);
+        Obj& e = P.e();
+        ASSERT_TRUE(attacker_node(e));
+        e.tsume_pa.sekiiki = c.sekiiki;
+        if (c.exact) e.cur_ply.flags |= tsucore::kPlyExact;
+        e.cur_ply.ko_point = c.ko_point;
+        order(e, true);
+        EXPECT_EQ(prio(e, kPass), c.want) << c.name;
+    }
+}
+
 // An escape move at or below 0x7ff becomes exactly 0x800; above it keeps its
 // priority.
 TEST(Order64, EscapeFloor) {
@@ -546,38 +576,36 @@ TEST(Order64, QuestionCarryOver) {
 // the band 0x500 (its string meets the second mask), 0x501 (its liberties
 // touch a string of it) or 0x502.
 TEST(Order64, AnswerRule) {
-    const Rows rows = {"MMMM###", "MOOMMM#", "M..TOM#", "MO..OM#", "MMOOOM#", "#MMMMM#", "#######"};
+    const Rows rows = {"....OM#", "..O.MM#", ".TMMM##", "MOM####", "MOM####", "MMM####", "#######"};
     Node P0 = load(rows);
     Obj& e0 = P0.e();
     ASSERT_TRUE(attacker_node(e0));
     order(e0, false);
-    int strong = -1, weak = -1;
-    for (M m = e0.region_mask & ~e0.cur_ply.excluded & ~e0.vald.esc_moves; m; m &= m - 1) {
-        const int i = std::countr_zero(m);
-        const int v = prio(e0, i);
-        if (v >= 0x500 && v < 0x780 && strong < 0) strong = i;
-        if (v < 0x500 && weak < 0) weak = i;
-    }
-    ASSERT_GE(strong, 0) << "a move scored in 0x500..0x77f";
-    ASSERT_GE(weak, 0);
+    const int a = P0.idx(0, 3), b = P0.idx(1, 3), weak = P0.idx(0, 0);
+    ASSERT_GE(prio(e0, a), 0x500);
+    ASSERT_GE(prio(e0, b), 0x500);
+    ASSERT_LT(prio(e0, weak), 0x500);
 
     struct Case {
         const char* name;
+        int p;
         M q2;
         int want;
     };
+    // (1,3) joins the marked string; (0,3) only reaches its liberty (1,3).
     const Case cases[] = {
-        {"no strings asked", 0, 0x502},
-        {"the move's own string asked", bit(strong), 0x500},
+        {"no strings asked", a, 0, 0x502},
+        {"liberties touch the asked string", a, bit(63), 0x501},
+        {"the move joins the asked string", b, bit(63), 0x500},
     };
     for (const Case& c : cases) {
         Node P = load(rows);
         Obj& e = P.e();
-        e.cur_ply.question_mask = bit(strong);
+        e.cur_ply.question_mask = bit(c.p);
         e.cur_ply.question_mask2 = c.q2;
         e.cur_ply.reply_def = 0;
         order(e, false);
-        EXPECT_EQ(prio(e, strong), c.want) << c.name;
+        EXPECT_EQ(prio(e, c.p), c.want) << c.name;
     }
 
     // The answer point: from below 0x500 to 0x780.
@@ -588,12 +616,12 @@ TEST(Order64, AnswerRule) {
     order(e, false);
     EXPECT_EQ(prio(e, weak), 0x780);
 
-    // No question: the evaluation's own priorities stand.
+    // A question without a pending reply leaves the priorities alone.
     Node Q = load(rows);
     Obj& f = Q.e();
-    f.cur_ply.question_mask = bit(strong) | bit(weak);
+    f.cur_ply.question_mask = bit(a) | bit(weak);
     order(f, false);
-    EXPECT_EQ(prio(f, strong), prio(e0, strong));
+    EXPECT_EQ(prio(f, a), prio(e0, a));
     EXPECT_EQ(prio(f, weak), prio(e0, weak));
 }
 
