@@ -382,6 +382,109 @@ TEST(CoreRuleP, AttackerAsksTwice) {
     }
 }
 
+// Pointless points of the question area after an attacker answer: an empty
+// point all of whose neighbours are attacker stones goes, unless it is the
+// answer; off the first line one defender stone diagonal to it still lets it go.
+TEST(CoreRuleP, PointlessQuestionPoints) {
+    const Rows rows = {
+        "X.XO..TM",
+        "XXXO..TM",
+        ".X.X..TM",
+        "XXXX..TM",
+        "......TM",
+        "TTTTTTTM",
+        "MMMMMMMM",
+        "########",
+    };
+    struct Case {
+        int r_row, r_col;  // the answer; -1 none
+        Rows gone;         // 'x': excluded by the mask
+    };
+    const Case cases[] = {
+        {2, 0, {"Xx", "XX", ".X.", "", "", ""}},
+        {0, 1, {"X.", "XX", "xX.", "", "", ""}},
+        {-1, -1, {"", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        Loaded L = load(rows, 2);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        ASSERT_EQ(e.defender_to_move, 0);
+        // The node's own exclusions of the three eye points are lifted so only
+        // the mask speaks.
+        const M eyes = (M{1} << L.idx(0, 1)) | (M{1} << L.idx(2, 0)) | (M{1} << L.idx(2, 2));
+        e.cur_ply.excluded &= ~eyes;
+        e.cur_ply.question_mask = e.region_mask;
+        const M before = e.cur_ply.excluded;
+        tsucore::tlpmask(e, c.r_row < 0 ? -1 : L.idx(c.r_row, c.r_col));
+        M want = 0;
+        for (int r = 0; r < static_cast<int>(c.gone.size()); ++r)
+            for (int k = 0; k < static_cast<int>(c.gone[r].size()); ++k)
+                if (c.gone[r][k] == 'x') want |= M{1} << L.idx(r, k);
+        // (2,2) has one defender stone diagonal off the first line: it goes
+        // whenever the mask runs.
+        if (c.r_row >= 0) want |= M{1} << L.idx(2, 2);
+        EXPECT_EQ(e.cur_ply.excluded & ~before, want) << c.r_row << "," << c.r_col;
+    }
+}
+
+// Focus point of an attacker-first question by the edge rule: from the
+// defender's first-line area point the line runs along the edge inside the
+// question area and is read from its far end.
+TEST(CoreRuleP, FocusByTheEdgeRule) {
+    const Rows rows = {
+        "........M",
+        "..X.X...M",
+        "........M",
+        "........M",
+        "TTTTTTTTM",
+        "MMMMMMMMM",
+        "#########",
+        "#########",
+        "#########",
+    };
+    struct Case {
+        Rows q0;       // 'q': question area
+        Rows q1;       // 'q': question group
+        bool tried;    // the candidate is among the tried moves
+        int fr, fc;    // expected focus point, -1 none
+    };
+    const Case cases[] = {
+        // The far end has the group straight below it on the second line.
+        {{"..qqqqq"}, {"", "..q"}, true, 0, 2},
+        {{"..qqqqq"}, {"", "..q"}, false, -1, -1},
+        // Only diagonal to the group at the far end, with no point beyond it.
+        {{"..qqqqq"}, {"", "...q"}, true, -1, -1},
+        // Diagonal to the group one point in, all its neighbours empty and in
+        // the area: that point.
+        {{"..qqqqq", "...q"}, {"", "....q"}, true, 0, 3},
+        // Its neighbour below is not in the area: no focus.
+        {{"..qqqqq"}, {"", "....q"}, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Loaded L = load(rows, 2);
+        Obj& e = L.e();
+        tsucore::tsuchk(e);
+        auto mask = [&](const Rows& m) {
+            M out = 0;
+            for (int r = 0; r < static_cast<int>(m.size()); ++r)
+                for (int k = 0; k < static_cast<int>(m[r].size()); ++k)
+                    if (m[r][k] == 'q') out |= M{1} << L.idx(r, k);
+            return out;
+        };
+        e.question_masks[0] = mask(c.q0);
+        e.question_masks[1] = mask(c.q1);
+        e.vald.enc_area[1] = M{1} << L.idx(0, 6);
+        e.vald.enc_wall[1] = 0;
+        e.vald.ladder_strings2 = 0;
+        const M cand = M{1} << L.idx(0, c.fc < 0 ? 2 : c.fc);
+        if (c.tried) e.vald.tried |= M{1} << L.idx(0, 2) | M{1} << L.idx(0, 3);
+        else e.vald.tried &= ~cand;
+        const int want = c.fr < 0 ? -1 : L.pt(c.fr, c.fc);
+        EXPECT_EQ(tsucore::tlpfocus(e), want) << board_text(c.q0) << board_text(c.q1);
+    }
+}
+
 // The same situation again: the GP cache answers without a question.
 TEST(CoreRuleP, RepeatedSituationFromTheCache) {
     // Attacker, mode 0 answered "lives" (63): a later look at the same node
