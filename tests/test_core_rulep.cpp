@@ -204,14 +204,19 @@ TEST(CoreRuleP, PosedQuestion) {
         Rows sub;  // expected sub-board codes ('#' = -1)
         int target_r, target_c;
         int rq_to_move, extra_flags;
+        std::vector<std::pair<int, int>> goals;  // expected goal points, in order
     };
     const Case cases[] = {
         {kDefenderAsks, 1,
          {"400014#", "440114#", "401404#", "414444#", "414####", "444####", "#######"},
-         0, 4, 1, 0},
+         0, 4, 1, 0, {}},
         {kAttackerAsks, 2,
          {"0004###", "0004###", "1004###", "0444###", "44#####", "#######", "#######"},
-         2, 0, 2, 1},
+         2, 0, 2, 1, {}},
+        // Two lone attacker stones in the group: the one of higher index is the
+        // sub-problem's target, the other its goal point.
+        {{"M..XTM#", "MOX.OM#", "MO..OM#", "MO..OM#", "MOOOOM#", "MMMMMM#", "#######"}, 2, {},
+         1, 2, 2, 1, {{0, 3}}},
     };
     for (const Case& c : cases) {
         Loaded L = load(c.rows, c.to_move);
@@ -223,7 +228,9 @@ TEST(CoreRuleP, PosedQuestion) {
         ASSERT_EQ(rs->request, &e.tsume_rq);
         EXPECT_EQ(e.cur_ply.question_state, 1);
         EXPECT_EQ(e.question_built, 1);
-        EXPECT_EQ(codes_text(L), board_text(c.sub)) << board_text(c.rows);
+        if (!c.sub.empty()) {
+            EXPECT_EQ(codes_text(L), board_text(c.sub)) << board_text(c.rows);
+        }
         const tsume_rq& rq = *rs->request;
         EXPECT_EQ(rq.point_codes, e.subproblem_codes);
         EXPECT_EQ(rq.target_point, L.pt(c.target_r, c.target_c));
@@ -231,7 +238,9 @@ TEST(CoreRuleP, PosedQuestion) {
         EXPECT_EQ(rq.extra_flags, c.extra_flags);
         EXPECT_EQ(rq.yosekou, 3);
         EXPECT_EQ(rq.sekiiki, 0);
-        EXPECT_EQ(rq.sg_count, 0);
+        ASSERT_EQ(rq.sg_count, static_cast<int>(c.goals.size()));
+        for (int k = 0; k < rq.sg_count; ++k)
+            EXPECT_EQ(rq.sg_points[k], L.pt(c.goals[k].first, c.goals[k].second)) << k;
         EXPECT_EQ(rq.mask_count, 0);
         EXPECT_EQ(rq.focus_point, -1);
         EXPECT_EQ(rq.col_shift, 0);
