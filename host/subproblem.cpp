@@ -10,6 +10,12 @@ namespace {
 constexpr int kMaxPoints = 64;
 constexpr std::uint32_t kSubRules = 100;
 
+// Statuses of a sub-solver step that failed instead of reaching a verdict.
+bool sub_failed(int status) {
+    return status == TSU_REFUSED || status == TSU_NO_MEMORY || status == TSU_DEPTH_LIMIT || status == TSU_STOPPED ||
+           status == TSU_INTERNAL_ERROR;
+}
+
 // Frees the sub-solver and hands the answer to the asking solver.
 void answer(sub_problem& s, int move, int reply, const ::tsume_rs*& current) {
     tsu_p(true, TSU_OP_FREE);
@@ -74,8 +80,9 @@ bool sub_run(sub_problem& s, const ::tsume_rs*& current) {
         if (d == 1 && s.pa.focus_point >= 0 && s.line[0] == s.pa.focus_point)
             s.reply = s.line[1] >= 0 ? s.line[1] : rs->refutation;
         if (d == 0) {
-            // A failure status carries no move of this search.
-            const int move = rs->status >= TSU_REFUSED ? kAnswerFailed : rs->move;
+            // A failed operation carries no move of this search; a verdict does
+            // (12 and 13 too: the root was exhausted without a winning move, -1).
+            const int move = sub_failed(rs->status) ? kAnswerFailed : rs->move;
             answer(s, move, move == kAnswerFailed ? -1 : s.reply, current);
             return true;
         }

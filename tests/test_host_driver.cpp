@@ -288,6 +288,12 @@ TEST_F(HostSubProblemRun, AnswersByTheSubSolversFirstRootReport) {
         answer(q);
         EXPECT_EQ(sub.answer_move, it.move);
     }
+    // A pass-flag pass that ends without a winning move (status 12) is a
+    // verdict, not a failure: no winning first move.
+    question q(kTwoEyes, 2);
+    q.rq.extra_flags = 1;
+    answer(q);
+    EXPECT_EQ(sub.answer_move, -1);
 }
 
 TEST_F(HostSubProblemRun, RefusedOrMalformedQuestionFailsAtOnce) {
