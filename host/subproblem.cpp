@@ -10,12 +10,6 @@ namespace {
 constexpr int kMaxPoints = 64;
 constexpr std::uint32_t kSubRules = 100;
 
-// Statuses of a sub-solver step that failed instead of reaching a verdict.
-bool sub_failed(int status) {
-    return status == TSU_REFUSED || status == TSU_NO_MEMORY || status == TSU_DEPTH_LIMIT || status == TSU_STOPPED ||
-           status == TSU_INTERNAL_ERROR;
-}
-
 // Frees the sub-solver and hands the answer to the asking solver.
 void answer(sub_problem& s, int move, int reply, const ::tsume_rs*& current) {
     tsu_p(true, TSU_OP_FREE);
@@ -45,6 +39,11 @@ bool fill_sub_problem(const ::tsume_rq& rq, ::tsume_pa& pa) {
     pa.mask_count = rq.mask_count;
     for (int i = 0; i < rq.mask_count; ++i) pa.mask_points[i] = rq.mask_points[i];
     return true;
+}
+
+bool sub_failed(int status) {
+    return status == TSU_REFUSED || status == TSU_NO_MEMORY || status == TSU_DEPTH_LIMIT || status == TSU_STOPPED ||
+           status == TSU_INTERNAL_ERROR;
 }
 
 bool sub_open(sub_problem& s, bool flag, const ::tsume_rs& asked, const ::tsume_rs*& current) {

@@ -33,6 +33,10 @@ struct sub_problem {
 // point lists. False (record cleared) when a list count lies outside 0..64.
 bool fill_sub_problem(const ::tsume_rq& rq, ::tsume_pa& pa);
 
+// Statuses of a sub-solver step that failed instead of reaching a verdict (a
+// question answered -2); 12 and 13 are verdicts: no winning first move.
+bool sub_failed(int status);
+
 // Takes up the question of the status-100 result `asked` of the search driven
 // with `flag`: clears line and reply, loads the question into the 32-bit core
 // without fallback. False when it could not be loaded; the question is then

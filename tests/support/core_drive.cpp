@@ -21,7 +21,7 @@ int answer_request(const ::tsume_rq& rq, int n, long long max_steps, int* nested
             rs = tsucore::tsumep(*sub, TSU_OP_STEP);
             if (rs->status == TSU_QUESTION && nested) ++*nested;
             if (rs->depth == 0) {
-                answer = rs->status >= TSU_REFUSED ? kFailed : rs->move;
+                answer = vak::sub_failed(rs->status) ? kFailed : rs->move;
                 break;
             }
             if (rs->status >= 0) break;
