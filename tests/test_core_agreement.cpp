@@ -2,8 +2,8 @@
 // and on a few hundred generated tiny problems, the set of winning first moves of
 // the side to move that the core reports (driven through its entries as the solve
 // driver drives it) equals the reference's; at both mask widths, with the flat and
-// the real evaluations of the 32-bit ordering, and with a memo budget so small
-// that nodes are recycled.
+// the real evaluations of the ordering, with the sub-problem rule of the 64-bit
+// core, and with a memo budget so small that nodes are recycled.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -27,6 +27,7 @@ struct settings {
     int flat;
     std::int64_t budget;
     const char* name;
+    bool rule_p = false;  // 64-bit: pose sub-problems, answered by the 32-bit core
 };
 
 const settings kSettings[] = {
@@ -34,6 +35,8 @@ const settings kSettings[] = {
     {32, 0, std::int64_t{1} << 26, "32-bit evaluated"},
     {32, 1, 1, "32-bit flat, one memo block"},
     {64, 0, std::int64_t{1} << 26, "64-bit"},
+    {64, 1, std::int64_t{1} << 26, "64-bit flat"},
+    {64, 0, std::int64_t{1} << 26, "64-bit rule p", true},
 };
 
 std::string moves_text(const std::set<int>& s, int nn) {
@@ -81,6 +84,7 @@ void compare(const judged& j, const settings& s) {
     o.width = s.width;
     o.flat = s.flat;
     o.memory_budget = s.budget;
+    o.rule_p = s.rule_p;
     o.to_move = j.pr.to_move;
     o.sekiiki = j.sekiiki;
     const auto d = vaktest::drive_core(j.pr.rows, o);
