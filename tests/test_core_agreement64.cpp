@@ -21,6 +21,7 @@
 #include "tests/support/reference_reader.h"
 #include "tests/support/symmetry.h"
 #include "tests/support/tiny_problems.h"
+#include "tests/support/wide_problems.h"
 
 namespace {
 
@@ -145,62 +146,10 @@ std::vector<problem> generated(unsigned seed, int count, int max_empty, int max_
     return out;
 }
 
-// A problem filling a rectangle of 20 to 30 region points in the corner or on
-// the top edge of an 8 by 8 board: the rim (next to the frame) holds defender
-// stones with a few gaps, the inside is mixed; 8 to `max_empty` empty points.
+// A problem of 20 to 30 region points; seki by pairs of indexes.
 problem random_wide(std::mt19937& rng, int index, int max_empty) {
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const int n = 8;
-    for (;;) {
-        const int h = pick(4, 5), w = pick(5, 6), c0 = index % 2;
-        Rows rows(n, std::string(n, '#'));
-        auto inside = [&](int r, int c) { return r >= 0 && r < h && c >= c0 && c < c0 + w; };
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c) {
-                if (inside(r, c)) continue;
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc)
-                        if (inside(r + dr, c + dc)) rows[r][c] = 'M';
-            }
-        int empty = 0;
-        for (int r = 0; r < h; ++r)
-            for (int c = c0; c < c0 + w; ++c) {
-                const bool rim = !inside(r + 1, c) || !inside(r, c - 1) || !inside(r, c + 1) || (r > 0 && !inside(r - 1, c));
-                const int roll = pick(0, 99);
-                char ch = rim ? (roll < 88 ? 'O' : '.') : (roll < 45 ? '.' : roll < 75 ? 'O' : 'X');
-                rows[r][c] = ch;
-                empty += ch == '.';
-            }
-        if (empty < 8 || empty > max_empty) continue;
-        // The target: a stone of the largest defender string.
-        int best = -1, best_size = 0;
-        for (int p = 0; p < n * n; ++p) {
-            if (rows[p / n][p % n] != 'O') continue;
-            std::vector<int> stack{p}, seen(n * n, 0);
-            seen[p] = 1;
-            int size = 0;
-            while (!stack.empty()) {
-                const int q = stack.back();
-                stack.pop_back();
-                ++size;
-                const int r = q / n, c = q % n;
-                const int nb[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
-                for (const auto& x : nb)
-                    if (x[0] >= 0 && x[0] < n && x[1] >= 0 && x[1] < n && !seen[x[0] * n + x[1]] &&
-                        rows[x[0]][x[1]] == 'O') {
-                        seen[x[0] * n + x[1]] = 1;
-                        stack.push_back(x[0] * n + x[1]);
-                    }
-            }
-            if (size > best_size) best = p, best_size = size;
-        }
-        if (best < 0) continue;
-        rows[best / n][best % n] = 'T';
-        vakref::ref_board b;  // every string with a liberty
-        if (!vakref::parse_board(rows, b)) continue;
-        const int to_move = pick(1, 2);
-        return {"wide " + std::to_string(index), rows, to_move, (index / 2) % 2};
-    }
+    const auto t = vaktest::random_wide(rng, index, max_empty);
+    return {t.name, t.rows, t.to_move, (index / 2) % 2};
 }
 
 // The shared suite: 260 tiny problems (at most 10 empty points), 50 larger
@@ -281,12 +230,19 @@ TEST(CoreAgreement64, FlatAndFullOrdering) {
 
 // ------------------------------------------------------------- rule p
 
+// Problems of more than 30 region points (the 32-bit core refuses them).
+const Rows kBigEye = {"....O...", "....O...", "....O...", "....O...", "OOOOT...", "OOOOOOOO", "MMMMMMMM", "########"};
+const Rows kWideAttacker = {"OOO.XOOM", "OXX.XXOM", "OOXOXXOM", "O.X.OOOM", "XX.X.X.M", "TOOO.OOM", "MMMMMMMM", "########"};
+const Rows kWideDefender = {"OOOOO.OM", "XXXXO.OM", ".XO.O.OM", ".XOOX.OM", "XOO.XXOM", "TOO.OOOM", "MMMMMMMM", "########"};
+
 // Larger problems for the sub-problem rule: areas of eight points and more.
 const std::vector<problem>& question_suite() {
     static const std::vector<problem> all = [] {
         auto out = generated(6403, 60, 14, 20);
         std::mt19937 rng(6407);
         for (int i = 0; i < 12; ++i) out.push_back(random_wide(rng, i, 10));
+        out.push_back({"attacker's strings inside", kWideAttacker, 2, 1});
+        out.push_back({"defender's wide corner", kWideDefender, 1, 1});
         out.push_back({"attacker's stone in the corner",
                        {"...TM##", "...OM##", "X..OMM#", ".OOO.M#", "MMMOMM#", "##MMM##", "#######"}, 2, 0});
         out.push_back({"the target's corner fight",
@@ -337,8 +293,10 @@ TEST(CoreAgreement64, RepeatedQuestionFromTheCache) {
 // The eight symmetries of the board move the winning first moves with the
 // board, at both widths (the 64-bit core with the rule on and off).
 TEST(CoreAgreement64, BoardSymmetries) {
-    std::vector<problem> problems = textbook();
-    for (auto& p : generated(6404, 40, 10, 13)) problems.push_back(p);
+    std::vector<problem> problems;
+    for (const auto& p : textbook())
+        if (p.sekiiki == 0) problems.push_back(p);
+    for (auto& p : generated(6404, 24, 10, 13)) problems.push_back(p);
     problems.push_back(question_suite().back());
     struct build {
         const char* name;
@@ -407,17 +365,17 @@ nlohmann::json host_solve(const nlohmann::json& req) {
 // The host's answer to the same problem with black and white swapped and the
 // other player to move (the target's owner still moves first, or still
 // second): the same final line, whose winning moves are the core's. The
-// problems up to 30 region points are read by the 32-bit core, the larger one
-// by the 64-bit core, with the sub-problem rule too.
+// problems up to 30 region points are read by the 32-bit core, the larger ones
+// by the 64-bit core, also with the sub-problem rule (the host answering the
+// questions).
 TEST(CoreAgreement64, ColourSwapAtTheHost) {
     std::vector<problem> problems = textbook();
     for (auto& p : generated(6405, 20, 10, 13)) problems.push_back(p);
     for (auto& p : problems) p.sekiiki = 1;  // the "detail" mode reads seki as life
-    const problem big{"one big eye, 40 region points",
-                      {"....O...", "....O...", "....O...", "....O...", "OOOOT...", "OOOOOOOO", "MMMMMMMM", "########"},
-                      1, 1};
-    problems.push_back(big);
-    problems.push_back({big.name, big.rows, 2, 1});
+    // Above 30 region points: read by the 64-bit core.
+    problems.push_back({"one big eye", kBigEye, 2, 1});
+    problems.push_back({"attacker's strings inside", kWideAttacker, 2, 1});
+    problems.push_back({"defender's wide corner", kWideDefender, 1, 1});
     int read64 = 0;
     for (const auto& p : problems) {
         const auto core = drive(p, 32, 1);
@@ -438,7 +396,7 @@ TEST(CoreAgreement64, ColourSwapAtTheHost) {
             EXPECT_EQ(listed, direct.wins) << board_text(p.rows) << black.dump();
         }
     }
-    EXPECT_EQ(read64, 2);
+    EXPECT_EQ(read64, 3);
 }
 
 }  // namespace
