@@ -231,9 +231,36 @@ TEST(CoreAgreement64, FlatAndFullOrdering) {
 // ------------------------------------------------------------- rule p
 
 // Problems of more than 30 region points (the 32-bit core refuses them).
-const Rows kBigEye = {"....O...", "....O...", "....O...", "....O...", "OOOOT...", "OOOOOOOO", "MMMMMMMM", "########"};
-const Rows kWideAttacker = {"OOO.XOOM", "OXX.XXOM", "OOXOXXOM", "O.X.OOOM", "XX.X.X.M", "TOOO.OOM", "MMMMMMMM", "########"};
-const Rows kWideDefender = {"OOOOO.OM", "XXXXO.OM", ".XO.O.OM", ".XOOX.OM", "XOO.XXOM", "TOO.OOOM", "MMMMMMMM", "########"};
+const Rows kBigEye = {
+    "....O...",
+    "....O...",
+    "....O...",
+    "....O...",
+    "OOOOT...",
+    "OOOOOOOO",
+    "MMMMMMMM",
+    "########",
+};
+const Rows kWideAttacker = {
+    "OOO.XOOM",
+    "OXX.XXOM",
+    "OOXOXXOM",
+    "O.X.OOOM",
+    "XX.X.X.M",
+    "TOOO.OOM",
+    "MMMMMMMM",
+    "########",
+};
+const Rows kWideDefender = {
+    "OOOOO.OM",
+    "XXXXO.OM",
+    ".XO.O.OM",
+    ".XOOX.OM",
+    "XOO.XXOM",
+    "TOO.OOOM",
+    "MMMMMMMM",
+    "########",
+};
 
 // Larger problems for the sub-problem rule: areas of eight points and more.
 const std::vector<problem>& question_suite() {
@@ -276,11 +303,21 @@ TEST(CoreAgreement64, RulePOnAndOff) {
 }
 
 // A question met again in the same search is answered from the GP cache: the
-// stored answer found for the same situation reached by another order of moves
-// is a counted hit, and nothing is posed for it. The defender lives at (1,1) or
-// (1,2), as both cores read it without the rule.
+// same situation reached again by another order of moves finds the stored
+// answer (a counted hit); every answer the host gave is stored, a failed one is
+// not. The defender lives at (1,1) or (1,2), as both cores read it without the
+// rule.
 TEST(CoreAgreement64, RepeatedQuestionFromTheCache) {
-    const problem p{"four-by-three corner", {"....TM#", "....OM#", "....OM#", ".OOOMM#", "MMMMM##", "#######", "#######"}, 1, 0};
+    const Rows corner = {
+        "....TM#",
+        "....OM#",
+        "....OM#",
+        ".OOOMM#",
+        "MMMMM##",
+        "#######",
+        "#######",
+    };
+    const problem p{"four-by-three corner", corner, 1, 0};
     const auto on = drive(p, 64, 0, true);
     EXPECT_EQ(on.status, TSU_END_DEFENDER_FIRST);
     EXPECT_EQ(on.wins, (std::set<int>{8, 9}));
