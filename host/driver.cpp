@@ -99,6 +99,11 @@ nlohmann::json win_positions(const win_record& w) {
     return list;
 }
 
+bool search_failed(int status) {
+    return status >= TSU_REFUSED && status != TSU_NOT_FOUND && status != TSU_NOT_FOUND_SPECIAL &&
+           status != TSU_GOAL_CAPTURED;
+}
+
 int hantei(const win_record& w) {
     if (w.stage != 0) return 2;
     return w.owner_first ? 0 : 1;
@@ -108,7 +113,7 @@ nlohmann::json final_line(const win_record& w, int status) {
     if (w.pass_win || !w.wins.empty()) {
         nlohmann::json line = {{"exsts", w.stage}, {"hantei", hantei(w)}, {"result", "success"},
                                {"target", w.flag}, {"win_positions", win_positions(w)}};
-        if (status >= TSU_REFUSED) line["reason"] = "execution failed";
+        if (search_failed(status)) line["reason"] = "execution failed";
         return line;
     }
     if (status < TSU_REFUSED)

@@ -73,6 +73,11 @@ struct win_record {
 };
 // Moves in ascending order, then -1 for a winning pass.
 nlohmann::json win_positions(const win_record& w);
+// A search status that ends the search without a verdict (refusal, memory,
+// depth limit, stop, internal error...); 12 and 13 (nothing found) and 18 (the
+// goal captured at once, with its move) are verdicts.
+bool search_failed(int status);
+
 // "hantei" of found moves: 0 or 1 by the side to move at stage 0, else 2.
 int hantei(const win_record& w);
 // Final line after the solver's status: "success" with the moves found (with

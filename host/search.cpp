@@ -177,10 +177,9 @@ int drive(solve_drive& s) {
         }
 
         // A failure at the root (refusal, memory, depth limit, internal
-        // error; not the exhaustion outcomes 12 and 13) ends the search as it stands.
-        const int st = s.kept->status;
-        const bool failed = st >= TSU_REFUSED && st != TSU_NOT_FOUND && st != TSU_NOT_FOUND_SPECIAL;
-        if (s.kept->depth == 0 && !failed) root_report(s);
+        // error) ends the search as it stands; a verdict at the root (the
+        // exhaustion outcomes 12 and 13, a goal captured at once) is reported.
+        if (s.kept->depth == 0 && !search_failed(s.kept->status)) root_report(s);
         if (s.kept->status >= 0) {
             write_final(s);
             return 0;

@@ -153,6 +153,10 @@ const json kCorner14Final = {{"exsts", 0},
                              {"result", "success"},
                              {"target", true},
                              {"win_positions", {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 16, 17, 18, 19}}};
+// More than 30 region points (the 64-bit core): the attacker captures the
+// target at once at 42, which settles the root.
+const Rows kCaptureAtOnce = {"OO.XXOOM", "XX..O.OM", "XOX.OOOM", "O..OX.OM",
+                             "XXXOXOOM", "TO.OOOOM", "MMMMMMMM", "########"};
 // Fifteen points in the corner: a search of about a minute.
 const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#",
                         "TTTTTTM#", "MMMMMMM#", "########"};
@@ -217,6 +221,8 @@ TEST(HostSolve, FinalLines) {
          {{"exsts", 16}, {"hantei", 2}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
         {"re-armed from the start (speed)", request(kSixSpace, 2, "speed"),
          {{"exsts", 16}, {"hantei", 2}, {"result", "success"}, {"target", true}, {"win_positions", {1, 6}}}},
+        {"a root settled by a capture", request(kCaptureAtOnce, 2),
+         {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {42}}}},
         {"no winning move: the last pass reports 12", request(kTwoEyes, 2, "detail"),
          {{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}},
     };
