@@ -274,6 +274,32 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         }
     }
 
+    // Two pockets are two eyes of the strings U around them only when every unit
+    // of U (strings tied by connection points outside the pockets) borders both:
+    // a string next to one pocket alone can be captured from outside, and the
+    // eye it bounds goes with it.
+    auto two_eyes = [&](const pocket<M>& x, const pocket<M>& y, M U) {
+        const M links = CNN & ~(x.area | y.area);
+        for (M left = U; left;) {
+            const b_gamt<M>& X0 = str(low(left));
+            if (!X0.string) return false;
+            M unit = X0.string, uadj = X0.adjacent;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (M m = left & ~unit; m; m &= m - 1) {
+                    const b_gamt<M>& X = str(low(m));
+                    if (!X.string || (X.string & unit) || !(X.adjacent & uadj & links)) continue;
+                    unit |= X.string;
+                    uadj |= X.adjacent;
+                    grew = true;
+                }
+            }
+            if (!(uadj & x.area) || !(uadj & y.area)) return false;
+            left &= ~unit;
+        }
+        return true;
+    };
+
     // 6. Pockets whose surrounding strings meet merge into the group when they reach the edge.
     const M merge_edge = T::is64 ? (e.edge_pts | O_adj) : e.edge_pts;
     for (int i = 0; i < npk; ++i)
@@ -281,6 +307,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             if (!(pk[i].str & pk[j].str) && !(pk[i].adj & pk[j].adj & CNN)) continue;
             const M U = pk[i].str | pk[j].str;
             if (!(U & merge_edge)) continue;
+            if (!two_eyes(pk[i], pk[j], U)) continue;
             G.string |= U;
             G.adjacent |= (pk[i].adj | pk[j].adj) & ~own;
             G.ring2 |= pk[i].ring | pk[j].ring;

@@ -436,4 +436,33 @@ TEST(CoreAgreement64, ColourSwapAtTheHost) {
     EXPECT_EQ(read64, 3);
 }
 
+// Two one-point eyes whose strings are not all tied to both of them: the lone
+// string beside one eye is captured from outside and that eye goes with it, so
+// the defender dies whatever it plays (and after its best try the attacker has
+// two kills). The 64-bit core must not read the eyes as a living group.
+TEST(CoreAgreement64, EyesOfStringsBesideOneEyeOnly) {
+    const Rows before = {"MMMTOM#", "MOO..M#", "MO...M#", "MMO.OM#", "#M.OOM#", "#MMMMM#", "#######"};
+    const Rows after = {"MMMTOM#", "MOO..M#", "MO.O.M#", "MMO.OM#", "#M.OOM#", "#MMMMM#", "#######"};
+    std::vector<problem> problems;
+    for (const int seki : {0, 1}) {
+        problems.push_back({"eyes beside one string, defender first", before, 1, seki});
+        problems.push_back({"eyes beside one string, after the centre", after, 2, seki});
+    }
+    for (const auto& p : problems) {
+        const auto ref = vakref::read({p.rows, p.to_move, p.sekiiki}, kRefCap);
+        ASSERT_TRUE(ref.complete) << p.name;
+        const std::set<int> want(ref.wins.begin(), ref.wins.end());
+        EXPECT_EQ(want.empty(), p.to_move == 1) << p.name;
+        const auto a = drive(p, 32, 1);
+        EXPECT_EQ(a.wins, want) << p.name << " 32-bit";
+        for (const int flat : {0, 1})
+            for (const bool rule_p : {false, true}) {
+                const auto b = drive(p, 64, flat, rule_p);
+                const std::string runs = runs_text(p, "32-bit", a, "64-bit", b);
+                EXPECT_EQ(ending_of(b), ending::exhausted) << runs;
+                EXPECT_EQ(b.wins, want) << runs << "\nflat " << flat << ", rule p " << rule_p;
+            }
+    }
+}
+
 }  // namespace
