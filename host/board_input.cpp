@@ -1,5 +1,6 @@
 // Board input record of the extract and solve requests; integer reading.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "host/vakapp.h"
@@ -12,6 +13,16 @@ int json_int(const nlohmann::json& v) {
         if (!(d >= std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
         if (d > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
         return static_cast<int>(d);
+    }
+    // Integers beyond 32 bits saturate too, so the range checks see them.
+    constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(hi) ? hi : static_cast<int>(u);
+    }
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        return i < lo ? lo : i > hi ? hi : static_cast<int>(i);
     }
     return v.get<int>();
 }

@@ -186,6 +186,17 @@ TEST(HostRequest, FloatsBeyondTheIntRange) {
     EXPECT_EQ(vak::json_int(json(1e300)), std::numeric_limits<int>::max());
     EXPECT_EQ(vak::json_int(json(-1e300)), std::numeric_limits<int>::min());
     EXPECT_EQ(vak::json_int(json(true)), 1);
+    // Integers beyond 32 bits saturate instead of wrapping (2^32 + 5 is no 5).
+    const std::int64_t big = (std::int64_t{1} << 32) + 5;
+    EXPECT_EQ(vak::json_int(json(big)), std::numeric_limits<int>::max());
+    EXPECT_EQ(vak::json_int(json(-big)), std::numeric_limits<int>::min());
+    EXPECT_EQ(vak::json_int(json(std::uint64_t{1} << 63)), std::numeric_limits<int>::max());
+    json req = base_request();
+    req["target_stone"] = big;
+    EXPECT_THROW(vak::read_solve_request(req), std::runtime_error);
+    req = base_request();
+    req["player_on_move"] = (std::int64_t{1} << 32) + 1;
+    EXPECT_THROW(vak::read_solve_request(req), std::runtime_error);
 }
 
 }  // namespace
