@@ -206,6 +206,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     pocket<M> pk[W];
     int npk = 0;
     const bool att_current = P.current && s == 0;
+    // Seki is no life for the defender when `sekiiki` is off: its pockets must be eyes.
+    const bool seki_no_life = s == 1 && e.tsume_pa.sekiiki == 0;
     for (M rest = A; rest;) {
         getpab(e, A, bit<M>(low(rest)));
         const M F = e.flood_set, adjF = e.flood_adj, ring2F = e.flood_ring2;
@@ -214,7 +216,12 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             if (adjF & (G.string | O_string)) continue;
         const int n = std::popcount(F);
         bool is_pocket = false, dropped = false;
-        if (!(adjF & (empty | other | G.string | C.atari))) {
+        // Other-side stones with two or more liberties inside the area may stand
+        // in seki with the stones around it: then the area is no eye.
+        bool seki_shape = false;
+        if (seki_no_life)
+            for (M m = F & other; m && !seki_shape; m &= m - 1) seki_shape = str(low(m)).nlib >= 2;
+        if (!(adjF & (empty | other | G.string | C.atari)) && !seki_shape) {
             // Surrounded by own stones.
             const b_gamt<M>& S1 = str(low(adjF));
             int ic = 0;

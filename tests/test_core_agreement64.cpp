@@ -465,4 +465,33 @@ TEST(CoreAgreement64, EyesOfStringsBesideOneEyeOnly) {
     }
 }
 
+// -------------------------------------------- seki is no life with sekiiki off
+
+// Areas around attacker stones with two liberties (a seki) are no eyes of the
+// defender when seki is not life: the 64-bit core answers like the reference
+// reader with either seki switch.
+TEST(CoreAgreement64, SekiIsNoLifeOfTheDefender) {
+    const std::vector<problem> boards = {
+        {"attacker to move, a seki is no escape",
+         {"..O.OM#", "X...OM#", "TOOOMM#", "MMMMM##", "#######", "#######", "#######"}, 2, 0},
+        {"capture that leaves a seki", {".X.XOM#", "X.TOOM#", "OOOMMM#", "MMMMM##", "MM#####", "MM#####", "#######"}, 1, 0},
+        {"defender move answered by a seki",
+         {"OXOOOM#", "..O.OM#", "O.TOMM#", "MMMMM##", "MMMMM##", "MMMMM##", "#######"}, 1, 0},
+    };
+    for (problem p : boards)
+        for (const int seki : {0, 1}) {
+            p.sekiiki = seki;
+            const int nn = side(p) * side(p);
+            const auto ref = vakref::read({p.rows, p.to_move, p.sekiiki}, kRefCap);
+            ASSERT_TRUE(ref.complete) << p.name;
+            const std::set<int> want(ref.wins.begin(), ref.wins.end());
+            for (const int flat : {0, 1}) {
+                const drive_result d = drive(p, 64, flat);
+                EXPECT_EQ(ending_of(d), ending::exhausted) << p.name << " sekiiki " << seki << " flat " << flat;
+                EXPECT_EQ(moves_text(d.wins, nn), moves_text(want, nn))
+                    << p.name << " sekiiki " << seki << " flat " << flat << "\n" << board_text(p.rows);
+            }
+        }
+}
+
 }  // namespace

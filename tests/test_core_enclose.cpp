@@ -429,4 +429,62 @@ TYPED_TEST(CoreEnclose, TrialWithoutRecordFailsInOrder) {
     EXPECT_EQ(e.internal_code, tsucore::kEcbNoTrialMove);
 }
 
+// The defender's reading (64-bit): an area around attacker stones that keep two
+// liberties may end in seki, so with seki not counted as life it is no pocket
+// and the target does not join the safe group through it; with seki as life it
+// is a pocket. Attacker stones in atari inside leave the area an eye.
+class CoreEnclose64 : public CoreEnclose<std::uint64_t> {};
+
+TEST_F(CoreEnclose64, SekiAreaIsNoPocketWithoutSekiiki) {
+    using M = std::uint64_t;
+    struct Case {
+        const char* name;
+        Rows rows;
+        int sekiiki;
+        bool two_pockets;
+    };
+    const Rows seki = {
+        ".XO.OM#",
+        "X.TOOM#",
+        "OOOMMM#",
+        "MMMMM##",
+        "MM#####",
+        "MM#####",
+        "#######",
+    };
+    const Rows atari = {
+        ".XO.OM#",
+        "OOTOOM#",
+        "OOOMMM#",
+        "MMMMM##",
+        "MM#####",
+        "MM#####",
+        "#######",
+    };
+    const std::vector<Case> cases = {
+        {"seki area, sekiiki off", seki, 0, false},
+        {"seki area, sekiiki on", seki, 1, true},
+        {"stone in atari, sekiiki off", atari, 0, true},
+        {"stone in atari, sekiiki on", atari, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        code_board cb(k.rows);
+        cb.pa.sekiiki = k.sekiiki;
+        load(cb, 2);
+        if (::testing::Test::HasFatalFailure()) return;
+        tsuobj<M>& o = e();
+        read(1);
+        const candval_t<M>& C = o.cand_eval[T::kind5_index];
+        const M eye = cells({{0, 3}});
+        const M corner = cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}}) & ~o.gamt_cur->stones[1];
+        const M target = bit(T::target_index);
+        EXPECT_EQ(C.enc_pockets2, k.two_pockets ? (eye | corner) : eye);
+        EXPECT_EQ(C.ecb_count, k.two_pockets ? 2 : 1);
+        EXPECT_EQ((C.group & target) != 0, k.two_pockets);
+        EXPECT_EQ((C.enc_wall & target) != 0, k.two_pockets);
+        EXPECT_EQ(invariants(1, C), "");
+    }
+}
+
 }  // namespace
