@@ -77,6 +77,12 @@ void b_gamini(tsuobj<M>& e) {
         for (const ishi* s = e.bst[p]; s && guard-- > 0; s = s->next) {
             const int j = (s->pos >= 0 && s->pos < e.bpoints) ? e.region_index[s->pos] : W;
             if (j < 0 || j >= W) continue;
+            // A region stone joined to a marked string at the start takes over the
+            // pseudo-string's neighbours (the frame's liberties stay reachable).
+            if (const b_gamt<M>* ps = e.string_map[0][j]; j >= width<M>::region_max && ps && ps != &r) {
+                r.adjacent |= ps->adjacent;
+                r.ring2 |= ps->ring2;
+            }
             e.string_map[0][j] = &r;
             r.string |= bit<M>(j);
             r.adjacent |= e.adj_mask[j];

@@ -494,4 +494,61 @@ TEST(CoreAgreement64, SekiIsNoLifeOfTheDefender) {
         }
 }
 
+// ------------------------------- seki in the corner; attacker stones on the frame
+
+// A corner where the defender's one eye faces two attacker stones in seki: with
+// seki not life no defender move may win at once. On the two larger boards the
+// only wins hang on a ko (A: 8 and 23, found in the re-armed pass with the pass
+// flag set; B: none), as an exhaustive reading with either side winning every
+// repetition shows; both widths must say so. The smaller boards of the same line
+// are read by the reference reader; three of them start with attacker stones joined
+// to the frame, whose start string must keep the frame's liberties (a move beside
+// the frame is then legal, not an internal error).
+TEST(CoreAgreement64, CornerSekiAndStonesOnTheFrame) {
+    struct larger {
+        problem p;
+        int status;
+        int stage;
+        std::set<int> wins;
+    };
+    const std::vector<larger> big = {
+        {{"A: capture or hane, both ko", {"....OM#", "..O.OM#", ".OXTMM#", "MM..MM#", "#MMMMM#", "#######", "#######"}, 1, 0},
+         TSU_END2_DEFENDER_FIRST, 2, {8, 23}},
+        {{"B: no defender move lives", {"....OM#", "....OM#", ".O.TMM#", "MM..MM#", "#MMMMM#", "#######", "#######"}, 1, 0},
+         TSU_NOT_FOUND, 3, {}},
+    };
+    for (const larger& b : big)
+        for (const int width : {32, 64})
+            for (const int flat : {0, 1}) {
+                if (width == 32 && flat == 0) continue;
+                const drive_result d = drive(b.p, width, flat);
+                const int nn = side(b.p) * side(b.p);
+                EXPECT_EQ(d.status, b.status) << b.p.name << " width " << width << " flat " << flat;
+                EXPECT_EQ(d.stage, b.stage) << b.p.name << " width " << width << " flat " << flat;
+                EXPECT_EQ(moves_text(d.wins, nn), moves_text(b.wins, nn))
+                    << b.p.name << " width " << width << " flat " << flat << "\n" << board_text(b.p.rows);
+            }
+
+    const std::vector<problem> line = {
+        {"seki, defender to move", {".XOOOM#", "X.O.OM#", "OOOTMM#", "MMMMMM#", "#MMMMM#", "#######", "#######"}, 1, 0},
+        {"seki made by a stone on the frame", {".XOOOM#", "X.O.OM#", "OOOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"}, 2, 0},
+        {"defender short of a second eye", {".XOOOM#", "X.O.OM#", ".OOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"}, 1, 0},
+        {"move beside the frame", {".XOOOM#", "..O.OM#", ".OOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"}, 2, 0},
+    };
+    for (problem p : line)
+        for (const int seki : {0, 1}) {
+            p.sekiiki = seki;
+            const int nn = side(p) * side(p);
+            const auto ref = vakref::read({p.rows, p.to_move, p.sekiiki}, kRefCap);
+            ASSERT_TRUE(ref.complete) << p.name;
+            const std::set<int> want(ref.wins.begin(), ref.wins.end());
+            for (const int flat : {0, 1}) {
+                const drive_result d = drive(p, 64, flat);
+                EXPECT_EQ(ending_of(d), ending::exhausted) << p.name << " sekiiki " << seki << " flat " << flat;
+                EXPECT_EQ(moves_text(d.wins, nn), moves_text(want, nn))
+                    << p.name << " sekiiki " << seki << " flat " << flat << "\n" << board_text(p.rows);
+            }
+        }
+}
+
 }  // namespace
