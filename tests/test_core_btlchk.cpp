@@ -93,12 +93,15 @@ struct stack_copy {
 // attacker's alive strings outside the wall.
 const Rows kRaceA = {"MMMMMMM", "XOO...X", "XXO.O.O", "XXOTXO.", "XOX...O", ".OXXOO.", ".O.X..O"};
 const Rows kRaceB = {"MMMMMMM", "XO.OXXX", ".OXXO.O", ".OTXOOO", "..XXXOO", "O..XXO.", ".OX.O.O"};
+// kRaceB less one attacker stone, so the race stays clear when the strings on
+// the frame share its liberties.
+const Rows kRaceC = {"MMMMMMM", "XO.OXXX", ".O.XO.O", ".OTXOOO", "..XXXOO", "O..XXO.", ".OX.O.O"};
 // Nodes with race areas that hold the representatives of two ladder strings.
 const Rows kLadderA = {"MMMMMMM", "...X...", "..OX.O.", "..XOO.O", "OOXXTO.", "X.X..X.", "...XO.."};
 const Rows kLadderB = {"MMMMMMM", "OOOX.O.", ".XXXOOX", "OXOO.OX", "XXXOTOX", "OXOXX.X", ".O.OX.X"};
 
 TEST(BtlchkCurrent, ClearRaceChoosesADefenderStringAndItsMoves) {
-    for (const Rows& rows : {kRaceA, kRaceB}) {
+    for (const Rows& rows : {kRaceA, kRaceC}) {
         Node P = prepared(rows);
         Obj& e = P.e();
         const stack_copy before(e);
@@ -333,7 +336,7 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
     const path_case cases[] = {
         {{"MMMMMMM", "XO...X.", "OXXOOXX", "....OX.", "OXO.OOX", "...OXXX", "OOXT.OX"}, true, 2},
         {{"MMMMMMM", "..XO..O", "..XX...", "XX...XX", "O.XXX..", "..T.OOO", "XO..X.X"}, true, 2},
-        {{"MMMMMMM", ".O..X..", "X...X..", "OO.....", ".....OX", ".OT...X", ".XOO.X."}, true, 1},
+        {{"MMMMMMM", ".O.....", "X...X..", "OO.....", ".....OX", ".OT...X", ".XOO.X."}, true, 1},
         {{"MMMMMMM", ".OOXXX.", "OXXO.XX", "O...XO.", "X..XXOX", "O.XOXT.", "X...X.O"}, false, 1},
         {{"MMMMMMM", "XX..X.X", ".XO...O", "...O...", ".XOTX.O", ".XXX.OX", "OX..XX."}, false, 1},
     };

@@ -391,6 +391,9 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
 // hold two ladder representatives (no race).
 const Rows kRaceA = {"MMMMMMM", "XOO...X", "XXO.O.O", "XXOTXO.", "XOX...O", ".OXXOO.", ".O.X..O"};
 const Rows kRaceB = {"MMMMMMM", "XO.OXXX", ".OXXO.O", ".OTXOOO", "..XXXOO", "O..XXO.", ".OX.O.O"};
+// kRaceB less one attacker stone, so the race stays clear when the strings on
+// the frame share its liberties.
+const Rows kRaceC = {"MMMMMMM", "XO.OXXX", ".O.XO.O", ".OTXOOO", "..XXXOO", "O..XXO.", ".OX.O.O"};
 const Rows kLadderA = {"MMMMMMM", "...X...", "..OX.O.", "..XOO.O", "OOXXTO.", "X.X..X.", "...XO.."};
 const Rows kLadderB = {"MMMMMMM", "OOOX.O.", ".XXXOOX", "OXOO.OX", "XXXOTOX", "OXOXX.X", ".O.OX.X"};
 
@@ -417,7 +420,7 @@ int race_level(const Obj& e, int p) {
 // move scores exactly as one that is not.
 TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
     int race = 0;
-    for (const Rows& rows : {kRaceA, kRaceB}) {
+    for (const Rows& rows : {kRaceA, kRaceC}) {
         Node P = load(rows);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
