@@ -258,6 +258,9 @@ TEST(ObchkStrings, TwoLibertyStringInANetIsCapturable) {
 // The marked group's wall across the board: with a cut at d4 and solid.
 const Rows kWallCut = {"XXX....", "X.X....", "XXX....", "MMM.XXX", ".......", ".OOOOO.", ".OT...."};
 const Rows kWallSolid = {"XXX....", "X.X....", "XXX....", "MMMXXXX", ".......", ".OOOOO.", ".OT...."};
+// A solid wall of one string: the marked stones in the middle, joined to
+// attacker stones that reach both edges.
+const Rows kWallJoined = {"XXX....", "X.X....", "XXX....", "XXMMMXX", ".......", ".OOOOO.", ".OT...."};
 
 TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
     Node P = checked(kWallCut);
@@ -280,7 +283,7 @@ TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
 }
 
 TEST(ObchkWalls, SolidWallHasNoGapAndKeepsTheTargetOut) {
-    Node P = checked(kWallSolid);
+    Node P = checked(kWallJoined);
     Obj& e = P.e();
     const M result = tsucore::obchk(e, 63);
     const candval_t<M>& X = e.cand_eval[63];
