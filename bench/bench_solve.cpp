@@ -4,15 +4,20 @@
 // that changes only when the search changes), and at the end the totals side by
 // side: both widths, the flat evaluation against the full ordering, and the
 // 64-bit core with the sub-problem rule.
+//
+// bench_solve --signature solves each problem once per configuration and prints
+// only the node totals, one number per configuration on one line; scripts/test
+// compares that line with bench/signature.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tests/support/core_drive.cpp"
-#include "tests/support/tiny_problems.cpp"
-#include "tests/support/wide_problems.cpp"
+#include "tests/support/core_drive.h"
+#include "tests/support/tiny_problems.h"
+#include "tests/support/wide_problems.h"
 
 namespace {
 
@@ -63,17 +68,29 @@ struct totals {
     double seconds = 0;
 };
 
+vaktest::drive_options options_for(const config& b, const bench_problem& p) {
+    vaktest::drive_options o;
+    o.width = b.width;
+    o.flat = b.flat;
+    o.rule_p = b.rule_p;
+    o.to_move = p.to_move;
+    o.sekiiki = p.sekiiki;
+    return o;
+}
+
+// Node total of one configuration, each problem solved once.
+long long signature_nodes(const config& b, const std::vector<bench_problem>& problems) {
+    long long nodes = 0;
+    for (const auto& p : problems) nodes += vaktest::drive_core(p.rows, options_for(b, p)).nodes;
+    return nodes;
+}
+
 totals run(const config& b, const std::vector<bench_problem>& problems) {
     totals t;
     std::printf("== %s\n%-28s %10s %12s %14s %7s %9s\n", b.name, "problem", "nodes", "ms/solve", "nodes/s", "status",
                 "questions");
     for (const auto& p : problems) {
-        vaktest::drive_options o;
-        o.width = b.width;
-        o.flat = b.flat;
-        o.rule_p = b.rule_p;
-        o.to_move = p.to_move;
-        o.sekiiki = p.sekiiki;
+        const vaktest::drive_options o = options_for(b, p);
         // Repeat until 20 ms have passed; the node count is that of one solve.
         vaktest::drive_result r;
         int reps = 0;
@@ -98,7 +115,7 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // The 32-bit build has no evaluation of its own yet: "evaluated" orders as flat.
     const config configs[] = {
         {"32-bit flat", 32, 1, false},
@@ -108,6 +125,15 @@ int main() {
         {"64-bit full, rule p", 64, 0, true},
     };
     const auto problems = suite();
+    if (argc > 1) {
+        if (argc != 2 || std::strcmp(argv[1], "--signature") != 0) {
+            std::fprintf(stderr, "usage: bench_solve [--signature]\n");
+            return 1;
+        }
+        for (int i = 0; i < 5; ++i) std::printf(i ? " %lld" : "%lld", signature_nodes(configs[i], problems));
+        std::printf("\n");
+        return 0;
+    }
     totals all[5];
     long long all_nodes = 0;
     for (int i = 0; i < 5; ++i) {
