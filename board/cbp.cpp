@@ -38,11 +38,11 @@ constinit CBp bf01bp = distance_plane(kMaxSide, 0);
 constinit CBp bf02bp = distance_plane(kMaxSide, 1);
 constinit CBp bf03bp = distance_plane(kMaxSide, 2);
 
-const std::uint32_t i_bpat[36] = {
-    1u << 0,  1u << 1,  1u << 2,  1u << 3,  1u << 4,  1u << 5,  1u << 6,  1u << 7,  1u << 8,
-    1u << 9,  1u << 10, 1u << 11, 1u << 12, 1u << 13, 1u << 14, 1u << 15, 1u << 16, 1u << 17,
-    1u << 18, 1u << 19, 1u << 20, 1u << 21, 1u << 22, 1u << 23, 1u << 24, 1u << 25, 1u << 26,
-    1u << 27, 1u << 28, 1u << 29, 1u << 30, 1u << 31, 0,        0,        0,        0};
+const std::uint32_t i_bpat[36] = {1u << 0,  1u << 1,  1u << 2,  1u << 3,  1u << 4,  1u << 5,  1u << 6,  1u << 7,
+                                  1u << 8,  1u << 9,  1u << 10, 1u << 11, 1u << 12, 1u << 13, 1u << 14, 1u << 15,
+                                  1u << 16, 1u << 17, 1u << 18, 1u << 19, 1u << 20, 1u << 21, 1u << 22, 1u << 23,
+                                  1u << 24, 1u << 25, 1u << 26, 1u << 27, 1u << 28, 1u << 29, 1u << 30, 1u << 31,
+                                  0,        0,        0,        0};
 
 #define VAK_P4(k) 1ull << (k), 1ull << ((k) + 1), 1ull << ((k) + 2), 1ull << ((k) + 3)
 #define VAK_P16(k) VAK_P4(k), VAK_P4((k) + 4), VAK_P4((k) + 8), VAK_P4((k) + 12)
@@ -115,9 +115,7 @@ void CBp::Reset(int p) {
     if (on_board(p)) row[p / env.bsize] &= ~i_bpat[p % env.bsize];
 }
 
-bool CBp::Test(int p) const {
-    return on_board(p) && (row[p / env.bsize] & i_bpat[p % env.bsize]) != 0;
-}
+bool CBp::Test(int p) const { return on_board(p) && (row[p / env.bsize] & i_bpat[p % env.bsize]) != 0; }
 
 void CBp::Bp(int p) {
     Clr();

@@ -78,12 +78,12 @@ private:
 };
 
 // Geometry of the host side, all set by CBp::BanDefine (side 19 before the first call).
-extern int BAN_TAN;                  // n - 1
-extern std::uint32_t BAN_B;          // (1 << n) - 1, the row mask
-extern CBp bfefbp;                   // every board point
-extern CBp bf01bp;                   // first-line points
-extern CBp bf02bp;                   // second-line points
-extern CBp bf03bp;                   // third-line points
+extern int BAN_TAN;          // n - 1
+extern std::uint32_t BAN_B;  // (1 << n) - 1, the row mask
+extern CBp bfefbp;           // every board point
+extern CBp bf01bp;           // first-line points
+extern CBp bf02bp;           // second-line points
+extern CBp bf03bp;           // third-line points
 
 // i_bpat[k] = 1 << k for k < 32, then four zeros.
 extern const std::uint32_t i_bpat[36];

@@ -11,8 +11,7 @@ const CBp kNoStones;
 
 }  // namespace
 
-CBRule::CBRule()
-    : tesu(0), lastaki(0), kou{}, mvpos{}, mvcol{}, nstone{}, hist{}, black(), white(), aki(), grp() {}
+CBRule::CBRule() : tesu(0), lastaki(0), kou{}, mvpos{}, mvcol{}, nstone{}, hist{}, black(), white(), aki(), grp() {}
 
 const CBp& CBRule::Stones(int colour) const {
     if (colour == 1) return black;
@@ -163,10 +162,10 @@ int CBRule::Ept(int p, int d) const {
     if (!on_board(p)) return env.bpoints;
     const int r = p / n, c = p % n;
     switch (d) {
-        case 0: return r > 0 ? p - n : env.bpoints;
-        case 1: return c > 0 ? p - 1 : env.bpoints;
-        case 2: return r < n - 1 ? p + n : env.bpoints;
-        default: return c < n - 1 ? p + 1 : env.bpoints;
+    case 0: return r > 0 ? p - n : env.bpoints;
+    case 1: return c > 0 ? p - 1 : env.bpoints;
+    case 2: return r < n - 1 ? p + n : env.bpoints;
+    default: return c < n - 1 ? p + 1 : env.bpoints;
     }
 }
 

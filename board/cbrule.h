@@ -10,16 +10,16 @@ inline constexpr int kRuleHistory = 500;
 
 class CBRule {
 public:
-    int tesu;                           // recorded moves
-    int lastaki;                        // single liberty of grp: the point, -1 several, -2 none
-    int kou[kRuleHistory];              // ko flag of the position after each move
-    int mvpos[kRuleHistory];            // point of move k at k-1 (negative for a pass)
-    int mvcol[kRuleHistory];            // side of move k at k-1: 0 black, 1 white
-    int nstone[kRuleHistory][2];        // black and white stones after each move
-    CBp hist[kRuleHistory][2];          // black and white stones after each move
-    CBp black, white;                   // current stones
-    CBp aki;                            // current empty points
-    CBp grp;                            // group of the last stone played
+    int tesu;                     // recorded moves
+    int lastaki;                  // single liberty of grp: the point, -1 several, -2 none
+    int kou[kRuleHistory];        // ko flag of the position after each move
+    int mvpos[kRuleHistory];      // point of move k at k-1 (negative for a pass)
+    int mvcol[kRuleHistory];      // side of move k at k-1: 0 black, 1 white
+    int nstone[kRuleHistory][2];  // black and white stones after each move
+    CBp hist[kRuleHistory][2];    // black and white stones after each move
+    CBp black, white;             // current stones
+    CBp aki;                      // current empty points
+    CBp grp;                      // group of the last stone played
 
     // All planes empty, no moves.
     CBRule();

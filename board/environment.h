@@ -17,17 +17,17 @@ inline constexpr int kLadderCands = 1000;
 
 // One stone; the head record of a string also describes the string.
 struct ishi {
-    int pos;        // board point of the stone
-    int aki;        // head: pseudo-liberty count (stone, empty neighbour) pairs
-    int nstone;     // head: stones in the string
-    int kou;        // 0 none, 1 ko capture, 2 immediate recapture of a ko
-    ishi* next;     // next stone of the same string
-    int color;      // 1 black, 2 white
-    int mark;       // scan flag while a move is played or taken back
-    int nadj;       // entries in adj
-    ishi* adj[4];   // heads of the strings next to the stone when played
-    int capmark;    // ncap before the move
-    int logmark;    // nlog before the move's capture pass
+    int pos;       // board point of the stone
+    int aki;       // head: pseudo-liberty count (stone, empty neighbour) pairs
+    int nstone;    // head: stones in the string
+    int kou;       // 0 none, 1 ko capture, 2 immediate recapture of a ko
+    ishi* next;    // next stone of the same string
+    int color;     // 1 black, 2 white
+    int mark;      // scan flag while a move is played or taken back
+    int nadj;      // entries in adj
+    ishi* adj[4];  // heads of the strings next to the stone when played
+    int capmark;   // ncap before the move
+    int logmark;   // nlog before the move's capture pass
 };
 
 // Geometry of side n, the string board and the ladder workspace. Plain data.

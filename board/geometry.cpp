@@ -79,9 +79,7 @@ int GetPid(const environment& e, int p) {
     return e.pid[p];
 }
 
-std::shared_ptr<environment> make_environment(unsigned n) {
-    return std::make_shared<environment>(n);
-}
+std::shared_ptr<environment> make_environment(unsigned n) { return std::make_shared<environment>(n); }
 
 namespace vak {
 environment env(19);

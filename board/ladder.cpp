@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int kMaxDepth = 499;     // a child at this depth or deeper stops the reading
-constexpr int kCandLimit = 990;    // a node's candidates end at or before this index
-constexpr int kNodeCands = 100;    // candidates one node may generate
-constexpr int kEnoughCands = 8;    // generation from the liberty list stops here
+constexpr int kMaxDepth = 499;   // a child at this depth or deeper stops the reading
+constexpr int kCandLimit = 990;  // a node's candidates end at or before this index
+constexpr int kNodeCands = 100;  // candidates one node may generate
+constexpr int kEnoughCands = 8;  // generation from the liberty list stops here
 
 struct Cand {
     int pt;
@@ -249,8 +249,7 @@ int Reading::run() {
         // Attacker moves not worth reading: a self-atari once a win is known, a third ko capture.
         if (attacker_at(d)) {
             const bool self_atari = captured == 0 && r->aki == 1 && e_.nwin > 0;
-            const bool third_ko = d > 3 && r->kou != 0 && record_at(d - 2)->kou != 0 &&
-                                  record_at(d - 4)->kou != 0;
+            const bool third_ko = d > 3 && r->kou != 0 && record_at(d - 2)->kou != 0 && record_at(d - 4)->kou != 0;
             if (self_atari || third_ko) {
                 gambwd(e_);
                 continue;

@@ -34,8 +34,12 @@ void CBp::Line(int a, int b) {
         return;
     }
     if (rb < ra) {  // T is the upper point
-        int t = ra; ra = rb; rb = t;
-        t = ca; ca = cb; cb = t;
+        int t = ra;
+        ra = rb;
+        rb = t;
+        t = ca;
+        ca = cb;
+        cb = t;
     }
     const int dy = rb - ra;
     const bool right = cb > ca;

@@ -81,15 +81,15 @@ static_assert(blk_rule(0x49) == 0x5602 && blk_rule(0x4B) == 0x5602);
 }  // namespace
 
 #define VAK_I4(k) kIbpat[k], kIbpat[(k) + 1], kIbpat[(k) + 2], kIbpat[(k) + 3]
-const std::uint32_t ibpat[32] = {VAK_I4(0), VAK_I4(4), VAK_I4(8), VAK_I4(12),
+const std::uint32_t ibpat[32] = {VAK_I4(0),  VAK_I4(4),  VAK_I4(8),  VAK_I4(12),
                                  VAK_I4(16), VAK_I4(20), VAK_I4(24), VAK_I4(28)};
 #undef VAK_I4
 
 #define VAK_B4(k) kBlkdat[k], kBlkdat[(k) + 1], kBlkdat[(k) + 2], kBlkdat[(k) + 3]
 #define VAK_B16(k) VAK_B4(k), VAK_B4((k) + 4), VAK_B4((k) + 8), VAK_B4((k) + 12)
-const std::int32_t blkdat[256] = {
-    VAK_B16(0x00), VAK_B16(0x10), VAK_B16(0x20), VAK_B16(0x30), VAK_B16(0x40), VAK_B16(0x50),
-    VAK_B16(0x60), VAK_B16(0x70), VAK_B16(0x80), VAK_B16(0x90), VAK_B16(0xA0), VAK_B16(0xB0),
-    VAK_B16(0xC0), VAK_B16(0xD0), VAK_B16(0xE0), VAK_B16(0xF0)};
+const std::int32_t blkdat[256] = {VAK_B16(0x00), VAK_B16(0x10), VAK_B16(0x20), VAK_B16(0x30),
+                                  VAK_B16(0x40), VAK_B16(0x50), VAK_B16(0x60), VAK_B16(0x70),
+                                  VAK_B16(0x80), VAK_B16(0x90), VAK_B16(0xA0), VAK_B16(0xB0),
+                                  VAK_B16(0xC0), VAK_B16(0xD0), VAK_B16(0xE0), VAK_B16(0xF0)};
 #undef VAK_B16
 #undef VAK_B4

@@ -47,8 +47,8 @@ void CCmdLine::set(const std::string& name, const std::string& value) {
         return;
     }
     const auto& allowed = e->option.allowed;
-    const bool ok = e->option.takes_value &&
-                    (allowed.empty() || std::find(allowed.begin(), allowed.end(), value) != allowed.end());
+    const bool ok =
+        e->option.takes_value && (allowed.empty() || std::find(allowed.begin(), allowed.end(), value) != allowed.end());
     if (!ok) {
         errors_.push_back("option value is invalid: --" + name + "=" + value);
         return;

@@ -15,11 +15,11 @@ namespace vak {
 
 // One declared option.
 struct COption {
-    std::string name;                // long name, given as --name
-    char short_name = '\0';          // given as -c; '\0' for none
-    std::string description;         // text of its usage line
-    bool takes_value = false;        // false: a flag
-    std::string default_value;       // value when absent (options with a value)
+    std::string name;                  // long name, given as --name
+    char short_name = '\0';            // given as -c; '\0' for none
+    std::string description;           // text of its usage line
+    bool takes_value = false;          // false: a flag
+    std::string default_value;         // value when absent (options with a value)
     std::vector<std::string> allowed;  // permitted values; empty allows any
 };
 

@@ -46,14 +46,10 @@ void table_update(cand_table& t, int d, int move, std::uint64_t open_lo, std::ui
         // The pass is bit width-1 of the open mask.
         const int b = c == kPassColumn ? t.width - 1 : c;
         const bool is_open = (open >> b) & 1U;
-        if (c == col)
-            row[c] = kCellSearching;
-        else if (row[c] == kCellSearching)
-            row[c] = kCellSearched;
-        else if (is_open)
-            row[c] = row[c] == kCellSearched || row[c] == kCellWinning ? row[c] : std::uint8_t{kCellOpen};
-        else
-            row[c] = kCellIdle;
+        if (c == col) row[c] = kCellSearching;
+        else if (row[c] == kCellSearching) row[c] = kCellSearched;
+        else if (is_open) row[c] = row[c] == kCellSearched || row[c] == kCellWinning ? row[c] : std::uint8_t{kCellOpen};
+        else row[c] = kCellIdle;
     }
 }
 
@@ -111,25 +107,40 @@ int hantei(const win_record& w) {
 
 nlohmann::json final_line(const win_record& w, int status) {
     if (w.pass_win || !w.wins.empty()) {
-        nlohmann::json line = {{"exsts", w.stage}, {"hantei", hantei(w)}, {"result", "success"},
-                               {"target", w.flag}, {"win_positions", win_positions(w)}};
+        nlohmann::json line = {{"exsts", w.stage},
+                               {"hantei", hantei(w)},
+                               {"result", "success"},
+                               {"target", w.flag},
+                               {"win_positions", win_positions(w)}};
         if (search_failed(status)) line["reason"] = "execution failed";
         return line;
     }
     if (status < TSU_REFUSED)
-        return {{"exsts", w.stage}, {"hantei", 12}, {"result", "success"}, {"target", w.flag},
+        return {{"exsts", w.stage},
+                {"hantei", 12},
+                {"result", "success"},
+                {"target", w.flag},
                 {"win_positions", nlohmann::json::array()}};
     return {{"hantei", status}, {"reason", "execution failed"}, {"result", "failure"}, {"target", w.flag}};
 }
 
 nlohmann::json abort_line(const win_record& w, int status) {
     if (w.pass_win || !w.wins.empty())
-        return {{"exsts", w.stage}, {"hantei", hantei(w)}, {"result", "aborted"}, {"target", w.flag},
+        return {{"exsts", w.stage},
+                {"hantei", hantei(w)},
+                {"result", "aborted"},
+                {"target", w.flag},
                 {"win_positions", win_positions(w)}};
     if (status < TSU_REFUSED)
-        return {{"exsts", w.stage}, {"hantei", 12}, {"result", "aborted"}, {"target", w.flag},
+        return {{"exsts", w.stage},
+                {"hantei", 12},
+                {"result", "aborted"},
+                {"target", w.flag},
                 {"win_positions", nlohmann::json::array()}};
-    return {{"exsts", w.stage}, {"hantei", status}, {"reason", "execution failed"}, {"result", "failure"},
+    return {{"exsts", w.stage},
+            {"hantei", status},
+            {"reason", "execution failed"},
+            {"result", "failure"},
             {"target", w.flag}};
 }
 

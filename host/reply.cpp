@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/environment.h"
 #include "host/jsonline.h"
 #include "host/reply.h"
 #include "host/solver.h"
 #include "host/subproblem.h"
 #include "host/switch.h"
-#include "board/environment.h"
 
 namespace vak {
 
@@ -52,8 +52,7 @@ const char* replay_message(int status, bool ends_with_pass) {
     case TSU_SEQ_POINTLESS:
     case TSU_SEQ_POINTLESS_DEFENDER:
     case TSU_GOAL_CAPTURED:
-    case TSU_SEQ_POINTLESS_ATTACKER:
-        return kPointless;
+    case TSU_SEQ_POINTLESS_ATTACKER: return kPointless;
     case TSU_ESCAPE: return kStopEscape;
     case TSU_KO_RETAKE: return kNoKoRetake;
     case kSeqDead: return kDead;

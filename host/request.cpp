@@ -55,9 +55,7 @@ std::int64_t memory_budget(const nlohmann::json& request) {
         // Unsigned values compare and convert as signed 64-bit integers.
         v = static_cast<std::int64_t>(m.get<std::uint64_t>());
         break;
-    case nlohmann::json::value_t::boolean:
-        v = m.get<bool>() ? 1 : 0;
-        break;
+    case nlohmann::json::value_t::boolean: v = m.get<bool>() ? 1 : 0; break;
     default:
         // Integers convert; null raises the library's type error.
         v = m.get<std::int64_t>();

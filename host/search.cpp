@@ -26,20 +26,20 @@ constexpr int kStageDeep = 16;  // "exsts" of the re-armed pass with pass flag a
 
 // Working data of one solve run.
 struct solve_drive {
-    bool flag = false;             // switch flag of every call
-    bool progress = false;         // progress lines on
-    int detail = 0;                // 0 "detail", 1 "normal", 2 "speed"
-    int yosekou = 0;               // the request's mode word
-    int nn = 0;                    // pass and off-board point
-    int seq_limit = 0;             // entries of tsume_rs::move_seq that exist
+    bool flag = false;      // switch flag of every call
+    bool progress = false;  // progress lines on
+    int detail = 0;         // 0 "detail", 1 "normal", 2 "speed"
+    int yosekou = 0;        // the request's mode word
+    int nn = 0;             // pass and off-board point
+    int seq_limit = 0;      // entries of tsume_rs::move_seq that exist
     cand_table table;
     examined_list examined;
-    win_record found;              // winning first moves, stage
+    win_record found;  // winning first moves, stage
     int prev_depth = 0;
     clock_type::time_point poll_time;
     const ::tsume_rs* kept = nullptr;  // last result of the main search
     sub_problem sub;
-    bool input_ended = false;      // standard input has ended: no more polls
+    bool input_ended = false;  // standard input has ended: no more polls
 };
 
 bool any_found(const solve_drive& s) { return s.found.pass_win || !s.found.wins.empty(); }

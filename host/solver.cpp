@@ -1,7 +1,7 @@
 // The solve run up to the loaded problem: request, board definition, load.
+#include "host/solver.h"
 #include "board/cbp.h"
 #include "host/jsonline.h"
-#include "host/solver.h"
 #include "host/switch.h"
 
 namespace vak {

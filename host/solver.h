@@ -18,17 +18,17 @@ class CSolver {
 public:
     // The checked problem line.
     struct Request {
-        CVakApp::BoardInput board;   // "board_arrangement", "target_stone", "player_on_move"
-        int side = 0;                // board side n (cells n*n)
+        CVakApp::BoardInput board;       // "board_arrangement", "target_stone", "player_on_move"
+        int side = 0;                    // board side n (cells n*n)
         std::vector<std::int32_t> mstt;  // per-point codes, at least n*n
-        int detail = 0;              // 0 "detail", 1 "normal", 2 "speed"
-        std::int64_t memory = 0;     // memo budget in bytes
+        int detail = 0;                  // 0 "detail", 1 "normal", 2 "speed"
+        std::int64_t memory = 0;         // memo budget in bytes
         int yosekou = 0;
         bool sekiiki = false;
         bool tlchka = false, tlchkb = false, tlchkc = false, tlchkp = false, tlchkq = false;
         bool target_flag = false;
-        std::vector<int> sg;         // goal points, at most 64
-        std::vector<int> mask;       // excluded moves, at most 64
+        std::vector<int> sg;    // goal points, at most 64
+        std::vector<int> mask;  // excluded moves, at most 64
     };
 
     // Flag of every solver-switch call (false the staged solver, true the core);

@@ -19,10 +19,10 @@ namespace tsucore {
 namespace {
 
 using sets::bit;
-using sets::has;
-using sets::low;
-using sets::high;
 using sets::cnt;
+using sets::has;
+using sets::high;
+using sets::low;
 
 constexpr int kW = 64;
 constexpr int kTarget = 61;
@@ -102,8 +102,7 @@ void take_inputs(btl_work<M>& o) {
     candval_t<M>& X = o.X;
     if (o.cand) {
         const b_gamt<M>* ms = e.trial_map[o.w][o.w];
-        if (!ms || ms != &e.trial_gamt[o.w][o.w] || ms->side != 0 || !has(ms->string, o.w))
-            prnerr(e, kBtlNoPosition);
+        if (!ms || ms != &e.trial_gamt[o.w][o.w] || ms->side != 0 || !has(ms->string, o.w)) prnerr(e, kBtlNoPosition);
         o.map = e.trial_map[o.w];
         o.Sa = ms->stones[0];
         o.Sd = ms->stones[1];
@@ -256,8 +255,7 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
             const b_gamt<M>* tp = trial_string(e, p, p);
             if (tp && tp->ncapt == 1 && tp->nstone >= 3 && !(o.N(p) & ~(o.Sa | tp->captured)))
                 e.race_ko_moves |= bit<M>(p);
-            else
-                e.race_moves |= bit<M>(p);
+            else e.race_moves |= bit<M>(p);
         }
     }
     if (e.race_moves) return;
@@ -393,10 +391,8 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
         for (M m = libst & EXCLPTS; m; m &= m - 1) {
             for (M qm = o.N(std::countr_zero(m)) & ~libst & ~o.Sd; qm; qm &= qm - 1) {
                 const int q = std::countr_zero(qm);
-                if (has(o.Sa, q))
-                    C |= o.libs(q) & v.eval_moves2;
-                else if (has(o.E & v.eval_moves2, q) && (o.N(q) & o.E & ~libst))
-                    C |= bit<M>(q);
+                if (has(o.Sa, q)) C |= o.libs(q) & v.eval_moves2;
+                else if (has(o.E & v.eval_moves2, q) && (o.N(q) & o.E & ~libst)) C |= bit<M>(q);
             }
         }
         e.race_moves |= C & ~RSHARE;
@@ -408,21 +404,14 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
         for (int i = o.count[1] - 1; i >= 0; --i) {
             const b_gamt<M>* d = o.strs[1][i];
             if ((d->string & strt) || !(d->string & near)) continue;
-            if (d->string & o.ATARI)
-                LA1 |= d->libs;
-            else if (d->string & o.LIB2)
-                LA2 |= d->libs;
-            else
-                LA3 |= d->libs;
+            if (d->string & o.ATARI) LA1 |= d->libs;
+            else if (d->string & o.LIB2) LA2 |= d->libs;
+            else LA3 |= d->libs;
         }
-        if (LA1 & ~EXCLPTS)
-            e.race_moves |= LA1 & ~EXCLPTS;
-        else if (LA1 & ~e.cur_ply.excluded)
-            e.race_moves |= LA1;
-        else if (LA2 & ~EXCLPTS)
-            e.race_moves |= LA2 & ~EXCLPTS;
-        else
-            e.race_moves |= LA3 & ~EXCLPTS;
+        if (LA1 & ~EXCLPTS) e.race_moves |= LA1 & ~EXCLPTS;
+        else if (LA1 & ~e.cur_ply.excluded) e.race_moves |= LA1;
+        else if (LA2 & ~EXCLPTS) e.race_moves |= LA2 & ~EXCLPTS;
+        else e.race_moves |= LA3 & ~EXCLPTS;
         break;
     }
     case 9: {
@@ -452,8 +441,7 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -525,10 +513,8 @@ void current_race(btl_work<M>& o) {
                 for (M m = U & o.Sa; m; m &= m - 1) {
                     const int a = std::countr_zero(m);
                     const M la = o.libs(a) & ~EXCLPTS;
-                    if (la)
-                        Y |= la;
-                    else if (o.adj(a) & v.ladder_strings)
-                        Y |= o.N(a) & o.Sa;
+                    if (la) Y |= la;
+                    else if (o.adj(a) & v.ladder_strings) Y |= o.N(a) & o.Sa;
                 }
                 for (M m = U & o.Sd & o.LIB2 & ~o.str(t); m; m &= m - 1) Y |= o.libs(std::countr_zero(m));
                 pass = (Y & ~EXCLPTS) || (o.Nall(Y) & o.E & ~EXCLPTS);
@@ -667,8 +653,7 @@ void candidate_race(btl_work<M>& o) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-M btlchk(tsuobj<M>& e, int w) {
+requires width<M>::is64 M btlchk(tsuobj<M>& e, int w) {
     if (w < 0 || w >= kW) prnerr(e, kBtlBadIndex);
     const bool cand = w < kW - 1;
     // A trial record is current only for a move tried at this node.
@@ -677,10 +662,8 @@ M btlchk(tsuobj<M>& e, int w) {
     take_inputs(o);
     wall_and_links(o);
     race_areas(o);
-    if (cand)
-        candidate_race(o);
-    else
-        current_race(o);
+    if (cand) candidate_race(o);
+    else current_race(o);
     return e.race_moves;
 }
 

@@ -22,8 +22,7 @@ inline constexpr int kBtlBadIndex = 1702;    // the examined index lies outside 
 // cand_eval[w].btl_value. Returns race_moves after the call. An untried w
 // reads and writes nothing and returns 0.
 template <class M>
-    requires width<M>::is64
-M btlchk(tsuobj<M>& e, int w);
+requires width<M>::is64 M btlchk(tsuobj<M>& e, int w);
 
 }  // namespace tsucore
 

@@ -28,10 +28,8 @@ void copy_field(T& dst, const T& src) {
 // also the kind-6 marks and both sides' safe points.
 template <class M>
 M no_shape_points(const tsuobj<M>& e) {
-    if constexpr (width<M>::is64)
-        return e.kind3_pts | e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
-    else
-        return e.kind3_pts;
+    if constexpr (width<M>::is64) return e.kind3_pts | e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
+    else return e.kind3_pts;
 }
 
 // Liberty count of a listed string on index i of side `side`. The marked

@@ -145,13 +145,25 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             }
             if (!tail) continue;
             // 5.3
-            if (B && !(B & weak)) { mark(); continue; }
-            if (Xq) { mark(); continue; }
+            if (B && !(B & weak)) {
+                mark();
+                continue;
+            }
+            if (Xq) {
+                mark();
+                continue;
+            }
             const M Dq = q < W ? e.ring2_mask[q] : M{0};
             if (!(B & strong) && within(Dq, own)) continue;
-            if ((N & strong) && !(O & ~atari) && !(B & atari)) { mark(); continue; }
+            if ((N & strong) && !(O & ~atari) && !(B & atari)) {
+                mark();
+                continue;
+            }
             if (!(O & atari)) continue;
-            if (!B || (N & strong)) { mark(); continue; }
+            if (!B || (N & strong)) {
+                mark();
+                continue;
+            }
             if (O & ~lib2) continue;
             mark();
             continue;
@@ -252,8 +264,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
 }
 
 template <class M>
-int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, const int* reps,
-          b_gamt<M>* const* map) {
+int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, const int* reps, b_gamt<M>* const* map) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
@@ -339,8 +350,8 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
     return 0;
 }
 
-#define VAK_CONNECT_INSTANCES(M)                                                         \
-    template M cnnchk<M>(tsuobj<M>&, int, b_gamt<M>* const*, M, M, M, M, M, M, M);       \
+#define VAK_CONNECT_INSTANCES(M)                                                   \
+    template M cnnchk<M>(tsuobj<M>&, int, b_gamt<M>* const*, M, M, M, M, M, M, M); \
     template int gncon<M>(tsuobj<M>&, int, M, int, const int*, b_gamt<M>* const*);
 VAK_CONNECT_INSTANCES(std::uint32_t)
 VAK_CONNECT_INSTANCES(std::uint64_t)

@@ -167,7 +167,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                     for (M rs = X.libs & e.adj_mask[q] & G.adjacent; rs && !link;) {
                         const int r = high(rs);
                         rs &= ~bit<M>(r);
-                        link = within(e.adj_mask[q] & e.ring2_mask[r], own) && within(e.adj_mask[r] & e.ring2_mask[q], own);
+                        link = within(e.adj_mask[q] & e.ring2_mask[r], own) &&
+                               within(e.adj_mask[r] & e.ring2_mask[q], own);
                     }
                 }
                 if (link) {
@@ -241,7 +242,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 }
             } else if (ic == 0 && (adjF & ~S1.string)) {
                 const b_gamt<M>& S2 = str(low(adjF & ~S1.string));
-                if (within(adjF & ~S1.string, S2.string) && std::popcount(S1.adjacent & S2.adjacent & CNN) >= 2) pair = 1;
+                if (within(adjF & ~S1.string, S2.string) && std::popcount(S1.adjacent & S2.adjacent & CNN) >= 2)
+                    pair = 1;
             }
             if (n == 1 && pair == 0) {
                 // A one-point area: an eye when its diagonals are held.
@@ -259,10 +261,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         }
         if (dropped) continue;
         bool record;
-        if constexpr (T::is64)
-            record = is_pocket || n > 1 || (F & ~e.edge_pts);
-        else
-            record = !(adjF & (G.string | G.adjacent)) && (is_pocket || n >= 2 || (F & ~e.edge_pts));
+        if constexpr (T::is64) record = is_pocket || n > 1 || (F & ~e.edge_pts);
+        else record = !(adjF & (G.string | G.adjacent)) && (is_pocket || n >= 2 || (F & ~e.edge_pts));
         if (record) {
             C.ecb_masks[0] |= F & (~F + 1);
             C.ecb_masks[1] |= F;
@@ -473,8 +473,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                     } else {
                         if (!(g & CNN) || g == r) continue;
                         const M u = r & ~g;
-                        joins = std::popcount(u) >= 2 ||
-                                (std::popcount(u) == 1 && (e.adj_mask[low(u)] & empty & ~g));
+                        joins = std::popcount(u) >= 2 || (std::popcount(u) == 1 && (e.adj_mask[low(u)] & empty & ~g));
                     }
                 }
                 if (joins) {
@@ -555,14 +554,10 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             continue;
         }
         M Pq;
-        if ((empty & bq) && nA >= 2)
-            Pq = e.adj_mask[q] & GL;
-        else if (line1 && nB >= 2)
-            Pq = e.ring2_mask[q] & GL;
-        else if (nA >= 1 && nB >= 1 && (nD >= 1 || line1))
-            Pq = (e.adj_mask[q] | e.ring2_mask[q]) & GL;
-        else
-            continue;
+        if ((empty & bq) && nA >= 2) Pq = e.adj_mask[q] & GL;
+        else if (line1 && nB >= 2) Pq = e.ring2_mask[q] & GL;
+        else if (nA >= 1 && nB >= 1 && (nD >= 1 || line1)) Pq = (e.adj_mask[q] | e.ring2_mask[q]) & GL;
+        else continue;
         if (!Pq || (Pq & claimed)) continue;
         if (own & bq) {
             weak |= str(q).libs;
@@ -618,12 +613,9 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             return (in_firm(x) && in_firm(y)) || (x >= W && in_firm(y)) || (y >= W && in_firm(x));
         };
         int dir;
-        if (closed_pair(e.rnbr[q][0], e.rnbr[q][2]))
-            dir = 0;
-        else if (closed_pair(e.rnbr[q][1], e.rnbr[q][3]))
-            dir = 1;
-        else
-            continue;
+        if (closed_pair(e.rnbr[q][0], e.rnbr[q][2])) dir = 0;
+        else if (closed_pair(e.rnbr[q][1], e.rnbr[q][3])) dir = 1;
+        else continue;
         if (empty & bq) gaps |= bq;
         if (in_firm(e.rnbr[q][dir + 1]) || in_firm(e.rnbr[q][(dir + 3) & 3])) {
             gap_corners |= bq;
@@ -669,12 +661,9 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         if (d == 4) continue;
         int mm = e.rnbr[q][d];
         int n;
-        if (in(TZ2, e.rnbr2[q][d]))
-            n = e.rnbr2[q][d];
-        else if (in(TZ2, e.rnbr2[q][(d + 3) & 3]))
-            n = e.rnbr2[q][(d + 3) & 3];
-        else
-            continue;
+        if (in(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
+        else if (in(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
+        else continue;
         bool closed = false;
         for (int steps = 0; steps < W; ++steps) {
             if (n >= W - 1) break;
@@ -732,12 +721,9 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             if (d == 4) continue;
             int mm = e.rnbr[q][d];
             int n;
-            if (!in(TZ2, e.rnbr2[q][d]))
-                n = e.rnbr2[q][d];
-            else if (!in(TZ2, e.rnbr2[q][(d + 3) & 3]))
-                n = e.rnbr2[q][(d + 3) & 3];
-            else
-                continue;  // neither diagonal lies outside: no walk
+            if (!in(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
+            else if (!in(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
+            else continue;  // neither diagonal lies outside: no walk
             for (int steps = 0; steps < W; ++steps) {
                 if (n >= W - 1 || in(other, n)) break;
                 const int m2 = e.rnbr[mm][d];

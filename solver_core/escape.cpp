@@ -212,62 +212,61 @@ int escchk(tsuobj<M>& e) {
         bool special = false;
         M R = 0, moves = 0;
         switch (code) {
-            case 0x000: {
-                const M qd = diag_of(e, d[0]) & Q;
-                if ((adj_of(e, d[0]) & P & ~v.atari) && (qd & v.lib2)) {
-                    special = true;
-                    moves = b[0];
-                    R = (qd & v.atari) ? b[1] : (b[0] | b[1]);
-                }
-                break;
-            }
-            case 0x001: {
-                const b_gamt<M>* s0 = string_at(row, d[0]);
-                if (s0 && s0->nlib >= 2) {
-                    special = true;
-                    R = b[1] | b[3];
-                    if (adj_of(e, d[1]) & P & e.line2_pts) moves = b[1] | b[3];
-                }
-                break;
-            }
-            case 0x002: {
-                const b_gamt<M>* X = string_at(row, d[1]);
-                if (!X) break;
-                if (X->nlib >= 3) {
-                    special = true;
-                    moves = b[3];
-                    R = b[2] | b[3];
-                } else if (X->nlib == 2 && AT == 0 && !(adj_of(e, d[0]) & P & ~v.atari & ~ALL)) {
-                    special = true;
-                    R = b[0] | b[2] | b[3];
-                    if ((diag_of(e, d[1]) & P) && !(X->ring2 & v.lib2)) moves = b[0] | b[3];
-                }
-                break;
-            }
-            case 0x004:
-                if ((b[0] & top.empty) && (b[1] & v.marked_libs[k])) {
-                    special = true;
-                    moves = R = b[1];
-                }
-                break;
-            case 0x01a:
+        case 0x000: {
+            const M qd = diag_of(e, d[0]) & Q;
+            if ((adj_of(e, d[0]) & P & ~v.atari) && (qd & v.lib2)) {
                 special = true;
-                moves = R = b[5];
-                break;
-            case 0x024:
-                if (b[0] & v.marked_libs[k]) {
-                    special = true;
-                    moves = R = b[0];
-                }
-                break;
-            case 0x086:
-                if (!(b[1] & v.atari)) {
-                    special = true;
-                    moves = R = b[4];
-                }
-                break;
-            default:
-                break;
+                moves = b[0];
+                R = (qd & v.atari) ? b[1] : (b[0] | b[1]);
+            }
+            break;
+        }
+        case 0x001: {
+            const b_gamt<M>* s0 = string_at(row, d[0]);
+            if (s0 && s0->nlib >= 2) {
+                special = true;
+                R = b[1] | b[3];
+                if (adj_of(e, d[1]) & P & e.line2_pts) moves = b[1] | b[3];
+            }
+            break;
+        }
+        case 0x002: {
+            const b_gamt<M>* X = string_at(row, d[1]);
+            if (!X) break;
+            if (X->nlib >= 3) {
+                special = true;
+                moves = b[3];
+                R = b[2] | b[3];
+            } else if (X->nlib == 2 && AT == 0 && !(adj_of(e, d[0]) & P & ~v.atari & ~ALL)) {
+                special = true;
+                R = b[0] | b[2] | b[3];
+                if ((diag_of(e, d[1]) & P) && !(X->ring2 & v.lib2)) moves = b[0] | b[3];
+            }
+            break;
+        }
+        case 0x004:
+            if ((b[0] & top.empty) && (b[1] & v.marked_libs[k])) {
+                special = true;
+                moves = R = b[1];
+            }
+            break;
+        case 0x01a:
+            special = true;
+            moves = R = b[5];
+            break;
+        case 0x024:
+            if (b[0] & v.marked_libs[k]) {
+                special = true;
+                moves = R = b[0];
+            }
+            break;
+        case 0x086:
+            if (!(b[1] & v.atari)) {
+                special = true;
+                moves = R = b[4];
+            }
+            break;
+        default: break;
         }
         if (special) {
             v.esc_moves |= moves;

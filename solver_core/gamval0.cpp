@@ -20,10 +20,10 @@ namespace tsucore {
 namespace {
 
 using sets::bit;
-using sets::has;
-using sets::low;
-using sets::high;
 using sets::cnt;
+using sets::has;
+using sets::high;
+using sets::low;
 
 constexpr int kW = 64;
 constexpr int kPass = 63;
@@ -254,10 +254,8 @@ void open_areas(tsuobj<M>& e) {
         int code = 2;
         if (n >= 3 && n <= 9) {
             const int sh = pfchk(e, kW - 1, n, F);
-            if (sh >= 0 && (sh & 0xC0) == 0x80)
-                small = true;
-            else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.cur_ply.goal_side == 0)))
-                code = 1;
+            if (sh >= 0 && (sh & 0xC0) == 0x80) small = true;
+            else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.cur_ply.goal_side == 0))) code = 1;
         }
         if (small) {
             const M others = e.open_target & ~F;
@@ -316,7 +314,8 @@ void open_areas(tsuobj<M>& e) {
         const b_gamt<M>* def[kW];
         const int nd = side_strings(e, 1, def);
         for (int i = 0; i < nd; ++i)
-            if ((def[i]->adjacent & e.open_target) && (def[i]->nlib == 1 || (def[i]->string & (v.atari | v.ladder_strings))))
+            if ((def[i]->adjacent & e.open_target) &&
+                (def[i]->nlib == 1 || (def[i]->string & (v.atari | v.ladder_strings))))
                 ext |= def[i]->string;
         getpab(e, ext | e.big_area, e.big_area);
         e.big_area = e.flood_set;
@@ -336,10 +335,8 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
         const b_gamt<M>* a = att[i];
         const M st = a->string;
         if (a->nlib > 1) {
-            if (st & SA)
-                s.ADJ_A |= a->adjacent;
-            else if (st & v.enc_area[0])
-                s.ADJ_E |= a->adjacent;
+            if (st & SA) s.ADJ_A |= a->adjacent;
+            else if (st & v.enc_area[0]) s.ADJ_E |= a->adjacent;
         }
         if ((a->nlib == 2 || a->nlib == 3) && !(st & v.enc_area[0]) && (a->libs & e.areas_adj)) {
             const M near = a->adjacent & e.gamt_cur->stones[1];
@@ -482,10 +479,8 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         const int q = low(e.adj_mask[p] & ~S0);
         if (q < 0 || !has(v.empty, q) || has(v.marked_libs[0], q)) continue;
         const M nq = e.adj_mask[q];
-        if (!(nq & v.empty & ~bit<M>(p)) && !(nq & at1))
-            e.single_libs |= bit<M>(p);
-        else if (!(nq & at1))
-            R |= nq & e.edge_pts & ~bit<M>(p);
+        if (!(nq & v.empty & ~bit<M>(p)) && !(nq & at1)) e.single_libs |= bit<M>(p);
+        else if (!(nq & at1)) R |= nq & e.edge_pts & ~bit<M>(p);
     }
 
     for (M m = R & v.tried & v.empty & ~e.wall_union & ~v.marked_libs[0]; m; m &= m - 1) {
@@ -540,17 +535,12 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
             EC &= ~bit<M>(x);
             continue;
         }
-        if (e.adj_mask[x] & ME)
-            HIT |= bit<M>(x);
-        else
-            NB |= e.adj_mask[x];
+        if (e.adj_mask[x] & ME) HIT |= bit<M>(x);
+        else NB |= e.adj_mask[x];
     }
-    if (!has(EC, pv))
-        EC = ((EC & ~HIT) | NB) & e.edge_pts & e.region_mask;
-    else if (!(e.adj_mask[pv] & ME))
-        EC = (e.adj_mask[pv] & e.edge_pts) | bit<M>(pv);
-    else
-        EC = 0;
+    if (!has(EC, pv)) EC = ((EC & ~HIT) | NB) & e.edge_pts & e.region_mask;
+    else if (!(e.adj_mask[pv] & ME)) EC = (e.adj_mask[pv] & e.edge_pts) | bit<M>(pv);
+    else EC = 0;
     s.EC = EC;
     s.L2N = L2N;
     if (!EC) return;
@@ -694,8 +684,7 @@ void diagonal_point(tsuobj<M>& e) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
+requires width<M>::is64 bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
     if (e.depth < 0 || e.depth >= tsuobj<M>::PLY || !e.gamt_cur || !e.cur_strings ||
         e.cur_strings != e.string_map[e.gamt_count])
         prnerr(e, kGv0NoNode);

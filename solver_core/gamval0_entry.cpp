@@ -7,8 +7,7 @@
 namespace tsucore {
 
 template <class M>
-    requires width<M>::is64
-void gamval0(tsuobj<M>& e) {
+requires width<M>::is64 void gamval0(tsuobj<M>& e) {
     gv0_sets<M> s;
     if (!gamval0_setup(e, s)) {
         gamval0_simple(e, s);

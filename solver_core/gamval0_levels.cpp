@@ -23,9 +23,9 @@ namespace tsucore {
 namespace {
 
 using sets::bit;
+using sets::cnt;
 using sets::has;
 using sets::low;
-using sets::cnt;
 
 constexpr int kW = 64;
 constexpr int kTarget = 61;
@@ -47,10 +47,10 @@ struct cand_view {
     int p = -1;
     M bp = 0;
     bool tried = false;
-    const b_gamt<M>* t = nullptr;       // t(p), never null (kNoString when untried)
-    const candval_t<M>* R = nullptr;    // cand_eval[p], never null (kNoRecord when untried)
-    M Mp = 0;                           // ob_result[p]
-    M A = 0, D = 0;                     // adj(p), ring2(p)
+    const b_gamt<M>* t = nullptr;     // t(p), never null (kNoString when untried)
+    const candval_t<M>* R = nullptr;  // cand_eval[p], never null (kNoRecord when untried)
+    M Mp = 0;                         // ob_result[p]
+    M A = 0, D = 0;                   // adj(p), ring2(p)
 };
 
 template <class M>
@@ -60,14 +60,18 @@ struct lv_work {
     const gv0_prep<M>& pp;
     const vald_t<M>& v;
     const candval_t<M>& R63;
-    const b_gamt<M>& T;     // the target string
-    M S0 = 0, S1 = 0;       // stones of the current position
+    const b_gamt<M>& T;  // the target string
+    M S0 = 0, S1 = 0;    // stones of the current position
     M EMPTY = 0, RM = 0, EDGE = 0, LINE2 = 0, CORNER = 0;
-    M ATARI_DIAG = 0;       // attacker strings in atari, 2+ stones, diagonal to open_target
+    M ATARI_DIAG = 0;  // attacker strings in atari, 2+ stones, diagonal to open_target
     int d = 0;
 
     lv_work(tsuobj<M>& env, const gv0_sets<M>& sets, const gv0_prep<M>& prep)
-        : e(env), s(sets), pp(prep), v(env.vald), R63(env.cand_eval[kW - 1]),
+        : e(env),
+          s(sets),
+          pp(prep),
+          v(env.vald),
+          R63(env.cand_eval[kW - 1]),
           T(env.cur_strings && env.cur_strings[kTarget] ? *env.cur_strings[kTarget] : kNoString<M>) {}
 
     cand_view<M> view(int p) const {
@@ -90,9 +94,7 @@ struct lv_work {
         return e.cur_strings[x];
     }
     // String record of x in the trial position of the candidate.
-    const b_gamt<M>* trial(const cand_view<M>& c, int x) const {
-        return c.tried ? trial_string(e, c.p, x) : nullptr;
-    }
+    const b_gamt<M>* trial(const cand_view<M>& c, int x) const { return c.tried ? trial_string(e, c.p, x) : nullptr; }
     int pid(int p) const {
         const int pt = p >= 0 && p < kW ? e.region_points[p] : -1;
         return pt >= 0 ? e.pid[pt] : -1;
@@ -305,8 +307,8 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             } else if (q_preferred(W, P, cv, cs, Q)) {
                 f |= 0x10;
             }
-            if (has(e.area_join_moves, p) && has(e.area_join_moves, q) &&
-                has(v.shared_libs[0] & v.cnn[0], p) && has(v.shared_libs[0] & ~v.cnn[0], q))
+            if (has(e.area_join_moves, p) && has(e.area_join_moves, q) && has(v.shared_libs[0] & v.cnn[0], p) &&
+                has(v.shared_libs[0] & ~v.cnn[0], q))
                 f |= 0x10;
         }
     }
@@ -419,11 +421,10 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     }
     if (cv.V < 2 && !has(v.marked_libs[0], p)) lv -= 1;
     if (within(H, R.enc_wall)) lv += 1;
-    if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) &&
-        (P.A & R.shared_libs & ~v.shared_libs[0]))
+    if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) && (P.A & R.shared_libs & ~v.shared_libs[0]))
         lv += 0x20;
-    for (M xs = R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp & ~e.pair_moves &
-                ~R.eyes_att;
+    for (M xs =
+             R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp & ~e.pair_moves & ~R.eyes_att;
          xs; xs &= xs - 1) {
         const int x = std::countr_zero(xs);
         if (e.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
@@ -497,8 +498,7 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
         } else {
             const bool small = cnt(LS) < 3 &&
                                (!(N & v.atari) || cnt(LS) != 2 || (!(t.captured & AN) && !(v.enc_wall[0] & RN))) &&
-                               (!(N & v.atari & ~P.R->atari) ||
-                                !(v.lib3 & LA & mk_adj & W.S1 & v.touch_nolib[0]));
+                               (!(N & v.atari & ~P.R->atari) || !(v.lib3 & LA & mk_adj & W.S1 & v.touch_nolib[0]));
             c = small ? 0x200 : 0x800;
             c += 4 * cnt(N & v.atari);
         }
@@ -539,8 +539,7 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
             const M sl = v.shared_libs[0] & ~v.single_shared[0];
             if (((P.A & R.enc_pockets2) && has(sl, p)) || ((P.D & R.enc_pockets2 & sl) && (R.enc_pockets2 & ~P.D)))
                 b = 0x180;
-            else
-                b = (!has(v.cnn_cand[0], p) && (P.A & W.S1)) ? 0x2B0 : 0x2A0;
+            else b = (!has(v.cnn_cand[0], p) && (P.A & W.S1)) ? 0x2B0 : 0x2A0;
         } else {
             b = (has(v.outside_areas, p) && !(t.adjacent & W.R63.enc_pockets2)) ? 0x180 : 0x80;
             if (vital) {
@@ -558,8 +557,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     } else {
         const bool links = (P.D & v.enc_links[0] & ~v.ladder_strings2) && (t.adjacent & t.stones[1]) &&
                            (t.libs & v.single_shared[1] & ~v.ladder_strings2);
-        const bool answer = e.cur_ply.reply_def > 0 && has(e.question_masks[0] & W.EDGE, p) &&
-                            (P.D & W.S0 & v.atari) && (P.A & W.S1 & W.two_libs());
+        const bool answer = e.cur_ply.reply_def > 0 && has(e.question_masks[0] & W.EDGE, p) && (P.D & W.S0 & v.atari) &&
+                            (P.A & W.S1 & W.two_libs());
         if (ns == 0 && P.tried && (links || answer)) {
             b = 0x600;
         } else if ((p == e.vital_point && e.area_moves0 == P.bp) ||
@@ -593,8 +592,7 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
                     if (!has(W.T.adjacent, p)) {
                         if (!has(v.shared_libs[0], p) && !(cv.DL & v.touch_nolib[0]))
                             b = has(v.shared_libs[1] & ~v.ladder_strings2, p) ? 0x100 : 0x80;
-                        else
-                            b = 0x100;
+                        else b = 0x100;
                     } else {
                         b = (ns > 0 || t.nlib < 2) ? 0xA0 : 0x100;
                     }
@@ -716,8 +714,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         while (b < 0 && rule <= 16) {
             switch (rule) {
             case 1:
-                if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) &&
-                    (P.D & e.alive_att[kW - 1] & e.ob_result_cur))
+                if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) && (P.D & e.alive_att[kW - 1] & e.ob_result_cur))
                     b = 0x280;
                 break;
             case 2:
@@ -727,16 +724,13 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 if (ns >= 1 && !has(e.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
                 break;
             case 4:
-                if (has(v.marked_libs[0], p) && (V < 2 || (V == 2 && !edge)) &&
-                    within(P.A, W.EMPTY | v.marked[0]))
+                if (has(v.marked_libs[0], p) && (V < 2 || (V == 2 && !edge)) && within(P.A, W.EMPTY | v.marked[0]))
                     b = 0x200;
                 break;
             case 5:
                 if (!X6 && (P.A & OT & R.shared_libs & ~R.cnn_cand)) {
-                    if (ns == 0 || (R.me_pts2 & ~R.ob_pts3))
-                        b = within(Mp & t.stones[0], R.enc_area) ? 0x380 : 0x240;
-                    else
-                        b = 0x180;
+                    if (ns == 0 || (R.me_pts2 & ~R.ob_pts3)) b = within(Mp & t.stones[0], R.enc_area) ? 0x380 : 0x240;
+                    else b = 0x180;
                 }
                 break;
             case 6:
@@ -762,8 +756,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 if (c1 >= 3 && unique && t.nlib > 3) b = 0x510;
                 break;
             case 10:
-                if (!(t.nstone < 4 || !(t.string & v.lib2 & ~W.EDGE) || (R.lib2 & t.string) ||
-                      has(W.R63.eyes_att, p)))
+                if (!(t.nstone < 4 || !(t.string & v.lib2 & ~W.EDGE) || (R.lib2 & t.string) || has(W.R63.eyes_att, p)))
                     b = 0x500;
                 break;
             case 11:
@@ -808,8 +801,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     if (z >= 0 && (P.D & W.EDGE & t.empty & OT)) {
                         if ((e.adj_mask[z] & OT & W.S0 & ~v.atari) && within(e.ring2_mask[z] & W.EDGE, W.EMPTY))
                             b = 0x500;
-                        else
-                            b = has(R.enc_wall, p) ? 0x420 : 0x400;
+                        else b = has(R.enc_wall, p) ? 0x420 : 0x400;
                     }
                 }
                 break;
@@ -883,12 +875,10 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         return 0x550;
     const M C = t.captured;
     if (!(C & ADJ_A & v.touch_nolib[0] & ~W.EDGE)) {
-        if (has(v.single_shared[0] & W.R63.bad_moves & ~R.enc_wall, p) && (W.R63.bad_moves & t.adjacent))
-            return 0x540;
+        if (has(v.single_shared[0] & W.R63.bad_moves & ~R.enc_wall, p) && (W.R63.bad_moves & t.adjacent)) return 0x540;
         if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(e.pair_moves, p) && !edge && (A & W.S1))
             return 0x540;
-        if (!edge && (t.string & R.enc_wall & ~v.enc_wall[0]) && (A & W.S0 & v.atari) &&
-            (A & two & v.open_area[0]))
+        if (!edge && (t.string & R.enc_wall & ~v.enc_wall[0]) && (A & W.S0 & v.atari) && (A & two & v.open_area[0]))
             return 0x540;
         if (has(v.single_shared[0] & W.R63.bad_moves, p) && !edge && (A & two & ~v.enc_wall[0])) return 0x530;
         if (has(e.lad_reach, p)) return 0x510;
@@ -1034,13 +1024,11 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 
     // 18.1 Races.
     const bool k1 = has(e.race_hit_moves, p), k2 = has(e.race_win_moves, p), k3 = has(e.race_cut_moves, p);
-    const int race_level = (lv < c1 + 0x740 && k3) ? c1 + 0x740 - R.btl_value
-                                                   : (lv > c1 + 0x780 ? lv : c1 + 0x780);
+    const int race_level = (lv < c1 + 0x740 && k3) ? c1 + 0x740 - R.btl_value : (lv > c1 + 0x780 ? lv : c1 + 0x780);
     auto single_hit = [&] {
         if (lv < c1 + 0x680 && k1 && !has(v.kos_att, p) && (t.nlib > 2 || (R.enc_wall & t.string))) {
             lv = c1 + 0x680;
-        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(e.open_target, p) &&
-                   !(P.A & e.ob_result_cur)) {
+        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(e.open_target, p) && !(P.A & e.ob_result_cur)) {
             lv = vital0 ? lv + 1 : 0x680;
         }
     };
@@ -1128,16 +1116,15 @@ void score(lv_work<M>& W, int p) {
         lv = 0x80;
     } else if (R.ladder_strs & (e.goal_mask | v.tgroup)) {
         lv = 0xB00 - ns;
-    } else if (has(W.LINE2, p) && ((has(e.class3_pts, p) && (P.A & W.S1)) ||
-                                   (has(e.class2_pts, p) && (P.A & W.S1 & W.EDGE)))) {
+    } else if (has(W.LINE2, p) &&
+               ((has(e.class3_pts, p) && (P.A & W.S1)) || (has(e.class2_pts, p) && (P.A & W.S1 & W.EDGE)))) {
         lv = 0xB00;
     } else if (has(e.cap_back, p)) {
         lv = 0xB00 + c1;
     } else if (W.T.nlib == 2 && has(W.T.libs & R.enc_wall, p) && !(W.T.adjacent & R.atari) &&
                (W.R63.eyes_def & e.open_target & W.T.libs)) {
         lv = 0xA00;
-    } else if (cv.H && (ns == 0 || ns <= cv.nD) &&
-               (c1 > 4 || e.area_count > 2 || (e.open_target & ~e.closed_areas))) {
+    } else if (cv.H && (ns == 0 || ns <= cv.nD) && (c1 > 4 || e.area_count > 2 || (e.open_target & ~e.closed_areas))) {
         lv = compare_level(W, P, cv);
     } else {
         // A race candidate needs the race string; without one the race rule
@@ -1185,8 +1172,7 @@ void score(lv_work<M>& W, int p) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-void gamval0_levels(tsuobj<M>& e, const gv0_sets<M>& s, const gv0_prep<M>& pp) {
+requires width<M>::is64 void gamval0_levels(tsuobj<M>& e, const gv0_sets<M>& s, const gv0_prep<M>& pp) {
     if (!e.cur_strings || e.depth < 0 || e.depth >= width<M>::ply_rows) prnerr(e, kGv0NoNode);
     lv_work<M> W(e, s, pp);
     W.d = e.depth;

@@ -20,9 +20,9 @@ namespace tsucore {
 namespace {
 
 using sets::bit;
+using sets::cnt;
 using sets::has;
 using sets::low;
-using sets::cnt;
 
 constexpr int kW = 64;
 constexpr int kCur = 63;  // record of the current position
@@ -175,8 +175,7 @@ int quiet_level(simple_ctx<M>& c, const simple_cand<M>& k) {
     if (has(c.s.ADJ_A & (e.pair_moves | v.shared_libs2[0]), p) && !has(v.cnn[0], p))
         return has(c.R63.cnn_cand, p) ? 0x580 : 0x590;
     if (has(e.ladder_libs, p)) return 0x580;
-    if (t && t->nstone >= 3 && t->nlib <= 2 &&
-        (t->adjacent & v.empty & v.open_area[0] & ~R.cnn_cand & ~R.eyes_att))
+    if (t && t->nstone >= 3 && t->nlib <= 2 && (t->adjacent & v.empty & v.open_area[0] & ~R.cnn_cand & ~R.eyes_att))
         return 0x280;
     if (k.DL & c.s.ADJ_A & v.touch[0]) {
         const M X = e.lad_def_adj[p];
@@ -258,8 +257,7 @@ int question_level(simple_ctx<M>& c, const simple_cand<M>& k) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) {
+requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) {
     check_node(e);
     const vald_t<M>& v = e.vald;
     simple_ctx<M> c{e, s, v, e.cand_eval[kCur], e.gamt_cur->stones[0], e.gamt_cur->stones[1], 0};
@@ -414,12 +412,10 @@ void analyse_candidates(prep_ctx<M>& c) {
                 return;
             }
             if (has(v.enc_gaps[0] & ~v.shared_libs[0], p) &&
-                (A & v.enc_links[0] & v.tmask & ~cp.excluded & ~v.ladder_strings2) &&
-                (A & v.enc_gaps[0] & ~v.tmask)) {
+                (A & v.enc_links[0] & v.tmask & ~cp.excluded & ~v.ladder_strings2) && (A & v.enc_gaps[0] & ~v.tmask)) {
                 e.free_empty |= bp;
                 X |= R.enc_area;
-            } else if (has(e.edge_pts & v.enc_links[0], p) && (A & v.enc_gaps[0]) &&
-                       (A & v.empty & v.enc_cuts[0])) {
+            } else if (has(e.edge_pts & v.enc_links[0], p) && (A & v.enc_gaps[0]) && (A & v.empty & v.enc_cuts[0])) {
                 e.free_empty |= bp;
                 X |= R.enc_area;
             } else if (F && (t->string & v.enc_wall[0])) {
@@ -520,8 +516,7 @@ bool take_out(prep_ctx<M>& c, int p, const b_gamt<M>* t, const candval_t<M>& R, 
     const bool r_edge = r >= 0 && has(e.edge_pts, r);
 
     auto general = [&] {
-        if ((As & c.pr.LN) && !((R.ladder_strs | t->captured) & As & c.pr.LN) && !has(v.shared_libs[0], p))
-            return true;
+        if ((As & c.pr.LN) && !((R.ladder_strs | t->captured) & As & c.pr.LN) && !has(v.shared_libs[0], p)) return true;
         const bool a = t->ncapt == 0 || !(s.string & v.atari & ~R.atari) || !has(e.unique_ob_moves, p);
         const bool b = (ob0 & (Rs | As)) != 0;
         const bool z = !(e.zone_moves2 == bit<M>(p) && (s.string & e.zone_adj_at[p]));
@@ -769,12 +764,11 @@ void area_moves(prep_ctx<M>& c) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s, gv0_prep<M>& pr) {
+requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s, gv0_prep<M>& pr) {
     check_node(e);
     const vald_t<M>& v = e.vald;
-    prep_ctx<M> c{e, s, pr, v, e.cand_eval[kCur], e.gamt_cur->stones[0], e.gamt_cur->stones[1],
-                  candidates(e, s), 0, {}, 0};
+    prep_ctx<M> c{e, s,  pr, v, e.cand_eval[kCur], e.gamt_cur->stones[0], e.gamt_cur->stones[1], candidates(e, s),
+                  0, {}, 0};
     c.n = bptstk(c.L, c.list);
 
     // 1. Race masks.
@@ -811,6 +805,6 @@ void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s, gv0_prep<M>& pr) {
 
 template void gamval0_simple<std::uint64_t>(tsuobj<std::uint64_t>&, const gv0_sets<std::uint64_t>&);
 template void gamval0_prepare<std::uint64_t>(tsuobj<std::uint64_t>&, const gv0_sets<std::uint64_t>&,
-                                              gv0_prep<std::uint64_t>&);
+                                             gv0_prep<std::uint64_t>&);
 
 }  // namespace tsucore

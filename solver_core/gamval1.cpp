@@ -4,8 +4,7 @@
 namespace tsucore {
 
 template <class M>
-    requires width<M>::is64
-void gamval1(tsuobj<M>& e) {
+requires width<M>::is64 void gamval1(tsuobj<M>& e) {
     g1_sets<M> s;
     gamval1_start(e, s);
     if (gamval1_urgent(e, s)) {

@@ -30,30 +30,52 @@ template <class M>
 using me_record = eyeinfo_t<M>;
 
 template <class M>
-constexpr std::int32_t me_narea(const me_record<M>& r) { return r.eyes_final; }
+constexpr std::int32_t me_narea(const me_record<M>& r) {
+    return r.eyes_final;
+}
 template <class M>
-constexpr std::int32_t me_nmain(const me_record<M>& r) { return r.eyes_listed; }
+constexpr std::int32_t me_nmain(const me_record<M>& r) {
+    return r.eyes_listed;
+}
 template <class M>
-constexpr std::int32_t me_nsure(const me_record<M>& r) { return r.eyes_used; }
+constexpr std::int32_t me_nsure(const me_record<M>& r) {
+    return r.eyes_used;
+}
 template <class M>
-constexpr std::int32_t me_rank1(const me_record<M>& r) { return r.nspaces; }
+constexpr std::int32_t me_rank1(const me_record<M>& r) {
+    return r.nspaces;
+}
 template <class M>
-constexpr std::int32_t me_rank2(const me_record<M>& r) { return r.eyes_found; }
+constexpr std::int32_t me_rank2(const me_record<M>& r) {
+    return r.eyes_found;
+}
 // Mask m[k] of the record (0 for k outside 0..37).
 template <class M>
-constexpr M me_m(const me_record<M>& r, int k) { return eyeinfo_mask(r, k); }
+constexpr M me_m(const me_record<M>& r, int k) {
+    return eyeinfo_mask(r, k);
+}
 
 // The evaluation's inputs of the eye analysis.
 template <class M>
-M& att_area(tsuobj<M>& e) { return e.eye_outside; }
+M& att_area(tsuobj<M>& e) {
+    return e.eye_outside;
+}
 template <class M>
-M& def_area(tsuobj<M>& e) { return e.eye_inside; }
+M& def_area(tsuobj<M>& e) {
+    return e.eye_inside;
+}
 template <class M>
-M& att_inner(tsuobj<M>& e) { return e.eye_aux; }
+M& att_inner(tsuobj<M>& e) {
+    return e.eye_aux;
+}
 template <class M>
-M& tried3(tsuobj<M>& e) { return e.rich_points; }
+M& tried3(tsuobj<M>& e) {
+    return e.rich_points;
+}
 template <class M>
-auto& ladder_threats(tsuobj<M>& e) { return e.ladder_clear; }
+auto& ladder_threats(tsuobj<M>& e) {
+    return e.ladder_clear;
+}
 
 // Sets one call of the evaluation hands from stage to stage.
 template <class M>
@@ -65,33 +87,33 @@ struct g1_sets {
     M DS = 0;                 // defender stones off the ladder strings, plus strings a ladder threatens
     std::int32_t cls[64]{};   // class of each candidate (1, 2, 3, 8, 9, 10 or 11; 0 off the list)
     // Urgent-reply test.
-    M BA = 0;        // stones judged alive: eye record word 36 and vald.alive
-    M BF = 0;        // neighbours of all defender strings
-    M BE = 0;        // neighbours of the defender strings that meet BA
-    M UR = 0;        // urgent set of the wall tests
-    M EG = 0;        // ladder strings around the kind-5 wall
-    M AW = 0;        // the attacker's wall
-    M AWADJ = 0;     // its neighbours
-    M ES = 0;        // gaps in the wall
-    M EU = 0;        // seeds of the reach flood (EUX after the life-area scan)
-    M SEED = 0;      // last tested string with its area, or the rest of the area
-    bool K = true;   // the eye-value count found no need for an urgent reply
+    M BA = 0;               // stones judged alive: eye record word 36 and vald.alive
+    M BF = 0;               // neighbours of all defender strings
+    M BE = 0;               // neighbours of the defender strings that meet BA
+    M UR = 0;               // urgent set of the wall tests
+    M EG = 0;               // ladder strings around the kind-5 wall
+    M AW = 0;               // the attacker's wall
+    M AWADJ = 0;            // its neighbours
+    M ES = 0;               // gaps in the wall
+    M EU = 0;               // seeds of the reach flood (EUX after the life-area scan)
+    M SEED = 0;             // last tested string with its area, or the rest of the area
+    bool K = true;          // the eye-value count found no need for an urgent reply
     std::int32_t KIND = 0;  // 0, 1 or 2
 };
 
 // Sets of the eye-space analysis that its levels read.
 template <class M>
 struct g1_eye {
-    M SA0 = 0;     // last sure area of the current position
-    M MA0 = 0;     // its last main area
-    M SURE = 0;    // points of the sure entries of area_table
-    M MAINP = 0;   // points of the main entries
-    M OTHERP = 0;  // points of the other entries
+    M SA0 = 0;               // last sure area of the current position
+    M MA0 = 0;               // its last main area
+    M SURE = 0;              // points of the sure entries of area_table
+    M MAINP = 0;             // points of the main entries
+    M OTHERP = 0;            // points of the other entries
     std::int32_t NSURE = 0;  // number of sure entries
     std::int32_t NMAIN = 0;  // number of main entries
     std::int32_t NTWO = 0;   // candidates whose position keeps two sure areas
     std::int32_t PROBE = 0;  // flag word of the shape probe; bit 2 a shape was accepted
-    M FD = 0;      // second flood of the eye-space region
+    M FD = 0;                // second flood of the eye-space region
     M LR = 0;
     M CUTS = 0;
     M MK = 0;
@@ -105,8 +127,7 @@ struct g1_eye {
 // eye_twice, tried3, me_done, me_recs (cleared, then mechk(63)); clears the
 // results of the later stages. Fills s.list, s.n, s.L, s.DS and s.cls.
 template <class M>
-    requires width<M>::is64
-void gamval1_start(tsuobj<M>& e, g1_sets<M>& s);
+requires width<M>::is64 void gamval1_start(tsuobj<M>& e, g1_sets<M>& s);
 
 // Urgent-reply test, right after the start-up: sets g1_case to 1 and
 // urgent_moves when the defender must answer at once (a capture or connection
@@ -114,33 +135,28 @@ void gamval1_start(tsuobj<M>& e, g1_sets<M>& s);
 // goal_groups when the groups are short of eyes, and ORs urgent_moves into
 // cur_ply.cand_mask. Fills the test's sets of s. Returns g1_case == 1.
 template <class M>
-    requires width<M>::is64
-bool gamval1_urgent(tsuobj<M>& e, g1_sets<M>& s);
+requires width<M>::is64 bool gamval1_urgent(tsuobj<M>& e, g1_sets<M>& s);
 
 // Urgent-reply levels (g1_case 1 from the test): completes urgent_moves, makes
 // it the candidate mask and gives every candidate of L a priority of at least
 // 1; sets g1_case back to 0.
 template <class M>
-    requires width<M>::is64
-void gamval1_urgent_levels(tsuobj<M>& e, g1_sets<M>& s);
+requires width<M>::is64 void gamval1_urgent_levels(tsuobj<M>& e, g1_sets<M>& s);
 
 // Eye-space analysis (no urgent reply): mechk of the candidates, the area
 // table, the case (g1_case 1, 2 or 8), the eye space and the candidate mask.
 template <class M>
-    requires width<M>::is64
-void gamval1_eye_space(tsuobj<M>& e, g1_sets<M>& s, g1_eye<M>& x);
+requires width<M>::is64 void gamval1_eye_space(tsuobj<M>& e, g1_sets<M>& s, g1_eye<M>& x);
 
 // Eye-space levels of the case the analysis fixed: a priority of at least 1
 // for every candidate of L.
 template <class M>
-    requires width<M>::is64
-void gamval1_eye_levels(tsuobj<M>& e, const g1_sets<M>& s, g1_eye<M>& x);
+requires width<M>::is64 void gamval1_eye_levels(tsuobj<M>& e, const g1_sets<M>& s, g1_eye<M>& x);
 
 // Defender move priorities of the node: start-up, urgent-reply test, then the
 // urgent levels or the eye-space analysis and its levels.
 template <class M>
-    requires width<M>::is64
-void gamval1(tsuobj<M>& e);
+requires width<M>::is64 void gamval1(tsuobj<M>& e);
 
 }  // namespace tsucore
 

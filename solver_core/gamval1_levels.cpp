@@ -124,7 +124,7 @@ struct levels {
 struct cand {
     int a;
     M r;
-    b_gamt<M> own;      // the trial string; for an untried candidate, the lone stone
+    b_gamt<M> own;  // the trial string; for an untried candidate, the lone stone
     const b_gamt<M>* TA;
     M MV;
     int NS, NL;
@@ -240,8 +240,7 @@ void edge_moves(levels& L, v1_prep& P) {
         } else if (at(L.SD, IX)) {
             if (at(L.SD, Y)) continue;
             if (at(L.SA, X)) P.EMV |= bit(p);
-            else if ((at(L.SD, IY) && !at(L.X(p).atari, IY)) || (at(L.SA, Y) && at(L.X(p).atari, Y)))
-                P.EMV |= bit(p);
+            else if ((at(L.SD, IY) && !at(L.X(p).atari, IY)) || (at(L.SA, Y) && at(L.X(p).atari, Y))) P.EMV |= bit(p);
         }
     }
 }
@@ -496,8 +495,7 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
         if ((c.r & L.LS2) && (e.goal_moves & ~L.LS2)) return 512;
         return (e.goal_mask & ~me_m(Ra, 2)) ? 2304 : 2368;
     }
-    if (e.depth > 0 && FN >= 3 && att_touch &&
-        (c.r & e.plies[e.depth - 1].seq_marks & xa.enc_wall & e.edge_pts))
+    if (e.depth > 0 && FN >= 3 && att_touch && (c.r & e.plies[e.depth - 1].seq_marks & xa.enc_wall & e.edge_pts))
         return 1536;
     if (!(L.P61adj & L.ES) && ((L.P61adj & ~L.x.SURE) & v.touch_nolib[1] & xa.ladder_strs)) return 1536;
     if ((c.r & L.LS2) && c.NS >= c.NC) {
@@ -553,12 +551,10 @@ int around_group(const levels& L, const cand& c, int H) {
         if (!sa || !((sa->adjacent | sa->ring2) & L.ES)) continue;
         if (sa->nlib == 1) continue;
         if (e.cur_ply.goal_side && s->nlib == 1 && (s->libs & c.r & v.kos_def)) continue;
-        if (c.TA->ncapt == 0 && (c.TA->adjacent & L.SA & v.atari) && !(c.r & v.shared_libs[1]))
-            continue;
+        if (c.TA->ncapt == 0 && (c.TA->adjacent & L.SA & v.atari) && !(c.r & v.shared_libs[1])) continue;
         if (s->libs & ~c.r & v.marked_libs[1]) continue;
         if (s->nstone == 1 && !(L.D(p) & L.Mk[1]) && cnt(L.N(p) & v.touch[1]) < 3) continue;
-        if (!(s->string & v.enc_wall[1]) && (s->ring2 & v.enc_wall[1]) && (s->adjacent & v.ladder_strings) &&
-            c.NC == 0)
+        if (!(s->string & v.enc_wall[1]) && (s->ring2 & v.enc_wall[1]) && (s->adjacent & v.ladder_strings) && c.NC == 0)
             continue;
         TO += s->nstone;
         TR |= s->adjacent;
@@ -585,19 +581,15 @@ int around_group(const levels& L, const cand& c, int H) {
         const M bad = v.touch_nolib[1] & v.ladder_strings & ~c.CAPS;
         const M xm01 = xa.me_masks[0] | xa.me_masks[1];
         if ((c.MV & met) && (c.MV & ~m2) && (Sx->adjacent & bad)) H = HU - 1;
-        else if ((!(c.MV & m2) && (N & Sx->adjacent & bad)) || (!(m2 & ~L.Mk[2]) && (L.Mk[3] & Sx->libs)))
-            H = HU - 1;
+        else if ((!(c.MV & m2) && (N & Sx->adjacent & bad)) || (!(m2 & ~L.Mk[2]) && (L.Mk[3] & Sx->libs))) H = HU - 1;
         else if (Sx->nlib == 1 && (Sx->adjacent & c.TA->captured)) H = HU + 512;
-        else if (TO < 3 && (!(Sx->adjacent & ~L.X63.me_masks[0]) || !(Sx->adjacent & ~L.X63.me_masks[1])))
-            H = HU + 32;
+        else if (TO < 3 && (!(Sx->adjacent & ~L.X63.me_masks[0]) || !(Sx->adjacent & ~L.X63.me_masks[1]))) H = HU + 32;
         else if ((c.r & v.shared_libs[1] & ~v.cnn_cand[1]) && (c.MV & Sx->string)) H = HU + 512;
-        else if ((Sx->adjacent & xm01) || (N & me_m(Ra, 9) & ~L.Mk[9]) ||
-                 ((c.MV & Sx->string) && (N & L.SA & xm01)))
+        else if ((Sx->adjacent & xm01) || (N & me_m(Ra, 9) & ~L.Mk[9]) || ((c.MV & Sx->string) && (N & L.SA & xm01)))
             H = HU + 512;
         else if (Sx->adjacent & (xa.me_masks[2] | xa.me_masks[3])) H = HU + 384;
         else if (Sx->adjacent & L.ES) H = HU + 256;
-        if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.edge_pts) && !(m2 & Sx->string))
-            H -= 16;
+        if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.edge_pts) && !(m2 & Sx->string)) H -= 16;
     }
     return H;
 }
@@ -699,8 +691,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
     }
     // 2.
     const M nmj = N & P.MJ;
-    if (cnt(nmj) == 1 && (nmj & v.shared_libs[1] & ~L.LS2) && !(c.r & v.shared_libs[1]) &&
-        !(N & L.SA & ~v.enc_wall[0]))
+    if (cnt(nmj) == 1 && (nmj & v.shared_libs[1] & ~L.LS2) && !(c.r & v.shared_libs[1]) && !(N & L.SA & ~v.enc_wall[0]))
         return H - 1;
     // 3. Second-line shape.
     if (FN >= 3 && !(c.r & L.X63.enc_pockets2) && (c.r & e.line2_pts)) {
@@ -727,8 +718,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
     if (c.r & me_m(Ra, 0)) H += 1;
     if (c.NS >= 2 && (me_m(Ra, 1) & D & ~c.MV)) H += 4;
     // 4. Open neighbours.
-    if (!(xa.enc_wall & (c.MV | D)) && !(N & v.enc_area[1] & L.E) &&
-        (N & ~(v.enc_area[0] | v.tmask_open0 | L.SD))) {
+    if (!(xa.enc_wall & (c.MV | D)) && !(N & v.enc_area[1] & L.E) && (N & ~(v.enc_area[0] | v.tmask_open0 | L.SD))) {
         const int k = cnt(N & ~L.SD);
         H += 4 * k;
         if (k == 4 && FN >= 2 && !(c.r & L.LS2) && !(N & att_area(e) & L.SA)) {
@@ -756,8 +746,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
     // 7.
     if (xa.eye_areas2 && !(xa.eye_areas2 & e.eye_twice)) H += 16;
     // 8.
-    if (me_nsure(L.R63) < me_nsure(Ra) && !(c.r & L.LS2) &&
-        (L.Mk[15] & me_m(Ra, 15) & me_m(Ra, 18) & ~L.Mk[18]))
+    if (me_nsure(L.R63) < me_nsure(Ra) && !(c.r & L.LS2) && (L.Mk[15] & me_m(Ra, 15) & me_m(Ra, 18) & ~L.Mk[18]))
         H += 64;
     // 9.
     if (c.R1A) H = around_group(L, c, H);
@@ -811,8 +800,8 @@ int eye_rules(const levels& L, const cand& c, int K2) {
     const bool att_touch = (N & L.SA) != 0;
     if (!(K2 >= 2 || (c.r & v.shared_libs[1]) || att_touch)) return 512;
     if ((c.r & L.Mk[16] & L.X63.eyes_def) && (L.Mk[2] & D)) return 512;
-    if ((L.ES & xa.eye_areas) || ((L.ES & L.LS2) && (c.r & v.shared_libs[1] & ~L.LS2) && (L.ES & N & L.SA) &&
-                                  (D & L.SA & ~L.ES)))
+    if ((L.ES & xa.eye_areas) ||
+        ((L.ES & L.LS2) && (c.r & v.shared_libs[1] & ~L.LS2) && (L.ES & N & L.SA) && (D & L.SA & ~L.ES)))
         return 1280;
     if (c.TA->ncapt > 0 && c.TA->ncapt == L.X63.me_counts[2] - 1) return 1152;
     if (c.r & L.X63.me_masks[2]) return (c.r & L.Mk[24]) ? 896 : 1024;
@@ -973,8 +962,7 @@ int variant3(levels& L, int a) {
         if (c.NL == 1) E0 = 1792;
         else if (c.TA->ncapt == 0 && (c.r & L.Mk[15] & ~v.shared_libs[1])) E0 = 2048;
         else if (BP) E0 = 2432 + cnt(BP);
-        else if (c.r & v.shared_libs[1])
-            E0 = (c.r & (L.X63.eyes_def | v.cnn[1])) ? 2112 : att_touch ? 2368 : 2176;
+        else if (c.r & v.shared_libs[1]) E0 = (c.r & (L.X63.eyes_def | v.cnn[1])) ? 2112 : att_touch ? 2368 : 2176;
         else if (att_touch) {
             const M BV = xa.shared_libs & ~v.shared_libs[1];
             E0 = cnt(BV) == 1 ? 2304 : BV ? 2384 : 2320;
@@ -991,8 +979,7 @@ int variant3(levels& L, int a) {
 }  // namespace
 
 template <class Mw>
-    requires width<Mw>::is64
-void gamval1_eye_levels(tsuobj<Mw>& e, const g1_sets<Mw>& s, g1_eye<Mw>& x) {
+requires width<Mw>::is64 void gamval1_eye_levels(tsuobj<Mw>& e, const g1_sets<Mw>& s, g1_eye<Mw>& x) {
     if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     levels L(e, s, x);
     const vald_t<M>& v = e.vald;

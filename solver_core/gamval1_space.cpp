@@ -63,9 +63,18 @@ struct space_ctx {
     M SA, SD, E, TG, TGA, bad;
 
     space_ctx(Obj& env, g1_sets<M>& sets, g1_eye<M>& ex)
-        : e(env), s(sets), x(ex), v(env.vald), R63(env.eye_info[kPass]), X63(env.cand_eval[kPass]),
-          SA(env.gamt_cur->stones[0]), SD(env.gamt_cur->stones[1]), E(env.vald.empty), TG(env.vald.tgroup),
-          TGA(env.vald.tgroup_adj), bad(env.cur_ply.excluded | env.vald.ladder_strings2) {}
+        : e(env),
+          s(sets),
+          x(ex),
+          v(env.vald),
+          R63(env.eye_info[kPass]),
+          X63(env.cand_eval[kPass]),
+          SA(env.gamt_cur->stones[0]),
+          SD(env.gamt_cur->stones[1]),
+          E(env.vald.empty),
+          TG(env.vald.tgroup),
+          TGA(env.vald.tgroup_adj),
+          bad(env.cur_ply.excluded | env.vald.ladder_strings2) {}
 
     M N(int p) const { return e.adj_mask[p]; }
     M D(int p) const { return e.ring2_mask[p]; }
@@ -225,8 +234,7 @@ struct space_ctx {
     void space_start() {
         if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || inside(X63.me_masks[0], v.small_areas)))
             e.eye_space = def_area(e);
-        else
-            e.eye_space = Mk(8);
+        else e.eye_space = Mk(8);
         const M ES = e.eye_space;
         e.eye_space_adj = outside_adj(ES);
         e.eye_space_ring = diag(ES) & ~ES;
@@ -547,8 +555,8 @@ struct space_ctx {
             if (me_nmain(R) < 1) continue;
             const candval_t<M>& X = e.cand_eval[a];
             const b_gamt<M>& T = TA(a);
-            const M CT = bit(a) | ((X.ladder_strs | T.captured) & SA) | (N(a) & ~SD) |
-                         (X.cnn_cand & ~v.cnn_cand[1]) | (me_m(R, 1) & ~M1);
+            const M CT = bit(a) | ((X.ladder_strs | T.captured) & SA) | (N(a) & ~SD) | (X.cnn_cand & ~v.cnn_cand[1]) |
+                         (me_m(R, 1) & ~M1);
             int j = -1;
             for (int i = 0; i < me_nmain(R) && i < me_narea(R) && i < 2; ++i) {
                 const M A = X.me_masks[i];
@@ -778,8 +786,7 @@ struct space_ctx {
                             (has(v.kos_att, a) && (mask() & ~r & me_m(R, 1) & ~M1));
                 if (!back) {
                     if (e.g1_case == 2)
-                        back = (me_m(R, 9) & X.tgroup_adj_copy & ~TGA) || (me_m(R, 18) & ~M18) ||
-                               (me_m(R, 19) & ~M19);
+                        back = (me_m(R, 9) & X.tgroup_adj_copy & ~TGA) || (me_m(R, 18) & ~M18) || (me_m(R, 19) & ~M19);
                     else
                         back = (e.g1_case != 1 && (me_m(R, 1) & ~r & ~M1 & around)) ||
                                (X.eye_areas2 & ~v.forbid_area & around);
@@ -875,29 +882,27 @@ struct space_ctx {
 }  // namespace
 
 template <class Mw>
-    requires width<Mw>::is64
-void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g1_eye<Mw>& x) {
+requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g1_eye<Mw>& x) {
     if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     x = g1_eye<M>{};
     space_ctx c(e, s, x);
-    c.two_eyes();       // 1.-3.
-    c.table_start();    // 4.
-    c.space_start();    // 5.
-    c.analyse();        // 6.
-    c.prune();          // 7.
-    c.merge_table();    // 8.
-    c.probe();          // 9.
-    c.choose_case();    // 10.
+    c.two_eyes();     // 1.-3.
+    c.table_start();  // 4.
+    c.space_start();  // 5.
+    c.analyse();      // 6.
+    c.prune();        // 7.
+    c.merge_table();  // 8.
+    c.probe();        // 9.
+    c.choose_case();  // 10.
     const M old_space = e.eye_space;
-    c.region();         // 11.
-    c.reach(old_space); // 12.
-    c.corrections();    // 13.
-    c.goals();          // 14.
-    c.question_scope(); // 15.
-    c.marks();          // 16.
+    c.region();          // 11.
+    c.reach(old_space);  // 12.
+    c.corrections();     // 13.
+    c.goals();           // 14.
+    c.question_scope();  // 15.
+    c.marks();           // 16.
 }
 
-template void gamval1_eye_space<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&,
-                                               g1_eye<std::uint64_t>&);
+template void gamval1_eye_space<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&, g1_eye<std::uint64_t>&);
 
 }  // namespace tsucore

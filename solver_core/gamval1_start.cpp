@@ -197,8 +197,7 @@ void order(Obj& e, g1_sets<M>& s) {
 }  // namespace
 
 template <class Mw>
-    requires width<Mw>::is64
-void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
+requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     vald_t<M>& v = e.vald;
     if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     s = g1_sets<M>{};
@@ -266,8 +265,14 @@ struct wall_test {
     M SA, SD, E, QS, M2, M3, WS = 0, WA = 0;
 
     wall_test(Obj& env, g1_sets<M>& sets)
-        : e(env), s(sets), v(env.vald), SA(env.gamt_cur->stones[0]), SD(env.gamt_cur->stones[1]),
-          E(env.vald.empty), QS(env.cur_ply.question_strings), M2(me_m(env.eye_info[kPass], 2)),
+        : e(env),
+          s(sets),
+          v(env.vald),
+          SA(env.gamt_cur->stones[0]),
+          SD(env.gamt_cur->stones[1]),
+          E(env.vald.empty),
+          QS(env.cur_ply.question_strings),
+          M2(me_m(env.eye_info[kPass], 2)),
           M3(me_m(env.eye_info[kPass], 3)) {}
 
     M N(int p) const { return e.adj_mask[p]; }
@@ -602,8 +607,7 @@ bool life_area(Obj& e, g1_sets<M>& s) {
 }  // namespace
 
 template <class Mw>
-    requires width<Mw>::is64
-bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
+requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     const vald_t<M>& v = e.vald;
     if (!e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     const M SA = e.gamt_cur->stones[0], E = v.empty;

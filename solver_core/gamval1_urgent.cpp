@@ -65,8 +65,13 @@ struct urgent_ctx {
     M DA = 0;
 
     urgent_ctx(Obj& env, g1_sets<M>& sets)
-        : e(env), s(sets), v(env.vald), SA(env.gamt_cur->stones[0]), SD(env.gamt_cur->stones[1]),
-          E(env.vald.empty), UM(env.urgent_moves) {
+        : e(env),
+          s(sets),
+          v(env.vald),
+          SA(env.gamt_cur->stones[0]),
+          SD(env.gamt_cur->stones[1]),
+          E(env.vald.empty),
+          UM(env.urgent_moves) {
         const me_record<M>& R63 = e.eye_info[kPass];
         M2 = me_m(R63, 2);
         M3 = me_m(R63, 3);
@@ -302,8 +307,7 @@ struct urgent_ctx {
             const b_gamt<M>* t = str_at(e, std::countr_zero(m));
             if (!t || (t->string & seen)) continue;
             seen |= t->string;
-            if (t->libs & e.cur_ply.excluded)
-                UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
+            if (t->libs & e.cur_ply.excluded) UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
         }
 
         // 5.
@@ -630,12 +634,9 @@ struct urgent_ctx {
             if (!done) {
                 if (((SA & ~v.enc_wall[0] & Da) && has(v.kos_def & v.shared_libs2[1], a)) || has(v.gap_pair[0], a))
                     lv = 1200;
-                else if (!(Na & SA & ~v.lib2))
-                    lv = 1152;
-                else if (Na & v.lib2 & SD)
-                    lv = 1184;
-                else
-                    lv = 1168;
+                else if (!(Na & SA & ~v.lib2)) lv = 1152;
+                else if (Na & v.lib2 & SD) lv = 1184;
+                else lv = 1168;
             }
             if (has(v.shared_libs2[1], a)) ++lv;
             return lv;
@@ -659,8 +660,7 @@ struct urgent_ctx {
                 FP = 512;
             } else if (NS < 3 && has(v.marked_libs[0], a) && (Na & v.marked_libs[0]) && !(SD & TA.ring2)) {
                 FP = 512;
-            } else if (DR < 3 || NS < 2 || !has(e.line2_pts & M13, a) ||
-                       (Na & ~(e.edge_pts | e.line2_pts) & ~SD)) {
+            } else if (DR < 3 || NS < 2 || !has(e.line2_pts & M13, a) || (Na & ~(e.edge_pts | e.line2_pts) & ~SD)) {
                 FP = 1088;
                 if (!(MV & XA.enc_area & ~v.enc_area[1])) {
                     if (!(MV & s.BA) || !sfn || !(sfn->string & v.touch_nolib[1])) FP = 1056;
@@ -703,8 +703,7 @@ struct urgent_ctx {
 }  // namespace
 
 template <class Mw>
-    requires width<Mw>::is64
-void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& s) {
+requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     urgent_ctx u(e, s);
 

@@ -139,8 +139,7 @@ int GTGKinit(gktable<M>& t, std::int64_t mem_limit) {
 template <class M>
 gksave<M>* GTGK(gktable<M>& t, tsume_st& st, gksave<M>* keep) {
     ++st.gk_requests;
-    if (t.gk_next_free < 0 || t.gk_next_free > kGkNodes || (t.gk_next_free != 0 && !t.gk_cur_block))
-        return fault(t);
+    if (t.gk_next_free < 0 || t.gk_next_free > kGkNodes || (t.gk_next_free != 0 && !t.gk_cur_block)) return fault(t);
     if (t.gk_next_free != 0 && t.gk_next_free != kGkNodes) return &t.gk_cur_block->node[t.gk_next_free++];
     if (t.gk_next_free == kGkNodes) t.gk_next_free = 0;
 
@@ -169,8 +168,8 @@ gksave<M>* SrchGK(const gktable<M>& t, M key_lo, M key_hi) {
 }
 
 template <class M>
-gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_hi,
-                 std::uint8_t kind, int ko_point, int prev_ko, int pass_count) {
+gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_hi, std::uint8_t kind, int ko_point,
+                 int prev_ko, int pass_count) {
     ++st.gk_registrations;
     // A node held since the probe may have been taken back for another position.
     if (held && (held->key_lo != key_lo || held->key_hi != key_hi)) held = nullptr;
@@ -192,8 +191,7 @@ gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_h
             if (root) return fault(t);
             root = n;
         } else {
-            gksave<M>*& link =
-                parent->child[key_less(parent->key_lo, parent->key_hi, key_lo, key_hi) ? 0 : 1];
+            gksave<M>*& link = parent->child[key_less(parent->key_lo, parent->key_hi, key_lo, key_hi) ? 0 : 1];
             if (link) return fault(t);
             link = n;
         }
@@ -252,14 +250,13 @@ void ptnbuffr(gktable<M>& t) {
     t.gk_blocks = 0;
 }
 
-#define VAK_GK_INSTANTIATE(M)                                                                  \
-    template struct gktable<M>;                                                                \
-    template int GTGKinit<M>(gktable<M>&, std::int64_t);                                       \
-    template gksave<M>* GTGK<M>(gktable<M>&, tsume_st&, gksave<M>*);                            \
-    template gksave<M>* SrchGK<M>(const gktable<M>&, M, M);                                    \
-    template gksave<M>* RegGK<M>(gktable<M>&, tsume_st&, gksave<M>*, M, M, std::uint8_t, int, int, \
-                                 int);                                                         \
-    template void GTADinit<M>(gktable<M>&, int, int);                                          \
+#define VAK_GK_INSTANTIATE(M)                                                                            \
+    template struct gktable<M>;                                                                          \
+    template int GTGKinit<M>(gktable<M>&, std::int64_t);                                                 \
+    template gksave<M>* GTGK<M>(gktable<M>&, tsume_st&, gksave<M>*);                                     \
+    template gksave<M>* SrchGK<M>(const gktable<M>&, M, M);                                              \
+    template gksave<M>* RegGK<M>(gktable<M>&, tsume_st&, gksave<M>*, M, M, std::uint8_t, int, int, int); \
+    template void GTADinit<M>(gktable<M>&, int, int);                                                    \
     template void ptnbuffr<M>(gktable<M>&);
 
 VAK_GK_INSTANTIATE(std::uint32_t)

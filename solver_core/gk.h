@@ -26,12 +26,12 @@ inline constexpr int kGkBuckets = 1024;
 // One stored position with up to four result slots.
 template <class M>
 struct gksave {
-    gksave* child[2];      // [0] greater keys, [1] smaller keys
-    std::uint8_t kind[4];  // slot kind byte (0x80 used, 0x40 defender to move, 0x20 exact, ...); 0 empty
-    std::int8_t value[4];  // exact: ko point; bound: pass counter at registration
-    std::uint8_t extra[4]; // exact: previous ko point
-    M key_lo;              // attacker stones of the region
-    M key_hi;              // defender stones less the target side's enclosed pockets
+    gksave* child[2];       // [0] greater keys, [1] smaller keys
+    std::uint8_t kind[4];   // slot kind byte (0x80 used, 0x40 defender to move, 0x20 exact, ...); 0 empty
+    std::int8_t value[4];   // exact: ko point; bound: pass counter at registration
+    std::uint8_t extra[4];  // exact: previous ko point
+    M key_lo;               // attacker stones of the region
+    M key_hi;               // defender stones less the target side's enclosed pockets
 };
 
 // One allocation: the link to the next block and 1024 nodes.
@@ -90,8 +90,8 @@ gksave<M>* SrchGK(const gktable<M>& t, M key_lo, M key_hi);
 // registration, or null when no node could be had (the search's memo failure;
 // gk_fault tells an inconsistent tree apart).
 template <class M>
-gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_hi,
-                 std::uint8_t kind, int ko_point, int prev_ko, int pass_count);
+gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_hi, std::uint8_t kind, int ko_point,
+                 int prev_ko, int pass_count);
 
 // Re-arm slot clearing: mode 0 empties every slot, mode 1 empties the bound
 // slots whose side-to-move bit differs from 0x40 * attacker_to_move, mode 2 none.

@@ -10,9 +10,7 @@ bool key_less(std::uint64_t alo, std::uint64_t ahi, std::uint64_t blo, std::uint
     return ahi < bhi || (ahi == bhi && alo < blo);
 }
 
-bool subset(std::uint64_t a, std::uint64_t b) {
-    return (a & ~b) == 0;
-}
+bool subset(std::uint64_t a, std::uint64_t b) { return (a & ~b) == 0; }
 
 // Blocks in the chain, from the bytes counted for them.
 std::uint64_t gp_blocks(const gptable& t) {
@@ -20,9 +18,7 @@ std::uint64_t gp_blocks(const gptable& t) {
 }
 
 // A walk longer than the nodes handed out has met a cycle.
-std::uint64_t walk_cap(const gptable& t) {
-    return gp_blocks(t) * kGpNodes + 1;
-}
+std::uint64_t walk_cap(const gptable& t) { return gp_blocks(t) * kGpNodes + 1; }
 
 gpsave* fault(gptable& t) {
     t.gp_fault = 1;
@@ -30,9 +26,7 @@ gpsave* fault(gptable& t) {
 }
 
 // Bit 31 of the ply flags: the line is past its pass phase.
-bool past_pass(std::int32_t flags) {
-    return (static_cast<std::uint32_t>(flags) >> 31) != 0;
-}
+bool past_pass(std::int32_t flags) { return (static_cast<std::uint32_t>(flags) >> 31) != 0; }
 
 // Takes back a node under the recycling cursor (never `keep`, never a bucket
 // root); null after one round without a candidate or on an inconsistent tree.
@@ -95,8 +89,7 @@ gpsave* recycle(gptable& t, tsume_st& st, gpsave* keep) {
 // one (zero or negative: one block), else taken back; null when none.
 gpsave* fresh(gptable& t, tsume_st& st, std::int64_t mem_limit) {
     ++st.gp_counters[kGpRequests];
-    if (t.gp_next_free < 0 || t.gp_next_free > kGpNodes || (t.gp_next_free != 0 && !t.gp_cur_block))
-        return fault(t);
+    if (t.gp_next_free < 0 || t.gp_next_free > kGpNodes || (t.gp_next_free != 0 && !t.gp_cur_block)) return fault(t);
     if (t.gp_next_free != 0 && t.gp_next_free != kGpNodes) return &t.gp_cur_block->node[t.gp_next_free++];
     if (t.gp_next_free == kGpNodes) t.gp_next_free = 0;
 
@@ -123,9 +116,7 @@ gpsave* fresh(gptable& t, tsume_st& st, std::int64_t mem_limit) {
 
 }  // namespace
 
-gptable::~gptable() {
-    ptnbuffr(*this);
-}
+gptable::~gptable() { ptnbuffr(*this); }
 
 int GTGPinit(gptable& t) {
     ptnbuffr(t);
@@ -134,8 +125,8 @@ int GTGPinit(gptable& t) {
     return 1;
 }
 
-int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t flags,
-           std::uint64_t mk, std::uint64_t q0, int mode, std::uint64_t q1) {
+int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t flags, std::uint64_t mk,
+           std::uint64_t q0, int mode, std::uint64_t q1) {
     const std::uint64_t lo = q0 & stones[0];
     const std::uint64_t hi = q0 & stones[1];
     gpsave* last = nullptr;
@@ -171,8 +162,7 @@ int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t
         const int m = k & 7;
         const int v = n->answer[s];
         if (v < 0) {
-            if (subset(q0, n->area_mask[s]) && subset(n->group_mask[s], q1 | mk) &&
-                (want == 0 || m == 2 || m == want))
+            if (subset(q0, n->area_mask[s]) && subset(n->group_mask[s], q1 | mk) && (want == 0 || m == 2 || m == want))
                 return -1;
         } else if (subset(n->area_mask[s], q0) && subset(q1, n->group_mask[s]) && want >= m) {
             ++st.gp_counters[kGpHits];
@@ -183,8 +173,8 @@ int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t
     return -2;
 }
 
-gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk,
-              std::int64_t mem_limit, int v, int mode, std::uint64_t q1) {
+gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk, std::int64_t mem_limit, int v, int mode,
+              std::uint64_t q1) {
     ++st.gp_counters[kGpRegistrations];
     // Only a region point (0..60), the pass (63) or -1 is an answer.
     if (v < -1 || (v > 60 && v != 63)) return nullptr;
@@ -206,8 +196,7 @@ gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk,
             const std::uint64_t a = n->area_mask[s];
             const std::uint64_t g = n->group_mask[s];
             if (v >= 0) {
-                if (subset(q0, a) && subset(g, q1 | mk) && (want == 0 || m == 2 || m == want) &&
-                    n->answer[s] == v)
+                if (subset(q0, a) && subset(g, q1 | mk) && (want == 0 || m == 2 || m == want) && n->answer[s] == v)
                     slot = s;
             } else if (subset(a, q0) && subset(q1, g) && (want == 2 || m == 0 || m == want)) {
                 slot = s;

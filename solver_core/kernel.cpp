@@ -71,8 +71,7 @@ void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> 
 }
 
 template <class M>
-M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from,
-          std::type_identity_t<M> to) {
+M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to) {
     M f = from & area;
     if (!f || !(area & to)) return 0;
     if (f & to) return f & to;
@@ -86,10 +85,10 @@ M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t
     }
 }
 
-#define VAK_KERNEL_INSTANCES(M)                                  \
-    template void initbpdat(tsuobj<M>&);                         \
-    template int getpa<M>(tsuobj<M>&, M, M);                     \
-    template void getpab<M>(tsuobj<M>&, M, M);                   \
+#define VAK_KERNEL_INSTANCES(M)                \
+    template void initbpdat(tsuobj<M>&);       \
+    template int getpa<M>(tsuobj<M>&, M, M);   \
+    template void getpab<M>(tsuobj<M>&, M, M); \
     template M getpath<M>(const tsuobj<M>&, M, M, M);
 VAK_KERNEL_INSTANCES(std::uint32_t)
 VAK_KERNEL_INSTANCES(std::uint64_t)

@@ -86,8 +86,7 @@ void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> 
 // Breadth-first growth from `from` inside area until it meets `to`: the points
 // visited plus the points of `to` reached; 0 when no path exists.
 template <class M>
-M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from,
-          std::type_identity_t<M> to);
+M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to);
 
 }  // namespace tsucore
 
@@ -98,10 +97,10 @@ inline constexpr const auto& cntdat_and_bpsdat = tsucore::cntdat_and_bpsdat;
 inline int bptstk(mask m, int* out) { return tsucore::bptstk<mask>(m, out); }
 inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
 inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
-using tsucore::initbpdat;
 using tsucore::getpa;
 using tsucore::getpab;
 using tsucore::getpath;
+using tsucore::initbpdat;
 }  // namespace tsuctl
 
 namespace tsuctb {
@@ -111,8 +110,8 @@ inline constexpr const auto& cntdat_and_bpsdat = tsucore::cntdat_and_bpsdat;
 inline int bptstk(mask m, int* out) { return tsucore::bptstk<mask>(m, out); }
 inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
 inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
-using tsucore::initbpdat;
 using tsucore::getpa;
 using tsucore::getpab;
 using tsucore::getpath;
+using tsucore::initbpdat;
 }  // namespace tsuctb

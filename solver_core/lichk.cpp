@@ -43,12 +43,12 @@ struct defender_trial {
     int a;
     M abit;
     const b_gamt<M>* top;
-    const b_gamt<M>* target;      // the target string's trial record
+    const b_gamt<M>* target;  // the target string's trial record
     M stones0, stones1, empty;
-    int count;                    // defender strings, listed from the highest index down
+    int count;  // defender strings, listed from the highest index down
     int list[width<M>::W];
-    M J, Jadj, Jlibs;             // target group, its neighbours, its liberties
-    M g2;                         // 32-bit: pairs of edge gaps of the alive blocks
+    M J, Jadj, Jlibs;  // target group, its neighbours, its liberties
+    M g2;              // 32-bit: pairs of edge gaps of the alive blocks
 };
 
 // Zone of the target in the trial position, built on the defender's marked
@@ -138,8 +138,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         const int p = highest(m);
         m &= ~pbit<M>(p);
         const M n = e.adj_mask[p];
-        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.ring2_mask[p] & safe_adj & R.shared_libs & Z))
-            Z |= pbit<M>(p);
+        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.ring2_mask[p] & safe_adj & R.shared_libs & Z)) Z |= pbit<M>(p);
     }
     if (!(wall_zone & t.J)) Z |= (region & v.tgroup) | (entry<M>(v.enc_reach, 0) & v.tgroup_adj);
     M open = v.empty & v.tmask & ~t.abit & ~Z & ~v.tmask_fixed;
@@ -325,8 +324,7 @@ int lichk(tsuobj<M>& e, int a) {
                 if (c < 0) {
                     if (!(N & t.stones0) && k >= 11 && sekiiki) X += 2;
                 } else {
-                    const int libs_out =
-                        (Nadj & ~t.target->string) ? 0 : std::popcount(t.target->libs & ~N);
+                    const int libs_out = (Nadj & ~t.target->string) ? 0 : std::popcount(t.target->libs & ~N);
                     if ((c & 3) == 1 || ((c & 0x300) == 0x100 && libs_out >= 3)) X += 2;
                 }
             }

@@ -11,8 +11,8 @@ namespace tsucore {
 
 namespace {
 
-constexpr std::int32_t kFlagKoLife = 0x80;        // ply flag: life rests on a ko
-constexpr std::uint32_t kFlagExact = 1u << 31;    // ply flag: the pass phase has ended
+constexpr std::int32_t kFlagKoLife = 0x80;      // ply flag: life rests on a ko
+constexpr std::uint32_t kFlagExact = 1u << 31;  // ply flag: the pass phase has ended
 
 template <class M>
 constexpr M bit(int i) {

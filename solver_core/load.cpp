@@ -26,21 +26,17 @@ using sets::bit;
 
 // Row planes of the first pass: one 32-bit row mask per board row.
 struct load_planes {
-    int plain[kMaxSide];    // kinds 0, 1, 2 with class 0
+    int plain[kMaxSide];  // kinds 0, 1, 2 with class 0
     int kind3[kMaxSide];
     int kind4[kMaxSide];
     int kind5[kMaxSide];
     int kind6[kMaxSide];
-    int cls[7][kMaxSide];   // classes 1..6 ([0] unused)
+    int cls[7][kMaxSide];  // classes 1..6 ([0] unused)
 };
 
-inline void plane_set(int* pl, int n, int p) {
-    pl[p / n] |= 1 << (p % n);
-}
+inline void plane_set(int* pl, int n, int p) { pl[p / n] |= 1 << (p % n); }
 
-inline bool plane_has(const int* pl, int n, int p) {
-    return (pl[p / n] >> (p % n)) & 1;
-}
+inline bool plane_has(const int* pl, int n, int p) { return (pl[p / n] >> (p % n)) & 1; }
 
 template <class M>
 ::tsume_rs* refuse(tsuobj<M>& e, int status) {
@@ -238,9 +234,7 @@ template <class M>
             colour = kind;
             if (cls == 0) plane_set(pl.plain, n, p);
             break;
-        case 3:
-            plane_set(pl.kind3, n, p);
-            break;
+        case 3: plane_set(pl.kind3, n, p); break;
         case 4:
             plane_set(pl.kind4, n, p);
             if constexpr (T::is64) e.marked_point[0] = p;
@@ -252,11 +246,8 @@ template <class M>
             if constexpr (T::is64) e.marked_point[1] = p;
             colour = 1;
             break;
-        case 6:
-            plane_set(pl.kind6, n, p);
-            break;
-        default:
-            break;
+        case 6: plane_set(pl.kind6, n, p); break;
+        default: break;
         }
         if (cls >= 1 && cls <= 6) plane_set(pl.cls[cls], n, p);
         if (colour && gamchk(e, p, colour) != 0) return refuse(e, TSU_REFUSED);

@@ -57,8 +57,7 @@ struct eyework {
     M final_area = 0, cut_in = 0, empty_safe = 0, free_str = 0, scope = 0;
     int eyes_found = 0, eyes_final = 0, eyes_listed = 0;
 
-    eyework(tsuobj<M>& env, int pp)
-        : e(env), p(pp), trial(pp < W - 1), v(env.vald), cr(env.cand_eval[pp]) {}
+    eyework(tsuobj<M>& env, int pp) : e(env), p(pp), trial(pp < W - 1), v(env.vald), cr(env.cand_eval[pp]) {}
 
     static M bt(int i) { return (i >= 0 && i < W) ? M{1} << i : M{0}; }
     static int top(M m) { return std::bit_width(m) - 1; }
@@ -76,11 +75,26 @@ struct eyework {
         if (!((att | def) & bt(q))) return nullptr;
         return str[q];
     }
-    M sstr(int q) const { const auto* r = rec(q); return r ? r->string : M{0}; }
-    M slibs(int q) const { const auto* r = rec(q); return r ? r->libs : M{0}; }
-    M sadj(int q) const { const auto* r = rec(q); return r ? r->adjacent : M{0}; }
-    int snlib(int q) const { const auto* r = rec(q); return r ? r->nlib : 0; }
-    int snstone(int q) const { const auto* r = rec(q); return r ? r->nstone : 0; }
+    M sstr(int q) const {
+        const auto* r = rec(q);
+        return r ? r->string : M{0};
+    }
+    M slibs(int q) const {
+        const auto* r = rec(q);
+        return r ? r->libs : M{0};
+    }
+    M sadj(int q) const {
+        const auto* r = rec(q);
+        return r ? r->adjacent : M{0};
+    }
+    int snlib(int q) const {
+        const auto* r = rec(q);
+        return r ? r->nlib : 0;
+    }
+    int snstone(int q) const {
+        const auto* r = rec(q);
+        return r ? r->nstone : 0;
+    }
 
     // Union over the strings that own a stone of m.
     template <class F>
@@ -248,8 +262,7 @@ void eyework<M>::census() {
         }
         if (s.nlib > 2 || (s.nlib == 2 && (s.adjacent & lost))) continue;
         const b_gamt<M>* cs = (alist[k] >= 0 && alist[k] < W) ? e.cur_strings[alist[k]] : nullptr;
-        if (cs && (e.gamt_cur->stones[0] & bt(alist[k])) && cs->nlib <= 2 && !(cs->string & v.ladder_strings))
-            continue;
+        if (cs && (e.gamt_cur->stones[0] & bt(alist[k])) && cs->nlib <= 2 && !(cs->string & v.ladder_strings)) continue;
         if (s.adjacent & def & atari) continue;
         const bool ok = s.nlib == 1 ? capturable1(s) : s.nlib == 2 ? capturable2(s) : false;
         if (ok) {
@@ -734,9 +747,8 @@ void eyework<M>::gates() {
     }
 
     // 6. Edge gates.
-    for (M m = EDGE & (occ[1] | occ[2]) & rich & cut & ~CORNER &
-               ~(gate | split_gate | gate_risk | v.cnn_cand[0]);
-         m; m &= m - 1) {
+    for (M m = EDGE & (occ[1] | occ[2]) & rich & cut & ~CORNER & ~(gate | split_gate | gate_risk | v.cnn_cand[0]); m;
+         m &= m - 1) {
         const int x = low(m);
         M cand = 0;
         each_string(N(x) & att, [&](const b_gamt<M>& s) {
@@ -992,8 +1004,8 @@ void eyework<M>::list_spaces() {
         if (!skip && c == 1 && !(F & caught)) {
             if (B & breach & ~(sealed_pts | sure_eye)) skip = true;
             else
-                skip = !(!(R & att_entry(v.enc_wall) & ~atari) ||
-                         !(R & att_entry(v.marked_libs) & ~(cr.cnn_cand | def)));
+                skip =
+                    !(!(R & att_entry(v.enc_wall) & ~atari) || !(R & att_entry(v.marked_libs) & ~(cr.cnn_cand | def)));
         }
         if (!skip) {
             const M X = R & outside & cuts & ~cr.cnn_cand;

@@ -196,8 +196,7 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
     for (M m = v; m; m &= m - 1) row1[std::countr_zero(m)] = n;
 
     // Ko: a lone stone that took one stone and has no other liberty.
-    if (stones == 1 && captured == 1 && !(g & t & ~v & ~c))
-        n->kou = (s->kou != 0 && c == s->string) ? 2 : 1;
+    if (stones == 1 && captured == 1 && !(g & t & ~v & ~c)) n->kou = (s->kou != 0 && c == s->string) ? 2 : 1;
 
     e.gamt_count = k + 1;
     e.gamt_cur = n;
@@ -220,10 +219,10 @@ void b_gambwd(tsuobj<M>& e) {
     --e.gamt_cur;
 }
 
-#define VAK_MOVESTACK_INSTANCES(M)                 \
-    template void b_gamini(tsuobj<M>&);            \
-    template int b_gamchk(tsuobj<M>&, int, int);   \
-    template int b_atari(const tsuobj<M>&, int);   \
+#define VAK_MOVESTACK_INSTANCES(M)               \
+    template void b_gamini(tsuobj<M>&);          \
+    template int b_gamchk(tsuobj<M>&, int, int); \
+    template int b_atari(const tsuobj<M>&, int); \
     template void b_gambwd(tsuobj<M>&);
 VAK_MOVESTACK_INSTANCES(std::uint32_t)
 VAK_MOVESTACK_INSTANCES(std::uint64_t)

@@ -35,15 +35,15 @@ void b_gambwd(tsuobj<M>& e);
 }  // namespace tsucore
 
 namespace tsuctl {
-using tsucore::b_gamini;
-using tsucore::b_gamchk;
 using tsucore::b_atari;
 using tsucore::b_gambwd;
+using tsucore::b_gamchk;
+using tsucore::b_gamini;
 }  // namespace tsuctl
 
 namespace tsuctb {
-using tsucore::b_gamini;
-using tsucore::b_gamchk;
 using tsucore::b_atari;
 using tsucore::b_gambwd;
+using tsucore::b_gamchk;
+using tsucore::b_gamini;
 }  // namespace tsuctb

@@ -191,8 +191,7 @@ void defender_filter(tsuobj<M>& e) {
         M drop = 0;
         for (M rest = U; rest; rest &= rest - 1) {
             const int a = std::countr_zero(rest);
-            const bool keep = (C & bit<M>(a)) &&
-                              ((e.adj_mask[a] & Z) || (e.cand_eval[a].tgt_zone & bz) != bz);
+            const bool keep = (C & bit<M>(a)) && ((e.adj_mask[a] & Z) || (e.cand_eval[a].tgt_zone & bz) != bz);
             if (!keep) drop |= bit<M>(a);
         }
         cp.excluded |= drop;
@@ -504,8 +503,7 @@ int tsuchk(tsuobj<M>& e) {
             }
             const b_gamt<M>* const t = e.gamt_cur;
             std::uint8_t cki = ck;
-            if (e.tsume_pa.yosekou == 0)
-                cki = static_cast<std::uint8_t>((ck & 0xc0) | (t->kou ? i : PASS));
+            if (e.tsume_pa.yosekou == 0) cki = static_cast<std::uint8_t>((ck & 0xc0) | (t->kou ? i : PASS));
 
             int q = 0;
             if (stm == 1) {
@@ -635,8 +633,7 @@ int tsuchk(tsuobj<M>& e) {
     if (cp.state == 1 && stm == 0 && !(d == 0 && e.pass_bonus)) attacker_filters(e);
 
     // 20. Narrow search: a node deep in a long list is left alone.
-    if (cp.state == 1 && (e.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 && e.cand_cursor[d - 1] > 6)
-        cp.state = 6;
+    if (cp.state == 1 && (e.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 && e.cand_cursor[d - 1] > 6) cp.state = 6;
 
     // 21. Hand-off.
     if (e.status_word >= 2) {

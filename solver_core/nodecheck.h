@@ -19,13 +19,13 @@ inline constexpr int kChkStackFull = 404;       // no room on the move stack for
 inline constexpr int kChkBadDepth = 405;        // depth outside the ply rows, or no position
 
 // Ply flag bits (cur_ply.flags / plies[d].flags).
-inline constexpr std::int32_t kPlyRepeat0 = 1 << 0;    // repetition test marks
+inline constexpr std::int32_t kPlyRepeat0 = 1 << 0;  // repetition test marks
 inline constexpr std::int32_t kPlyRepeat1 = 1 << 1;
 inline constexpr std::int32_t kPlyRepeat2 = 1 << 2;
 inline constexpr std::int32_t kPlyInherit3 = 1 << 3;
-inline constexpr std::int32_t kPlyNoRegA = 1 << 5;     // bits 5 and 6: do not register in the GK
+inline constexpr std::int32_t kPlyNoRegA = 1 << 5;  // bits 5 and 6: do not register in the GK
 inline constexpr std::int32_t kPlyNoRegB = 1 << 6;
-inline constexpr std::int32_t kPlyRecreate = 1 << 7;   // repetition test / life-area ko
+inline constexpr std::int32_t kPlyRecreate = 1 << 7;  // repetition test / life-area ko
 inline constexpr std::int32_t kPlyEndOfLine = 1 << 8;
 inline constexpr std::int32_t kPlyRecreate2 = 1 << 10;
 inline constexpr std::int32_t kPlyRepeat11 = 1 << 11;

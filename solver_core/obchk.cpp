@@ -19,12 +19,12 @@ namespace tsucore {
 namespace {
 
 using sets::bit;
-using sets::has;
-using sets::low;
-using sets::high;
 using sets::cnt;
-using sets::one;
+using sets::has;
+using sets::high;
+using sets::low;
 using sets::lowbit;
+using sets::one;
 
 constexpr int kW = 64;
 constexpr int kTarget = 61;
@@ -125,8 +125,7 @@ void take_inputs(ob_work<M>& o) {
     candval_t<M>& X = o.X;
     if (o.cand) {
         const b_gamt<M>* ms = e.trial_map[o.w][o.w];
-        if (!ms || ms != &e.trial_gamt[o.w][o.w] || ms->side != 0 || !has(ms->string, o.w))
-            prnerr(e, kObNoPosition);
+        if (!ms || ms != &e.trial_gamt[o.w][o.w] || ms->side != 0 || !has(ms->string, o.w)) prnerr(e, kObNoPosition);
         o.MS = ms;
         o.map = e.trial_map[o.w];
         o.Sa = ms->stones[0];
@@ -477,8 +476,7 @@ void attacker_strings(ob_work<M>& o) {
             }
         }
         // Life; a lone stone that has just taken a ko lives although weak.
-        const bool ko_taker =
-            a->nlib >= 2 && a->nstone == 1 && (a->libs & o.CAP) && (a->libs & v.kos_att);
+        const bool ko_taker = a->nlib >= 2 && a->nstone == 1 && (a->libs & o.CAP) && (a->libs & v.kos_att);
         if (!(s & o.WEAK) || ko_taker) {
             if ((s & o.WEAK) && ko_taker) o.CC |= a->libs & X.eyes_att;
             o.ALIVE |= s;
@@ -850,8 +848,7 @@ void wall_gaps(ob_work<M>& o) {
             const b_gamt<M>* b = o.strs[0][j];
             if (!(b->string & live)) continue;
             if ((a->adjacent & b->adjacent) && !(a->ring2 & b->string)) o.GAPS |= a->libs & b->libs;
-            if (a->nlib >= 3 && b->nlib >= 3)
-                o.DIAGPAIR |= ((b->adjacent & a->ring2) | (a->adjacent & b->ring2)) & o.E;
+            if (a->nlib >= 3 && b->nlib >= 3) o.DIAGPAIR |= ((b->adjacent & a->ring2) | (a->adjacent & b->ring2)) & o.E;
         }
     }
     for (M m = o.OPENLIBS & o.E & o.edge() & ~o.GAPS; m; m &= m - 1) {
@@ -915,9 +912,7 @@ void enclosed_areas(ob_work<M>& o) {
         for (int dir = 0; dir < 2; ++dir) {
             const int a = e.rnbr[p][dir], b = e.rnbr[p][dir + 2];
             const int c1 = e.rnbr[p][dir + 1], c2 = e.rnbr[p][(dir + 3) & 3];
-            auto open_side = [&](int c) {
-                return c == kTarget || (has(e.region_mask, c) && !has(o.Sa, c));
-            };
+            auto open_side = [&](int c) { return c == kTarget || (has(e.region_mask, c) && !has(o.Sa, c)); };
             if (has(o.ALIVEOK, a) && has(o.ALIVEOK, b) && open_side(c1) && open_side(c2)) {
                 SEEDS |= bit<M>(p);
                 break;
@@ -1009,8 +1004,8 @@ void enclosed_areas(ob_work<M>& o) {
 
     // Strings the sub-problem's answer marks join the wall.
     const ply_record<M>& cp = e.cur_ply;
-    const bool answer = (cp.reply_def >= 0 && (!o.cand || !has(e.question_masks[0], o.w))) ||
-                        (cp.reply_def < 0 && cp.reply_att == o.w);
+    const bool answer =
+        (cp.reply_def >= 0 && (!o.cand || !has(e.question_masks[0], o.w))) || (cp.reply_def < 0 && cp.reply_att == o.w);
     if (answer) {
         for (int i = o.count[0] - 1; i >= 0; --i) {
             const b_gamt<M>* a = o.strs[0][i];
@@ -1107,8 +1102,7 @@ void current_extras(ob_work<M>& o) {
     for (int i = o.count[1] - 1; i >= 0; --i) {
         const b_gamt<M>* d = o.strs[1][i];
         if (d->nlib == 1 && (d->libs & v.kos_def)) DK |= d->string;
-        if ((d->string & X.me_pts2) &&
-            (d->adjacent & ((o.Sa & ~o.WALLSTONES2) | (o.WALLSTONES2 & ~v.enc_wall[0]))))
+        if ((d->string & X.me_pts2) && (d->adjacent & ((o.Sa & ~o.WALLSTONES2) | (o.WALLSTONES2 & ~v.enc_wall[0]))))
             LADLIBS |= d->libs;
     }
     M reach_reps = 0;
@@ -1259,8 +1253,8 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
     if ((o.MADJ & X.bad_moves) && (o.MOVED & o.LIB2 & ~(v.lib2 | wb))) return true;
     if (!(o.MOVED & ~o.LIB2) && !(nw & X.ob_pts3) && (v.touch_nolib[0] & o.MADJ & X.ob_pts3 & ~o.ATARI)) return true;
 
-    const bool T = !(R1 & ~(X.enc_links | o.GRP)) || (e.area_pts_at[w] & ~e.area_ref & o.RESULT) ||
-                   (nw & o.E & e.corner_pts);
+    const bool T =
+        !(R1 & ~(X.enc_links | o.GRP)) || (e.area_pts_at[w] & ~e.area_ref & o.RESULT) || (nw & o.E & e.corner_pts);
     if (T) {
         const M u2 = e.links_union & v.stone[0] & o.MOVED & ~(X.enc_wall | v.enc_links[0] | X.enc_links);
         const int lu = low(u2);
@@ -1337,10 +1331,8 @@ void candidate_marks(ob_work<M>& o) {
             const M vv = o.MS->libs & o.SL & ~v.touch[0];
             const int f = low(vv);
             if (f >= 0) {
-                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED))
-                    e.att_marks |= wb;
-                else if (!has(e.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E))
-                    e.att_marks |= wb;
+                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) e.att_marks |= wb;
+                else if (!has(e.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E)) e.att_marks |= wb;
             }
         }
     }
@@ -1350,8 +1342,7 @@ void candidate_marks(ob_work<M>& o) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-M obchk(tsuobj<M>& e, int w) {
+requires width<M>::is64 M obchk(tsuobj<M>& e, int w) {
     if (w < 0 || w >= kW) prnerr(e, kObBadIndex);
     const bool cand = w < kW - 1;
     // A trial record is current only for a move tried at this node.

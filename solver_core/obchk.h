@@ -30,8 +30,7 @@ inline constexpr int kObBadIndex = 1503;    // the analysed index lies outside 0
 // attacker holds after the move. An untried w reads nothing, writes nothing
 // and holds nothing (0).
 template <class M>
-    requires width<M>::is64
-M obchk(tsuobj<M>& e, int w);
+requires width<M>::is64 M obchk(tsuobj<M>& e, int w);
 
 }  // namespace tsucore
 

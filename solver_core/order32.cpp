@@ -35,15 +35,15 @@ inline int highest(mask m) { return W - 1 - std::countl_zero(m); }
 
 // Working values of one call.
 struct order_work {
-    int m = 0, o = 1;       // side to move and the other side
-    int prev = kPass;       // region index of the last move; 31 at the root or after a pass
-    int ko_flag[2] = {};    // low bit of the ladder reader's mode word, per side
-    bool cuts = false;      // the cut reading of the current position runs
-    mask recheck = 0;       // points near the last move where inherited losses are read again
-    mask inherited = 0;     // cut losses found by the parent ply, outside the recheck area
-    mask lost_cuts = 0;     // cut points dropped because one string has two of them
-    mask self_eye = 0;      // moves that fill an own eye
-    mask ladder_nbr = 0;    // neighbours of moves whose new string a ladder catches
+    int m = 0, o = 1;     // side to move and the other side
+    int prev = kPass;     // region index of the last move; 31 at the root or after a pass
+    int ko_flag[2] = {};  // low bit of the ladder reader's mode word, per side
+    bool cuts = false;    // the cut reading of the current position runs
+    mask recheck = 0;     // points near the last move where inherited losses are read again
+    mask inherited = 0;   // cut losses found by the parent ply, outside the recheck area
+    mask lost_cuts = 0;   // cut points dropped because one string has two of them
+    mask self_eye = 0;    // moves that fill an own eye
+    mask ladder_nbr = 0;  // neighbours of moves whose new string a ladder catches
 };
 
 // Ko captures open to side s (an empty point enclosed by the other side's stones).
@@ -149,7 +149,8 @@ void ladder_strings(environment& e, order_work& w) {
         if (!kept) {
             // Every first move looked weak: the reading stands as it is.
             kept = found;
-            for (mask rest = found; rest; rest &= rest - 1) e.cand_eval[std::countr_zero(rest)].ladder_strs |= g->string;
+            for (mask rest = found; rest; rest &= rest - 1)
+                e.cand_eval[std::countr_zero(rest)].ladder_strs |= g->string;
         }
         e.cand_eval[i].ladder_pts = kept;
     }
@@ -276,8 +277,8 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
         if (r == 0) {
             // A stone or two on the edge that shares a corner liberty with the move is no cut.
             const b_gamt& d = *e.gamt_cur;
-            const bool corner = d.nstone <= 2 && !(d.string & ~e.edge_pts) &&
-                                (d.adjacent & d.empty & e.corner_pts & t.libs);
+            const bool corner =
+                d.nstone <= 2 && !(d.string & ~e.edge_pts) && (d.adjacent & d.empty & e.corner_pts & t.libs);
             if (!corner && b_shichk(e, x, 1, w.ko_flag[1]) != 0) marked |= bit(x);
         }
         b_gambwd(e);

@@ -25,10 +25,10 @@ using sets::bit;
 using sets::has;
 using sets::low;
 constexpr int W = T::W;
-constexpr int PASS = T::pass_index;   // 63
-constexpr int TGT = T::target_index;  // 61
+constexpr int PASS = T::pass_index;        // 63
+constexpr int TGT = T::target_index;       // 61
 constexpr M kBoardIdx = (M{1} << 63) - 1;  // region indexes 0..62 (no pass)
-constexpr int kPid22 = 0x11;          // pid of a 2-2 point
+constexpr int kPid22 = 0x11;               // pid of a 2-2 point
 
 // Fixed values of the ordering.
 constexpr int kPriFocus = 0x10000;
@@ -49,7 +49,7 @@ constexpr int kPriSecondLine = 4;
 
 // The evaluation's results the ordering reads; all absent under the flat evaluation.
 struct eval_view {
-    bool scored = false;   // gamval0 or gamval1 ran at this node
+    bool scored = false;  // gamval0 or gamval1 ran at this node
     int g1_case = 0;
     int nsure = 0;
     M two_eye = 0;
@@ -211,8 +211,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
         getpab(e, R, bit<M>(low(R)));
         const M F = e.flood_set;
         R &= ~F;
-        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && bpcnt(F & st[1] & ~e.edge_pts) <= 1)
-            S2 |= F;
+        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && bpcnt(F & st[1] & ~e.edge_pts) <= 1) S2 |= F;
     }
     M S = S1 | S2;
 
@@ -243,8 +242,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 keep &= ~bp;
                 continue;
             }
-            const bool useful = has(ev.two_eye, p) || (t && t->ncapt > 0) ||
-                                (R_p && (R_p->ladder_strs & st[0])) ||
+            const bool useful = has(ev.two_eye, p) || (t && t->ncapt > 0) || (R_p && (R_p->ladder_strs & st[0])) ||
                                 (has(v.shared_libs[1], p) && t && (t->string & ~F)) ||
                                 (has(e.edge_pts, p) && R_p && (R_p->eyes_def & a) && !(a & e.line2_pts & v.empty));
             if (useful) {
@@ -265,8 +263,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 bool corner = false;
                 if (a & st[1]) {
                     const int c = low(e.ring2_mask[p] & e.edge_pts & ~seen);
-                    corner = c >= 0 && (has(st[0], c) ||
-                                        (has(v.empty, c) && (e.adj_mask[c] & st[1] & e.edge_pts)));
+                    corner = c >= 0 && (has(st[0], c) || (has(v.empty, c) && (e.adj_mask[c] & st[1] & e.edge_pts)));
                 }
                 drop = shared || corner;
             }
@@ -353,8 +350,8 @@ void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
             // A capture that leaves a string in atari beside it outside the
             // question, while no attacker stone of the question is in atari,
             // answers something else.
-            const bool elsewhere = t && t->ncapt > 0 && (t->adjacent & e.cand_eval[p].atari & ~Q) &&
-                                   !(st[0] & v.atari & Q);
+            const bool elsewhere =
+                t && t->ncapt > 0 && (t->adjacent & e.cand_eval[p].atari & ~Q) && !(st[0] & v.atari & Q);
             if (!elsewhere && pr[p] < kPriAnswer) pr[p] = kPriAnswer;
             continue;
         }
@@ -393,7 +390,8 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         const b_gamt<M>* t = p != PASS ? trial_string(e, p, p) : nullptr;
         int val = pr[p];
         if (d == 0) {
-            if (p != PASS && p < T::region_max && e.region_points[p] >= 0 && e.region_points[p] == e.tsume_pa.focus_point)
+            if (p != PASS && p < T::region_max && e.region_points[p] >= 0 &&
+                e.region_points[p] == e.tsume_pa.focus_point)
                 val += kPriFocus;
             if (p == PASS && (e.tsume_pa.focus_point == nn || e.pass_bonus)) val += kPriFocus;
         }

@@ -405,8 +405,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         if (r == 0) {
             // A stone or two on the edge beside a corner liberty of the move is no cut to read.
             const b_gamt<M>& d = *e.gamt_cur;
-            const bool corner =
-                d.nstone <= 2 && !(d.string & ~e.edge_pts) && (Q.libs & d.adjacent & e.corner_pts);
+            const bool corner = d.nstone <= 2 && !(d.string & ~e.edge_pts) && (Q.libs & d.adjacent & e.corner_pts);
             if (!corner && b_shichk(e, y, 1, w.O[1]) != 0) bad |= bit<M>(y);
         }
         b_gambwd(e);
@@ -555,11 +554,10 @@ void cleanup(tsuobj<M>& e, const pre_work<M>& w) {
 }  // namespace
 
 template <class M>
-    requires width<M>::is64
-void tsuchk_s(tsuobj<M>& e) {
+requires width<M>::is64 void tsuchk_s(tsuobj<M>& e) {
     using T = width<M>;
-    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || e.gamt_count < 0 ||
-        e.gamt_count >= T::map_levels || !e.cur_strings || e.cur_strings != e.string_map[e.gamt_count])
+    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || e.gamt_count < 0 || e.gamt_count >= T::map_levels ||
+        !e.cur_strings || e.cur_strings != e.string_map[e.gamt_count])
         prnerr(e, kPreBadNode);
     const int level = e.gamt_count;
     const b_gamt<M>* const entry_top = e.gamt_cur;

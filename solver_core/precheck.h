@@ -24,8 +24,7 @@ inline constexpr int kPreStack = 804;       // the move stack differs from the e
 // ply_lib2[depth]. Trial records are read only for candidates in vald.tried.
 // The move stack is as found on return, also when a reading fails.
 template <class M>
-    requires width<M>::is64
-void tsuchk_s(tsuobj<M>& e);
+requires width<M>::is64 void tsuchk_s(tsuobj<M>& e);
 
 }  // namespace tsucore
 

@@ -13,15 +13,15 @@ namespace {
 
 using sets::bit;
 
-constexpr int kFlagRepeat = 1 << 0;     // a repetition on the line: the node's list may be reused
-constexpr int kFlagRepeatPass = 1 << 1;  // a repetition through passes
-constexpr int kFlagRepeat2 = 1 << 2;    // repetition two plies back, not decided
+constexpr int kFlagRepeat = 1 << 0;              // a repetition on the line: the node's list may be reused
+constexpr int kFlagRepeatPass = 1 << 1;          // a repetition through passes
+constexpr int kFlagRepeat2 = 1 << 2;             // repetition two plies back, not decided
 constexpr int kFlagNoReg = (1 << 5) | (1 << 6);  // do not register in the GK
-constexpr int kFlagRecreate = 1 << 7;   // a move of the side to move recreates a position
-constexpr int kFlagEndLine = 1 << 8;    // the end-of-line check spoke
-constexpr int kFlagRecreate2 = 1 << 10;  // ... two or more times
+constexpr int kFlagRecreate = 1 << 7;            // a move of the side to move recreates a position
+constexpr int kFlagEndLine = 1 << 8;             // the end-of-line check spoke
+constexpr int kFlagRecreate2 = 1 << 10;          // ... two or more times
 constexpr int kFlagParentPass = 1 << 11;
-constexpr int kFlagExact = 1 << 31;     // the pass phase of the line has ended
+constexpr int kFlagExact = 1 << 31;  // the pass phase of the line has ended
 
 template <class M>
 bool same_position(const b_gamt<M>* a, const b_gamt<M>* b) {
@@ -301,9 +301,9 @@ int tenchk(tsuobj<M>& e) {
     return s == 0 ? 4 : 0;
 }
 
-#define VAK_REPETITION_INSTANCES(M)          \
-    template int repchk(tsuobj<M>&);         \
-    template int repchkx(const tsuobj<M>&);  \
+#define VAK_REPETITION_INSTANCES(M)         \
+    template int repchk(tsuobj<M>&);        \
+    template int repchkx(const tsuobj<M>&); \
     template int tenchk(tsuobj<M>&);
 VAK_REPETITION_INSTANCES(std::uint32_t)
 VAK_REPETITION_INSTANCES(std::uint64_t)

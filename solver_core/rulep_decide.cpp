@@ -54,9 +54,7 @@ M close_enclosed(tsuobj<M>& e, M H) {
     return out;
 }
 
-const b_gamt<M>* string_at(const tsuobj<M>& e, int side, int k) {
-    return e.cur_strings[e.side_lists[side][k]];
-}
+const b_gamt<M>* string_at(const tsuobj<M>& e, int side, int k) { return e.cur_strings[e.side_lists[side][k]]; }
 
 void clear_block(tsuobj<M>& e) {
     e.question_mode = 0;
@@ -85,8 +83,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     for (int k = 0; k < nd; ++k) {
         const b_gamt<M>* s = string_at(e, 1, k);
         if (s->string & EW1) continue;
-        const bool firm = !in_atari(s) && !(s->string & v.ladder_strings) &&
-                          ((s->string & ~FL) || (s->libs & L2));
+        const bool firm = !in_atari(s) && !(s->string & v.ladder_strings) && ((s->string & ~FL) || (s->libs & L2));
         if ((s->adjacent & M0) || firm) B |= s->string | (s->libs & FL);
     }
     // 2.2 First-line attacker strings pressed against the target group.
@@ -150,8 +147,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     int freed = 0;
     for (int k = 0; k < nd; ++k) {
         const b_gamt<M>* s = string_at(e, 1, k);
-        if (!(s->string & ZA) || (s->string & (EW1 | v.tgroup)) || (s->adjacent & EW0) || (s->string & H0))
-            continue;
+        if (!(s->string & ZA) || (s->string & (EW1 | v.tgroup)) || (s->adjacent & EW0) || (s->string & H0)) continue;
         if (s->libs & ~(FL | H0)) continue;
         if ((s->string & FL) && (s->libs & L2)) continue;
         B &= ~(s->string | (s->libs & FL));

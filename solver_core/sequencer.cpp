@@ -162,8 +162,7 @@ int tseqctl(tsuobj<M>& e) {
         if (code != 0) {
             if (d < e.base_depth + 2 || (P.flags & (kPlyRepeat0 | kPlyRecreate2 | kPlyRepeat11)))
                 P.flags |= kPlyNoRegA | kPlyNoRegB;
-            else if (P.flags & kPlyHistory)
-                P.flags |= kPlyNoRegB;
+            else if (P.flags & kPlyHistory) P.flags |= kPlyNoRegB;
             if constexpr (T::is64)
                 if ((P.flags & kPlyExact) && d >= 2 && e.gamt_cur->kou && (e.gamt_cur - 1)->kou)
                     P.flags |= kPlyNoRegA | kPlyNoRegB;

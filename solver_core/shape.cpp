@@ -35,9 +35,7 @@ M block(const tsuobj<M>& e, int x) {
 }
 
 // Table of a centre by its zone: corner squares, edge bands, inside.
-inline const std::uint32_t* zone_table(int zone) {
-    return zone < 4 ? detbl0 : zone < 8 ? detbl1 : detbl2;
-}
+inline const std::uint32_t* zone_table(int zone) { return zone < 4 ? detbl0 : zone < 8 ? detbl1 : detbl2; }
 
 // Code of the entry for a centre of kind `kind` whose eight neighbours are
 // nb[0..7] in reading order; `open` holds the area points that count (empty or
@@ -71,12 +69,12 @@ int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind)
 template <class M>
 struct area_scan {
     int pts[width<M>::W];
-    int np = 0;          // listed points that are region indexes
-    M centre = 0;        // covering centre candidates
-    M stone_box = 0;     // common 3x3 square of the intruder stones
-    M stone_adj = 0;     // neighbours of the intruder stones
-    M touch_own = 0;     // area points next to an encloser stone
-    int first = -1;      // intruder stone listed first
+    int np = 0;       // listed points that are region indexes
+    M centre = 0;     // covering centre candidates
+    M stone_box = 0;  // common 3x3 square of the intruder stones
+    M stone_adj = 0;  // neighbours of the intruder stones
+    M touch_own = 0;  // area points next to an encloser stone
+    int first = -1;   // intruder stone listed first
 };
 
 template <class M>
@@ -130,8 +128,8 @@ int corner_anchor(const tsuobj<M>& e, M area, M own) {
 // Vital-point search of pfchk for an area whose empty points all touch the
 // attacker stones: 170 or 10 (10 only while seki counts as life), -1 none.
 template <class M>
-int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map, int n, M area, M att, M def,
-                int t, bool seki) {
+int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map, int n, M area, M att, M def, int t,
+                bool seki) {
     const M U = area & att;
     const M emp = area & ~att;
     const int s = count(U);
@@ -193,12 +191,9 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
         success = true;
     } else if (diag & att) {
         const bool rest_at_corner = cv >= 0 && !(rest & ~(e.adj_mask[cv] | one<M>(cv)));
-        if ((n <= 6 && s == 4 && best_att) || count(rest) == 1 || rest_at_corner)
-            success = true;
-        else if (!best_att && !lone && dcount <= 1 && count(M(rest & ~diag)) == 1)
-            success = true;
-        else
-            failed = true;
+        if ((n <= 6 && s == 4 && best_att) || count(rest) == 1 || rest_at_corner) success = true;
+        else if (!best_att && !lone && dcount <= 1 && count(M(rest & ~diag)) == 1) success = true;
+        else failed = true;
     } else {
         failed = true;
         if (dcount <= 1) {
@@ -213,10 +208,8 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
         }
     }
     if (failed) {
-        if (t >= 0 && (e.adj_mask[t] & U) && count(M(area & ~near & ~I & ~e.adj_mask[t])) <= 1)
-            success = true;
-        else
-            return -1;
+        if (t >= 0 && (e.adj_mask[t] & U) && count(M(area & ~near & ~I & ~e.adj_mask[t])) <= 1) success = true;
+        else return -1;
     }
     if (!success) return -1;
     int code = 170;
@@ -285,8 +278,7 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     const int s = count(U);
     if (area & def) return -1;
     if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
-    if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & att) && a.stone_adj == area && n == 8)
-        return seki ? 341 : -1;
+    if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & att) && a.stone_adj == area && n == 8) return seki ? 341 : -1;
     if (n >= 5 && !(e.flood_adj & ~def) && count(M(a.touch_own & ~att)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return 341;
@@ -295,8 +287,7 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
         const int t = corner_anchor(e, area, def);
         if (s >= 7 && t < 0) {
             const int corner = low(M(area & e.corner_pts));
-            if (corner < 0 || (e.adj_mask[corner] & def))
-                return seki && !(emp & ~a.touch_own) ? 341 : -1;
+            if (corner < 0 || (e.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? 341 : -1;
             return -1;
         }
         if (a.stone_box) return vital_point(e, a, map, n, area, att, def, t, seki);
@@ -400,10 +391,10 @@ template int pfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_
 template int pfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t);
 template int cmepfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t, std::uint32_t);
 template int cmepfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t, std::uint64_t);
-template int pfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*,
-                                     b_gamt<std::uint32_t>* const*, int, std::uint32_t, int&);
-template int pfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*,
-                                     b_gamt<std::uint64_t>* const*, int, std::uint64_t, int&);
+template int pfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*, b_gamt<std::uint32_t>* const*,
+                                     int, std::uint32_t, int&);
+template int pfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*, b_gamt<std::uint64_t>* const*,
+                                     int, std::uint64_t, int&);
 template int cmepfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*, int, std::uint32_t);
 template int cmepfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*, int, std::uint64_t);
 

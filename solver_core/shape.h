@@ -15,9 +15,9 @@
 namespace tsucore {
 
 // Outcome classes of a defender-area lookup (the value of `pf_flags`).
-inline constexpr int kPfRefused = 1;    // attacker stones on the boundary, or no empty point
-inline constexpr int kPfNoCentre = 2;   // no single centre covers the area
-inline constexpr int kPfNoStoneBox = 4; // with kPfNoCentre: the attacker stones have no common centre
+inline constexpr int kPfRefused = 1;     // attacker stones on the boundary, or no empty point
+inline constexpr int kPfNoCentre = 2;    // no single centre covers the area
+inline constexpr int kPfNoStoneBox = 4;  // with kPfNoCentre: the attacker stones have no common centre
 
 // Shape code of the defender's area `area` (n connected points, listed in
 // flood_points, outside neighbours in flood_adj) in the position with attacker

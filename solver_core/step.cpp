@@ -165,8 +165,7 @@ template <class M>
     if (d < 0 || d >= T::depth_limit) prnerr(e, kChkBadDepth);
 
     // Finish.
-    if (d == e.base_depth &&
-        (op == TSU_OP_FINISH || (e.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
+    if (d == e.base_depth && (op == TSU_OP_FINISH || (e.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
         clear_slots(e, 2);
         e.status_word += 16;
         return report(e, -1);
@@ -344,9 +343,9 @@ template <class M>
     return &rs;
 }
 
-#define VAK_STEP_INSTANCES(M)                                   \
-    template ::tsume_rs* tsumep(tsuobj<M>&, int);               \
-    template ::tsume_rs* tsumej(tsuobj<M>&, int, int);          \
+#define VAK_STEP_INSTANCES(M)                          \
+    template ::tsume_rs* tsumep(tsuobj<M>&, int);      \
+    template ::tsume_rs* tsumej(tsuobj<M>&, int, int); \
     template ::tsume_rs* tsumes(tsuobj<M>&, const int*);
 VAK_STEP_INSTANCES(std::uint32_t)
 VAK_STEP_INSTANCES(std::uint64_t)

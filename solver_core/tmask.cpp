@@ -77,8 +77,7 @@ M readmit(const tsuobj<M>& e, M shared, M area, M marked, M marked_libs, M wall,
         if (!(a & marked)) continue;
         const M Q = a & wall & own & ~marked;
         if (!Q) continue;
-        if (std::popcount(Q) >= 2 ||
-            !(e.ring2_mask[m] & e.adj_mask[lowest(Q)] & marked_libs & shared & test))
+        if (std::popcount(Q) >= 2 || !(e.ring2_mask[m] & e.adj_mask[lowest(Q)] & marked_libs & shared & test))
             X |= bit<M>(m);
     }
     return X;
@@ -122,13 +121,13 @@ M closed_libs(const tsuobj<M>& e, M libs, M cur, M H, M marked) {
 // Sets of one side k (o the other) for the settled-liberty rule.
 template <class M>
 struct settle_sets {
-    M Sk, So;        // stones of k and o
-    M SLo, SL2k;     // shared liberties of o, doubly shared liberties of k
-    M kos_o;         // ko points open against k's stones
-    M Mo, MLo, M0;   // o's marked group and liberties; the attacker's marked group
-    M EWo, Ko;       // o's wall and frame points
-    M pex;           // points never added to the settled set
-    M goals;         // goal and target-group stones
+    M Sk, So;       // stones of k and o
+    M SLo, SL2k;    // shared liberties of o, doubly shared liberties of k
+    M kos_o;        // ko points open against k's stones
+    M Mo, MLo, M0;  // o's marked group and liberties; the attacker's marked group
+    M EWo, Ko;      // o's wall and frame points
+    M pex;          // points never added to the settled set
+    M goals;        // goal and target-group stones
 };
 
 // Ko liberty of a lone stone of k in atari caught against o's marked group.
@@ -216,8 +215,7 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
 // Settled liberties of k's marked group next to o's strings leave the area,
 // all but one per string (they are interchangeable liberty fills).
 template <class M>
-void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const std::int32_t* list, int count,
-                       M Y) {
+void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const std::int32_t* list, int count, M Y) {
     for (int j = 0; j < count; ++j) {
         const b_gamt<M>* s = str(e, list[j]);
         if (!s) continue;
@@ -364,8 +362,8 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
             fixed[o] |= N;
             cur &= ~N;
         }
-        const settle_sets<M> x{S[k],  S[o], SL[o], v.shared_libs2[k], kos[o], Mk[o], ML[o], Mk[0],
-                               EW[o], K[o], e.safe_pts[k] | SL[o] | H, G | TG};
+        const settle_sets<M> x{S[k],  S[o],  SL[o], v.shared_libs2[k],         kos[o], Mk[o], ML[o],
+                               Mk[0], EW[o], K[o],  e.safe_pts[k] | SL[o] | H, G | TG};
         for (int j = 0; j < v.side_count[k]; ++j) {
             const int rep = e.side_lists[k][j];
             if (rep > width<M>::W - 3) break;
@@ -387,14 +385,13 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
 
     // 6. Marked liberties that cut the area.
     M Zc[2];
-    for (int k = 0; k < 2; ++k)
-        Zc[k] = cut_by_liberties(e, T[k], TGA | TG | G, ML[k], ER[k], EW[k], Mk[k], S[k], X[k]);
+    for (int k = 0; k < 2; ++k) Zc[k] = cut_by_liberties(e, T[k], TGA | TG | G, ML[k], ER[k], EW[k], Mk[k], S[k], X[k]);
 
     // 7. Settled marked liberties, enclosed reach points and liberty pairs.
     for (int k = 0; k < 2; ++k) {
         const int o = 1 - k;
-        const M A5 = drop_candidates(e, fixed[o] & ML[k] & ~(Zc[k] | SL[o]), S[k], Mk[k],
-                                     v.enc_cuts[k] | v.enc_link_pts[k]);
+        const M A5 =
+            drop_candidates(e, fixed[o] & ML[k] & ~(Zc[k] | SL[o]), S[k], Mk[k], v.enc_cuts[k] | v.enc_link_pts[k]);
         drop_settled_libs(e, T[k], T[k], A5, ML[k], K[k], e.side_lists[o], v.side_count[o], Y[o]);
         const M enc = enclosed_reach(e, ER[k] & T[k], fixed[k] | Mk[k] | v.enc_gaps[k]);
         T[k] &= ~enc;
@@ -491,8 +488,8 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     }
 
     // 8. Settled liberties of the defender strings.
-    const settle_sets<M> x{S[1], S[0], SL[0], v.shared_libs2[1], v.kos_def, Mk, ML, Mk,
-                           v.enc_wall, e.kind3_pts, H, G | TG};
+    const settle_sets<M> x{S[1], S[0], SL[0],      v.shared_libs2[1], v.kos_def, Mk,
+                           ML,   Mk,   v.enc_wall, e.kind3_pts,       H,         G | TG};
     M Y = 0;
     for (int j = 0; j < v.side_count[1]; ++j) {
         const b_gamt<M>* s = str(e, e.side_lists[1][j]);

@@ -49,8 +49,8 @@ void trial_connect(tsuobj<M>& e, int a) {
     const b_gamt<M>& top = e.trial_gamt[a][a];
     const int mover = top.side;
     candval_t<M>& r = e.cand_eval[a];
-    r.cnn = cnnchk(e, mover, e.trial_map[a], r.shared_libs, top.stones[mover], top.stones[1 - mover], r.atari,
-                   r.lib2, r.lib3, mover == 0 ? r.eyes_att : r.eyes_def);
+    r.cnn = cnnchk(e, mover, e.trial_map[a], r.shared_libs, top.stones[mover], top.stones[1 - mover], r.atari, r.lib2,
+                   r.lib3, mover == 0 ? r.eyes_att : r.eyes_def);
     r.cnn_cand = e.cnn_work;
 }
 
@@ -144,8 +144,8 @@ int sichk(tsuobj<M>& e, int a) {
         seen |= s.string;
         weak = (s.adjacent & ~Z & ~Tt.string & stones1) && std::popcount(s.libs & ~Z) < 2;
     }
-    if (!weak && ((v.tmask & ~Z & ~A_bit) || (R.enc_wall & v.tmask & ~A_bit) ||
-                  (R.enc_reach & ~entry<M>(v.enc_reach, 0))))
+    if (!weak &&
+        ((v.tmask & ~Z & ~A_bit) || (R.enc_wall & v.tmask & ~A_bit) || (R.enc_reach & ~entry<M>(v.enc_reach, 0))))
         v.leaves_open |= A_bit;
 
     entry<M>(v.saved_marked[0], 0) |= R.group;
@@ -183,8 +183,7 @@ int sichk(tsuobj<M>& e, int a) {
                 (e.adj_mask[a] & P_bit & empty))
                 return 4;
             if ((R.group & A_bit) && !(Z & P_bit) &&
-                (e.ring2_mask[P] & R.eyes_att & v.tmask & captured & R.shared_libs) &&
-                !(e.adj_mask[a] & Z & ~captured))
+                (e.ring2_mask[P] & R.eyes_att & v.tmask & captured & R.shared_libs) && !(e.adj_mask[a] & Z & ~captured))
                 return 4;
         }
     }
@@ -277,10 +276,10 @@ int sichk(tsuobj<M>& e, int a) {
     }
 }
 
-#define VAK_TRIAL_INSTANCES(M)                                                   \
-    template void trial_connect(tsuobj<M>&, int);                               \
-    template bool trial_census(tsuobj<M>&, int);                                \
-    template int trial_area_code(tsuobj<M>&, int, int, M, bool);                      \
+#define VAK_TRIAL_INSTANCES(M)                                   \
+    template void trial_connect(tsuobj<M>&, int);                \
+    template bool trial_census(tsuobj<M>&, int);                 \
+    template int trial_area_code(tsuobj<M>&, int, int, M, bool); \
     template int sichk(tsuobj<M>&, int);
 VAK_TRIAL_INSTANCES(std::uint32_t)
 VAK_TRIAL_INSTANCES(std::uint64_t)

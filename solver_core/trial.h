@@ -12,9 +12,9 @@
 namespace tsucore {
 
 // prnerr codes of the trial census.
-inline constexpr int kTrialNoMove = 211;    // the top of the stack is not the trial move at a of its side
-inline constexpr int kTrialStaleNode = 212; // the node census is not of the level below the trial move
-inline constexpr int kTrialNoString = 213;  // a representative without a string record
+inline constexpr int kTrialNoMove = 211;     // the top of the stack is not the trial move at a of its side
+inline constexpr int kTrialStaleNode = 212;  // the node census is not of the level below the trial move
+inline constexpr int kTrialNoString = 213;   // a representative without a string record
 
 // Sets of the trial position gathered while its strings are copied: the new
 // representatives of each side, the stones of strings with one, at most two,
@@ -92,9 +92,9 @@ using tsucore::trial_area_code;
 using tsucore::trial_census;
 using tsucore::trial_connect;
 using tsucore::trial_sets;
-using tsucore::trial_strings;
 using tsucore::trial_store;
 using tsucore::trial_string;
+using tsucore::trial_strings;
 }  // namespace tsuctl
 
 namespace tsuctb {
@@ -103,7 +103,7 @@ using tsucore::trial_area_code;
 using tsucore::trial_census;
 using tsucore::trial_connect;
 using tsucore::trial_sets;
-using tsucore::trial_strings;
 using tsucore::trial_store;
 using tsucore::trial_string;
+using tsucore::trial_strings;
 }  // namespace tsuctb

@@ -126,8 +126,8 @@ void trial_store(tsuobj<M>& e, int a, const trial_sets<M>& sets) {
     r.lib3 = sets.lib3;
 }
 
-#define VAK_TRIAL_CENSUS_INSTANCES(M)                                   \
-    template bool trial_strings(tsuobj<M>&, int, trial_sets<M>&);       \
+#define VAK_TRIAL_CENSUS_INSTANCES(M)                             \
+    template bool trial_strings(tsuobj<M>&, int, trial_sets<M>&); \
     template void trial_store(tsuobj<M>&, int, const trial_sets<M>&);
 VAK_TRIAL_CENSUS_INSTANCES(std::uint32_t)
 VAK_TRIAL_CENSUS_INSTANCES(std::uint64_t)

@@ -46,15 +46,15 @@ struct tsume_st {
 struct tsume_rq {
     const std::int32_t* point_codes;  // the asking solver's own sub-board of point codes
     std::int32_t target_point;
-    std::int32_t col_shift;           // offset of the sub-board (0 in the core)
+    std::int32_t col_shift;  // offset of the sub-board (0 in the core)
     std::int32_t row_shift;
-    std::int32_t to_move;             // 1 or 2, as tsume_pa::to_move
+    std::int32_t to_move;  // 1 or 2, as tsume_pa::to_move
     std::int32_t yosekou;
     std::int32_t sekiiki;
     std::int32_t extra_flags;
-    std::int32_t stage_code;          // code of the posing stage; no reader
-    std::int32_t focus_point;         // board point whose reply the host reports, -1 none
-    std::int64_t memory_budget;       // the main problem's budget / 8
+    std::int32_t stage_code;     // code of the posing stage; no reader
+    std::int32_t focus_point;    // board point whose reply the host reports, -1 none
+    std::int64_t memory_budget;  // the main problem's budget / 8
     std::int32_t sg_count;
     std::int32_t sg_points[64];
     std::int32_t mask_count;
@@ -63,29 +63,28 @@ struct tsume_rq {
 
 // Result record: returned by address from every operation, valid until the next one.
 struct tsume_rs {
-    std::int32_t status;               // tsu_status
-    std::int32_t move;                 // reported move (see the step operation)
-    tsume_st* stats;                   // the solver's counter block
-    std::int32_t depth;                // search depth when the operation returned
-    std::int32_t region_count;         // region points found by the load
-    std::int32_t refutation;           // last winning reply below the reported ply, -1 none
-    std::int32_t life_point;           // staged solver only; 0 in the core
-    const std::int32_t* region_points; // region index -> board point
-    const std::int32_t* move_seq;      // board point per ply, -1 pass
-    std::uint64_t open_lo, open_hi;    // open-candidate mask of the reported ply
-    std::uint64_t answer_lo, answer_hi;// settled and quick-won moves with a winning first move
-    tsume_rq* request;                 // 64-bit build: the posed sub-problem (status 100)
+    std::int32_t status;                 // tsu_status
+    std::int32_t move;                   // reported move (see the step operation)
+    tsume_st* stats;                     // the solver's counter block
+    std::int32_t depth;                  // search depth when the operation returned
+    std::int32_t region_count;           // region points found by the load
+    std::int32_t refutation;             // last winning reply below the reported ply, -1 none
+    std::int32_t life_point;             // staged solver only; 0 in the core
+    const std::int32_t* region_points;   // region index -> board point
+    const std::int32_t* move_seq;        // board point per ply, -1 pass
+    std::uint64_t open_lo, open_hi;      // open-candidate mask of the reported ply
+    std::uint64_t answer_lo, answer_hi;  // settled and quick-won moves with a winning first move
+    tsume_rq* request;                   // 64-bit build: the posed sub-problem (status 100)
 };
 
 static_assert(sizeof(std::int32_t*) != 8 || sizeof(tsume_pa) == 576, "tsume_pa layout");
 static_assert(sizeof(std::int32_t*) != 8 || sizeof(tsume_rs) == 88, "tsume_rs layout");
-static_assert(sizeof(std::int32_t*) != 8 || (offsetof(tsume_pa, memory_budget) == 40 &&
-                                               offsetof(tsume_pa, sg_points) == 56 &&
-                                               offsetof(tsume_pa, mask_points) == 316),
+static_assert(sizeof(std::int32_t*) != 8 ||
+                  (offsetof(tsume_pa, memory_budget) == 40 && offsetof(tsume_pa, sg_points) == 56 &&
+                   offsetof(tsume_pa, mask_points) == 316),
               "tsume_pa field offsets");
 static_assert(sizeof(std::int32_t*) != 8 || (offsetof(tsume_rs, region_points) == 32 &&
-                                               offsetof(tsume_rs, open_lo) == 48 &&
-                                               offsetof(tsume_rs, request) == 80),
+                                             offsetof(tsume_rs, open_lo) == 48 && offsetof(tsume_rs, request) == 80),
               "tsume_rs field offsets");
 static_assert(sizeof(std::int32_t*) != 8 || (sizeof(tsume_rq) == 576 && offsetof(tsume_rq, memory_budget) == 48),
               "tsume_rq layout");
@@ -141,4 +140,3 @@ inline constexpr std::uint32_t TSU_RULE_O = 0x10;
 inline constexpr std::uint32_t TSU_RULE_P = 0x20;
 inline constexpr std::uint32_t TSU_RULE_Q = 0x40;
 inline constexpr std::uint32_t TSU_RULE_NARROW = 0x200;
-

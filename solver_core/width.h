@@ -13,17 +13,17 @@ struct width;
 template <>
 struct width<std::uint32_t> {
     static constexpr bool is64 = false;
-    static constexpr int W = 32;              // mask width
-    static constexpr int bytes = 4;           // byte positions of a mask
-    static constexpr int region_max = 30;     // region points, indexes 0..29
-    static constexpr int target_index = 30;   // target pseudo-string
-    static constexpr int kind5_index = -1;    // no kind-5 string in this build
-    static constexpr int kind4_index = 31;    // kind-4 (marked) pseudo-string
-    static constexpr int pass_index = 31;     // the pass as a move
-    static constexpr int outside = 32;        // no region point; ends candidate lists
+    static constexpr int W = 32;             // mask width
+    static constexpr int bytes = 4;          // byte positions of a mask
+    static constexpr int region_max = 30;    // region points, indexes 0..29
+    static constexpr int target_index = 30;  // target pseudo-string
+    static constexpr int kind5_index = -1;   // no kind-5 string in this build
+    static constexpr int kind4_index = 31;   // kind-4 (marked) pseudo-string
+    static constexpr int pass_index = 31;    // the pass as a move
+    static constexpr int outside = 32;       // no region point; ends candidate lists
     static constexpr int list_end = 32;
-    static constexpr int depth_limit = 120;   // status 10 at this depth
-    static constexpr int ply_rows = 120;      // ply records, candidate rows, cursors
+    static constexpr int depth_limit = 120;  // status 10 at this depth
+    static constexpr int ply_rows = 120;     // ply records, candidate rows, cursors
     static constexpr int move_seq_len = 120;
     static constexpr int won_moves_len = 122;
     static constexpr int gamt_records = 172;  // move-stack records
@@ -31,8 +31,8 @@ struct width<std::uint32_t> {
     static constexpr int cand_records = 32;   // candval_t records
     static constexpr int esc_desc_max = 0;    // escape descriptors
     static constexpr int bpat_len = 36;
-    static constexpr long gk_block_bytes = 40968;  // 1024 nodes plus a link
-    static constexpr std::int64_t mem_clamp = INT64_MAX;  // no clamp
+    static constexpr long gk_block_bytes = 40968;           // 1024 nodes plus a link
+    static constexpr std::int64_t mem_clamp = INT64_MAX;    // no clamp
     static constexpr std::uint32_t marked_bits = 1u << 31;  // pseudo-points never captured
 };
 

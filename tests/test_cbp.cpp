@@ -213,8 +213,7 @@ TEST_P(CBpSide, ExpansionMatchesModelAndStaysOnTheBoard) {
     for (int round = 0; round < 60; ++round) {
         const Grid g = random(0.05 + 0.015 * round);
         const CBp b = to_plane(g, &rng);
-        for (const auto& [plane, model] :
-             {std::pair{b, g}, std::pair{~b, testgrid::complement(g)}}) {
+        for (const auto& [plane, model] : {std::pair{b, g}, std::pair{~b, testgrid::complement(g)}}) {
             const CBp e = plane.Exp(), o = plane.Oxp();
             EXPECT_EQ(from_plane(e), testgrid::expand(model, false)) << testgrid::show(model);
             EXPECT_EQ(from_plane(o), testgrid::expand(model, true)) << testgrid::show(model);
@@ -307,18 +306,24 @@ TEST(CBpEdgeCases, FloodQuirksOnAsciiBoards) {
     };
     const Case cases[] = {
         {"GetA from a point not in the set sees only the lower neighbour",
-         {".....", "..o..", "..X..", "..X..", "....."}, 'A',
+         {".....", "..o..", "..X..", "..X..", "....."},
+         'A',
          {".....", ".....", ".....", ".....", "....."}},
         {"GetA from a point not in the set takes the parts above, left and right",
-         {"..X..", "XXoX.", "..X..", "..X..", "X...."}, 'A',
+         {"..X..", "XXoX.", "..X..", "..X..", "X...."},
+         'A',
          {"..X..", "XX.X.", ".....", ".....", "....."}},
         {"GetA from a set point is its component",
-         {"XX...", ".P.XX", ".X..X", "XX..X", "....."}, 'A',
+         {"XX...", ".P.XX", ".X..X", "XX..X", "....."},
+         'A',
          {"XX...", ".X...", ".X...", "XX...", "....."}},
-        {"GetB on a set point is empty", {"XXX..", "XPX..", "XXX..", ".....", "....."}, 'B',
+        {"GetB on a set point is empty",
+         {"XXX..", "XPX..", "XXX..", ".....", "....."},
+         'B',
          {".....", ".....", ".....", ".....", "....."}},
         {"GetB fills the empty region of the start point",
-         {"..X..", ".oX..", "XXX..", ".....", "....."}, 'B',
+         {"..X..", ".oX..", "XXX..", ".....", "....."},
+         'B',
          {"XX...", "XX...", ".....", ".....", "....."}},
     };
     for (const Case& k : cases) {
@@ -350,22 +355,25 @@ TEST(SharedTables, BitTables) {
 TEST(SharedTables, BlkdatEqualsTheGrid) {
     // Row = index bits 7-4, column = index bits 3-0.
     const std::int32_t grid[256] = {
-        0, 0x1, 0, 0x1, 0x1, 0x2, 0x1, 0x2, 0, 0x5201, 0x1000, 0x5201, 0x1, 0x2, 0x1, 0x2,
-        0x1, 0x5005, 0x5201, 0x5205, 0x2, 0x3, 0x2, 0x3, 0x1, 0x5205, 0x5201, 0x5205, 0x2, 0x3, 0x2, 0x3,
-        0, 0x5801, 0x1000, 0x5801, 0x5401, 0x5C02, 0x5401, 0x5C02, 0x1000, 0x5E01, 0x5600, 0x5E01, 0x5401, 0x5C02, 0x5401, 0x5C02,
-        0x1, 0x5805, 0x5201, 0x5A05, 0x2, 0x3, 0x2, 0x3, 0x1, 0x5A05, 0x5201, 0x5A05, 0x2, 0x3, 0x2, 0x3,
-        0x1, 0x2, 0x5101, 0x2, 0x5005, 0x3, 0x5105, 0x3, 0x5401, 0x5002, 0x5701, 0x5002, 0x5405, 0x3, 0x5505, 0x3,
-        0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4, 0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4,
-        0x1, 0x2, 0x5101, 0x2, 0x5405, 0x3, 0x5505, 0x3, 0x5401, 0x5602, 0x5701, 0x5602, 0x5405, 0x3, 0x5505, 0x3,
-        0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4, 0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4,
-        0, 0x1, 0x1000, 0x1, 0x5101, 0x2, 0x5101, 0x2, 0x1000, 0x5201, 0x5300, 0x5201, 0x5101, 0x2, 0x5101, 0x2,
-        0x5801, 0x5805, 0x5B01, 0x7A05, 0x5902, 0x3, 0x5902, 0x3, 0x5801, 0x5A05, 0x5B01, 0x7A25, 0x5902, 0x3, 0x5902, 0x3,
-        0x1000, 0x5801, 0x5900, 0x5801, 0x5D01, 0x5C02, 0x5D01, 0x7CC2, 0x5C00, 0x5E01, 0x5F00, 0x7EE1, 0x5D01, 0x5C02, 0x5D01, 0x7CC2,
-        0x5801, 0x5805, 0x5B01, 0x7A85, 0x5902, 0x3, 0x5902, 0x3, 0x5801, 0x5A05, 0x5B01, 0x7AA5, 0x5902, 0x3, 0x5902, 0x3,
-        0x1, 0x2, 0x5101, 0x2, 0x5105, 0x3, 0x5105, 0x3, 0x5401, 0x5602, 0x5701, 0x7662, 0x5505, 0x3, 0x5505, 0x3,
-        0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4, 0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4,
-        0x1, 0x2, 0x5101, 0x2, 0x5505, 0x3, 0x5505, 0x3, 0x5401, 0x5602, 0x5701, 0x7662, 0x5505, 0x3, 0x5505, 0x3,
-        0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4, 0x2, 0x3, 0x5302, 0x3, 0x3, 0x4, 0x3, 0x4,
+        0,      0x1,    0,      0x1,    0x1,    0x2,    0x1,    0x2,    0,      0x5201, 0x1000, 0x5201, 0x1,    0x2,
+        0x1,    0x2,    0x1,    0x5005, 0x5201, 0x5205, 0x2,    0x3,    0x2,    0x3,    0x1,    0x5205, 0x5201, 0x5205,
+        0x2,    0x3,    0x2,    0x3,    0,      0x5801, 0x1000, 0x5801, 0x5401, 0x5C02, 0x5401, 0x5C02, 0x1000, 0x5E01,
+        0x5600, 0x5E01, 0x5401, 0x5C02, 0x5401, 0x5C02, 0x1,    0x5805, 0x5201, 0x5A05, 0x2,    0x3,    0x2,    0x3,
+        0x1,    0x5A05, 0x5201, 0x5A05, 0x2,    0x3,    0x2,    0x3,    0x1,    0x2,    0x5101, 0x2,    0x5005, 0x3,
+        0x5105, 0x3,    0x5401, 0x5002, 0x5701, 0x5002, 0x5405, 0x3,    0x5505, 0x3,    0x2,    0x3,    0x5302, 0x3,
+        0x3,    0x4,    0x3,    0x4,    0x2,    0x3,    0x5302, 0x3,    0x3,    0x4,    0x3,    0x4,    0x1,    0x2,
+        0x5101, 0x2,    0x5405, 0x3,    0x5505, 0x3,    0x5401, 0x5602, 0x5701, 0x5602, 0x5405, 0x3,    0x5505, 0x3,
+        0x2,    0x3,    0x5302, 0x3,    0x3,    0x4,    0x3,    0x4,    0x2,    0x3,    0x5302, 0x3,    0x3,    0x4,
+        0x3,    0x4,    0,      0x1,    0x1000, 0x1,    0x5101, 0x2,    0x5101, 0x2,    0x1000, 0x5201, 0x5300, 0x5201,
+        0x5101, 0x2,    0x5101, 0x2,    0x5801, 0x5805, 0x5B01, 0x7A05, 0x5902, 0x3,    0x5902, 0x3,    0x5801, 0x5A05,
+        0x5B01, 0x7A25, 0x5902, 0x3,    0x5902, 0x3,    0x1000, 0x5801, 0x5900, 0x5801, 0x5D01, 0x5C02, 0x5D01, 0x7CC2,
+        0x5C00, 0x5E01, 0x5F00, 0x7EE1, 0x5D01, 0x5C02, 0x5D01, 0x7CC2, 0x5801, 0x5805, 0x5B01, 0x7A85, 0x5902, 0x3,
+        0x5902, 0x3,    0x5801, 0x5A05, 0x5B01, 0x7AA5, 0x5902, 0x3,    0x5902, 0x3,    0x1,    0x2,    0x5101, 0x2,
+        0x5105, 0x3,    0x5105, 0x3,    0x5401, 0x5602, 0x5701, 0x7662, 0x5505, 0x3,    0x5505, 0x3,    0x2,    0x3,
+        0x5302, 0x3,    0x3,    0x4,    0x3,    0x4,    0x2,    0x3,    0x5302, 0x3,    0x3,    0x4,    0x3,    0x4,
+        0x1,    0x2,    0x5101, 0x2,    0x5505, 0x3,    0x5505, 0x3,    0x5401, 0x5602, 0x5701, 0x7662, 0x5505, 0x3,
+        0x5505, 0x3,    0x2,    0x3,    0x5302, 0x3,    0x3,    0x4,    0x3,    0x4,    0x2,    0x3,    0x5302, 0x3,
+        0x3,    0x4,    0x3,    0x4,
     };
     for (int i = 0; i < 256; ++i) EXPECT_EQ(blkdat[i], grid[i]) << std::hex << "index 0x" << i;
     EXPECT_EQ(blkdat[0x00], 0);
@@ -421,16 +429,37 @@ TEST(CBpLine, DrawnCases) {
                                    ".........",
                                }));
     EXPECT_EQ(line_of(40, 40), testgrid::parse({
-                                   ".........", ".........", ".........", ".........", "....X....",
-                                   ".........", ".........", ".........", ".........",
+                                   ".........",
+                                   ".........",
+                                   ".........",
+                                   ".........",
+                                   "....X....",
+                                   ".........",
+                                   ".........",
+                                   ".........",
+                                   ".........",
                                }));
     EXPECT_EQ(line_of(23, 20), testgrid::parse({
-                                   ".........", ".........", "..XXXX...", ".........", ".........",
-                                   ".........", ".........", ".........", ".........",
+                                   ".........",
+                                   ".........",
+                                   "..XXXX...",
+                                   ".........",
+                                   ".........",
+                                   ".........",
+                                   ".........",
+                                   ".........",
+                                   ".........",
                                }));
     EXPECT_EQ(line_of(70, 16), testgrid::parse({
-                                   ".........", ".......X.", ".......X.", ".......X.", ".......X.",
-                                   ".......X.", ".......X.", ".......X.", ".........",
+                                   ".........",
+                                   ".......X.",
+                                   ".......X.",
+                                   ".......X.",
+                                   ".......X.",
+                                   ".......X.",
+                                   ".......X.",
+                                   ".......X.",
+                                   ".........",
                                }));
     CBp::BanDefine(5);
     EXPECT_EQ(line_of(3, 9), testgrid::parse({"...X.", "....X", ".....", ".....", "....."}));
@@ -454,13 +483,25 @@ TEST(CBpLine, ShapeByQuadrantAndCourse) {
     };
     const Case cases[] = {
         // upper left: right shallow, right steep, left shallow, left steep
-        {1, 2, 2, 5, 'A'}, {1, 2, 4, 3, 'A'}, {1, 2, 2, 0, 'A'}, {1, 2, 4, 1, 'B'},
+        {1, 2, 2, 5, 'A'},
+        {1, 2, 4, 3, 'A'},
+        {1, 2, 2, 0, 'A'},
+        {1, 2, 4, 1, 'B'},
         // lower left
-        {5, 2, 6, 5, 'B'}, {5, 2, 8, 3, 'A'}, {5, 2, 6, 0, 'B'}, {5, 2, 8, 1, 'B'},
+        {5, 2, 6, 5, 'B'},
+        {5, 2, 8, 3, 'A'},
+        {5, 2, 6, 0, 'B'},
+        {5, 2, 8, 1, 'B'},
         // upper right
-        {1, 6, 2, 8, 'A'}, {1, 6, 4, 7, 'B'}, {1, 6, 2, 3, 'A'}, {1, 6, 4, 5, 'A'},
+        {1, 6, 2, 8, 'A'},
+        {1, 6, 4, 7, 'B'},
+        {1, 6, 2, 3, 'A'},
+        {1, 6, 4, 5, 'A'},
         // lower right
-        {5, 6, 6, 8, 'B'}, {5, 6, 8, 7, 'B'}, {5, 6, 6, 3, 'B'}, {5, 6, 8, 5, 'A'},
+        {5, 6, 6, 8, 'B'},
+        {5, 6, 8, 7, 'B'},
+        {5, 6, 6, 3, 'B'},
+        {5, 6, 8, 5, 'A'},
     };
     for (const Case& k : cases) {
         const Grid g = line_of(k.rt * 9 + k.ct, k.ru * 9 + k.cu);
@@ -470,7 +511,8 @@ TEST(CBpLine, ShapeByQuadrantAndCourse) {
         const bool straight_first = horizontal ? g.at(k.rt, k.ct + s) : g.at(k.rt + 1, k.ct);
         EXPECT_NE(diagonal_first, straight_first) << testgrid::show(g);
         EXPECT_EQ(diagonal_first ? 'A' : 'B', k.shape)
-            << "T (" << k.rt << "," << k.ct << ") U (" << k.ru << "," << k.cu << ")\n" << testgrid::show(g);
+            << "T (" << k.rt << "," << k.ct << ") U (" << k.ru << "," << k.cu << ")\n"
+            << testgrid::show(g);
     }
 }
 

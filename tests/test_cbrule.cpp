@@ -347,7 +347,7 @@ TEST_F(CBRuleFive, KoFlagRecaptureAndRepetition) {
     EXPECT_LT(rule->SearchPat(1), 1);
     EXPECT_EQ(rule->gamchk(pt(5, 1, 1), 2), 1);  // the immediate recapture is played
     EXPECT_EQ(rule->GetKou(), 1);
-    EXPECT_EQ(rule->SearchPat(1), start);        // the position before the ko capture repeats
+    EXPECT_EQ(rule->SearchPat(1), start);          // the position before the ko capture repeats
     EXPECT_EQ(rule->SearchPat(start + 1), start);  // nothing to compare: tesu - 2 comes back
     EXPECT_EQ(rule->gambwd(), 0);
     EXPECT_EQ(rule->GetKou(), 1);
@@ -387,8 +387,8 @@ TEST_F(CBRuleFive, StatusAndDirections) {
     struct Case {
         int p, d, want;
     } cases[] = {
-        {0, 0, 25}, {0, 1, 25}, {0, 2, 5}, {0, 3, 1},   {12, 0, 7}, {12, 1, 11}, {12, 2, 17},
-        {12, 3, 13}, {24, 2, 25}, {24, 3, 25}, {12, 4, 12}, {12, -1, 12}, {4, 3, 25}, {20, 1, 25},
+        {0, 0, 25},  {0, 1, 25},  {0, 2, 5},   {0, 3, 1},   {12, 0, 7},   {12, 1, 11}, {12, 2, 17},
+        {12, 3, 13}, {24, 2, 25}, {24, 3, 25}, {12, 4, 12}, {12, -1, 12}, {4, 3, 25},  {20, 1, 25},
     };
     for (const Case& k : cases) EXPECT_EQ(rule->Ept(k.p, k.d), k.want) << k.p << " dir " << k.d;
 }

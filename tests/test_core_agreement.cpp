@@ -31,12 +31,9 @@ struct settings {
 };
 
 const settings kSettings[] = {
-    {32, 1, std::int64_t{1} << 26, "32-bit flat"},
-    {32, 0, std::int64_t{1} << 26, "32-bit evaluated"},
-    {32, 1, 1, "32-bit flat, one memo block"},
-    {64, 0, std::int64_t{1} << 26, "64-bit"},
-    {64, 1, std::int64_t{1} << 26, "64-bit flat"},
-    {64, 0, std::int64_t{1} << 26, "64-bit rule p", true},
+    {32, 1, std::int64_t{1} << 26, "32-bit flat"}, {32, 0, std::int64_t{1} << 26, "32-bit evaluated"},
+    {32, 1, 1, "32-bit flat, one memo block"},     {64, 0, std::int64_t{1} << 26, "64-bit"},
+    {64, 1, std::int64_t{1} << 26, "64-bit flat"}, {64, 0, std::int64_t{1} << 26, "64-bit rule p", true},
 };
 
 std::string moves_text(const std::set<int>& s, int nn) {
@@ -92,8 +89,8 @@ void compare(const judged& j, const settings& s) {
     const int nn = n * n;
     ASSERT_EQ(d.load_status, -1) << j.pr.name << "\n" << vaktest::board_text(j.pr.rows);
     std::ostringstream what;
-    what << s.name << ", " << j.pr.name << ", " << (j.pr.to_move == 1 ? "defender" : "attacker")
-         << " to move, sekiiki " << j.sekiiki << "\n"
+    what << s.name << ", " << j.pr.name << ", " << (j.pr.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki "
+         << j.sekiiki << "\n"
          << vaktest::board_text(j.pr.rows) << "reference " << moves_text(j.wins, nn) << " core "
          << moves_text(d.wins, nn) << " status " << d.status << " stage " << d.stage;
     const bool exhausted = (d.status >= 0 && d.status <= 3) || d.status == 12 || d.status == 13;
@@ -173,13 +170,11 @@ TEST_P(CoreAgreement, GeneratedProblems) {
     EXPECT_GE(critical, 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, CoreAgreement, ::testing::ValuesIn(kSettings),
-                         [](const auto& info) {
-                             std::string out;
-                             for (const char c : std::string(info.param.name))
-                                 out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return out;
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, CoreAgreement, ::testing::ValuesIn(kSettings), [](const auto& info) {
+    std::string out;
+    for (const char c : std::string(info.param.name)) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+});
 
 // Problems big enough that a one-block memo must take nodes back: the answer
 // and the final status are those of a large budget, at both widths.
@@ -226,7 +221,9 @@ TEST(CoreAgreementBudget, RecyclingKeepsTheVerdict) {
 //    marked liberty (3,1); filling (1,3) kills by shortage of liberties.
 TEST(CoreAgreementCases, MinimizedDisagreements) {
     const std::vector<tiny_problem> cases = {
-        {"self-atari next to the frame", {".OX..M#", "XOTOMM#", "OOMMM##", "MMM####", "#######", "#######", "#######"}, 2},
+        {"self-atari next to the frame",
+         {".OX..M#", "XOTOMM#", "OOMMM##", "MMM####", "#######", "#######", "#######"},
+         2},
         {"false seki", {".XTM###", "OXOM###", "..OM###", "OOOM###", ".MMM###", "MM#####", "#######"}, 2},
         {"outside liberty fill", {".OMMM##", "..T.M##", "O.OMM##", "M.OM###", "MMMM###", "#######", "#######"}, 2},
     };

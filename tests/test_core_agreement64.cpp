@@ -116,8 +116,7 @@ std::string difference(const problem& p, const drive_result& a, const drive_resu
     return "";
 }
 
-std::string runs_text(const problem& p, const char* an, const drive_result& a, const char* bn,
-                      const drive_result& b) {
+std::string runs_text(const problem& p, const char* an, const drive_result& a, const char* bn, const drive_result& b) {
     const int nn = side(p) * side(p);
     std::ostringstream o;
     o << p.name << ", " << (p.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki " << p.sekiiki << "\n"
@@ -216,8 +215,7 @@ TEST(CoreAgreement64, FlatAndFullOrdering) {
             const auto full = drive(p, width, 0);
             const auto flat = drive(p, width, 1);
             if (width == 32 && ending_of(full) == ending::none && ending_of(flat) == ending::none) continue;
-            EXPECT_EQ(difference(p, full, flat), "")
-                << width << "-bit\n" << runs_text(p, "full", full, "flat", flat);
+            EXPECT_EQ(difference(p, full, flat), "") << width << "-bit\n" << runs_text(p, "full", full, "flat", flat);
             if (width == 64) {
                 full_nodes += full.nodes;
                 flat_nodes += flat.nodes;
@@ -232,34 +230,13 @@ TEST(CoreAgreement64, FlatAndFullOrdering) {
 
 // Problems of more than 30 region points (the 32-bit core refuses them).
 const Rows kBigEye = {
-    "....O...",
-    "....O...",
-    "....O...",
-    "....O...",
-    "OOOOT...",
-    "OOOOOOOO",
-    "MMMMMMMM",
-    "########",
+    "....O...", "....O...", "....O...", "....O...", "OOOOT...", "OOOOOOOO", "MMMMMMMM", "########",
 };
 const Rows kWideAttacker = {
-    "OOO.XOOM",
-    "OXX.XXOM",
-    "OOXOXXOM",
-    "O.X.OOOM",
-    "XX.X.X.M",
-    "TOOO.OOM",
-    "MMMMMMMM",
-    "########",
+    "OOO.XOOM", "OXX.XXOM", "OOXOXXOM", "O.X.OOOM", "XX.X.X.M", "TOOO.OOM", "MMMMMMMM", "########",
 };
 const Rows kWideDefender = {
-    "OOOOO.OM",
-    "XXXXO.OM",
-    ".XO.O.OM",
-    ".XOOX.OM",
-    "XOO.XXOM",
-    "TOO.OOOM",
-    "MMMMMMMM",
-    "########",
+    "OOOOO.OM", "XXXXO.OM", ".XO.O.OM", ".XOOX.OM", "XOO.XXOM", "TOO.OOOM", "MMMMMMMM", "########",
 };
 
 // Larger problems for the sub-problem rule: areas of eight points and more.
@@ -271,11 +248,17 @@ const std::vector<problem>& question_suite() {
         out.push_back({"attacker's strings inside", kWideAttacker, 2, 1});
         out.push_back({"defender's wide corner", kWideDefender, 1, 1});
         out.push_back({"attacker's stone in the corner",
-                       {"...TM##", "...OM##", "X..OMM#", ".OOO.M#", "MMMOMM#", "##MMM##", "#######"}, 2, 0});
+                       {"...TM##", "...OM##", "X..OMM#", ".OOO.M#", "MMMOMM#", "##MMM##", "#######"},
+                       2,
+                       0});
         out.push_back({"the target's corner fight",
-                       {"....TM#", "XX.OOM#", "O.OM.M#", "MOMMMM#", "MOM####", "MMM####", "#######"}, 1, 0});
-        out.push_back({"two columns", {"MO..TM#", "MO..OM#", "MO..OM#", "MO..OM#", "M..OOM#", "MMMMMM#", "#######"}, 1, 1});
-        out.push_back({"two columns", {"MO..TM#", "MO..OM#", "MO..OM#", "MO..OM#", "M..OOM#", "MMMMMM#", "#######"}, 2, 0});
+                       {"....TM#", "XX.OOM#", "O.OM.M#", "MOMMMM#", "MOM####", "MMM####", "#######"},
+                       1,
+                       0});
+        out.push_back(
+            {"two columns", {"MO..TM#", "MO..OM#", "MO..OM#", "MO..OM#", "M..OOM#", "MMMMMM#", "#######"}, 1, 1});
+        out.push_back(
+            {"two columns", {"MO..TM#", "MO..OM#", "MO..OM#", "MO..OM#", "M..OOM#", "MMMMMM#", "#######"}, 2, 0});
         return out;
     }();
     return all;
@@ -309,13 +292,7 @@ TEST(CoreAgreement64, RulePOnAndOff) {
 // rule.
 TEST(CoreAgreement64, RepeatedQuestionFromTheCache) {
     const Rows corner = {
-        "....TM#",
-        "....OM#",
-        "....OM#",
-        ".OOOMM#",
-        "MMMMM##",
-        "#######",
-        "#######",
+        "....TM#", "....OM#", "....OM#", ".OOOMM#", "MMMMM##", "#######", "#######",
     };
     const problem p{"four-by-three corner", corner, 1, 0};
     const auto on = drive(p, 64, 0, true);
@@ -377,9 +354,19 @@ nlohmann::json request(const problem& p, bool white_target, bool rule_p) {
             if (ch == 'T' && target < 0) target = r * n + c;
         }
     const int player = p.to_move == 1 ? own : other;
-    return {{"board_arrangement", board}, {"target_stone", target}, {"player_on_move", player},
-            {"mstt", mstt},  {"detail", "detail"}, {"yosekou", 3}, {"sekiiki", true}, {"tlchka", false},
-            {"tlchkb", false}, {"tlchkc", false}, {"tlchkp", rule_p}, {"tlchkq", false}, {"target_flag", true},
+    return {{"board_arrangement", board},
+            {"target_stone", target},
+            {"player_on_move", player},
+            {"mstt", mstt},
+            {"detail", "detail"},
+            {"yosekou", 3},
+            {"sekiiki", true},
+            {"tlchka", false},
+            {"tlchkb", false},
+            {"tlchkc", false},
+            {"tlchkp", rule_p},
+            {"tlchkq", false},
+            {"target_flag", true},
             {"sg", nlohmann::json::array()}};
 }
 
@@ -473,10 +460,17 @@ TEST(CoreAgreement64, EyesOfStringsBesideOneEyeOnly) {
 TEST(CoreAgreement64, SekiIsNoLifeOfTheDefender) {
     const std::vector<problem> boards = {
         {"attacker to move, a seki is no escape",
-         {"..O.OM#", "X...OM#", "TOOOMM#", "MMMMM##", "#######", "#######", "#######"}, 2, 0},
-        {"capture that leaves a seki", {".X.XOM#", "X.TOOM#", "OOOMMM#", "MMMMM##", "MM#####", "MM#####", "#######"}, 1, 0},
+         {"..O.OM#", "X...OM#", "TOOOMM#", "MMMMM##", "#######", "#######", "#######"},
+         2,
+         0},
+        {"capture that leaves a seki",
+         {".X.XOM#", "X.TOOM#", "OOOMMM#", "MMMMM##", "MM#####", "MM#####", "#######"},
+         1,
+         0},
         {"defender move answered by a seki",
-         {"OXOOOM#", "..O.OM#", "O.TOMM#", "MMMMM##", "MMMMM##", "MMMMM##", "#######"}, 1, 0},
+         {"OXOOOM#", "..O.OM#", "O.TOMM#", "MMMMM##", "MMMMM##", "MMMMM##", "#######"},
+         1,
+         0},
     };
     for (problem p : boards)
         for (const int seki : {0, 1}) {
@@ -489,7 +483,8 @@ TEST(CoreAgreement64, SekiIsNoLifeOfTheDefender) {
                 const drive_result d = drive(p, 64, flat);
                 EXPECT_EQ(ending_of(d), ending::exhausted) << p.name << " sekiiki " << seki << " flat " << flat;
                 EXPECT_EQ(moves_text(d.wins, nn), moves_text(want, nn))
-                    << p.name << " sekiiki " << seki << " flat " << flat << "\n" << board_text(p.rows);
+                    << p.name << " sekiiki " << seki << " flat " << flat << "\n"
+                    << board_text(p.rows);
             }
         }
 }
@@ -512,10 +507,20 @@ TEST(CoreAgreement64, CornerSekiAndStonesOnTheFrame) {
         std::set<int> wins;
     };
     const std::vector<larger> big = {
-        {{"A: capture or hane, both ko", {"....OM#", "..O.OM#", ".OXTMM#", "MM..MM#", "#MMMMM#", "#######", "#######"}, 1, 0},
-         TSU_END2_DEFENDER_FIRST, 2, {8, 23}},
-        {{"B: no defender move lives", {"....OM#", "....OM#", ".O.TMM#", "MM..MM#", "#MMMMM#", "#######", "#######"}, 1, 0},
-         TSU_NOT_FOUND, 3, {}},
+        {{"A: capture or hane, both ko",
+          {"....OM#", "..O.OM#", ".OXTMM#", "MM..MM#", "#MMMMM#", "#######", "#######"},
+          1,
+          0},
+         TSU_END2_DEFENDER_FIRST,
+         2,
+         {8, 23}},
+        {{"B: no defender move lives",
+          {"....OM#", "....OM#", ".O.TMM#", "MM..MM#", "#MMMMM#", "#######", "#######"},
+          1,
+          0},
+         TSU_NOT_FOUND,
+         3,
+         {}},
     };
     for (const larger& b : big)
         for (const int width : {32, 64})
@@ -526,13 +531,20 @@ TEST(CoreAgreement64, CornerSekiAndStonesOnTheFrame) {
                 EXPECT_EQ(d.status, b.status) << b.p.name << " width " << width << " flat " << flat;
                 EXPECT_EQ(d.stage, b.stage) << b.p.name << " width " << width << " flat " << flat;
                 EXPECT_EQ(moves_text(d.wins, nn), moves_text(b.wins, nn))
-                    << b.p.name << " width " << width << " flat " << flat << "\n" << board_text(b.p.rows);
+                    << b.p.name << " width " << width << " flat " << flat << "\n"
+                    << board_text(b.p.rows);
             }
 
     const std::vector<problem> line = {
         {"seki, defender to move", {".XOOOM#", "X.O.OM#", "OOOTMM#", "MMMMMM#", "#MMMMM#", "#######", "#######"}, 1, 0},
-        {"seki made by a stone on the frame", {".XOOOM#", "X.O.OM#", "OOOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"}, 2, 0},
-        {"defender short of a second eye", {".XOOOM#", "X.O.OM#", ".OOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"}, 1, 0},
+        {"seki made by a stone on the frame",
+         {".XOOOM#", "X.O.OM#", "OOOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"},
+         2,
+         0},
+        {"defender short of a second eye",
+         {".XOOOM#", "X.O.OM#", ".OOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"},
+         1,
+         0},
         {"move beside the frame", {".XOOOM#", "..O.OM#", ".OOTMM#", "MMX.MM#", "#MMMMM#", "#######", "#######"}, 2, 0},
     };
     for (problem p : line)
@@ -546,7 +558,8 @@ TEST(CoreAgreement64, CornerSekiAndStonesOnTheFrame) {
                 const drive_result d = drive(p, 64, flat);
                 EXPECT_EQ(ending_of(d), ending::exhausted) << p.name << " sekiiki " << seki << " flat " << flat;
                 EXPECT_EQ(moves_text(d.wins, nn), moves_text(want, nn))
-                    << p.name << " sekiiki " << seki << " flat " << flat << "\n" << board_text(p.rows);
+                    << p.name << " sekiiki " << seki << " flat " << flat << "\n"
+                    << board_text(p.rows);
             }
         }
 }

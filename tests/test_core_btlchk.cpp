@@ -158,9 +158,9 @@ TEST(BtlchkCurrent, TwoLadderRepresentativesInTheRaceAreasMeanNoRace) {
 // of the area next to that string is shorter of liberties.
 struct cut_case {
     Rows rows;
-    int r, c;      // the candidate
-    int sr, sc;    // the alive attacker stone next to the area
-    int dr, dc;    // the defender stone of the area next to it
+    int r, c;    // the candidate
+    int sr, sc;  // the alive attacker stone next to the area
+    int dr, dc;  // the defender stone of the area next to it
     bool wins;
 };
 
@@ -350,8 +350,7 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
             EXPECT_NE(e.area_target, 0);
         } else {
             // The single area is closed or outside the zone.
-            EXPECT_TRUE(e.area_target == 0 || !(e.area_set[0] & P.sets.zone) ||
-                        !(e.area_set[0] & ~e.closed_areas));
+            EXPECT_TRUE(e.area_target == 0 || !(e.area_set[0] & P.sets.zone) || !(e.area_set[0] & ~e.closed_areas));
         }
     }
 }
@@ -474,8 +473,7 @@ TEST(Gamval0Setup, OpenAreasOverManyNodes) {
         }
         ++single;
         bool away = false;
-        for (M m = e.area_set[0] & v.empty; m; m &= m - 1)
-            away = away || !(e.adj_mask[std::countr_zero(m)] & S0);
+        for (M m = e.area_set[0] & v.empty; m; m &= m - 1) away = away || !(e.adj_mask[std::countr_zero(m)] & S0);
         if (away) {
             EXPECT_EQ(e.vital_point, -1);
         }
@@ -583,8 +581,12 @@ TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
             const int p = s.list[i];
             if (e.cur_ply.excluded & bit(p)) continue;
             EXPECT_GE(e.cand_priority[0][p], 1) << "candidate " << p << " of\n"
-                                                 << rows[1] << "\n" << rows[2] << "\n" << rows[3] << "\n"
-                                                 << rows[4] << "\n" << rows[5] << "\n" << rows[6];
+                                                << rows[1] << "\n"
+                                                << rows[2] << "\n"
+                                                << rows[3] << "\n"
+                                                << rows[4] << "\n"
+                                                << rows[5] << "\n"
+                                                << rows[6];
         }
     }
     EXPECT_GT(nodes, 100);

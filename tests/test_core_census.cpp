@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "solver_core/census_ops.h"
-#include "solver_core/movestack.h"
 #include "solver_core/load.h"
+#include "solver_core/movestack.h"
 #include "tests/support/core_region.h"
 #include "tests/support/point_codes.h"
 
@@ -322,8 +322,7 @@ protected:
             // pseudo index holds those of its one board point): at least no
             // liberty outside the board's.
             const bool joined = (G.string & T::marked_bits) && (G.string & e.region_mask);
-            if (joined ? (s->libs & ~G.libs) != 0 || s->libs != (s->adjacent & e.gamt_cur->empty)
-                       : s->libs != G.libs)
+            if (joined ? (s->libs & ~G.libs) != 0 || s->libs != (s->adjacent & e.gamt_cur->empty) : s->libs != G.libs)
                 err << "libs of " << G.rep << " differ; ";
             if (s->nlib != G.nlib) err << "nlib of " << G.rep << " is " << s->nlib << " want " << G.nlib << "; ";
             // Every stone of the string maps to the record that was completed.
@@ -435,12 +434,7 @@ TYPED_TEST(CoreCensus, LibertyClassesAndStringLists) {
     using T = width<M>;
     constexpr int W = T::W;
     auto& e = this->e;
-    this->load({"######",
-                "MMMMMM",
-                "......",
-                "O.XX..",
-                "XO....",
-                ".X..T."});
+    this->load({"######", "MMMMMM", "......", "O.XX..", "XO....", ".X..T."});
     tsucore::gamvalp(e);
     const vald_t<M>& v = e.vald;
     const M kind5 = T::is64 ? this->bit(62) : M{0};
@@ -483,12 +477,7 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     using T = width<M>;
     constexpr int W = T::W;
     auto& e = this->e;
-    this->load({"######",
-                "MMMMMM",
-                "......",
-                "......",
-                "...T..",
-                "......"});
+    this->load({"######", "MMMMMM", "......", "......", "...T..", "......"});
     ASSERT_EQ(tsucore::b_gamchk(e, this->idx(2, 2), 0), 0);  // joins the marked wall
     ASSERT_EQ(tsucore::b_gamchk(e, this->idx(5, 3), 1), 0);  // joins the target
     ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 0), 0), 0);
@@ -537,37 +526,92 @@ struct shape_case {
 const shape_case kShapes[] = {
     {"one-point eyes of each side",
      {"######", "MMMMMM", ".X..O.", "XX.O.O", "....O.", ".T...."},
-     {"", "", "*"}, {"", "", "", "....*"}, {}, {}, {}, {}},
+     {"", "", "*"},
+     {"", "", "", "....*"},
+     {},
+     {},
+     {},
+     {}},
     {"a caught defender stone walls an attacker eye",
      {"######", "MMMMMM", "XOX...", "X.X...", ".X....", "...T.."},
-     {"", "", "", ".*"}, {}, {}, {}, {}, {}},
+     {"", "", "", ".*"},
+     {},
+     {},
+     {},
+     {},
+     {}},
     {"defender stones all in atari around a point: attacker eye",
      {"######", "MMMMMM", "......", "X.....", "OX....", ".OX..T"},
-     {"", "", "", "", "", "*"}, {}, {}, {}, {}, {}},
+     {"", "", "", "", "", "*"},
+     {},
+     {},
+     {},
+     {},
+     {}},
     {"lone liberty of a single defender stone: ko inside defender stones",
      {"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"},
-     {}, {}, {"", "", "", "...*"}, {}, {}, {}},
+     {},
+     {},
+     {"", "", "", "...*"},
+     {},
+     {},
+     {}},
     {"lone liberty of a single attacker stone: ko inside attacker stones",
      {"######", "MMMMMM", "......", "..OX..", ".OX.X.", "..OX.T"},
-     {}, {}, {}, {"", "", "", "", "...*"}, {}, {}},
+     {},
+     {},
+     {},
+     {"", "", "", "", "...*"},
+     {},
+     {}},
     {"a liberty shared by single stones in atari is no ko",
      {"######", "MMMMMM", ".XOX..", "XO.OX.", ".XOX..", "....T."},
-     {"", "", "*"}, {}, {}, {}, {}, {}},
+     {"", "", "*"},
+     {},
+     {},
+     {},
+     {},
+     {}},
     {"gap pair",
      {"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", "..O..T"},
-     {}, {}, {}, {}, {"", "", "", "", "..*"}, {"", "", "", "..*"}},
+     {},
+     {},
+     {},
+     {},
+     {"", "", "", "", "..*"},
+     {"", "", "", "..*"}},
     {"no gap pair beside a defender stone in atari",
      {"######", "MMMMMM", ".XXX..", ".X.X..", "XO.O..", ".XO..T"},
-     {}, {}, {}, {"", "", "", "", "", "*"}, {}, {}},
+     {},
+     {},
+     {},
+     {"", "", "", "", "", "*"},
+     {},
+     {}},
     {"no gap pair when q touches an attacker stone in atari",
      {"######", "MMMMMM", ".XXO..", ".X.XO.", ".O.O..", "..O..T"},
-     {}, {}, {}, {}, {}, {}},
+     {},
+     {},
+     {},
+     {},
+     {},
+     {}},
     {"no gap pair when q touches a defender stone",
      {"######", "MMMMMM", ".XXX..", ".X.O..", ".O.O..", "..O..T"},
-     {}, {}, {}, {}, {}, {}},
+     {},
+     {},
+     {},
+     {},
+     {},
+     {}},
     {"no gap pair when p has two empty neighbours",
      {"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", ".....T"},
-     {}, {}, {}, {}, {}, {}},
+     {},
+     {},
+     {},
+     {},
+     {},
+     {}},
 };
 
 TYPED_TEST(CoreCensus, EyesKosAndGapPairsOfCraftedShapes) {
@@ -708,8 +752,8 @@ TYPED_TEST(CoreCensus, ClrvaldKeepsOnlyTheCarriedFields) {
             ++cleared;
         }
     }
-    EXPECT_EQ(kept_bytes, static_cast<int>(sizeof v.cnn_cand + sizeof v.saved_marked + sizeof v.saved_enc +
-                                           2 * sizeof(M)));
+    EXPECT_EQ(kept_bytes,
+              static_cast<int>(sizeof v.cnn_cand + sizeof v.saved_marked + sizeof v.saved_enc + 2 * sizeof(M)));
     EXPECT_GT(cleared, 0);
 }
 

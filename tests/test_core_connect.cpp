@@ -87,72 +87,37 @@ const std::vector<shape_case> kShapes = {
     // solid, the two edge points are tiger's mouths; the inner shared liberty
     // with two open sides is no connection.
     {"solid_and_tiger",
-     {".O..##",
-      "O.O.##",
-      ".O...#",
-      "......",
-      "....MM",
-      "...TMM"},
+     {".O..##", "O.O.##", ".O...#", "......", "....MM", "...TMM"},
      1,
      {{0, 0}, {0, 2}, {1, 1}, {2, 0}},
      {{0, 0}, {0, 2}, {1, 1}, {2, 0}},
      {{2, 2}}},
     // Tiger's mouth: three own stones around a point whose fourth side is open.
     {"tigers_mouth",
-     {".O..##",
-      "O.O.##",
-      "......",
-      "......",
-      "....MM",
-      "...TMM"},
+     {".O..##", "O.O.##", "......", "......", "....MM", "...TMM"},
      1,
      {{0, 0}, {0, 2}, {1, 1}},
      {{0, 0}, {0, 2}, {1, 1}},
      {}},
     // Bamboo joint on the edge: the edge point connects, the inner point has two open sides.
     {"bamboo_edge_defender",
-     {"OO..##",
-      "....##",
-      "OO....",
-      "......",
-      "....MM",
-      "...TMM"},
+     {"OO..##", "....##", "OO....", "......", "....MM", "...TMM"},
      1,
      {{1, 0}},
      {{1, 0}},
      {{1, 1}}},
     {"bamboo_edge_attacker",
-     {"XX..##",
-      "....##",
-      "XX....",
-      "......",
-      "..T.MM",
-      "....MM"},
+     {"XX..##", "....##", "XX....", "......", "..T.MM", "....MM"},
      0,
      {{1, 0}},
      {{1, 0}},
      {{1, 1}}},
     // Two strings with one shared liberty and open sides: no connection.
-    {"one_shared_liberty",
-     {"......",
-      "......",
-      ".O.O..",
-      "......",
-      "##..MM",
-      "###TMM"},
-     1,
-     {},
-     {},
-     {{2, 2}}},
+    {"one_shared_liberty", {"......", "......", ".O.O..", "......", "##..MM", "###TMM"}, 1, {}, {}, {{2, 2}}},
     // A neighbour in atari: the shared liberty is its last liberty, skipped.
     // (2,0) still connects: its own neighbours are not in atari.
     {"neighbour_in_atari",
-     {"#OX.##",
-      "O.O.##",
-      ".O...#",
-      "......",
-      "....MM",
-      "...TMM"},
+     {"#OX.##", "O.O.##", ".O...#", "......", "....MM", "...TMM"},
      1,
      {{2, 0}},
      {{2, 0}},
@@ -160,12 +125,7 @@ const std::vector<shape_case> kShapes = {
     // Two tiger's mouths and an edge point share the alternative (1,2): the
     // defender visits accepted points lowest first, so (0,2) claims it first.
     {"rival_claims_defender",
-     {".O.O..",
-      "O...O.",
-      ".O.O..",
-      "#.....",
-      "##..MM",
-      "##.TMM"},
+     {".O.O..", "O...O.", ".O.O..", "#.....", "##..MM", "##.TMM"},
      1,
      {{0, 0}, {0, 2}, {0, 4}, {2, 0}},
      {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
@@ -173,12 +133,7 @@ const std::vector<shape_case> kShapes = {
     // The shared alternative (1,2) has no side outside the accepted points and
     // own stones, so nobody claims it: every tiger's mouth connects.
     {"unclaimable_alternative",
-     {".O.O..",
-      "O...O.",
-      ".OOO..",
-      "#.....",
-      "##..MM",
-      "##.TMM"},
+     {".O.O..", "O...O.", ".OOO..", "#.....", "##..MM", "##.TMM"},
      1,
      {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
      {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
@@ -186,12 +141,7 @@ const std::vector<shape_case> kShapes = {
     // The same shape for the attacker: points away from the marked string's
     // liberties are visited highest first, so (1,3) claims (1,2).
     {"rival_claims_attacker",
-     {".X.X..",
-      "X...X.",
-      ".X.X..",
-      "#.....",
-      "##T...",
-      "##...M"},
+     {".X.X..", "X...X.", ".X.X..", "#.....", "##T...", "##...M"},
      0,
      {{0, 0}, {0, 4}, {1, 3}, {2, 0}},
      {{0, 0}, {0, 2}, {0, 4}, {1, 1}, {1, 3}, {2, 0}},
@@ -294,23 +244,18 @@ TYPED_TEST(CoreConnect, RandomProblemsKeepTheRules) {
 // Target group: T at (2,2); A at (2,4) shares only (2,3) with it; B at (3,3)
 // shares (2,3) and (3,2) with T and (2,3), (3,4) with A.
 const Rows kGroup = {
-    "....##",
-    "....##",
-    "..T.O.",
-    "...O..",
-    "....MM",
-    ".#..MM",
+    "....##", "....##", "..T.O.", "...O..", "....MM", ".#..MM",
 };
 
 struct group_case {
     const char* name;
-    Cells C;          // defender connection set
+    Cells C;  // defender connection set
     bool a_joins, b_joins;
 };
 
 const std::vector<group_case> kGroupCases = {
     {"empty_set", {}, false, false},
-    {"one_point_each", {{2, 3}}, false, false},  // fewer than two nodes
+    {"one_point_each", {{2, 3}}, false, false},      // fewer than two nodes
     {"ring_of_two", {{2, 3}, {3, 2}}, false, true},  // A touches one point only
     {"ring_of_three", {{2, 3}, {3, 2}, {3, 4}}, true, true},
     {"no_distinct_links", {{2, 3}, {3, 4}}, false, false},  // T is no node
@@ -327,8 +272,9 @@ TYPED_TEST(CoreConnect, TargetGroupThroughRings) {
     for (const group_case& c : kGroupCases) {
         SCOPED_TRACE(c.name);
         e.vald.tgroup_reps = ~M{0};
-        EXPECT_EQ(tsucore::gncon(e, width<M>::W - 1, this->cells(c.C), e.vald.side_count[1], e.side_lists[1], e.cur_strings),
-                  0);
+        EXPECT_EQ(
+            tsucore::gncon(e, width<M>::W - 1, this->cells(c.C), e.vald.side_count[1], e.side_lists[1], e.cur_strings),
+            0);
         M want = this->bit(t);
         if (c.a_joins) want |= this->bit(A);
         if (c.b_joins) want |= this->bit(B);

@@ -55,16 +55,12 @@ protected:
 
     // The current position's reading for side s.
     void read(int s) {
-        if constexpr (T::is64)
-            tsucore::ecbchk(e(), s, marked(s));
-        else
-            tsucore::ecbchk(e(), marked(s));
+        if constexpr (T::is64) tsucore::ecbchk(e(), s, marked(s));
+        else tsucore::ecbchk(e(), marked(s));
     }
     void read_trial(int s, int a) {
-        if constexpr (T::is64)
-            tsucore::ecbchk(e(), s, a);
-        else
-            tsucore::ecbchk(e(), a);
+        if constexpr (T::is64) tsucore::ecbchk(e(), s, a);
+        else tsucore::ecbchk(e(), a);
     }
 
     // Invariants of one reading for side s in record C; "" when all hold.
@@ -107,41 +103,11 @@ TYPED_TEST_SUITE(CoreEnclose, Widths);
 // Hand-drawn walls: marked frame stones ('M') with attacker stones around a
 // defender group, walls with gaps, edge stones and cut points.
 const std::vector<std::pair<const char*, Rows>> kWalls = {
-    {"corner_wall",
-     {".T.M.#",
-      "OO.M.#",
-      "MMMM.#",
-      "......",
-      "......",
-      ".....#"}},
-    {"wall_with_gaps",
-     {".O..X.",
-      "OT.X.X",
-      "..X...",
-      "XX.M..",
-      "#..MM.",
-      "##...#"}},
-    {"edge_links",
-     {"..T...",
-      ".O.O..",
-      "X.X.X.",
-      ".X...X",
-      "M.....",
-      "M####."}},
-    {"open_board",
-     {"......",
-      "..T...",
-      "......",
-      "...X..",
-      "##....",
-      "####.M"}},
-    {"loose_stones",
-     {"X.O.X.",
-      ".OTO..",
-      "X...X.",
-      ".X.X..",
-      "..M..#",
-      "..M###"}},
+    {"corner_wall", {".T.M.#", "OO.M.#", "MMMM.#", "......", "......", ".....#"}},
+    {"wall_with_gaps", {".O..X.", "OT.X.X", "..X...", "XX.M..", "#..MM.", "##...#"}},
+    {"edge_links", {"..T...", ".O.O..", "X.X.X.", ".X...X", "M.....", "M####."}},
+    {"open_board", {"......", "..T...", "......", "...X..", "##....", "####.M"}},
+    {"loose_stones", {"X.O.X.", ".OTO..", "X...X.", ".X.X..", "..M..#", "..M###"}},
 };
 
 TYPED_TEST(CoreEnclose, InvariantsOnHandDrawnWalls) {
@@ -188,12 +154,7 @@ TYPED_TEST(CoreEnclose, SolidCornerWall) {
 TYPED_TEST(CoreEnclose, GroupGrowsThroughTwoConnectionPoints) {
     using M = TypeParam;
     const Rows rows = {
-        "....T#",
-        ".....#",
-        "..X..#",
-        ".M...#",
-        ".....#",
-        ".....#",
+        "....T#", ".....#", "..X..#", ".M...#", ".....#", ".....#",
     };
     struct growth {
         Cells cnn;
@@ -275,12 +236,7 @@ TYPED_TEST(CoreEnclose, CornerEyeIsAPocket) {
 TYPED_TEST(CoreEnclose, SmallPocketExcludedWithAttackerToMove) {
     using M = TypeParam;
     const Rows rows = {
-        ".X.X.#",
-        ".XXX.#",
-        "......",
-        "..T...",
-        "......",
-        "#...#M",
+        ".X.X.#", ".XXX.#", "......", "..T...", "......", "#...#M",
     };
     for (int to_move : {2, 1}) {
         SCOPED_TRACE(to_move == 2 ? "attacker to move" : "defender to move");
@@ -444,22 +400,10 @@ TEST_F(CoreEnclose64, SekiAreaIsNoPocketWithoutSekiiki) {
         bool two_pockets;
     };
     const Rows seki = {
-        ".XO.OM#",
-        "X.TOOM#",
-        "OOOMMM#",
-        "MMMMM##",
-        "MM#####",
-        "MM#####",
-        "#######",
+        ".XO.OM#", "X.TOOM#", "OOOMMM#", "MMMMM##", "MM#####", "MM#####", "#######",
     };
     const Rows atari = {
-        ".XO.OM#",
-        "OOTOOM#",
-        "OOOMMM#",
-        "MMMMM##",
-        "MM#####",
-        "MM#####",
-        "#######",
+        ".XO.OM#", "OOTOOM#", "OOOMMM#", "MMMMM##", "MM#####", "MM#####", "#######",
     };
     const std::vector<Case> cases = {
         {"seki area, sekiiki off", seki, 0, false},

@@ -29,10 +29,10 @@ using Rows = std::vector<std::string>;
 using Sets = tsucore::gv0_sets<M>;
 using Prep = tsucore::gv0_prep<M>;
 using vaktest::code_board;
-using vaktest::node64::Node;
 using vaktest::node64::attacker_node;
 using vaktest::node64::descend;
 using vaktest::node64::load;
+using vaktest::node64::Node;
 constexpr int W = 64;
 
 M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
@@ -54,7 +54,9 @@ struct Stack {
     b_gamt<M>** strings;
     std::vector<unsigned char> records, maps;
     explicit Stack(const Obj& e)
-        : count(e.gamt_count), cur(e.gamt_cur), strings(e.cur_strings),
+        : count(e.gamt_count),
+          cur(e.gamt_cur),
+          strings(e.cur_strings),
           records(reinterpret_cast<const unsigned char*>(e.gamt),
                   reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
           maps(reinterpret_cast<const unsigned char*>(e.string_map),
@@ -142,9 +144,7 @@ bool plain(const Obj& e, int p) {
     return true;
 }
 
-int stored(int level, const Obj& e, int p) {
-    return level <= 1 ? 1 : level - 1 + (has(e.corner_pts, p) ? 0 : 1);
-}
+int stored(int level, const Obj& e, int p) { return level <= 1 ? 1 : level - 1 + (has(e.corner_pts, p) ? 0 : 1); }
 
 // ---------------------------------------------------------------------------
 
@@ -221,7 +221,7 @@ TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
             }
         }
         EXPECT_EQ(std::memcmp(prio[0], prio[1], sizeof prio[0]), 0) << "candidate " << u << "\n"
-                                                                     << vaktest::board_text(r.rows);
+                                                                    << vaktest::board_text(r.rows);
         EXPECT_EQ(mask[0], mask[1]);
         ++checked;
     }
@@ -285,8 +285,7 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             for (M m = s.L; m; m &= m - 1) {
                 const int c = std::countr_zero(m);
                 if (p < 0 && plain(e, c)) p = c;
-                else if (has(v.tried, c) && !has(e.weak_nbr_moves | e.free_empty | v.ladder_strings2, c))
-                    list[n++] = c;
+                else if (has(v.tried, c) && !has(e.weak_nbr_moves | e.free_empty | v.ladder_strings2, c)) list[n++] = c;
             }
             if (p < 0 || n < 2 || !S0) {
                 ok = false;

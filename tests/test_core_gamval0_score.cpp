@@ -28,10 +28,10 @@ using Rows = std::vector<std::string>;
 using Sets = tsucore::gv0_sets<M>;
 using Prep = tsucore::gv0_prep<M>;
 using vaktest::code_board;
-using vaktest::node64::Node;
 using vaktest::node64::attacker_node;
 using vaktest::node64::descend;
 using vaktest::node64::load;
+using vaktest::node64::Node;
 constexpr int W = 64;
 
 M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
@@ -50,7 +50,9 @@ struct Stack {
     b_gamt<M>** strings;
     std::vector<unsigned char> records;
     explicit Stack(const Obj& e)
-        : count(e.gamt_count), cur(e.gamt_cur), strings(e.cur_strings),
+        : count(e.gamt_count),
+          cur(e.gamt_cur),
+          strings(e.cur_strings),
           records(reinterpret_cast<const unsigned char*>(e.gamt),
                   reinterpret_cast<const unsigned char*>(e.gamt + e.gamt_count + 4)) {}
     bool same(const Obj& e) const {
@@ -103,11 +105,11 @@ std::vector<Recipe> random_nodes(int problems) {
 // move, for rules that the framed random problems seldom reach.
 std::vector<Recipe> open_nodes() {
     std::vector<Recipe> out;
-    for (const Rows& rows : {Rows{"M.....T", "..X....", ".XO....", "..XX...", "....X..", "...XO..", "....X.."},
-                             Rows{"XXXO....", "X.XO....", "XXXO....", "OOO.....", "........", "MMMM.XXX",
-                                  ".OOOOOO.", ".OT....."},
-                             Rows{"M..X...", ".X.O...", "..OTO..", ".X.O.X.", "...X...", ".......", "......."},
-                             Rows{"MMMMMMM", "M.X...M", "M.OOX.M", "MXOT.XM", "M.OO..M", "M..X..M", "MMMMMMM"}})
+    for (const Rows& rows :
+         {Rows{"M.....T", "..X....", ".XO....", "..XX...", "....X..", "...XO..", "....X.."},
+          Rows{"XXXO....", "X.XO....", "XXXO....", "OOO.....", "........", "MMMM.XXX", ".OOOOOO.", ".OT....."},
+          Rows{"M..X...", ".X.O...", "..OTO..", ".X.O.X.", "...X...", ".......", "......."},
+          Rows{"MMMMMMM", "M.X...M", "M.OOX.M", "MXOT.XM", "M.OO..M", "M..X..M", "MMMMMMM"}})
         if (attacker_node(load(rows, 2).e())) out.push_back({rows, 2, -1});
     return out;
 }
@@ -232,12 +234,13 @@ void untry(Obj& e, int u, M fill) {
     }
     for (b_gamt<M>*& m : e.trial_map[u]) m = &e.trial_gamt[u][u];
     candval_t<M>& R = e.cand_eval[u];
-    for (M* f : {&R.side_reps[0], &R.side_reps[1], &R.atari, &R.lib2, &R.lib3, &R.shared_libs, &R.touch, &R.cnn,
-                 &R.cnn_cand, &R.group, &R.group_libs, &R.enc_wall, &R.enc_wall_ext, &R.enc_weak, &R.enc_gaps,
-                 &R.enc_links, &R.enc_link_pts, &R.enc_cuts, &R.ob_mask, &R.enc_area, &R.enc_reach, &R.tgt_zone,
-                 &R.enc_pockets, &R.ob_pts, &R.enc_pockets2, &R.ob_pts2, &R.me_pts, &R.me_pts2, &R.ob_pts3,
-                 &R.eyes_def, &R.eyes_att, &R.kos_def, &R.kos_att, &R.small_after, &R.si_spare[0], &R.si_spare[1],
-                 &R.me_masks[0], &R.escape_strs})
+    for (M* f : {&R.side_reps[0], &R.side_reps[1], &R.atari,     &R.lib2,        &R.lib3,         &R.shared_libs,
+                 &R.touch,        &R.cnn,          &R.cnn_cand,  &R.group,       &R.group_libs,   &R.enc_wall,
+                 &R.enc_wall_ext, &R.enc_weak,     &R.enc_gaps,  &R.enc_links,   &R.enc_link_pts, &R.enc_cuts,
+                 &R.ob_mask,      &R.enc_area,     &R.enc_reach, &R.tgt_zone,    &R.enc_pockets,  &R.ob_pts,
+                 &R.enc_pockets2, &R.ob_pts2,      &R.me_pts,    &R.me_pts2,     &R.ob_pts3,      &R.eyes_def,
+                 &R.eyes_att,     &R.kos_def,      &R.kos_att,   &R.small_after, &R.si_spare[0],  &R.si_spare[1],
+                 &R.me_masks[0],  &R.escape_strs})
         *f = fill;
 }
 

@@ -278,8 +278,7 @@ TEST(Gv1Levels, VariantOneOrderLevelsAndPathPoints) {
     EXPECT_EQ(prio(e, N.b), e.cand_order[N.b] + 96);
     EXPECT_EQ(prio(e, N.c35), e.cand_order[N.c35] + 32);
     EXPECT_TRUE(e.cur_ply.cand_mask & bit(N.a));
-    EXPECT_EQ(e.free_nbrs[N.a],
-              std::popcount(e.adj_mask[N.a] & ~(e.gamt_cur->stones[1] | e.vald.enc_area[0])));
+    EXPECT_EQ(e.free_nbrs[N.a], std::popcount(e.adj_mask[N.a] & ~(e.gamt_cur->stones[1] | e.vald.enc_area[0])));
 }
 
 // Random eye-space results over the candidates of the node.
@@ -354,11 +353,9 @@ TEST(Gv1Levels, RandomProblemsEveryCandidateAtLeastOne) {
         const vald_t<M>& v = e.vald;
         const int C = e.g1_case;
         const M TWO = e.two_eye_moves;
-        const int variant = (v.alive_flags || (C == 2 && (TWO & ~v.kos_att))) ? 3
-                            : (C != 1 || r.x.MK || (TWO & (bit(61) - 1)) ||
-                               tsucore::me_nsure(e.eye_info[63]) >= 2)
-                                ? 1
-                                : 2;
+        const int variant = (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                       ? 3
+                            : (C != 1 || r.x.MK || (TWO & (bit(61) - 1)) || tsucore::me_nsure(e.eye_info[63]) >= 2) ? 1
+                                                                                                                    : 2;
         ++variants[variant];
         const stack_copy before(e);
         const M off = ~r.s.L;

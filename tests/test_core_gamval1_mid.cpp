@@ -93,9 +93,7 @@ run_result run(Obj& e) {
 }
 
 // |N(a) less (defender stones, attacker wall)|: the free-neighbour bonus of a level.
-int dr(const Obj& e, int a) {
-    return std::popcount(e.adj_mask[a] & ~(e.gamt_cur->stones[1] | e.vald.enc_wall[0]));
-}
+int dr(const Obj& e, int a) { return std::popcount(e.adj_mask[a] & ~(e.gamt_cur->stones[1] | e.vald.enc_wall[0])); }
 
 // Every candidate of the list has a level of at least 1; no other entry is written.
 void expect_row(const Obj& e, M L) {

@@ -202,7 +202,8 @@ TYPED_TEST(CoreKernel, EdgeCases) {
     EXPECT_EQ(tsucore::bptstk<M>(0, out), 0);
     ASSERT_EQ(tsucore::bptstk<M>(~M{0}, out), W);
     for (int i = 0; i < W; ++i) EXPECT_EQ(out[i], i);
-    EXPECT_EQ(tsucore::bpat<M>[W], M{0});
+    EXPECT_EQ(
+        tsucore::bpat<M>[W], M { 0 });
 
     // A seed outside the area is listed and grows into the area beside it.
     const M area = (M{1} << 2) | (M{1} << 3) | (M{1} << 10);  // 2, 3 on row 0; 10 below 2

@@ -88,12 +88,7 @@ TYPED_TEST_SUITE(CoreLadder, Widths);
 
 // 6 by 6 positions: at most 30 region points, so both widths read them.
 const Board kLadder = {
-    "MMMMMM",
-    "......",
-    "..X...",
-    ".XT...",
-    "...X..",
-    "......",
+    "MMMMMM", "......", "..X...", ".XT...", "...X..", "......",
 };
 
 Board with(Board b, int r, int c, char ch) {
@@ -148,12 +143,7 @@ TYPED_TEST(CoreLadder, LaddersBreakersAndSnapbacksAgreeWithTheStringBoard) {
 TYPED_TEST(CoreLadder, KoCaptureCountsOnlyUnderTheChasersKoRule) {
     // The only capture of the stone at (2,1) is the ko capture at (2,2).
     const Board ko = {
-        "MMMMMM",
-        ".XO...",
-        "XO.O..",
-        ".XO...",
-        "......",
-        ".....T",
+        "MMMMMM", ".XO...", "XO.O..", ".XO...", "......", ".....T",
     };
     this->load(ko);
     for (int opt : {0, 1, 2, 3}) {
@@ -167,12 +157,7 @@ TYPED_TEST(CoreLadder, KoCaptureCountsOnlyUnderTheChasersKoRule) {
     // immediate recapture, never counts, so the capture wins unless the ko rule
     // works against the chaser. The atari from (2,4) wins either way.
     const Board fight = {
-        "MM.MMM",
-        ".XOXX.",
-        "XO.O.X",
-        ".XOX..",
-        "......",
-        ".....T",
+        "MM.MMM", ".XOXX.", "XO.O.X", ".XOX..", "......", ".....T",
     };
     this->load(fight);
     EXPECT_EQ(this->points(this->read(2, 3, 1, 2)), (Points{{2, 2}, {2, 4}}));
@@ -303,14 +288,7 @@ TEST_F(CoreLadder32, InconsistentMarkedStringFailsInOrder) {
 class CoreLadder64 : public CoreLadder<std::uint64_t> {};
 
 const Board kLadder8 = {
-    "MMM.....",
-    "........",
-    "..X.....",
-    ".XT.....",
-    "...X....",
-    "........",
-    "........",
-    "........",
+    "MMM.....", "........", "..X.....", ".XT.....", "...X....", "........", "........", "........",
 };
 
 TEST_F(CoreLadder64, LongerLaddersAgreeWithTheStringBoard) {

@@ -65,12 +65,7 @@ TYPED_TEST_SUITE(CoreLife, Widths);
 // Two one-point eyes in the corner, walled in by attacker stones that the
 // marked string backs from outside.
 const Rows kTwoEyes = {
-    ".T.TX#",
-    "TTTTX#",
-    "XXXXX#",
-    "......",
-    "MMMMMM",
-    "######",
+    ".T.TX#", "TTTTX#", "XXXXX#", "......", "MMMMMM", "######",
 };
 
 TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
@@ -164,11 +159,7 @@ TYPED_TEST(CoreLife, TargetInAtariGetsNoEyeCount) {
 // target and keep the inner point (0,0); the target has one eye at (0,4). Only
 // with sekiiki does the seki area count as an eye.
 const Rows kSeki = {
-    ".X.T.",
-    "XXTTT",
-    "TTTMM",
-    "MMMMM",
-    "#####",
+    ".X.T.", "XXTTT", "TTTMM", "MMMMM", "#####",
 };
 
 TYPED_TEST(CoreLife, SekiikiSwitchDecidesTheSeki) {
@@ -212,13 +203,7 @@ TYPED_TEST(CoreLife, SekiikiSwitchDecidesTheSeki) {
 // the area as life, but an area holding a defender string of its own is no
 // eye pair or seki of the target, with the switch on or off.
 const Rows kFalseSeki = {
-    ".XTM###",
-    "OXOM###",
-    ".XOM###",
-    "OOOM###",
-    ".MMM###",
-    "MM#####",
-    "#######",
+    ".XTM###", "OXOM###", ".XOM###", "OOOM###", ".MMM###", "MM#####", "#######",
 };
 
 TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
@@ -370,12 +355,7 @@ protected:
 };
 
 const Rows kSplit = {
-    ".O...O",
-    "OOOOOO",
-    "XXXXXX",
-    "......",
-    "T.....",
-    "MMMMMM",
+    ".O...O", "OOOOOO", "XXXXXX", "......", "T.....", "MMMMMM",
 };
 
 TEST_F(CoreLife32, TrialMoveMakesTwoEyesForAGoalString) {
@@ -410,8 +390,8 @@ TEST_F(CoreLife32, TrialMoveOnAStringWithoutGoalIsNotExamined) {
 // The false seki made for the goal string by a defender trial move at (1,0):
 // the new stone is a string of its own inside the area, so no alive block.
 TEST_F(CoreLife32, TrialStoneInsideTheAreaMakesNoAliveBlock) {
-    cb = std::make_unique<code_board>(Rows{".XOM.T.", ".XOMTTT", ".XOMMMM", "OOOM###", ".MMM###", "MM#####",
-                                           "#######"});
+    cb =
+        std::make_unique<code_board>(Rows{".XOM.T.", ".XOMTTT", ".XOMMMM", "OOOM###", ".MMM###", "MM#####", "#######"});
     cb->pa.to_move = 1;
     cb->pa.sekiiki = 1;
     cb->pa.sg_points[cb->pa.sg_count++] = cb->at(0, 2);

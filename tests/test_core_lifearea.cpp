@@ -104,11 +104,7 @@ TYPED_TEST(CoreLifeArea, TwoEyesAreSettledWithoutWeakArea) {
 
 // The target alone on a defender ko point: (0,0) takes it back for the attacker.
 const Rows kKo = {
-    ".TMM#",
-    "OMM##",
-    "..M##",
-    "MMM##",
-    "#####",
+    ".TMM#", "OMM##", "..M##", "MMM##", "#####",
 };
 
 TYPED_TEST(CoreLifeArea, TargetInAtariOnAKoPoint) {
@@ -164,12 +160,7 @@ TYPED_TEST(CoreLifeArea, DefenderToMoveOnKoPointIsNotSettled) {
 // the attacker to move loses); at 32 bits the target is an alive block, whose
 // eyes are no entries, so nothing is weak and the verdict is 4.
 const Rows kThirdLiberty = {
-    ".T.T.X",
-    "TTTTTX",
-    "XXXXXX",
-    "......",
-    "MMMMMM",
-    "######",
+    ".T.T.X", "TTTTTX", "XXXXXX", "......", "MMMMMM", "######",
 };
 
 TYPED_TEST(CoreLifeArea, LiveTargetWithAWeakLiberty) {

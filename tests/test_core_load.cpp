@@ -51,11 +51,7 @@ class CoreLoad64 : public CoreLoad<std::uint64_t> {};
 
 // A problem both builds accept; the base of several cases below.
 const std::vector<std::string> kSmall = {
-    "##..#",
-    "#.XO.",
-    "..TT.",
-    "MMb.+",
-    ".....",
+    "##..#", "#.XO.", "..TT.", "MMb.+", ".....",
 };
 
 // ---------------------------------------------------------------- refusals
@@ -125,13 +121,13 @@ TYPED_TEST(CoreLoad, PointCodesAcceptedByBuild) {
     const std::vector<Case> cases = {
         {"kind-5 point", {"K....", ".....", "..T..", ".....", "....M"}, TSU_END_ATTACKER_FIRST, TSU_RUNNING},
         {"class-1 point", {"a....", ".....", "..T..", ".....", "....M"}, TSU_END_ATTACKER_FIRST, TSU_RUNNING},
-        {"class-1 target only", {".....", ".....", "..t..", ".....", "....M"}, TSU_END_ATTACKER_FIRST,
-         TSU_RUNNING},
+        {"class-1 target only", {".....", ".....", "..t..", ".....", "....M"}, TSU_END_ATTACKER_FIRST, TSU_RUNNING},
         {"no kind-4 point", {".....", ".....", "..T..", ".....", "....X"}, TSU_END_ATTACKER_FIRST, TSU_REFUSED},
-        {"kind-4 string with another stone", {".....", ".....", "..T..", "....X", "....M"},
-         TSU_END_ATTACKER_FIRST, TSU_RUNNING},
-        {"two kind-4 strings", {"M....", ".....", "..T..", ".....", "....M"}, TSU_END_ATTACKER_FIRST,
+        {"kind-4 string with another stone",
+         {".....", ".....", "..T..", "....X", "....M"},
+         TSU_END_ATTACKER_FIRST,
          TSU_RUNNING},
+        {"two kind-4 strings", {"M....", ".....", "..T..", ".....", "....M"}, TSU_END_ATTACKER_FIRST, TSU_RUNNING},
         {"class 4 off the target", {"d....", ".....", "..T..", ".....", "....M"}, TSU_RUNNING, TSU_RUNNING},
         {"kind-6 point", {"=....", ".....", "..T..", ".....", "....M"}, TSU_RUNNING, TSU_RUNNING},
     };
@@ -226,10 +222,10 @@ TYPED_TEST(CoreLoad, SmallProblemNumbering) {
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     auto& e = this->e();
     const std::vector<int> want = {
-        W, W, 0,  1, W,   //
-        W, 2, 3,  t, 4,   //
-        5, 6, t,  t, 7,   //
-        m, m, 14, 8, 15,  //
+        W, W,  0,  1,  W,   //
+        W, 2,  3,  t,  4,   //
+        5, 6,  t,  t,  7,   //
+        m, m,  14, 8,  15,  //
         9, 10, 11, 12, 13,
     };
     for (int p = 0; p < 25; ++p) EXPECT_EQ(e.region_index[p], want[p]) << "point " << p;
@@ -293,8 +289,8 @@ TYPED_TEST(CoreLoad, SmallProblemNeighbourTables) {
     EXPECT_EQ(e.bpdat[1][1][0x02], e.ring2_mask[9]);
 
     // Knight's-move paths of index 12 = (4,3).
-    EXPECT_EQ(e.keima_paths[12][0], this->bits({8, 14, t}));  // up, up-left, two up one left
-    EXPECT_EQ(e.keima_paths[12][1], this->bits({8, 15, 7}));  // up, up-right
+    EXPECT_EQ(e.keima_paths[12][0], this->bits({8, 14, t}));   // up, up-left, two up one left
+    EXPECT_EQ(e.keima_paths[12][1], this->bits({8, 15, 7}));   // up, up-right
     EXPECT_EQ(e.keima_paths[12][2], 0u);                       // left then down leaves the board
     EXPECT_EQ(e.keima_paths[12][3], this->bits({11, 14, m}));  // left, up-left, one up and two left
     for (int s = 4; s < 8; ++s) EXPECT_EQ(e.keima_paths[12][s], 0u) << s;
@@ -417,12 +413,12 @@ TEST_F(CoreLoad64, EscapeDescriptors64) {
     EXPECT_EQ(e.safe_pts[1], bit(c) | bit(idx(cb, 1, 2)));
 
     // Eight first-line class-2 points load, nine are refused.
-    code_board eight({"bbbbbbbb#", "#########", "#########", "####T####", "#########", "#########",
-                      "#########", "#########", "########M"});
+    code_board eight({"bbbbbbbb#", "#########", "#########", "####T####", "#########", "#########", "#########",
+                      "#########", "########M"});
     ASSERT_EQ(load(eight), TSU_RUNNING);
     EXPECT_EQ(obj->esc_desc_count, 8);
-    code_board nine({"bbbbbbbbb", "#########", "#########", "####T####", "#########", "#########",
-                     "#########", "#########", "########M"});
+    code_board nine({"bbbbbbbbb", "#########", "#########", "####T####", "#########", "#########", "#########",
+                     "#########", "########M"});
     EXPECT_EQ(load(nine), TSU_REFUSED);
 }
 
@@ -434,8 +430,8 @@ TYPED_TEST(CoreLoad, RootStateFromTheRecord) {
         int to_move, yosekou, flags;
         int defender, word, bonus;
     };
-    for (const Case c : {Case{1, 1, 0, 1, 0, 0}, Case{2, 1, 1, 0, 1, 0}, Case{2, 0, 0, 0, 1, 0},
-                         Case{1, 3, 3, 1, 1, 1}, Case{1, 0, 2, 1, 1, 1}}) {
+    for (const Case c : {Case{1, 1, 0, 1, 0, 0}, Case{2, 1, 1, 0, 1, 0}, Case{2, 0, 0, 0, 1, 0}, Case{1, 3, 3, 1, 1, 1},
+                         Case{1, 0, 2, 1, 1, 1}}) {
         cb.pa.to_move = c.to_move;
         cb.pa.yosekou = c.yosekou;
         cb.pa.extra_flags = c.flags;
@@ -483,8 +479,8 @@ TYPED_TEST(CoreLoad, GoalPointsRangeChecked) {
 TYPED_TEST(CoreLoad, ExcludedMovesMapped) {
     code_board cb(kSmall);
     const int nn = 25;
-    const std::vector<int> values = {cb.at(0, 2), nn, nn + cb.at(4, 4), nn + cb.at(3, 2), -1,
-                                     nn + nn,     3 * nn, cb.at(0, 0), nn + cb.at(0, 1), cb.at(2, 2)};
+    const std::vector<int> values = {cb.at(0, 2), nn,     nn + cb.at(4, 4), nn + cb.at(3, 2), -1,
+                                     nn + nn,     3 * nn, cb.at(0, 0),      nn + cb.at(0, 1), cb.at(2, 2)};
     cb.pa.mask_count = static_cast<int>(values.size());
     for (std::size_t j = 0; j < values.size(); ++j) cb.pa.mask_points[j] = values[j];
     ASSERT_EQ(this->load(cb), TSU_RUNNING);

@@ -141,8 +141,14 @@ struct EyeNode {
     Summary summary(int p) const {
         const eyeinfo_t<M>& r = obj->eye_info[p];
         const candval_t<M>& c = obj->cand_eval[p];
-        Summary s{r.eyes_final, r.eyes_listed, r.eyes_used, r.nspaces, r.eyes_found, {c.me_counts[0], c.me_counts[1]},
-                  {c.me_counts[2], c.me_counts[3]}, {board_bits(c.me_masks[0]), board_bits(c.me_masks[1])}};
+        Summary s{r.eyes_final,
+                  r.eyes_listed,
+                  r.eyes_used,
+                  r.nspaces,
+                  r.eyes_found,
+                  {c.me_counts[0], c.me_counts[1]},
+                  {c.me_counts[2], c.me_counts[3]},
+                  {board_bits(c.me_masks[0]), board_bits(c.me_masks[1])}};
         return s;
     }
     Summary current() const { return summary(W - 1); }

@@ -23,8 +23,7 @@ using Key = std::pair<std::uint64_t, std::uint64_t>;  // (hi, lo): the order of 
 // and keeps the search order (child[0] greater, child[1] smaller).
 // Returns "" or the first fault; *count gets the nodes reached.
 template <class Node>
-std::string check_forest(Node* const* roots, int buckets, const std::set<const Node*>& handed,
-                         std::size_t* count) {
+std::string check_forest(Node* const* roots, int buckets, const std::set<const Node*>& handed, std::size_t* count) {
     struct Item {
         const Node* n;
         bool has_low, has_high;
@@ -71,7 +70,7 @@ template <class M>
 std::string check_gk(const gktable<M>& t, std::size_t* nodes) {
     std::set<const gksave<M>*> handed;
     std::string e = handed_nodes<gkblock<M>, gksave<M>, kGkNodes>(t.gk_first_block, t.gk_cur_block, t.gk_blocks,
-                                                                   t.gk_next_free, &handed);
+                                                                  t.gk_next_free, &handed);
     if (!e.empty()) return e;
     if (t.gk_blocks > t.gk_block_limit) return "more blocks than the budget allows";
     std::size_t count = 0;
@@ -87,8 +86,8 @@ std::string check_gp(const gptable& t, std::size_t* nodes) {
     std::set<const gpsave*> handed;
     const std::uint64_t blocks = static_cast<std::uint64_t>(t.gp_bytes / kGpBlockBytes);
     if (t.gp_bytes % kGpBlockBytes != 0) return "byte count is not whole blocks";
-    std::string e = handed_nodes<gpblock, gpsave, kGpNodes>(t.gp_first_block, t.gp_cur_block, blocks,
-                                                            t.gp_next_free, &handed);
+    std::string e =
+        handed_nodes<gpblock, gpsave, kGpNodes>(t.gp_first_block, t.gp_cur_block, blocks, t.gp_next_free, &handed);
     if (!e.empty()) return e;
     std::size_t count = 0;
     e = check_forest(t.gp_buckets, kGpBuckets, handed, &count);
@@ -309,9 +308,9 @@ TYPED_TEST(GkMemo, RearmClearsSlotsByMode) {
     GTGKinit(t, 0);
     gksave<M>* n = this->add(1, 2, 0x80);  // bound, attacker to move
     ASSERT_NE(n, nullptr);
-    this->reg(1, 2, 0xC0, 0, 0, 0, n);     // bound, defender to move
-    this->reg(1, 2, 0xA0, 3, 4, 0, n);     // exact, attacker to move
-    this->reg(1, 2, 0xE0, 3, 4, 0, n);     // exact, defender to move
+    this->reg(1, 2, 0xC0, 0, 0, 0, n);  // bound, defender to move
+    this->reg(1, 2, 0xA0, 3, 4, 0, n);  // exact, attacker to move
+    this->reg(1, 2, 0xE0, 3, 4, 0, n);  // exact, defender to move
     const std::uint8_t all[4] = {0x80, 0xC0, 0xA0, 0xE0};
     GTADinit(t, 2, 1);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(n->kind[i], all[i]);
@@ -636,8 +635,9 @@ TEST_F(GpCache, BudgetBoundsTheBlocks) {
     const struct {
         std::int64_t budget;
         std::size_t blocks;
-    } cases[] = {{std::numeric_limits<std::int64_t>::min(), 1}, {-1, 1}, {0, 1}, {B - 1, 1}, {B, 1},
-                 {2 * B - 1, 1}, {2 * B, 2}, {std::numeric_limits<std::int64_t>::max(), 3}};
+    } cases[] = {
+        {std::numeric_limits<std::int64_t>::min(), 1}, {-1, 1}, {0, 1}, {B - 1, 1}, {B, 1}, {2 * B - 1, 1}, {2 * B, 2},
+        {std::numeric_limits<std::int64_t>::max(), 3}};
     for (const auto& c : cases) {
         gptable tt;
         tsume_st s{};

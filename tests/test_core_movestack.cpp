@@ -310,7 +310,7 @@ TYPED_TEST(CoreMoveStack, SuicideAndOccupiedPointsPushNothing) {
     auto& e = this->e;
     const b_gamt<M> start = *e.gamt_cur;
     EXPECT_EQ(tsucore::b_gamchk(e, this->idx(4, 2), 0), -1);
-    EXPECT_EQ(tsucore::b_gamchk(e, this->idx(3, 2), 0), -1);  // occupied
+    EXPECT_EQ(tsucore::b_gamchk(e, this->idx(3, 2), 0), -1);         // occupied
     EXPECT_EQ(tsucore::b_gamchk(e, width<M>::target_index, 0), -1);  // a pseudo index is no move
     EXPECT_EQ(tsucore::b_gamchk(e, W, 0), -1);
     EXPECT_EQ(tsucore::b_gamchk(e, -3, 0), -1);

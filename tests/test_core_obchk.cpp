@@ -342,8 +342,8 @@ TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
         }
         EXPECT_GE(e.layer_count_at[63], e.layer_count);
         EXPECT_EQ(e.cand_eval[63].me_masks[2] & e.cand_eval[63].me_masks[4], M{0});
-        EXPECT_EQ(e.cand_eval[63].ob_pts & ~(e.cand_eval[63].me_masks[0] | e.cand_eval[63].me_masks[2] |
-                                            e.cand_eval[63].me_masks[4]),
+        EXPECT_EQ(e.cand_eval[63].ob_pts &
+                      ~(e.cand_eval[63].me_masks[0] | e.cand_eval[63].me_masks[2] | e.cand_eval[63].me_masks[4]),
                   M{0});
     }
 }

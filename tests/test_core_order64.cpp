@@ -477,8 +477,8 @@ TEST(Order64, AreaRule) {
         EXPECT_EQ(prio(e, P.idx(1, 3)), 0x11);
         EXPECT_EQ(prio(e, P.idx(1, 4)), 0x12);
         EXPECT_EQ(prio(e, P.idx(2, 4)), 0x12);
-        const M marks = bit(P.idx(0, 3)) | bit(P.idx(0, 4)) | bit(P.idx(1, 2)) | bit(P.idx(1, 3)) |
-                        bit(P.idx(1, 4)) | bit(P.idx(2, 4));
+        const M marks = bit(P.idx(0, 3)) | bit(P.idx(0, 4)) | bit(P.idx(1, 2)) | bit(P.idx(1, 3)) | bit(P.idx(1, 4)) |
+                        bit(P.idx(2, 4));
         EXPECT_EQ(e.cur_ply.seq_marks, marks);
     }
     // A class-2 second-line point (1,3) in the area becomes 0x300, a

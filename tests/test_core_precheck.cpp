@@ -139,7 +139,9 @@ struct stack_snapshot {
     std::vector<b_gamt<M>> records;
 
     explicit stack_snapshot(const Obj& e)
-        : level(e.gamt_count), top(e.gamt_cur), row(e.string_map[e.gamt_count], e.string_map[e.gamt_count] + W),
+        : level(e.gamt_count),
+          top(e.gamt_cur),
+          row(e.string_map[e.gamt_count], e.string_map[e.gamt_count] + W),
           records(&e.gamt[0], static_cast<const b_gamt<M>*>(e.gamt_cur) + 1) {}
     bool same(const Obj& e) const {
         if (e.gamt_count != level || e.gamt_cur != top) return false;
@@ -155,8 +157,8 @@ struct stack_snapshot {
             const b_gamt<M>& b = e.gamt[k];
             if (a.point != b.point || a.side != b.side || a.ncapt != b.ncapt || a.kou != b.kou ||
                 a.nstone != b.nstone || a.stones[0] != b.stones[0] || a.stones[1] != b.stones[1] ||
-                a.empty != b.empty || a.captured != b.captured || a.string != b.string ||
-                a.adjacent != b.adjacent || a.ring2 != b.ring2)
+                a.empty != b.empty || a.captured != b.captured || a.string != b.string || a.adjacent != b.adjacent ||
+                a.ring2 != b.ring2)
                 return false;
         }
         return true;
@@ -182,23 +184,11 @@ void precheck_node(Obj& e, int goal_side) {
 // Attacker stone on the top edge with two liberties, chased along the edge by
 // the defender.
 const Rows kEdgeLadder = {
-    "..OX..M",
-    "....O.M",
-    ".......",
-    "TTT....",
-    "XXX....",
-    ".......",
-    "MMMMMMM",
+    "..OX..M", "....O.M", ".......", "TTT....", "XXX....", ".......", "MMMMMMM",
 };
 // The same with attacker stones that meet either chase.
 const Rows kEdgeLadderBroken = {
-    "..OX.XM",
-    "....O.M",
-    ".X.....",
-    "TTT....",
-    "XXX....",
-    ".......",
-    "MMMMMMM",
+    "..OX.XM", "....O.M", ".X.....", "TTT....", "XXX....", ".......", "MMMMMMM",
 };
 
 // A laddered string is marked with its stones, its record keeps the chaser's
@@ -214,8 +204,7 @@ TEST(Precheck, LadderedStringsAndFirstMoves) {
         const candval_t<M>& R = e.cand_eval[e.cur_strings[s]->repr];
         EXPECT_TRUE(R.ladder_pts & P.at(1, 3));
         EXPECT_EQ(R.ladder_pts & ~e.vald.empty, 0u);
-        for (M m = R.ladder_pts; m; m &= m - 1)
-            EXPECT_TRUE(e.cand_eval[std::countr_zero(m)].ladder_strs & P.at(0, 3));
+        for (M m = R.ladder_pts; m; m &= m - 1) EXPECT_TRUE(e.cand_eval[std::countr_zero(m)].ladder_strs & P.at(0, 3));
         // The defender's own two-liberty stones are read too; the target's
         // string with three liberties is not.
         EXPECT_FALSE(e.vald.ladder_strings & bit(width<M>::target_index));
@@ -233,23 +222,11 @@ TEST(Precheck, LadderedStringsAndFirstMoves) {
 // Two attacker strings with the shared liberty (1,3) between them; a
 // defender stone cutting there is chased to the edge.
 const Rows kCut = {
-    "M......",
-    "..X.X..",
-    "..X.X..",
-    ".......",
-    ".......",
-    "OOO....",
-    "TTO...M",
+    "M......", "..X.X..", "..X.X..", ".......", ".......", "OOO....", "TTO...M",
 };
 // A defender stone above the cut: cutting there joins it with three liberties.
 const Rows kCutJoins = {
-    "M..O...",
-    "..X.X..",
-    "..X.X..",
-    ".......",
-    ".......",
-    "OOO....",
-    "TTO...M",
+    "M..O...", "..X.X..", "..X.X..", ".......", ".......", "OOO....", "TTO...M",
 };
 
 // With the defender to move at the root every candidate cut is read: a cut
@@ -350,23 +327,11 @@ TEST(Precheck, LostMovesReachTheNextPly) {
 // Defender stones around the eye (1,2); the defender's move at (3,2) makes a
 // two-stone string whose only liberty is that eye.
 const Rows kOwnEye = {
-    "..O...M",
-    ".O.O..M",
-    ".XOX..M",
-    ".X.X..M",
-    ".XXX..M",
-    "TT....M",
-    ".T....M",
+    "..O...M", ".O.O..M", ".XOX..M", ".X.X..M", ".XXX..M", "TT....M", ".T....M",
 };
 // The same without the stone above the eye: the liberty is no eye.
 const Rows kNoEye = {
-    "......M",
-    ".O.O..M",
-    ".XOX..M",
-    ".X.X..M",
-    ".XXX..M",
-    "TT....M",
-    ".T....M",
+    "......M", ".O.O..M", ".XOX..M", ".X.X..M", ".XXX..M", "TT....M", ".T....M",
 };
 
 // A two-stone self-atari into an own eye that no enemy stone touches is
@@ -396,22 +361,10 @@ TEST(Precheck, TwoStoneSelfAtariIntoOwnEye) {
 // A defender stone in atari at (1,3) that runs out at (2,3), and the same with
 // an attacker stone at (3,3) that makes the run a ladder.
 const Rows kRuns = {
-    "M..X...",
-    "..XOX..",
-    ".......",
-    ".......",
-    ".......",
-    "OOO....",
-    "TTO...M",
+    "M..X...", "..XOX..", ".......", ".......", ".......", "OOO....", "TTO...M",
 };
 const Rows kRunCaught = {
-    "M..X...",
-    "..XOX..",
-    ".......",
-    "...X...",
-    ".......",
-    "OOO....",
-    "TTO...M",
+    "M..X...", "..XOX..", ".......", "...X...", ".......", "OOO....", "TTO...M",
 };
 
 // With the attacker to move a laddered defender string in atari that cannot
@@ -449,12 +402,7 @@ TEST(Precheck, DefenderStringsInAtariWithoutEscape) {
 // there keeps two liberties. The move is marked in self_ladder without being
 // lost.
 const Rows kLeavesCut = {
-    ".XXOX.",
-    "O.O.XX",
-    "X.....",
-    "..XX.X",
-    "X...T.",
-    "MMMMMM",
+    ".XXOX.", "O.O.XX", "X.....", "..XX.X", "X...T.", "MMMMMM",
 };
 
 TEST(Precheck, MoveThatLeavesAUsableCut) {
@@ -572,8 +520,8 @@ outputs read_outputs(const Obj& e, int skip_links) {
 // candidate of a few nodes is taken out of `tried` in turn, once with clean
 // records and once with garbage in them; the results must agree.
 TEST(Precheck, UntriedRecordsAreNotRead) {
-    const std::vector<std::pair<const Rows*, int>> nodes = {
-        {&kCut, 1}, {&kCut, 2}, {&kEdgeLadder, 1}, {&kEdgeLadder, 2}, {&kRuns, 2}, {&kOwnEye, 1}};
+    const std::vector<std::pair<const Rows*, int>> nodes = {{&kCut, 1},        {&kCut, 2},  {&kEdgeLadder, 1},
+                                                            {&kEdgeLadder, 2}, {&kRuns, 2}, {&kOwnEye, 1}};
     int compared = 0;
     for (const auto& [rows, to_move] : nodes) {
         Problem base = load(*rows, to_move);

@@ -22,12 +22,7 @@ constexpr int kNoReg = (1 << 5) | (1 << 6);
 
 // A ko at (1,1)/(1,2): the defender takes at (1,1), the attacker retakes at (1,2).
 const std::vector<std::string> kKoBoard = {
-    "MXO...",
-    "X.XO..",
-    ".XO...",
-    "......",
-    "......",
-    "MMMM.T",
+    "MXO...", "X.XO..", ".XO...", "......", "......", "MMMM.T",
 };
 
 template <class M>
@@ -116,18 +111,16 @@ TYPED_TEST(CoreRepetition, RootAndFreshPositionsAreNoRepetition) {
 TYPED_TEST(CoreRepetition, TwoPassesFollowThePassRule) {
     constexpr int PASS = TestFixture::PASS;
     struct Case {
-        int first;    // side to move at the root (then passes by the other two plies)
+        int first;  // side to move at the root (then passes by the other two plies)
         int sekiiki;
         bool exact;
         int want;
     };
     const Case cases[] = {
         // After first, pass, pass the side to move is the other one.
-        {1, 0, true, 4},   // attacker to move, seki not life: 4
-        {1, 1, true, 0},
-        {0, 1, true, 4},   // defender to move, seki is life: 4
-        {0, 0, true, 0},
-        {1, 0, false, 0},  // the pass phase has not ended: no verdict
+        {1, 0, true, 4},                     // attacker to move, seki not life: 4
+        {1, 1, true, 0},  {0, 1, true, 4},   // defender to move, seki is life: 4
+        {0, 0, true, 0},  {1, 0, false, 0},  // the pass phase has not ended: no verdict
         {0, 1, false, 0},
     };
     for (const auto& k : cases) {
@@ -299,25 +292,28 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     EXPECT_EQ(cycle(1, [&] { this->exact_line(); }), 4);
     // A ply marked as an undecided repetition: its own repetition lies at or
     // before the start, and it recreates nothing but its own move: 4.
-    EXPECT_EQ(cycle(0, [&] {
-                  e.plies[3].flags |= 4;
-                  e.plies[3].reuse_ply = 0;
-                  e.plies[3].repeat_moves = TestFixture::bit(last);
-              }),
+    EXPECT_EQ(cycle(0,
+                    [&] {
+                        e.plies[3].flags |= 4;
+                        e.plies[3].reuse_ply = 0;
+                        e.plies[3].repeat_moves = TestFixture::bit(last);
+                    }),
               4);
     // ... it also recreates with another move: the node stays open.
-    EXPECT_EQ(cycle(0, [&] {
-                  e.plies[3].flags |= 4;
-                  e.plies[3].reuse_ply = -1;
-                  e.plies[3].repeat_moves = TestFixture::bit(last) | TestFixture::bit(this->idx(2, 3));
-              }),
+    EXPECT_EQ(cycle(0,
+                    [&] {
+                        e.plies[3].flags |= 4;
+                        e.plies[3].reuse_ply = -1;
+                        e.plies[3].repeat_moves = TestFixture::bit(last) | TestFixture::bit(this->idx(2, 3));
+                    }),
               0);
     // Its own repetition lies inside the cycle: 3, and only the current ply is
     // kept out of the memo.
-    EXPECT_EQ(cycle(0, [&] {
-                  e.plies[3].flags |= 4;
-                  e.plies[3].reuse_ply = 2;
-              }),
+    EXPECT_EQ(cycle(0,
+                    [&] {
+                        e.plies[3].flags |= 4;
+                        e.plies[3].reuse_ply = 2;
+                    }),
               3);
     EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
     for (int j = 1; j < 4; ++j) EXPECT_EQ(e.plies[j].flags & kNoReg, 0) << j;
@@ -369,18 +365,18 @@ TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
 // End-of-line check: one table of nodes at depth 1, after a move or a pass.
 struct EndCase {
     const char* name;
-    int s;          // side to move (0 attacker, 1 defender)
-    bool pass;      // the last move was a pass
-    int v;          // life-area verdict
-    int seki;       // sekiiki
-    int goal;       // goal side of the node
+    int s;      // side to move (0 attacker, 1 defender)
+    bool pass;  // the last move was a pass
+    int v;      // life-area verdict
+    int seki;   // sekiiki
+    int goal;   // goal side of the node
     int parent_goal;
     bool exact;     // flag bit 31 of the node
     bool parent11;  // flag bit 11 of the parent
     bool atari;     // the life-area points meet a string in atari
     int nkos0, nkos1;
-    bool gap;       // gap pairs of the attacker
-    bool ko;        // the node has a ko point
+    bool gap;         // gap pairs of the attacker
+    bool ko;          // the node has a ko point
     bool focus_pass;  // focus_point is the pass (64-bit rule)
     int want32, want64;
 };
@@ -462,8 +458,9 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
     constexpr int PASS = TestFixture::PASS;
     auto& e = this->e;
     std::mt19937 rng(7);
-    const std::vector<int> moves = {PASS, PASS, this->idx(1, 1), this->idx(1, 2), this->idx(3, 3),
-                                    this->idx(0, 3), this->idx(2, 0), this->idx(4, 2)};
+    const std::vector<int> moves = {
+        PASS,           PASS, this->idx(1, 1), this->idx(1, 2), this->idx(3, 3), this->idx(0, 3), this->idx(2, 0),
+        this->idx(4, 2)};
     int repeats = 0;
     for (int round = 0; round < 300; ++round) {
         ASSERT_TRUE(vaktest::load_region(e, kKoBoard));

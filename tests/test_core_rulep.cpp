@@ -33,24 +33,12 @@ constexpr M kPseudo = ~((M{1} << 61) - 1);
 
 // Defender to move: the target's corner fight on the left is worth a question.
 const Rows kDefenderAsks = {
-    "....TM#",
-    "XX.OOM#",
-    "O.OM.M#",
-    "MOMMMM#",
-    "MOM####",
-    "MMM####",
-    "#######",
+    "....TM#", "XX.OOM#", "O.OM.M#", "MOMMMM#", "MOM####", "MMM####", "#######",
 };
 
 // Attacker to move: the lone attacker stone in the corner is asked about.
 const Rows kAttackerAsks = {
-    "...TM##",
-    "...OM##",
-    "X..OMM#",
-    ".OOO.M#",
-    "MMMOMM#",
-    "##MMM##",
-    "#######",
+    "...TM##", "...OM##", "X..OMM#", ".OOO.M#", "MMMOMM#", "##MMM##", "#######",
 };
 
 // A loaded 64-bit problem on its own object.
@@ -159,11 +147,7 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
     }
     // Too small a fight: a straight three in the corner is never put to the host.
     const Rows small = {
-        "...TM",
-        "TTTTM",
-        "MMMMM",
-        "#####",
-        "#####",
+        "...TM", "TTTTM", "MMMMM", "#####", "#####",
     };
     for (int tm : {1, 2}) {
         Loaded L = load(small, tm);
@@ -207,16 +191,25 @@ TEST(CoreRuleP, PosedQuestion) {
         std::vector<std::pair<int, int>> goals;  // expected goal points, in order
     };
     const Case cases[] = {
-        {kDefenderAsks, 1,
+        {kDefenderAsks,
+         1,
          {"400014#", "440114#", "401404#", "414444#", "414####", "444####", "#######"},
-         0, 4, 1, 0, {}},
-        {kAttackerAsks, 2,
+         0,
+         4,
+         1,
+         0,
+         {}},
+        {kAttackerAsks,
+         2,
          {"0004###", "0004###", "1004###", "0444###", "44#####", "#######", "#######"},
-         2, 0, 2, 1, {}},
+         2,
+         0,
+         2,
+         1,
+         {}},
         // Two lone attacker stones in the group: the one of higher index is the
         // sub-problem's target, the other its goal point.
-        {{"M..XTM#", "MOX.OM#", "MO..OM#", "MO..OM#", "MOOOOM#", "MMMMMM#", "#######"}, 2, {},
-         1, 2, 2, 1, {{0, 3}}},
+        {{"M..XTM#", "MOX.OM#", "MO..OM#", "MO..OM#", "MOOOOM#", "MMMMMM#", "#######"}, 2, {}, 1, 2, 2, 1, {{0, 3}}},
     };
     for (const Case& c : cases) {
         Loaded L = load(c.rows, c.to_move);
@@ -396,14 +389,7 @@ TEST(CoreRuleP, AttackerAsksTwice) {
 // answer; off the first line one defender stone diagonal to it still lets it go.
 TEST(CoreRuleP, PointlessQuestionPoints) {
     const Rows rows = {
-        "X.XO..TM",
-        "XXXO..TM",
-        ".X.X..TM",
-        "XXXX..TM",
-        "......TM",
-        "TTTTTTTM",
-        "MMMMMMMM",
-        "########",
+        "X.XO..TM", "XXXO..TM", ".X.X..TM", "XXXX..TM", "......TM", "TTTTTTTM", "MMMMMMMM", "########",
     };
     struct Case {
         int r_row, r_col;  // the answer; -1 none
@@ -442,21 +428,14 @@ TEST(CoreRuleP, PointlessQuestionPoints) {
 // question area and is read from its far end.
 TEST(CoreRuleP, FocusByTheEdgeRule) {
     const Rows rows = {
-        "........M",
-        "..X.X...M",
-        "........M",
-        "........M",
-        "TTTTTTTTM",
-        "MMMMMMMMM",
-        "#########",
-        "#########",
-        "#########",
+        "........M", "..X.X...M", "........M", "........M", "TTTTTTTTM",
+        "MMMMMMMMM", "#########", "#########", "#########",
     };
     struct Case {
-        Rows q0;       // 'q': question area
-        Rows q1;       // 'q': question group
-        bool tried;    // the candidate is among the tried moves
-        int fr, fc;    // expected focus point, -1 none
+        Rows q0;     // 'q': question area
+        Rows q1;     // 'q': question group
+        bool tried;  // the candidate is among the tried moves
+        int fr, fc;  // expected focus point, -1 none
     };
     const Case cases[] = {
         // The far end has the group straight below it on the second line.

@@ -27,92 +27,50 @@ using Rows = std::vector<std::string>;
 // Straight three on the top edge: the attacker kills at the middle, the
 // defender lives there.
 const Rows kStraightThree = {
-    "...TM",
-    "TTTTM",
-    "MMMMM",
-    "#####",
-    "#####",
+    "...TM", "TTTTM", "MMMMM", "#####", "#####",
 };
 
 // Two separate eyes: alive whoever moves.
 const Rows kTwoEyes = {
-    ".T.TM",
-    "TTTTM",
-    "MMMMM",
-    "#####",
-    "#####",
+    ".T.TM", "TTTTM", "MMMMM", "#####", "#####",
 };
 
 // Bent three in the corner: the vital point is the bend, the corner point.
 const Rows kBentThree = {
-    "..TM#",
-    ".TTM#",
-    "TTMM#",
-    "MMM##",
-    "#####",
+    "..TM#", ".TTM#", "TTMM#", "MMM##", "#####",
 };
 
 // Rectangular eight without outside liberties: alive whoever moves.
 const Rows kEightSpace = {
-    "....TM",
-    "....TM",
-    "TTTTTM",
-    "MMMMMM",
-    "######",
-    "######",
+    "....TM", "....TM", "TTTTTM", "MMMMMM", "######", "######",
 };
 
 // Ten points in two rows: enough positions that a one-block memo must take
 // nodes back.
 const Rows kTenSpace = {
-    ".....TM",
-    ".....TM",
-    "TTTTTTM",
-    "MMMMMMM",
-    "#######",
-    "#######",
-    "#######",
+    ".....TM", ".....TM", "TTTTTTM", "MMMMMMM", "#######", "#######", "#######",
 };
 
 // Nine points in the corner: the attacker kills at the centre.
 const Rows kNineSpace = {
-    "...TM#",
-    "...TM#",
-    "...TM#",
-    "TTTTM#",
-    "MMMMM#",
-    "######",
+    "...TM#", "...TM#", "...TM#", "TTTTM#", "MMMMM#", "######",
 };
 
 // The target in atari: the attacker captures at (0,1); the defender cannot
 // fill its own last liberty.
 const Rows kAtari = {
-    "T.MM#",
-    "MMM##",
-    "#####",
-    "#####",
-    "#####",
+    "T.MM#", "MMM##", "#####", "#####", "#####",
 };
 
 // A point inside the attacker's frame, far from the target: legal for the
 // attacker but pointless, suicide for the defender.
 const Rows kFarPoint = {
-    "...TMM",
-    "TTTTM.",
-    "MMMMMM",
-    "######",
-    "######",
-    "######",
+    "...TMM", "TTTTM.", "MMMMMM", "######", "######", "######",
 };
 
 // A ko: the attacker takes at (1,2), the defender retakes at (1,1).
 const Rows kKo = {
-    "MMOO.M",
-    "MO.OTM",
-    "MMOO.M",
-    "MMMMMM",
-    "######",
-    "######",
+    "MMOO.M", "MO.OTM", "MMOO.M", "MMMMMM", "######", "######",
 };
 
 template <class M>
@@ -156,10 +114,9 @@ protected:
     // Position fields of a record (the census fields repr, nlib and libs are
     // rewritten at every node).
     static bool same_position(const b_gamt<M>& a, const b_gamt<M>& b) {
-        return a.point == b.point && a.side == b.side && a.ncapt == b.ncapt && a.kou == b.kou &&
-               a.nstone == b.nstone && a.stones[0] == b.stones[0] && a.stones[1] == b.stones[1] &&
-               a.empty == b.empty && a.captured == b.captured && a.string == b.string &&
-               a.adjacent == b.adjacent && a.ring2 == b.ring2;
+        return a.point == b.point && a.side == b.side && a.ncapt == b.ncapt && a.kou == b.kou && a.nstone == b.nstone &&
+               a.stones[0] == b.stones[0] && a.stones[1] == b.stones[1] && a.empty == b.empty &&
+               a.captured == b.captured && a.string == b.string && a.adjacent == b.adjacent && a.ring2 == b.ring2;
     }
     // The stack holds one record per ply of the line, each as it was when
     // pushed. A step that ends below the base has just pushed its move.
@@ -244,8 +201,8 @@ TYPED_TEST(CoreSearch, TextbookShapes) {
         // Exhausted after the first pass (pass flag 0): 0 or 1 by the side to
         // move with a win, 0 without one.
         const bool defender = s.to_move == 1;
-        EXPECT_EQ(o.status, want.empty() ? TSU_END_DEFENDER_FIRST
-                                         : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST));
+        EXPECT_EQ(o.status,
+                  want.empty() ? TSU_END_DEFENDER_FIRST : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST));
         EXPECT_EQ(this->e().tsume_rs.move, -1);
         EXPECT_EQ(this->e().status_word, 0);
     }
@@ -286,10 +243,10 @@ TYPED_TEST(CoreSearch, VerdictDoesNotDependOnTheBudget) {
         int to_move;
     };
     bool recycled = false;
-    for (const problem& p : {problem{"ten points, defender", &kTenSpace, 1}, problem{"ten points, attacker", &kTenSpace, 2},
-                             problem{"nine points, defender", &kNineSpace, 1},
-                             problem{"nine points, attacker", &kNineSpace, 2},
-                             problem{"straight three, attacker", &kStraightThree, 2}}) {
+    for (const problem& p :
+         {problem{"ten points, defender", &kTenSpace, 1}, problem{"ten points, attacker", &kTenSpace, 2},
+          problem{"nine points, defender", &kNineSpace, 1}, problem{"nine points, attacker", &kNineSpace, 2},
+          problem{"straight three, attacker", &kStraightThree, 2}}) {
         SCOPED_TRACE(p.name);
         this->load(*p.rows, p.to_move, std::int64_t{1} << 30);
         const auto big = this->search();
@@ -428,13 +385,13 @@ TYPED_TEST(CoreSearch, ReplayStatuses) {
         list.push_back(-1);
         return tsucore::tsumes(this->e(), list.data())->status;
     };
-    EXPECT_EQ(replay(kStraightThree, 2, {}), TSU_SEQ_REJECTED);               // empty
-    EXPECT_EQ(replay(kStraightThree, 2, {{1, 1}}), TSU_SEQ_REJECTED);         // on a stone
-    EXPECT_EQ(replay(kStraightThree, 2, {{0, 4}}), TSU_SEQ_REJECTED);         // on the frame
-    EXPECT_EQ(replay(kStraightThree, 2, {{3, 0}}), TSU_SEQ_REJECTED);         // outside the problem
-    EXPECT_EQ(replay(kStraightThree, 2, {{-1, 25 + 3}}), TSU_SEQ_REJECTED);   // no board point
-    EXPECT_EQ(replay(kStraightThree, 2, {{0, 1}, {0, 1}}), TSU_SEQ_REJECTED); // occupied later on
-    EXPECT_EQ(this->e().depth, 1);  // the first move was followed
+    EXPECT_EQ(replay(kStraightThree, 2, {}), TSU_SEQ_REJECTED);                // empty
+    EXPECT_EQ(replay(kStraightThree, 2, {{1, 1}}), TSU_SEQ_REJECTED);          // on a stone
+    EXPECT_EQ(replay(kStraightThree, 2, {{0, 4}}), TSU_SEQ_REJECTED);          // on the frame
+    EXPECT_EQ(replay(kStraightThree, 2, {{3, 0}}), TSU_SEQ_REJECTED);          // outside the problem
+    EXPECT_EQ(replay(kStraightThree, 2, {{-1, 25 + 3}}), TSU_SEQ_REJECTED);    // no board point
+    EXPECT_EQ(replay(kStraightThree, 2, {{0, 1}, {0, 1}}), TSU_SEQ_REJECTED);  // occupied later on
+    EXPECT_EQ(this->e().depth, 1);                                             // the first move was followed
     // As long as the depth limit: refused before anything is played.
     EXPECT_EQ(replay(kStraightThree, 2, Moves(TestFixture::T::depth_limit, {0, 1})), TSU_SEQ_REJECTED);
     EXPECT_EQ(this->e().base_depth, 0);

@@ -219,9 +219,8 @@ TEST(TargetMasks64, ClosedReachPointGoesToThePassThatDroppedIt) {
     for (bool diagonal_stone : {false, true}) {
         SCOPED_TRACE(diagonal_stone ? "attacker stone on a diagonal" : "no diagonal stone");
         node<M> N;
-        N.cb = std::make_unique<code_board>(
-            diagonal_stone ? Rows{"M....", ".X...", ".....", ".....", "....T"}
-                           : Rows{"M....", ".....", ".....", ".....", "....T"});
+        N.cb = std::make_unique<code_board>(diagonal_stone ? Rows{"M....", ".X...", ".....", ".....", "....T"}
+                                                           : Rows{"M....", ".....", ".....", ".....", "....T"});
         N.obj = tsucore::make_object<M>(5);
         ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
         tsuobj<M>& e = N.e();
@@ -358,8 +357,7 @@ TYPED_TEST(TargetMasks, ClosedMarkedLibertyIsSettled) {
     ASSERT_TRUE(ref.complete);
     std::set<int> expected;
     for (const int p : ref.wins)
-        if (p != 11 && std::find(ref.ko_moves.begin(), ref.ko_moves.end(), p) == ref.ko_moves.end())
-            expected.insert(p);
+        if (p != 11 && std::find(ref.ko_moves.begin(), ref.ko_moves.end(), p) == ref.ko_moves.end()) expected.insert(p);
     ASSERT_TRUE(std::find(ref.wins.begin(), ref.wins.end(), 11) != ref.wins.end());
     vaktest::drive_options o;
     o.width = width<M>::is64 ? 64 : 32;

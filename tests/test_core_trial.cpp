@@ -227,12 +227,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     using T = width<M>;
     constexpr int W = T::W;
     auto& e = this->e;
-    this->load({"######",
-                "MMMMMM",
-                "......",
-                ".X..O.",
-                "..O...",
-                ".X..T."});
+    this->load({"######", "MMMMMM", "......", ".X..O.", "..O...", ".X..T."});
     const int x1 = this->idx(3, 1), x2 = this->idx(5, 1), o1 = this->idx(4, 2), o2 = this->idx(3, 4);
     this->node_census();
     const int x1n = e.cur_strings[x1]->nlib, x2n = e.cur_strings[x2]->nlib;
@@ -258,8 +253,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     EXPECT_EQ(e.trial_map[b][b], &e.trial_gamt[b][b]);
     EXPECT_EQ(e.trial_gamt[b][b].nlib, W);
     EXPECT_EQ(e.trial_gamt[b][b].repr, T::kind4_index);
-    EXPECT_EQ((e.cand_eval[b].lib3 | e.cand_eval[b].lib2 | e.cand_eval[b].atari) & e.trial_gamt[b][b].string,
-              M{0});
+    EXPECT_EQ((e.cand_eval[b].lib3 | e.cand_eval[b].lib2 | e.cand_eval[b].atari) & e.trial_gamt[b][b].string, M{0});
     EXPECT_EQ(e.trial_map[b][x1]->nlib, x1n);
     EXPECT_EQ(e.trial_map[b][x2]->nlib, x2n);
     EXPECT_EQ(e.trial_map[b][o1]->nlib, o1n);
@@ -362,22 +356,12 @@ TYPED_TEST_SUITE(CoreQuick, Widths);
 // point makes two eyes for the defender and kills for the attacker; a defender
 // move on an end leaves one eye, an attacker move there decides nothing yet.
 const Rows kStraightThree = {
-    "...TM#",
-    "TTTTM#",
-    "MMMMM#",
-    "######",
-    "######",
-    "######",
+    "...TM#", "TTTTM#", "MMMMM#", "######", "######", "######",
 };
 // The same eye space behind ordinary attacker stones that the marked string
 // backs from outside.
 const Rows kStraightThreeWalled = {
-    "...TX#",
-    "TTTTX#",
-    "XXXXX#",
-    "......",
-    "MMMMMM",
-    "######",
+    "...TX#", "TTTTX#", "XXXXX#", "......", "MMMMMM", "######",
 };
 
 TYPED_TEST(CoreQuick, StraightThreeVerdicts) {
@@ -391,7 +375,8 @@ TYPED_TEST(CoreQuick, StraightThreeVerdicts) {
         const auto& v = this->e().vald;
         EXPECT_TRUE(v.li_eye & this->bit(this->idx(0, 0)));
         EXPECT_TRUE(v.li_eye2 & this->bit(this->idx(0, 0)));
-        EXPECT_EQ(this->e().cand_eval[this->idx(0, 0)].eye_small, this->bit(this->idx(0, 1)) | this->bit(this->idx(0, 2)));
+        EXPECT_EQ(this->e().cand_eval[this->idx(0, 0)].eye_small,
+                  this->bit(this->idx(0, 1)) | this->bit(this->idx(0, 2)));
 
         this->load(*rows, false);
         EXPECT_EQ(this->quick(0, 1), 2);  // the vital point kills
@@ -620,7 +605,8 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                         const auto* y = reinterpret_cast<const unsigned char*>(&e.cand_eval[j]);
                         std::size_t off = 0;
                         while (x[off] == y[off]) ++off;
-                        FAIL() << "record " << j << " changed by the quick test of " << a << " side " << side << " at byte " << off;
+                        FAIL() << "record " << j << " changed by the quick test of " << a << " side " << side
+                               << " at byte " << off;
                     }
                 for (int k = 0; k < node.nstrings; ++k)
                     ASSERT_EQ(std::memcmp(&strings[k], e.cur_strings[e.string_list[k]], sizeof strings[k]), 0);

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -125,7 +125,7 @@ TEST(HostCli, CommandLineTable) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string err;  // exact text, or a shape
+        std::string err;     // exact text, or a shape
         bool shape = false;  // err is a shape for matches()
     };
     const Case cases[] = {
@@ -272,14 +272,12 @@ TEST(HostCli, SolveRequestErrorsInOrder) {
         {"sg", json(std::vector<int>(65, 1)), "input error: size of sg array should be <= 64"},
         {"sg", {1, 9}, "input error: sg entry is outside the board"},
         {"sg", {-1}, "input error: sg entry is outside the board"},
-        {"sg", json(std::vector<int>(64, 4)),
-         "input error: player_on_move is not specified or has invalid value"},
+        {"sg", json(std::vector<int>(64, 4)), "input error: player_on_move is not specified or has invalid value"},
         {"mask", json(std::vector<int>(65, 0)), "input error: size of mask array should be <= 64"},
         {"mask", {0, 19}, "input error: mask entry is out of range"},
         {"mask", {-1}, "input error: mask entry is out of range"},
         {"mask", "x", "[json.exception.type_error.302] type must be array, but is string"},
-        {"mask", json(std::vector<int>(64, 18)),
-         "input error: player_on_move is not specified or has invalid value"},
+        {"mask", json(std::vector<int>(64, 18)), "input error: player_on_move is not specified or has invalid value"},
         {"player_on_move", 3, "input error: player_on_move is not specified or has invalid value"},
     };
     for (const Step& s : steps) {
@@ -314,11 +312,24 @@ TEST(HostCli, SolveLineNotAnObject) {
 TEST(HostCli, SolveRequestAcceptedForms) {
     const std::string refused = "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n";
     const std::vector<std::pair<std::string, json>> forms = {
-        {"target_stone", 4.9},        {"player_on_move", 1.2}, {"yosekou", true},   {"memory", 0},
-        {"memory", -5},               {"memory", 1e30},        {"memory", -1e30},   {"memory", true},
-        {"memory", json::array()},    {"memory", json::object()}, {"memory", "9"},  {"memory", 5000},
-        {"memory", 18446744073709551615ull}, {"extra_key", {1, 2}}, {"detail", "detail"},
-        {"detail", "speed"},          {"mask", {18, 9, 0}},    {"sg", {0, 8}},
+        {"target_stone", 4.9},
+        {"player_on_move", 1.2},
+        {"yosekou", true},
+        {"memory", 0},
+        {"memory", -5},
+        {"memory", 1e30},
+        {"memory", -1e30},
+        {"memory", true},
+        {"memory", json::array()},
+        {"memory", json::object()},
+        {"memory", "9"},
+        {"memory", 5000},
+        {"memory", 18446744073709551615ull},
+        {"extra_key", {1, 2}},
+        {"detail", "detail"},
+        {"detail", "speed"},
+        {"mask", {18, 9, 0}},
+        {"sg", {0, 8}},
     };
     for (const auto& [key, value] : forms) {
         json req = base_request();

@@ -147,8 +147,10 @@ TEST(HostDriverLines, FinalLineForms) {
     w.flag = true;
     w.owner_first = true;
     // No winning move: "hantei" 12 after a verdict below 8, else the failure form without "exsts".
-    EXPECT_EQ(vak::final_line(w, 0), json({{"exsts", 0}, {"hantei", 12}, {"result", "success"}, {"target", true},
-                                           {"win_positions", json::array()}}));
+    EXPECT_EQ(
+        vak::final_line(w, 0),
+        json(
+            {{"exsts", 0}, {"hantei", 12}, {"result", "success"}, {"target", true}, {"win_positions", json::array()}}));
     EXPECT_EQ(vak::final_line(w, 12),
               json({{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
     EXPECT_EQ(vak::final_line(w, TSU_INTERNAL_ERROR),
@@ -157,8 +159,8 @@ TEST(HostDriverLines, FinalLineForms) {
     w.wins = {17, 3};
     w.pass_win = true;
     const json moves = {3, 17, -1};
-    EXPECT_EQ(vak::final_line(w, 0), json({{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true},
-                                           {"win_positions", moves}}));
+    EXPECT_EQ(vak::final_line(w, 0),
+              json({{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", moves}}));
     w.owner_first = false;
     EXPECT_EQ(vak::final_line(w, 1)["hantei"], 1);
     for (const int stage : {1, 2, 3, 16}) {
@@ -168,21 +170,28 @@ TEST(HostDriverLines, FinalLineForms) {
     }
     // A failure after moves were found keeps them and says so.
     w.stage = 0;
-    EXPECT_EQ(vak::final_line(w, TSU_NO_MEMORY),
-              json({{"exsts", 0}, {"hantei", 1}, {"reason", "execution failed"}, {"result", "success"},
-                    {"target", true}, {"win_positions", moves}}));
+    EXPECT_EQ(vak::final_line(w, TSU_NO_MEMORY), json({{"exsts", 0},
+                                                       {"hantei", 1},
+                                                       {"reason", "execution failed"},
+                                                       {"result", "success"},
+                                                       {"target", true},
+                                                       {"win_positions", moves}}));
 }
 
 TEST(HostDriverLines, AbortLineForms) {
     vak::win_record w;
     w.stage = 2;
-    EXPECT_EQ(vak::abort_line(w, TSU_STOPPED), json({{"exsts", 2}, {"hantei", 11}, {"reason", "execution failed"},
-                                                     {"result", "failure"}, {"target", false}}));
-    EXPECT_EQ(vak::abort_line(w, 0), json({{"exsts", 2}, {"hantei", 12}, {"result", "aborted"}, {"target", false},
+    EXPECT_EQ(
+        vak::abort_line(w, TSU_STOPPED),
+        json({{"exsts", 2}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", false}}));
+    EXPECT_EQ(vak::abort_line(w, 0), json({{"exsts", 2},
+                                           {"hantei", 12},
+                                           {"result", "aborted"},
+                                           {"target", false},
                                            {"win_positions", json::array()}}));
     w.wins = {5};
-    EXPECT_EQ(vak::abort_line(w, TSU_STOPPED), json({{"exsts", 2}, {"hantei", 2}, {"result", "aborted"},
-                                                     {"target", false}, {"win_positions", {5}}}));
+    EXPECT_EQ(vak::abort_line(w, TSU_STOPPED),
+              json({{"exsts", 2}, {"hantei", 2}, {"result", "aborted"}, {"target", false}, {"win_positions", {5}}}));
 }
 
 // ---- Sub-problems ----

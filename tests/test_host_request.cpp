@@ -106,9 +106,9 @@ TEST(HostRequest, DetailModes) {
         bool sekiiki;
         int mode, want_yosekou, want_sekiiki;
     };
-    for (const Case c : {Case{"detail", 0, false, 0, 3, 1}, Case{"detail", 7, true, 0, 3, 1},
-                         Case{"normal", 0, false, 1, 0, 0}, Case{"normal", 2, true, 1, 2, 1},
-                         Case{"speed", 0, true, 2, 0, 1}, Case{"speed", 4, false, 2, 4, 0}}) {
+    for (const Case c :
+         {Case{"detail", 0, false, 0, 3, 1}, Case{"detail", 7, true, 0, 3, 1}, Case{"normal", 0, false, 1, 0, 0},
+          Case{"normal", 2, true, 1, 2, 1}, Case{"speed", 0, true, 2, 0, 1}, Case{"speed", 4, false, 2, 4, 0}}) {
         json req = base_request();
         req["detail"] = c.word;
         req["yosekou"] = c.yosekou;

@@ -128,9 +128,20 @@ json request(const Rows& rows, int player, const char* detail = "normal", bool w
             board.push_back(colour);
             mstt.push_back(code);
         }
-    return {{"board_arrangement", board}, {"target_stone", target}, {"player_on_move", player}, {"mstt", mstt},
-            {"detail", detail}, {"yosekou", 1}, {"sekiiki", false}, {"tlchka", false}, {"tlchkb", false},
-            {"tlchkc", false}, {"tlchkp", false}, {"tlchkq", false}, {"target_flag", true}, {"sg", json::array()}};
+    return {{"board_arrangement", board},
+            {"target_stone", target},
+            {"player_on_move", player},
+            {"mstt", mstt},
+            {"detail", detail},
+            {"yosekou", 1},
+            {"sekiiki", false},
+            {"tlchka", false},
+            {"tlchkb", false},
+            {"tlchkc", false},
+            {"tlchkp", false},
+            {"tlchkq", false},
+            {"target_flag", true},
+            {"sg", json::array()}};
 }
 
 std::string line_of(const json& j) { return j.dump() + "\n"; }
@@ -146,8 +157,7 @@ const Rows kKo = {"X.XOTM", ".XOTTM", "TTTTMM", "MMMMM#", "######", "######"};
 // Twelve points in the corner.
 const Rows kCorner12 = {"....TM#", "....TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"};
 // Fourteen points in the corner, the defender to live: several seconds of search.
-const Rows kCorner14 = {".....TM#", ".....TM#", "....TTM#", "TTTTTMM#", "MMMMMM##", "########", "########",
-                        "########"};
+const Rows kCorner14 = {".....TM#", ".....TM#", "....TTM#", "TTTTTMM#", "MMMMMM##", "########", "########", "########"};
 const json kCorner14Final = {{"exsts", 0},
                              {"hantei", 0},
                              {"result", "success"},
@@ -158,8 +168,7 @@ const json kCorner14Final = {{"exsts", 0},
 const Rows kCaptureAtOnce = {"OO.XXOOM", "XX..O.OM", "XOX.OOOM", "O..OX.OM",
                              "XXXOXOOM", "TO.OOOOM", "MMMMMMMM", "########"};
 // Fifteen points in the corner: a search of about a minute.
-const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#",
-                        "TTTTTTM#", "MMMMMMM#", "########"};
+const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########"};
 
 // The documented progress line, on a board of nn points.
 void expect_progress_shape(const json& j, int nn) {
@@ -201,29 +210,39 @@ TEST(HostSolve, FinalLines) {
         json want;
     };
     const item items[] = {
-        {"attacker first, one kill", request(kStraightThree, 2),
+        {"attacker first, one kill",
+         request(kStraightThree, 2),
          {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
-        {"defender first, one life", request(kStraightThree, 1),
+        {"defender first, one life",
+         request(kStraightThree, 1),
          {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
-        {"white target, black to move", request(kStraightThree, 1, "normal", true),
+        {"white target, black to move",
+         request(kStraightThree, 1, "normal", true),
          {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
-        {"two winning moves in ascending order", request(kSixSpace, 1),
+        {"two winning moves in ascending order",
+         request(kSixSpace, 1),
          {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {1, 6}}}},
-        {"a winning pass", request(kTwoEyes, 1),
+        {"a winning pass",
+         request(kTwoEyes, 1),
          {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {-1}}}},
-        {"moves then the pass last", request(kCorner12, 1, "detail"),
+        {"moves then the pass last",
+         request(kCorner12, 1, "detail"),
          {{"exsts", 0},
           {"hantei", 0},
           {"result", "success"},
           {"target", true},
           {"win_positions", {0, 1, 2, 3, 7, 8, 9, 10, 14, 15, 16, 17, -1}}}},
-        {"found after the re-arm (normal)", request(kKo, 1),
+        {"found after the re-arm (normal)",
+         request(kKo, 1),
          {{"exsts", 16}, {"hantei", 2}, {"result", "success"}, {"target", true}, {"win_positions", {1}}}},
-        {"re-armed from the start (speed)", request(kSixSpace, 2, "speed"),
+        {"re-armed from the start (speed)",
+         request(kSixSpace, 2, "speed"),
          {{"exsts", 16}, {"hantei", 2}, {"result", "success"}, {"target", true}, {"win_positions", {1, 6}}}},
-        {"a root settled by a capture", request(kCaptureAtOnce, 2),
+        {"a root settled by a capture",
+         request(kCaptureAtOnce, 2),
          {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {42}}}},
-        {"no winning move: the last pass reports 12", request(kTwoEyes, 2, "detail"),
+        {"no winning move: the last pass reports 12",
+         request(kTwoEyes, 2, "detail"),
          {{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}},
     };
     for (const item& it : items) {
@@ -276,8 +295,9 @@ TEST(HostSolve, AbortIsHonoured) {
     const auto sent = steady::now();
     const json aborted = s.line(10);
     const double took = std::chrono::duration<double>(steady::now() - sent).count();
-    EXPECT_EQ(aborted, json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"},
-                             {"target", true}}));
+    EXPECT_EQ(
+        aborted,
+        json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
     EXPECT_LT(took, 1.5);
     // The stopped search still answers move sequences.
     s.send("{\"tejun\":[0,-1]}\n");
@@ -295,8 +315,9 @@ TEST(HostSolve, LinesBufferedWithTheProblem) {
     json j;
     for (j = s.line(20); j.is_object() && j["result"] == "processing"; j = s.line(20)) ++progress;
     EXPECT_EQ(progress, 2);  // after the first two polls
-    EXPECT_EQ(j, json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"},
-                       {"target", true}}));
+    EXPECT_EQ(
+        j,
+        json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
     EXPECT_EQ(s.line(30), json({{"message", "異常手順"}, {"result", "failure"}}));
     EXPECT_EQ(s.wait(), 0);
 }
@@ -329,7 +350,10 @@ TEST(HostSolve, Replies) {
         {"n*n is the pass too", &kStraightThree, 2, {25}, {{"position", 1}, {"result", "success"}}},
         {"a reply that is a pass", &kSixSpace, 1, {0, 1, 7}, {{"position", -1}, {"result", "success"}}},
         {"accepted sequence ending in a pass", &kSixSpace, 1, {1, -7}, {{"position", 0}, {"result", "success"}}},
-        {"no reply after one move", &kStraightThree, 2, {1},
+        {"no reply after one move",
+         &kStraightThree,
+         2,
+         {1},
          {{"additional_winp", 1}, {"message", "異常手順"}, {"result", "failure"}}},
         {"rejected last move", &kStraightThree, 2, {0}, pointless},
         {"rejected reply", &kStraightThree, 2, {1, 0}, pointless},

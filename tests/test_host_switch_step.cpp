@@ -68,8 +68,8 @@ TEST(HostSwitchStep, StagedRouteRefusesEveryCall) {
     vak::TsuBanDef(7);
     vak::Tsu_SetLen(32);
     int none[] = {-1};
-    for (const ::tsume_rs* rs : {vak::tsu_p(false, TSU_OP_STEP), vak::tsu_j(false, 1, 3), vak::tsu_r(false, 0, 0),
-                                 vak::tsu_s(false, none)}) {
+    for (const ::tsume_rs* rs :
+         {vak::tsu_p(false, TSU_OP_STEP), vak::tsu_j(false, 1, 3), vak::tsu_r(false, 0, 0), vak::tsu_s(false, none)}) {
         EXPECT_EQ(rs->status, TSU_REFUSED);
         EXPECT_EQ(rs->move, -1);
         EXPECT_NE(rs, rs32());

@@ -60,43 +60,35 @@ std::vector<int> wins(const environment& e) {
 
 // 9 by 9 positions; the target is always the black stone at (4,4) = 40 unless noted.
 const std::vector<std::string> kLadder = {
-    ".........", ".........", ".........", "....O....", "...OX....",
-    "...O.....", ".........", ".........", ".........",
+    ".........", ".........", ".........", "....O....", "...OX....", "...O.....", ".........", ".........", ".........",
 };
 const std::vector<std::string> kLadderBroken = {
-    ".........", ".........", ".........", "....O....", "...OX....",
-    "...O.....", "......X..", ".........", ".........",
+    ".........", ".........", ".........", "....O....", "...OX....", "...O.....", "......X..", ".........", ".........",
 };
 // The white stone above the target is in atari: the defender takes it and gets out.
 const std::vector<std::string> kEscapeByCapture = {
-    ".........", ".........", "....X....", "...XO....", "...OX....",
-    "...O.....", ".........", ".........", ".........",
+    ".........", ".........", "....X....", "...XO....", "...OX....", "...O.....", ".........", ".........", ".........",
 };
 const std::vector<std::string> kSingleInAtari = {
-    ".........", ".........", ".........", "....O....", "...OX....",
-    "....O....", ".........", ".........", ".........",
+    ".........", ".........", ".........", "....O....", "...OX....", "....O....", ".........", ".........", ".........",
 };
 const std::vector<std::string> kThreeLiberties = {
-    ".........", ".........", ".........", "....O....", "....X....",
-    ".........", ".........", ".........", ".........",
+    ".........", ".........", ".........", "....O....", "....X....", ".........", ".........", ".........", ".........",
 };
 // Either atari works: the other liberty gives the stone at most one liberty.
 const std::vector<std::string> kTwoWays = {
-    ".........", ".........", ".........", "....O....", "...OX.O..",
-    "...O.O...", "....O....", ".........", ".........",
+    ".........", ".........", ".........", "....O....", "...OX.O..", "...O.O...", "....O....", ".........", ".........",
 };
 // Target (4,3). White takes the black stone at (4,5) by filling (4,4), a ko; black's only
 // answer is to retake it. Who profits from the ko follows the flag.
 const std::vector<std::string> kKo = {
-    ".........", ".........", ".........", "..OOXO...", "...X.XO..",
-    "..OOXO...", ".........", ".........", ".........",
+    ".........", ".........", ".........", "..OOXO...", "...X.XO..", "..OOXO...", ".........", ".........", ".........",
 };
 
 // Taking the stone at (4,5) leaves the three white stones with one liberty, (4,4) itself:
 // black takes them back at once, so the capture is no win.
 const std::vector<std::string> kSnapback = {
-    ".........", ".........", "....XX...", "...XOOX..", "...OX.X..",
-    "....OX...", ".........", ".........", ".........",
+    ".........", ".........", "....XX...", "...XOOX..", "...OX.X..", "....OX...", ".........", ".........", ".........",
 };
 
 // 5 by 5, target the white stone (4,2). After black (4,1) every white reply fails, but
@@ -211,13 +203,27 @@ TEST(Ladder, EmptyPointForgetsThePreviousReading) {
 TEST(Ladder, ShichoRefusesAStringWithoutLiberties) {
     // The capture happens while placing (the last white stone takes the black one) ...
     std::vector<int> taken = parse({
-        ".........", ".........", ".........", "....O....", "...OXO...",
-        "....O....", ".........", ".........", ".........",
+        ".........",
+        ".........",
+        ".........",
+        "....O....",
+        "...OXO...",
+        "....O....",
+        ".........",
+        ".........",
+        ".........",
     });
     // ... or the black stone is placed last into no liberties.
     std::vector<int> suicide = parse({
-        ".........", ".........", ".........", ".........", ".........",
-        ".........", ".........", ".......O.", "......OX.",
+        ".........",
+        ".........",
+        ".........",
+        ".........",
+        ".........",
+        ".........",
+        ".........",
+        ".......O.",
+        "......OX.",
     });
     std::vector<int> ladder = parse(kLadder);
     for (auto* bad : {&taken, &suicide}) {

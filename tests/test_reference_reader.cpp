@@ -73,11 +73,10 @@ TEST(ReferenceShapes, VitalPoints) {
     };
     const int pass = 64;
     const std::vector<fact> facts = {
-        {"straight three/kill", {pt(0, 3)}}, {"straight three/save", {pt(0, 3)}},
-        {"bent three/kill", {pt(0, 0)}},     {"bent three/save", {pt(0, 0)}},
-        {"bulky five/kill", {pt(0, 1)}},     {"rabbity six/kill", {pt(1, 2)}},
-        {"crossed five/kill", {pt(1, 2)}},   {"crossed five/save", {pt(1, 2)}},
-        {"straight four/kill", {}},          {"corner square four/save", {}},
+        {"straight three/kill", {pt(0, 3)}}, {"straight three/save", {pt(0, 3)}}, {"bent three/kill", {pt(0, 0)}},
+        {"bent three/save", {pt(0, 0)}},     {"bulky five/kill", {pt(0, 1)}},     {"rabbity six/kill", {pt(1, 2)}},
+        {"crossed five/kill", {pt(1, 2)}},   {"crossed five/save", {pt(1, 2)}},   {"straight four/kill", {}},
+        {"corner square four/save", {}},
     };
     const auto shapes = vaktest::textbook_shapes();
     for (const auto& f : facts) {
@@ -91,7 +90,8 @@ TEST(ReferenceShapes, VitalPoints) {
         }
     }
     // Saved at the vital point (other moves may live too, or lead to a ko).
-    for (const auto& [name, vital] : {std::pair{"bulky five/save", pt(0, 1)}, std::pair{"rabbity six/save", pt(1, 2)}}) {
+    for (const auto& [name, vital] :
+         {std::pair{"bulky five/save", pt(0, 1)}, std::pair{"rabbity six/save", pt(1, 2)}}) {
         const auto it = std::find_if(shapes.begin(), shapes.end(), [&](const auto& s) { return s.name == name; });
         ASSERT_NE(it, shapes.end());
         const auto r = vakref::read({it->rows, it->to_move, 0});

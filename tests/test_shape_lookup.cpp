@@ -121,13 +121,7 @@ TYPED_TEST(ShapeLookup, RefusesAttackerOnTheBoundaryAndAreasWithoutEmptyPoint) {
 // while seki counts; a one-point eye passes either way.
 TYPED_TEST(ShapeLookup, SekiFilterKeepsOnlyPlainEyeCodes) {
     const std::vector<std::string> rows = {
-        "#######",
-        "##OOO##",
-        "#O...O#",
-        "##OOO##",
-        "#######",
-        "###O###",
-        "T#O.O#M",
+        "#######", "##OOO##", "#O...O#", "##OOO##", "#######", "###O###", "T#O.O#M",
     };
     for (int seki : {1, 0}) {
         code_board cb(rows);
@@ -142,13 +136,7 @@ TYPED_TEST(ShapeLookup, SekiFilterKeepsOnlyPlainEyeCodes) {
 // eye space while seki counts, and nothing decides them otherwise.
 TYPED_TEST(ShapeLookup, ChainOfFiveWithoutCentre) {
     const std::vector<std::string> rows = {
-        "#######",
-        "#OOOOO#",
-        "O.....O",
-        "#OOOOO#",
-        "#######",
-        "#######",
-        "T#####M",
+        "#######", "#OOOOO#", "O.....O", "#OOOOO#", "#######", "#######", "T#####M",
     };
     for (int seki : {1, 0}) {
         code_board cb(rows);

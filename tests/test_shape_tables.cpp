@@ -73,8 +73,7 @@ TEST(ShapeTables, DetptrIndexesBlocksOfTwoToThePopcount) {
 
 TEST(ShapeTables, EntriesLeaveTheTopTwoBitsClear) {
     for (int z = 0; z < 3; ++z)
-        for (int i = 0; i < kShapeEntries; ++i)
-            ASSERT_EQ(table(z)[i] >> 30, 0u) << zone_name(z) << " entry " << i;
+        for (int i = 0; i < kShapeEntries; ++i) ASSERT_EQ(table(z)[i] >> 30, 0u) << zone_name(z) << " entry " << i;
 }
 
 // Codes quoted by index: empty, defender-stone and attacker-stone centre for
@@ -114,23 +113,22 @@ struct ShapeQuote {
 
 TEST(ShapeTables, QuotedEntriesByShape) {
     const ShapeQuote quotes[] = {
-        {"straight three", {"#.#", "#?#", "#.#"},
+        {"straight three",
+         {"#.#", "#?#", "#.#"},
          {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
-        {"bent three", {"#.#", ".?#", "###"},
+        {"bent three", {"#.#", ".?#", "###"}, {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
+        {"square four", {"..#", ".?#", "###"}, {{{0x2aa, 0x25a, 0x2aa}, {0x2aa, 0x25a, 0x2aa}, {0x2aa, 0x25a, 0x2aa}}}},
+        {"pyramid four",
+         {"#.#", ".?.", "###"},
          {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
-        {"square four", {"..#", ".?#", "###"},
-         {{{0x2aa, 0x25a, 0x2aa}, {0x2aa, 0x25a, 0x2aa}, {0x2aa, 0x25a, 0x2aa}}}},
-        {"pyramid four", {"#.#", ".?.", "###"},
-         {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
-        {"bulky five", {"..#", ".?.", "###"},
-         {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
-        {"cross five", {"#.#", ".?.", "#.#"},
-         {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
-        {"full box", {"...", ".?.", "..."},
-         {{{0x155, 0x155, 0x357}, {0x155, 0x155, 0x155}, {0x155, 0x155, 0x155}}}},
-        {"three on the first line", {"...", "#?#", "###"},
+        {"bulky five", {"..#", ".?.", "###"}, {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
+        {"cross five", {"#.#", ".?.", "#.#"}, {{{0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}, {0x25a, 0x155, 0x2aa}}}},
+        {"full box", {"...", ".?.", "..."}, {{{0x155, 0x155, 0x357}, {0x155, 0x155, 0x155}, {0x155, 0x155, 0x155}}}},
+        {"three on the first line",
+         {"...", "#?#", "###"},
          {{{0x25a, 0x25a, 0x25a}, {0x25a, 0x25a, 0x25a}, {-1, -1, -1}}}},
-        {"five along the first line", {"...", ".?.", "###"},
+        {"five along the first line",
+         {"...", ".?.", "###"},
          {{{0x156, 0x155, 0x26a}, {0x155, 0x155, 0x25a}, {0x155, 0x155, 0x25a}}}},
     };
     const int kinds[3] = {kCentreEmpty, kCentreDefender, kCentreAttacker};
@@ -179,8 +177,8 @@ void expect_invariant(int zone, const Perm& p, const std::string& what) {
 }
 
 // Positions run counter-clockwise, orthogonal and diagonal alternating.
-constexpr Perm kTurn = {2, 3, 4, 5, 6, 7, 0, 1};          // a quarter turn
-constexpr Perm kMirrorSides = {0, 7, 6, 5, 4, 3, 2, 1};   // left <-> right, the top row stays
+constexpr Perm kTurn = {2, 3, 4, 5, 6, 7, 0, 1};            // a quarter turn
+constexpr Perm kMirrorSides = {0, 7, 6, 5, 4, 3, 2, 1};     // left <-> right, the top row stays
 constexpr Perm kMirrorDiagonal = {2, 1, 0, 7, 6, 5, 4, 3};  // top row <-> left column
 
 TEST(ShapeTables, InsideTableIgnoresTurnsAndMirrors) {

@@ -302,8 +302,8 @@ TEST(Strings, StringTouchingTwiceTakesItsLaterPlace) {
     // Liberties are listed by walking that chain.
     const int nl = akichk(*b.e, p);
     std::vector<int> libs(b.e->liblist, b.e->liblist + nl);
-    EXPECT_EQ(libs, (std::vector<int>{b.at(2, 3), b.at(0, 2), b.at(1, 1), b.at(1, 3), b.at(4, 2),
-                                      b.at(3, 3), b.at(3, 0), b.at(4, 1), b.at(2, 0)}));
+    EXPECT_EQ(libs, (std::vector<int>{b.at(2, 3), b.at(0, 2), b.at(1, 1), b.at(1, 3), b.at(4, 2), b.at(3, 3),
+                                      b.at(3, 0), b.at(4, 1), b.at(2, 0)}));
 }
 
 TEST(Strings, AxchkListsLibertiesThenOpponentsInReverse) {

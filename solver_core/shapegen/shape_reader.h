@@ -170,10 +170,8 @@ public:
                 const int c = cell_c[i] + dc[d];
                 if (off_board(r, c)) continue;
                 const int v = var_of[r + 2][c + 2];
-                if (v >= 0)
-                    adj_[i] |= 1u << v;
-                else
-                    wall_adj_ |= 1u << i;  // a solid stone of the enclosing group
+                if (v >= 0) adj_[i] |= 1u << v;
+                else wall_adj_ |= 1u << i;  // a solid stone of the enclosing group
             }
         }
         boards_ = 1;
@@ -224,8 +222,7 @@ private:
 
     // Flat state number: board (base 3: attacker 1, defender 2), outside
     // liberties 0..8, extra eye, side to move (1 defender), ko point (9 none).
-    std::size_t flat(unsigned att, unsigned def, unsigned libs, unsigned eye, unsigned side,
-                     unsigned ko) const {
+    std::size_t flat(unsigned att, unsigned def, unsigned libs, unsigned eye, unsigned side, unsigned ko) const {
         const auto board = static_cast<std::size_t>(tri_[att] + 2 * tri_[def]);
         return (((board * 9 + libs) * 2 + eye) * 2 + side) * 10 + ko;
     }
@@ -250,20 +247,18 @@ private:
         unsigned att, def, libs, eye, side, ko;
     };
     static State decode(std::uint64_t packed) {
-        return State{static_cast<unsigned>(packed & 0x1ff), static_cast<unsigned>(packed >> 9 & 0x1ff),
+        return State{static_cast<unsigned>(packed & 0x1ff),     static_cast<unsigned>(packed >> 9 & 0x1ff),
                      static_cast<unsigned>(packed >> 18 & 0xf), static_cast<unsigned>(packed >> 22 & 1),
-                     static_cast<unsigned>(packed >> 23 & 1), static_cast<unsigned>(packed >> 24 & 0xf)};
+                     static_cast<unsigned>(packed >> 23 & 1),   static_cast<unsigned>(packed >> 24 & 0xf)};
     }
-    static std::uint32_t encode(unsigned att, unsigned def, unsigned libs, unsigned eye, unsigned side,
-                                unsigned ko) {
+    static std::uint32_t encode(unsigned att, unsigned def, unsigned libs, unsigned eye, unsigned side, unsigned ko) {
         return att | def << 9 | libs << 18 | eye << 22 | side << 23 | ko << 24;
     }
 
     // Successor states of s (appended to out). `captures` is set when the side
     // to move (the attacker) can take the enclosing group now; false is returned
     // when the group already has no liberty.
-    bool successors(const State& s, bool attacker_wins_ko, std::vector<std::uint32_t>& out,
-                    bool& captures) const {
+    bool successors(const State& s, bool attacker_wins_ko, std::vector<std::uint32_t>& out, bool& captures) const {
         const unsigned empty = full_ & ~s.att & ~s.def;
         const unsigned g = group(s.def);
         const unsigned glibs = empty & (wall_adj_ | nbrs(g));
@@ -273,10 +268,8 @@ private:
         if (s.side == 0) {
             // An outside liberty, or the extra eye as the capturing move.
             if (s.libs > 0) {
-                if (glibs == 0 && s.libs == 1 && s.eye == 0)
-                    captures = true;
-                else
-                    out.push_back(encode(s.att, s.def, s.libs - 1, s.eye, 1, kNoKo));
+                if (glibs == 0 && s.libs == 1 && s.eye == 0) captures = true;
+                else out.push_back(encode(s.att, s.def, s.libs - 1, s.eye, 1, kNoKo));
             }
             if (s.eye && glibs == 0 && s.libs == 0) captures = true;
             const bool banned = !attacker_wins_ko;
@@ -365,8 +358,8 @@ private:
                 for (unsigned libs = 0; libs <= kPlentyLibs; ++libs)
                     for (unsigned side = 0; side < 2; ++side)
                         for (unsigned eye = 0; eye < eyes; ++eye)
-                            visit(encode(stones | (centre == 1 ? 1u : 0u), centre == 2 ? 1u : 0u, libs,
-                                         eye, side, kNoKo));
+                            visit(encode(stones | (centre == 1 ? 1u : 0u), centre == 2 ? 1u : 0u, libs, eye, side,
+                                         kNoKo));
         // Breadth-first expansion; win[] starts as "the attacker takes the group now".
         for (std::size_t i = 0; i < states.size(); ++i) {
             buf.clear();
@@ -487,8 +480,6 @@ inline std::vector<std::uint32_t> shape_block(Zone zone, int w) {
 }
 
 // Packed entry of table `zone` at index `detptr`[w] + h.
-inline std::uint32_t shape_entry(Zone zone, int w, int h) {
-    return shape_block(zone, w)[static_cast<std::size_t>(h)];
-}
+inline std::uint32_t shape_entry(Zone zone, int w, int h) { return shape_block(zone, w)[static_cast<std::size_t>(h)]; }
 
 }  // namespace shapegen

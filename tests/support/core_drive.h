@@ -14,32 +14,32 @@
 namespace vaktest {
 
 struct drive_options {
-    int width = 32;                           // 32: tsuctl, 64: tsuctb
-    int to_move = 2;                          // 1 the defender first, 2 the attacker
+    int width = 32;   // 32: tsuctl, 64: tsuctb
+    int to_move = 2;  // 1 the defender first, 2 the attacker
     int sekiiki = 0;
     int yosekou = 3;
     int extra_flags = 0;
     std::int64_t memory_budget = std::int64_t{1} << 26;
-    int flat = 1;                             // order with the flat evaluation
-    bool rearm = true;                        // re-arm (0,1), (1,1), (1,3) while nothing was found
-    bool rule_p = false;                      // 64-bit: pose sub-problems (answered by the 32-bit core)
+    int flat = 1;         // order with the flat evaluation
+    bool rearm = true;    // re-arm (0,1), (1,1), (1,3) while nothing was found
+    bool rule_p = false;  // 64-bit: pose sub-problems (answered by the 32-bit core)
     long long max_steps = 20'000'000;
 };
 
 struct drive_result {
     int load_status = -99;
-    int status = -99;               // final status of the last step, re-arm or finish
-    int stage = 0;                  // passes re-armed before the one that ended the search
-    std::set<int> wins;             // winning first moves, n*n the pass
+    int status = -99;    // final status of the last step, re-arm or finish
+    int stage = 0;       // passes re-armed before the one that ended the search
+    std::set<int> wins;  // winning first moves, n*n the pass
     long long steps = 0;
-    long long nodes = 0;            // nodes_attacker + nodes_defender over all passes
-    long long recycled = 0;         // GK nodes taken back for reuse
-    bool capped = false;            // max_steps reached
-    int questions = 0;              // sub-problems posed (status 100) and answered
-    int failed_answers = 0;         // of those, answered as failed (-2)
-    long long gp_hits = 0;          // GP cache lookups answered with a stored answer
-    long long gp_registrations = 0; // answers stored in the GP cache
-    int nested = 0;                 // questions the answering 32-bit core posed itself
+    long long nodes = 0;             // nodes_attacker + nodes_defender over all passes
+    long long recycled = 0;          // GK nodes taken back for reuse
+    bool capped = false;             // max_steps reached
+    int questions = 0;               // sub-problems posed (status 100) and answered
+    int failed_answers = 0;          // of those, answered as failed (-2)
+    long long gp_hits = 0;           // GP cache lookups answered with a stored answer
+    long long gp_registrations = 0;  // answers stored in the GP cache
+    int nested = 0;                  // questions the answering 32-bit core posed itself
 };
 
 // Answers a sub-problem request the way the host does: the request as a

@@ -26,9 +26,9 @@ struct code_board {
     ::tsume_pa pa{};
 
     code_board(const std::vector<std::string>& rows, const std::map<char, int>& extra = {}) {
-        std::map<char, int> legend = {{'#', -1}, {'.', 0}, {'O', 1}, {'T', 1}, {'X', 2}, {'+', 3},
-                                      {'M', 4},  {'K', 5}, {'=', 6}, {'a', 0x10}, {'b', 0x20},
-                                      {'c', 0x30}, {'d', 0x40}, {'e', 0x50}, {'f', 0x60}};
+        std::map<char, int> legend = {{'#', -1},   {'.', 0},    {'O', 1},    {'T', 1},    {'X', 2},
+                                      {'+', 3},    {'M', 4},    {'K', 5},    {'=', 6},    {'a', 0x10},
+                                      {'b', 0x20}, {'c', 0x30}, {'d', 0x40}, {'e', 0x50}, {'f', 0x60}};
         for (const auto& [ch, code] : extra) legend[ch] = code;
         n = static_cast<int>(rows.size());
         pa.target_point = -1;

@@ -55,9 +55,9 @@ inline Grid expand(const Grid& g, bool diagonal) {
     for (int r = 0; r < g.n; ++r)
         for (int c = 0; c < g.n; ++c) {
             if (g.at(r, c)) continue;
-            const bool hit = diagonal
-                                 ? (g.at(r - 1, c - 1) || g.at(r - 1, c + 1) || g.at(r + 1, c - 1) || g.at(r + 1, c + 1))
-                                 : (g.at(r - 1, c) || g.at(r + 1, c) || g.at(r, c - 1) || g.at(r, c + 1));
+            const bool hit =
+                diagonal ? (g.at(r - 1, c - 1) || g.at(r - 1, c + 1) || g.at(r + 1, c - 1) || g.at(r + 1, c + 1))
+                         : (g.at(r - 1, c) || g.at(r + 1, c) || g.at(r, c - 1) || g.at(r, c + 1));
             o.in[r * g.n + c] = hit;
         }
     return o;

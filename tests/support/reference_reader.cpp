@@ -202,21 +202,21 @@ bool parse_board(const std::vector<std::string>& rows, ref_board& b, std::string
             const int p = r * n + c;
             b.on |= bit(p);
             switch (rows[r][c]) {
-                case '.': b.region |= bit(p); break;
-                case 'T':
-                    if (b.target < 0) b.target = p;
-                    [[fallthrough]];
-                case 'O':
-                    b.region |= bit(p);
-                    b.def |= bit(p);
-                    break;
-                case 'X':
-                    b.region |= bit(p);
-                    b.att |= bit(p);
-                    break;
-                case 'M': b.att |= bit(p); break;
-                case '#': break;
-                default: return fail("unknown character");
+            case '.': b.region |= bit(p); break;
+            case 'T':
+                if (b.target < 0) b.target = p;
+                [[fallthrough]];
+            case 'O':
+                b.region |= bit(p);
+                b.def |= bit(p);
+                break;
+            case 'X':
+                b.region |= bit(p);
+                b.att |= bit(p);
+                break;
+            case 'M': b.att |= bit(p); break;
+            case '#': break;
+            default: return fail("unknown character");
             }
         }
     }

@@ -57,12 +57,12 @@ struct ref_problem {
 
 // What a reading found.
 struct ref_reading {
-    std::vector<int> wins;        // winning first moves, ascending board points; n*n the pass
-    bool ko_dependent = false;    // the answer depends on who wins repetitions and kos
-    std::vector<int> ko_moves;    // the first moves whose verdict depends on it, ascending
-    std::vector<int> sure_wins;   // the first moves that win whoever wins repetitions
-    bool complete = true;         // no node cap was reached (the other fields are void otherwise)
-    long long nodes = 0;          // positions expanded, over all three readings
+    std::vector<int> wins;       // winning first moves, ascending board points; n*n the pass
+    bool ko_dependent = false;   // the answer depends on who wins repetitions and kos
+    std::vector<int> ko_moves;   // the first moves whose verdict depends on it, ascending
+    std::vector<int> sure_wins;  // the first moves that win whoever wins repetitions
+    bool complete = true;        // no node cap was reached (the other fields are void otherwise)
+    long long nodes = 0;         // positions expanded, over all three readings
 };
 
 // Repetition rule of one reading.
@@ -75,11 +75,11 @@ enum class ref_rule {
 // Board of a problem in two planes, for the reader and its tests.
 struct ref_board {
     int n = 0;
-    std::uint64_t on = 0;       // points of the board
-    std::uint64_t region = 0;   // points that may be played on
-    std::uint64_t def = 0;      // defender stones
-    std::uint64_t att = 0;      // attacker stones
-    int target = -1;            // the first 'T'
+    std::uint64_t on = 0;      // points of the board
+    std::uint64_t region = 0;  // points that may be played on
+    std::uint64_t def = 0;     // defender stones
+    std::uint64_t att = 0;     // attacker stones
+    int target = -1;           // the first 'T'
 };
 
 // Parses rows; false (with a message) for a board the reader cannot take: side

@@ -36,8 +36,8 @@ int sym_inverse(int k) {
 }
 
 const char* sym_name(int k) {
-    static const char* const kNames[8] = {"identity",   "mirror columns", "mirror rows",     "half turn",
-                                          "transpose",  "quarter turn",   "quarter turn back", "anti-transpose"};
+    static const char* const kNames[8] = {"identity",  "mirror columns", "mirror rows",       "half turn",
+                                          "transpose", "quarter turn",   "quarter turn back", "anti-transpose"};
     return kNames[k & 7];
 }
 

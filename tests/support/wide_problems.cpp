@@ -66,7 +66,8 @@ tiny_problem random_wide(std::mt19937& rng, int index, int max_empty) {
         int empty = 0;
         for (int r = 0; r < h; ++r)
             for (int c = c0; c < c0 + w; ++c) {
-                const bool rim = !inside(r + 1, c) || !inside(r, c - 1) || !inside(r, c + 1) || (r > 0 && !inside(r - 1, c));
+                const bool rim =
+                    !inside(r + 1, c) || !inside(r, c - 1) || !inside(r, c + 1) || (r > 0 && !inside(r - 1, c));
                 const int roll = pick(0, 99);
                 const char ch = rim ? (roll < 88 ? 'O' : '.') : (roll < 45 ? '.' : roll < 75 ? 'O' : 'X');
                 rows[r][c] = ch;
