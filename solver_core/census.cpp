@@ -112,6 +112,7 @@ void gamvalp(tsuobj<M>& e) {
     v.stone[1] = e.region_mask & top.stones[1];
     v.empty = top.empty;
     e.cur_strings = e.string_map[e.gamt_count];
+    e.cur_stones = top.stones[0] | top.stones[1];
 
     // Strings, each listed once at its lowest index, or at its pseudo index when
     // it holds the target or a marked string.

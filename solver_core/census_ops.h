@@ -20,6 +20,12 @@ void clrvald(tsuobj<M>& e);
 template <class M>
 void gamvalp(tsuobj<M>& e);
 
+// The record of the string on index i in the censused position; null for no stone.
+template <class M>
+b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
+    return string_on<M>(e.cur_strings, e.cur_stones, i);
+}
+
 // Adds the eyes and ko points of one position to cand_eval[cand]: an empty point
 // whose region neighbours are all sound stones of one side or caught stones of
 // the other is an eye; a lone liberty (single_libs) of a one-stone string in
@@ -34,11 +40,13 @@ void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_id
 namespace tsuctl {
 using tsucore::clrvald;
 using tsucore::gamvalp;
+using tsucore::node_string;
 using tsucore::setksts;
 }  // namespace tsuctl
 
 namespace tsuctb {
 using tsucore::clrvald;
 using tsucore::gamvalp;
+using tsucore::node_string;
 using tsucore::setksts;
 }  // namespace tsuctb

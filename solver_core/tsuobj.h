@@ -36,6 +36,17 @@ struct b_gamt {
     M libs;               // liberties of the string (node census)
 };
 
+// The one string lookup: the record of the string on index i of a position
+// given by its string map and its stones (both sides, pseudo-strings
+// included); null when i is no stone of the position or lies outside 0..W-1.
+// A map keeps old pointers on points that are empty now: only the stones say
+// which entries are current.
+template <class M>
+b_gamt<M>* string_on(b_gamt<M>* const* map, std::type_identity_t<M> stones, int i) {
+    if (!map || i < 0 || i >= width<M>::W || !((stones >> i) & 1)) return nullptr;
+    return map[i];
+}
+
 // Group record of the enclosure reading: the grown marked group and its neighbours.
 template <class M>
 struct ecb_group_t {
@@ -177,6 +188,7 @@ struct tsuobj : ::environment {
     std::int32_t last_refutation{};
     candval_t<M> cand_eval[traits::cand_records]{};  // per-candidate records, [W-1] current position
     b_gamt<M>** cur_strings{};                       // string_map row of the censused level
+    M cur_stones{};                                  // stones of both sides in the censused position
     std::int32_t string_list[W]{};                   // representatives of all strings (vald.nstrings)
     std::int32_t side_lists[2][W]{};                 // representatives per side (vald.side_count)
     M ply_scope[PLY]{};

@@ -47,6 +47,7 @@ struct width<std::uint64_t> {
     static constexpr int kind5_index = 62;
     static constexpr int kind4_index = 63;
     static constexpr int pass_index = 63;
+    static constexpr int current = 63;
     static constexpr int outside = 64;
     static constexpr int list_end = 64;
     static constexpr int depth_limit = 200;
@@ -62,6 +63,14 @@ struct width<std::uint64_t> {
     static constexpr std::int64_t mem_clamp = 9223372036854595575LL;  // INT64_MAX less one GP block
     static constexpr std::uint64_t marked_bits = (1ull << 63) | (1ull << 62);
 };
+
+// Pseudo-string index of the marked string of a side: the attacker's kind-4
+// string, the defender's kind-5 string (64-bit only); -1 none.
+template <class M>
+constexpr int marked_index_of(int side) {
+    if (side == 0) return width<M>::kind4_index;
+    return side == 1 ? width<M>::kind5_index : -1;
+}
 
 // Moves the stack holds above its start records: one level of string_map per move.
 template <class M>
