@@ -45,7 +45,7 @@ int solve_mode() {
     std::string line;
     if (!first_line(line)) return 1;
     vak::CSolver solver;
-    if (const int status = solver.solve(std::cout, vak::parse_line(line), true); status != 0) return status;
+    if (const int status = solver.solve(std::cin, std::cout, vak::parse_line(line), true); status != 0) return status;
     while (vak::read_line(std::cin, line)) {
         const vak::json value = vak::parse_line(line);
         if (value.is_object() && value.contains("abort")) continue;

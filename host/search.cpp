@@ -4,7 +4,8 @@
 // progress lines once a second, and ends with one final or abort line.
 #include <chrono>
 #include <cstdint>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -26,12 +27,14 @@ constexpr int kStageDeep = 16;  // "exsts" of the re-armed pass with pass flag a
 
 // Working data of one solve run.
 struct solve_drive {
-    bool flag = false;      // switch flag of every call
-    bool progress = false;  // progress lines on
-    int detail = 0;         // 0 "detail", 1 "normal", 2 "speed"
-    int yosekou = 0;        // the request's mode word
-    int nn = 0;             // pass and off-board point
-    int seq_limit = 0;      // entries of tsume_rs::move_seq that exist
+    std::istream* in = nullptr;   // polled for an abort request
+    std::ostream* out = nullptr;  // progress, final and abort lines
+    bool flag = false;            // switch flag of every call
+    bool progress = false;        // progress lines on
+    int detail = 0;               // 0 "detail", 1 "normal", 2 "speed"
+    int yosekou = 0;              // the request's mode word
+    int nn = 0;                   // pass and off-board point
+    int seq_limit = 0;            // entries of tsume_rs::move_seq that exist
     cand_table table;
     examined_list examined;
     win_record found;  // winning first moves, stage
@@ -54,35 +57,35 @@ void write_progress(const solve_drive& s) {
     const ::tsume_rs& rs = *s.kept;
     const int depth = rs.depth < s.seq_limit ? rs.depth : s.seq_limit;
     for (int i = 0; rs.move_seq && i < depth; ++i) sequence.push_back(rs.move_seq[i] < 0 ? -1 : rs.move_seq[i]);
-    write_line(std::cout, {{"result", "processing"},
-                           {"target", s.flag},
-                           {"exsts", s.found.stage},
-                           {"win_positions", win_positions(s.found)},
-                           {"progress", progress_figure(s.table)},
-                           {"examined_points", examined},
-                           {"processing_sequence", sequence}});
+    write_line(*s.out, {{"result", "processing"},
+                        {"target", s.flag},
+                        {"exsts", s.found.stage},
+                        {"win_positions", win_positions(s.found)},
+                        {"progress", progress_figure(s.table)},
+                        {"examined_points", examined},
+                        {"processing_sequence", sequence}});
 }
 
-void write_final(const solve_drive& s) { write_line(std::cout, final_line(s.found, s.kept->status)); }
+void write_final(const solve_drive& s) { write_line(*s.out, final_line(s.found, s.kept->status)); }
 
 void abort_search(solve_drive& s) {
     sub_abandon(s.sub);
     s.kept = tsu_p(s.flag, TSU_OP_STOP);
-    write_line(std::cout, abort_line(s.found, s.kept->status));
+    write_line(*s.out, abort_line(s.found, s.kept->status));
 }
 
-// One line from standard input, if one waits: true for an abort request. Other
+// One line from the input, if one waits: true for an abort request. Other
 // lines are kept for the reply loop; at end of input polling stops.
 bool poll_abort(solve_drive& s) {
-    if (s.input_ended || !can_read_stdin_without_blocking()) return false;
+    if (s.input_ended || !can_read_without_blocking(*s.in)) return false;
     std::string line;
-    if (!std::getline(std::cin, line)) {
+    if (!std::getline(*s.in, line)) {
         s.input_ended = true;
         return false;
     }
     const json value = parse_line(line);
     if (value.is_object() && value.contains("abort")) return value.at("abort").get<bool>();
-    keep_line(std::cin, std::move(line));
+    keep_line(*s.in, std::move(line));
     return false;
 }
 
@@ -191,8 +194,10 @@ int drive(solve_drive& s) {
 
 }  // namespace
 
-int CSolver::search(const Request& req, const ::tsume_rs* loaded, bool progress) {
+int CSolver::search(std::istream& in, std::ostream& out, const Request& req, const ::tsume_rs* loaded, bool progress) {
     solve_drive s;
+    s.in = &in;
+    s.out = &out;
     s.flag = target_flag;
     s.progress = progress;
     s.detail = req.detail;

@@ -6,7 +6,7 @@
 
 namespace vak {
 
-int CSolver::solve(std::ostream& out, const nlohmann::json& request, bool progress) {
+int CSolver::solve(std::istream& in, std::ostream& out, const nlohmann::json& request, bool progress) {
     const Request req = read_solve_request(request);
     target_flag = req.target_flag;
 
@@ -20,7 +20,7 @@ int CSolver::solve(std::ostream& out, const nlohmann::json& request, bool progre
         write_line(out, {{"reason", "initialization failed"}, {"result", "failure"}, {"target", target_flag}});
         return 1;
     }
-    return search(req, rs, progress);
+    return search(in, out, req, rs, progress);
 }
 
 }  // namespace vak

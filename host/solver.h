@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <vector>
 
@@ -38,15 +39,16 @@ public:
     // A solve run on the first line: checks it (raising input errors), defines
     // the board everywhere, loads the problem. A refusal writes the
     // "initialization failed" line to out and returns 1; otherwise the search
-    // runs to its final or abort line and 0 is returned.
-    int solve(std::ostream& out, const nlohmann::json& request, bool progress);
+    // runs to its final or abort line on out, polling in for an abort request
+    // (other lines read meanwhile are kept for in's reply loop), and 0 is returned.
+    int solve(std::istream& in, std::ostream& out, const nlohmann::json& request, bool progress);
     // Answers one line of the reply loop on the still-loaded problem.
     void response(std::ostream& out, const nlohmann::json& line);
 
 private:
     // Drives the loaded search (loaded: the load's result) to its final or
-    // abort line on standard output; returns 0.
-    int search(const Request& req, const ::tsume_rs* loaded, bool progress);
+    // abort line on out, polling in; returns 0.
+    int search(std::istream& in, std::ostream& out, const Request& req, const ::tsume_rs* loaded, bool progress);
 };
 
 // Reads and checks the problem line, key by key in the protocol's order;

@@ -20,4 +20,10 @@ bool can_read_stdin_without_blocking() {
     return ready > 0 && FD_ISSET(0, &readable);
 }
 
+bool can_read_without_blocking(std::istream& in) {
+    if (&in == &std::cin) return can_read_stdin_without_blocking();
+    // No characters at all (-1) means the stream has ended: reading says so at once.
+    return in.rdbuf() && in.rdbuf()->in_avail() != 0;
+}
+
 }  // namespace vak

@@ -370,15 +370,13 @@ nlohmann::json request(const problem& p, bool white_target, bool rule_p) {
             {"sg", nlohmann::json::array()}};
 }
 
-// The final line of an in-process solve (the search writes to standard output).
+// The final line of an in-process solve.
 nlohmann::json host_solve(const nlohmann::json& req) {
+    std::istringstream in;
     std::ostringstream out;
-    std::streambuf* const old = std::cout.rdbuf(out.rdbuf());
     vak::CSolver solver;
-    std::ostringstream refused;
-    const int rc = solver.solve(refused, req, false);
-    std::cout.rdbuf(old);
-    if (rc != 0) return nlohmann::json::parse(refused.str());
+    const int rc = solver.solve(in, out, req, false);
+    if (rc != 0) return nlohmann::json::parse(out.str());
     std::string last, line;
     std::istringstream lines(out.str());
     while (std::getline(lines, line))
