@@ -20,6 +20,7 @@ struct width<std::uint32_t> {
     static constexpr int kind5_index = -1;   // no kind-5 string in this build
     static constexpr int kind4_index = 31;   // kind-4 (marked) pseudo-string
     static constexpr int pass_index = 31;    // the pass as a move
+    static constexpr int current = 31;       // record of the current position (cand_eval, eye_info)
     static constexpr int outside = 32;       // no region point; ends candidate lists
     static constexpr int list_end = 32;
     static constexpr int depth_limit = 120;  // status 10 at this depth

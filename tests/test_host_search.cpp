@@ -31,7 +31,8 @@ const Rows kSixSpace = {"...TM", "...TM", "TTTTM", "MMMMM", "#####"};
 // Fifteen points in the corner: a search of about a minute.
 const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########"};
 
-const json kAborted = {{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}};
+const json kAborted = {
+    {"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}};
 
 TEST(HostSearch, FinalLineOnTheGivenOutput) {
     std::istringstream in;
@@ -40,7 +41,8 @@ TEST(HostSearch, FinalLineOnTheGivenOutput) {
     ASSERT_EQ(solver.solve(in, out, vaktest::solve_request(kSixSpace, 2), true), 0);
     const auto lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 1U);  // a short search: no progress line
-    EXPECT_EQ(lines[0], json({{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {6}}}));
+    EXPECT_EQ(lines[0],
+              json({{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {6}}}));
 }
 
 // The poll reads one waiting line a second: a line without "abort" true goes
