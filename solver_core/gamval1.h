@@ -81,11 +81,11 @@ auto& ladder_threats(tsuobj<M>& e) {
 template <class M>
 struct g1_sets {
     // Start-up.
-    std::int32_t list[64]{};  // the candidates L: tmask_open less excluded, ascending
-    std::int32_t n = 0;       // their number
-    M L = 0;                  // the same as a mask
-    M DS = 0;                 // defender stones off the ladder strings, plus strings a ladder threatens
-    std::int32_t cls[64]{};   // class of each candidate (1, 2, 3, 8, 9, 10 or 11; 0 off the list)
+    std::int32_t list[width<M>::W]{};  // the candidates L: tmask_open less excluded, ascending
+    std::int32_t n = 0;                // their number
+    M L = 0;                           // the same as a mask
+    M DS = 0;                          // defender stones off the ladder strings, plus strings a ladder threatens
+    std::int32_t cls[width<M>::W]{};   // class of each candidate (1, 2, 3, 8, 9, 10 or 11; 0 off the list)
     // Urgent-reply test.
     M BA = 0;               // stones judged alive: eye record word 36 and vald.alive
     M BF = 0;               // neighbours of all defender strings
@@ -121,11 +121,12 @@ struct g1_eye {
 
 // Start-up at a defender node (row depth of cand_priority zeroed, the
 // question fields of cur_ply set): the list L, att_area and ply_scope[depth]
-// from the attacker's last move (at the root from obchk(63), with eval_moves
-// and eval_moves2), att_inner, edge_links, ladder_threats (and ladder_hits of
-// the defender strings' records), def_area, classes and cand_order, eye_seen,
-// eye_twice, tried3, me_done, me_recs (cleared, then mechk(63)); clears the
-// results of the later stages. Fills s.list, s.n, s.L, s.DS and s.cls.
+// from the attacker's last move (at the root from obchk of the current
+// position, with eval_moves and eval_moves2), att_inner, edge_links,
+// ladder_threats (and ladder_hits of the defender strings' records),
+// def_area, classes and cand_order, eye_seen, eye_twice, tried3, me_done,
+// me_recs (cleared, then mechk of the current position); clears the results
+// of the later stages. Fills s.list, s.n, s.L, s.DS and s.cls.
 template <class M>
 requires width<M>::is64 void gamval1_start(tsuobj<M>& e, g1_sets<M>& s);
 

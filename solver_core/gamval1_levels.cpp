@@ -6,29 +6,23 @@
 // this node; a table entry that does not exist reads as an empty entry.
 #include "solver_core/gamval1.h"
 
-#include <bit>
 #include <cstdint>
 #include <utility>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kPass = 63;
-constexpr int kTarget = 61;
-
 using M = std::uint64_t;
+using T = width<M>;
 using Obj = tsuobj<M>;
 using Rec = me_record<M>;
 
-constexpr M bit(int i) { return i >= 0 && i < kW ? M{1} << i : M{0}; }
-constexpr bool has(M m, int i) { return (m & bit(i)) != 0; }
-int low(M m) { return m ? std::countr_zero(m) : -1; }
-int cnt(M m) { return std::popcount(m); }
 int floor1(int v) { return v < 1 ? 1 : v; }
 
 // The attacker's and the defender's areas of the evaluation.
@@ -40,17 +34,12 @@ const g1_area<M> kNoEntry{};
 const Rec kNoRec{};
 const candval_t<M> kNoEval{};
 
-const b_gamt<M>* str_at(const Obj& e, int i) {
-    if (i < 0 || i >= kW || !e.cur_strings) return nullptr;
-    return e.cur_strings[i];
-}
-
 // The strings of a side, from the last listed to the first.
 template <class F>
 void each_string(const Obj& e, int side, F&& f) {
     const int n = e.vald.side_count[side];
-    for (int k = (n < kW ? n : kW) - 1; k >= 0; --k) {
-        const b_gamt<M>* s = str_at(e, e.side_lists[side][k]);
+    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
+        const b_gamt<M>* s = node_string(e, e.side_lists[side][k]);
         if (s) f(*s);
     }
 }
@@ -79,7 +68,7 @@ struct levels {
     M Mk[38];
 
     levels(Obj& env, const g1_sets<M>& sets, g1_eye<M>& eye)
-        : e(env), s(sets), x(eye), v(env.vald), R63(env.eye_info[kPass]), X63(env.cand_eval[kPass]) {
+        : e(env), s(sets), x(eye), v(env.vald), R63(env.eye_info[T::current]), X63(env.cand_eval[T::current]) {
         SA = e.gamt_cur->stones[0];
         SD = e.gamt_cur->stones[1];
         E = v.empty;
@@ -94,7 +83,7 @@ struct levels {
         EXC = e.cur_ply.excluded;
         LS2 = v.ladder_strings2;
         C = e.g1_case;
-        if (const b_gamt<M>* t = str_at(e, kTarget)) {
+        if (const b_gamt<M>* t = node_string(e, T::target_index)) {
             P61adj = t->adjacent;
             P61libs = t->libs;
             P61nlib = t->nlib;
@@ -102,11 +91,11 @@ struct levels {
         for (int k = 0; k < 38; ++k) Mk[k] = me_m(R63, k);
     }
 
-    M N(int p) const { return p >= 0 && p < kW ? e.adj_mask[p] : M{0}; }
-    M D(int p) const { return p >= 0 && p < kW ? e.ring2_mask[p] : M{0}; }
+    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
+    M D(int p) const { return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0}; }
     // Records of region index a; an index outside the region reads empty records.
-    const Rec& R(int a) const { return a >= 0 && a < kW ? e.eye_info[a] : kNoRec; }
-    const candval_t<M>& X(int a) const { return a >= 0 && a < kW ? e.cand_eval[a] : kNoEval; }
+    const Rec& R(int a) const { return a >= 0 && a < T::W ? e.eye_info[a] : kNoRec; }
+    const candval_t<M>& X(int a) const { return a >= 0 && a < T::W ? e.cand_eval[a] : kNoEval; }
     bool corner(int a) const { return has(e.corner_pts, a); }
     bool edge(int a) const { return has(e.edge_pts, a); }
     // Point class of a: below 16 on the first line, 17 the 2-2 point.
@@ -137,7 +126,7 @@ struct cand {
 cand make_cand(const levels& L, int a) {
     cand c{};
     c.a = a;
-    c.r = bit(a);
+    c.r = bit<M>(a);
     if (const b_gamt<M>* t = trial_string(L.e, a, a)) {
         c.own = *t;
     } else {
@@ -181,8 +170,8 @@ void edge_moves(levels& L, v1_prep& P) {
     const M att = att_area(e), def = def_area(e);
     const M skip = L.EXC | L.Mk[23] | v.cnn_cand[1] | e.corner_pts | L.LS2 | v.enc_reach[0];
     for (M m = e.edge_pts & e.region_mask & ~skip; m;) {
-        const int p = 63 - std::countl_zero(m);
-        m &= ~bit(p);
+        const int p = high(m);
+        m &= ~bit<M>(p);
         const M Np = L.N(p), Dp = L.D(p);
         if (Np & e.edge_pts & L.SD) continue;
         const M cm_edge = Np & e.edge_pts & L.E & L.CM & ~me_m(L.R(p), 16);
@@ -195,8 +184,8 @@ void edge_moves(levels& L, v1_prep& P) {
                 join = second && (Dp & L.SD) && q >= 0 && (L.D(q) & L.ES & e.line2_pts & L.Mk[15]);
             }
             if (join) {
-                L.CM |= bit(p);
-                P.EMV = (P.EMV | bit(p)) & ~Np;
+                L.CM |= bit<M>(p);
+                P.EMV = (P.EMV | bit<M>(p)) & ~Np;
             }
             continue;
         }
@@ -205,7 +194,7 @@ void edge_moves(levels& L, v1_prep& P) {
             const bool ring = Dp && !(Dp & ~(L.SA & ~v.atari));
             if (guard && ring) {
                 const M t = Np & L.ES & L.E & ~L.LS2;
-                P.EMV |= t ? t : bit(p);
+                P.EMV |= t ? t : bit<M>(p);
             }
             continue;
         }
@@ -213,7 +202,7 @@ void edge_moves(levels& L, v1_prep& P) {
         int di = -1;
         for (int d = 0; d < 4; ++d) {
             const int q = e.rnbr[p][d];
-            if (q >= 0 && q < kW && !L.edge(q)) {
+            if (q >= 0 && q < T::W && !L.edge(q)) {
                 di = d;
                 break;
             }
@@ -230,17 +219,18 @@ void edge_moves(levels& L, v1_prep& P) {
             if (at(L.SA, X) || at(L.SA, Y)) {
                 const bool y13 = at(L.E & L.Mk[13], Y);
                 const bool iy13 = at(L.E & L.Mk[13], IY) && (L.N(IY) & L.SA);
-                P.EMV |= (y13 && iy13) ? bit(IY) : bit(p);
+                P.EMV |= (y13 && iy13) ? bit<M>(IY) : bit<M>(p);
             } else if (at(L.SA, IX) && at(L.SA, IY)) {
-                const b_gamt<M>* sy = str_at(e, IY);
-                const M lp = sy && sy->repr >= 0 && sy->repr < kW ? L.X(sy->repr).ladder_pts : M{0};
+                const b_gamt<M>* sy = node_string(e, IY);
+                const M lp = sy && sy->repr >= 0 && sy->repr < T::W ? L.X(sy->repr).ladder_pts : M{0};
                 const M t = Np & def & lp;
-                P.EMV |= t ? t : bit(p);
+                P.EMV |= t ? t : bit<M>(p);
             }
         } else if (at(L.SD, IX)) {
             if (at(L.SD, Y)) continue;
-            if (at(L.SA, X)) P.EMV |= bit(p);
-            else if ((at(L.SD, IY) && !at(L.X(p).atari, IY)) || (at(L.SA, Y) && at(L.X(p).atari, Y))) P.EMV |= bit(p);
+            if (at(L.SA, X)) P.EMV |= bit<M>(p);
+            else if ((at(L.SD, IY) && !at(L.X(p).atari, IY)) || (at(L.SA, Y) && at(L.X(p).atari, Y)))
+                P.EMV |= bit<M>(p);
         }
     }
 }
@@ -260,7 +250,7 @@ v1_prep prepare_v1(levels& L) {
     // 2. Edge moves.
     edge_moves(L, P);
     // 3. Links to the target string.
-    for (M m = P.EMV & L.Mk[21]; m; m &= m - 1) P.MI |= L.N(std::countr_zero(m));
+    for (int p : points(P.EMV & L.Mk[21])) P.MI |= L.N(p);
     if (!((L.CM | L.LM) & L.P61adj)) L.LM |= L.P61adj & v.tmask_open;
     L.CM |= L.LM;
     // 4. Lone cutting stones of the attacker's enclosure.
@@ -278,8 +268,8 @@ v1_prep prepare_v1(levels& L) {
             const int a = L.s.list[k];
             if (!(L.N(a) & L.SA & ~v.marked[0])) continue;
             const b_gamt<M>* t = trial_string(e, a, a);
-            const M mv = t ? t->string : bit(a);
-            if ((L.N(a) & WA) || (L.X(a).enc_wall & mv)) L.CM |= bit(a);
+            const M mv = t ? t->string : bit<M>(a);
+            if ((L.N(a) & WA) || (L.X(a).enc_wall & mv)) L.CM |= bit<M>(a);
         }
     }
     // 6.
@@ -310,8 +300,8 @@ contact contact_of(const levels& L, const cand& c) {
     M r1 = 0;
     if (c.MV & c.R1A) r1 = (c.r & L.CM) ? c.R1A : c.R1A & ~c.MV;
     t.CT = c.r | c.CAPS | r1 | (xa.cnn_cand & v.touch[1] & ~L.X63.cnn_cand);
-    for (M m = L.ES & xa.me_pts & L.SD; m; m &= m - 1) {
-        const b_gamt<M>* s = after(L, c.a, std::countr_zero(m));
+    for (int p : points(L.ES & xa.me_pts & L.SD)) {
+        const b_gamt<M>* s = after(L, c.a, p);
         if (s && s->nstone >= 3 && (s->ring2 & me_m(Ra, 0))) ++t.TOTAL;
     }
     const area_view A0 = area_of(xa, 0), A1 = area_of(xa, 1);
@@ -322,7 +312,7 @@ contact contact_of(const levels& L, const cand& c) {
         return has(k == 0 ? g.sure : k == 1 ? g.main : g.other, c.a);
     };
     const M live = me_m(Ra, 1) & ~(L.Mk[1] | c.r);
-    const int n = e.area_table_count < kW ? e.area_table_count : kW;
+    const int n = e.area_table_count < T::W ? e.area_table_count : T::W;
     for (int i = 0; i < n; ++i) {
         const g1_area<M>& g = e.area_table[i];
         if (!((g.points | g.adj | g.ring) & t.CT)) continue;
@@ -405,7 +395,7 @@ int one_area(const levels& L, const cand& c, const contact& t) {
     const int FN = L.fn(c.a);
     const area_view A0 = area_of(xa, 0), A1 = area_of(xa, 1);
     if (!t.EA0 && !t.EA1 && !(c.r & L.ES)) return 544;
-    if (t.EA0 && !t.EA1 && me_nsure(Ra) > 0 && t.SUMT == 0 && A0.kind < 3 && has(t.EA0->sure, kTarget))
+    if (t.EA0 && !t.EA1 && me_nsure(Ra) > 0 && t.SUMT == 0 && A0.kind < 3 && has(t.EA0->sure, T::target_index))
         return (!L.x.FD || (L.x.FD & (N | D))) ? 768 : 576;
     if (c.TA->ncapt >= 3 && (L.SD & v.atari & ~xa.atari) && (N & ~(L.SD | c.TA->captured))) return 1536;
     if ((c.r & def_of(e)) && c.NC >= 3 && (c.CAPS & v.touch_nolib[1])) return 1472;
@@ -454,7 +444,7 @@ int area_rule(const levels& L, const cand& c, const contact& t) {
     int K;
     if (!t.EA0 && c.NC == 0) K = 640;
     else if (!(c.r & xa.cnn_cand) && ((L.Mk[16] & ~L.Mk[11]) & me_m(Ra, 11))) K = 1536;
-    else if (has(ea0.sure, kTarget)) K = 1024;
+    else if (has(ea0.sure, T::target_index)) K = 1024;
     else if ((c.r & L.Mk[21]) && (L.N(c.a) & ~A0.pts & (L.Mk[21] | L.Mk[22]))) K = 1088;
     else K = 1152;
     const M m2 = me_m(Ra, 2);
@@ -542,9 +532,9 @@ int around_group(const levels& L, const cand& c, int H) {
     const b_gamt<M>* Sx = nullptr;
     int px = -1;
     for (M m = c.R1A; m;) {
-        const int p = 63 - std::countl_zero(m);
-        m &= ~bit(p);
-        const b_gamt<M>* s = str_at(e, p);
+        const int p = high(m);
+        m &= ~bit<M>(p);
+        const b_gamt<M>* s = node_string(e, p);
         if (!s || (s->string & met)) continue;
         met |= s->string;
         const b_gamt<M>* sa = after(L, c.a, p);
@@ -567,8 +557,8 @@ int around_group(const levels& L, const cand& c, int H) {
         }
     }
     int TN = 0;
-    for (M m = TR & L.SA & ~v.enc_wall[0]; m; m &= m - 1) {
-        const b_gamt<M>* s = str_at(e, std::countr_zero(m));
+    for (int p : points(TR & L.SA & ~v.enc_wall[0])) {
+        const b_gamt<M>* s = node_string(e, p);
         if (s && (s->adjacent & v.enc_wall[1])) ++TN;
     }
     const int HU = H + 16 * TO;
@@ -607,17 +597,17 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
     if (!W0) return H;
     // The attacker strings whose representatives lie there, from the last.
     M reps = 0;
-    for (M m = W0; m; m &= m - 1) {
-        const b_gamt<M>* s = str_at(e, std::countr_zero(m));
-        if (s && s->side == 0 && s->repr >= 0 && s->repr < kW && has(W0, s->repr)) reps |= bit(s->repr);
+    for (int p : points(W0)) {
+        const b_gamt<M>* s = node_string(e, p);
+        if (s && s->side == 0 && s->repr >= 0 && s->repr < T::W && has(W0, s->repr)) reps |= bit<M>(s->repr);
     }
     const bool single = cnt(reps) == 1;
     const M m9 = me_m(Ra, 9);
     int U = 0, UC = 0, S2 = 0;
     for (M m = reps; m;) {
-        const int rp = 63 - std::countl_zero(m);
-        m &= ~bit(rp);
-        const b_gamt<M>* s = str_at(e, rp);
+        const int rp = high(m);
+        m &= ~bit<M>(rp);
+        const b_gamt<M>* s = node_string(e, rp);
         if (!s || !(s->string & m9)) continue;
         if (!(me_nmain(Ra) >= 2 || s->nstone >= 3 || !(s->string & L.Mk[5]))) continue;
         if (single && (c.r & (L.Mk[14] | L.Mk[15] | L.Mk[17]) & ~v.shared_libs[0]) &&
@@ -686,7 +676,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
     if (c.NS == 1 && L.edge(a) && c.TA->ncapt == 0 && !(N & ~e.edge_pts & (xa.cnn_cand | xa.me_pts2)) &&
         !(N & e.corner_pts & (L.E | L.SA))) {
         const M dd = D & L.SD;
-        const b_gamt<M>* ds = cnt(dd) == 1 ? str_at(e, low(dd)) : nullptr;
+        const b_gamt<M>* ds = cnt(dd) == 1 ? node_string(e, low(dd)) : nullptr;
         if (ds && ds->nstone == 1 && !(c.NL >= 3 && !(N & e.line2_pts & att_area(e)))) H -= 64;
     }
     // 2.
@@ -698,8 +688,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
         const M qs = N & e.line2_pts & L.E;
         if (qs) {
             int Q3 = 0, Q3L = 0;
-            for (M m = qs; m; m &= m - 1) {
-                const int q = std::countr_zero(m);
+            for (int q : points(qs)) {
                 if (L.fn(q) < 3) continue;
                 ++Q3;
                 if (!has(L.LS2, q) && (L.N(q) & L.SA & e.line2_pts)) ++Q3L;
@@ -755,7 +744,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
 
     // Final: ko-atari on the target string, path points, floor.
     if (v.nkos[1] > 0 && L.P61nlib == 1 && (L.P61libs & v.kos_def) && !(L.P61adj & v.atari)) {
-        const b_gamt<M>* t61 = after(L, a, kTarget);
+        const b_gamt<M>* t61 = after(L, a, T::target_index);
         const int n61 = t61 ? t61->nlib : 0;
         if ((c.r & v.kos_att) && n61 == 1) return (c.r & L.LM) ? 513 + c.TA->ncapt : 1;
         if (n61 >= 3) H += 1280;
@@ -883,8 +872,8 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     if (me_nsure(Ra) >= 2 && !((e.goal_mask | L.TG) & ~me_m(Ra, 2))) {
         int WM = 0;
         M seen = 0;
-        for (M m = e.goal_mask & L.SD & ~L.TG; m; m &= m - 1) {
-            const b_gamt<M>* g = str_at(e, std::countr_zero(m));
+        for (int p : points(e.goal_mask & L.SD & ~L.TG)) {
+            const b_gamt<M>* g = node_string(e, p);
             if (!g || (g->string & seen)) continue;
             seen |= g->string;
             if (!(g->libs & xa.cnn & xa.tgroup_adj_copy)) ++WM;
@@ -916,7 +905,7 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     const g1_area<M>* EW = nullptr;
     int SUMW = 0;
     M counted = 0;
-    const int n = e.area_table_count < kW ? e.area_table_count : kW;
+    const int n = e.area_table_count < T::W ? e.area_table_count : T::W;
     for (int i = 0; i < n; ++i) {
         const g1_area<M>& g = e.area_table[i];
         if (!((g.points | g.adj | g.ring) & (NW | AK))) continue;
@@ -928,7 +917,7 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     }
     const g1_area<M>& ew = EW ? *EW : kNoEntry;
     int E0;
-    if (has(ew.sure, kTarget)) E0 = V0 < L.X63.me_counts[0] ? 1280 - V0 : 768;
+    if (has(ew.sure, T::target_index)) E0 = V0 < L.X63.me_counts[0] ? 1280 - V0 : 768;
     else if (ew.points & xa.eye_areas2) E0 = 1568;
     else if (ew.points & L.X63.ecb_masks[1]) E0 = 1024 - V0;
     else E0 = 1280 - V0;
@@ -980,16 +969,16 @@ int variant3(levels& L, int a) {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_eye_levels(tsuobj<Mw>& e, const g1_sets<Mw>& s, g1_eye<Mw>& x) {
-    if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     levels L(e, s, x);
     const vald_t<M>& v = e.vald;
     int variant;
     if (v.alive_flags || (L.C == 2 && (L.TWO & ~v.kos_att))) variant = 3;
-    else if (L.C != 1 || x.MK || (L.TWO & (bit(kTarget) - 1)) || me_nsure(L.R63) >= 2) variant = 1;
+    else if (L.C != 1 || x.MK || (L.TWO & (bit<M>(T::target_index) - 1)) || me_nsure(L.R63) >= 2) variant = 1;
     else variant = 2;
 
     std::int32_t* row = e.cand_priority[e.depth];
-    const int n = s.n < kW ? s.n : kW;
+    const int n = s.n < T::W ? s.n : T::W;
     if (variant == 1) {
         const v1_prep P = prepare_v1(L);
         for (int k = 0; k < n; ++k) row[s.list[k]] = floor1(variant1(L, P, s.list[k]));

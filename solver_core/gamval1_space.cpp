@@ -10,10 +10,11 @@
 // candidates tried at this node, and the eye analysis runs only for them.
 #include "solver_core/gamval1.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/mechk.h"
 #include "solver_core/shape.h"
 #include "solver_core/trial.h"
@@ -22,31 +23,18 @@ namespace tsucore {
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kPass = 63;
-constexpr int kTarget = 61;
-constexpr int kTableMax = kW - 1;  // entries in use; entry 63 is the empty sentinel
-
 using M = std::uint64_t;
+using T = width<M>;
 using Obj = tsuobj<M>;
 
-constexpr M bit(int i) { return i >= 0 && i < kW ? M{1} << i : M{0}; }
-constexpr bool has(M m, int i) { return (m & bit(i)) != 0; }
-int low(M m) { return m ? std::countr_zero(m) : -1; }
-int cnt(M m) { return std::popcount(m); }
-bool inside(M a, M b) { return !(a & ~b); }
-
-const b_gamt<M>* str_at(const Obj& e, int i) {
-    if (i < 0 || i >= kW || !e.cur_strings) return nullptr;
-    return e.cur_strings[i];
-}
+constexpr int kTableMax = T::W - 1;  // entries in use; the last entry is the empty sentinel
 
 template <class F>
 void each_string(const Obj& e, int side, F&& f) {
     const int n = e.vald.side_count[side];
-    for (int k = (n < kW ? n : kW) - 1; k >= 0; --k) {
+    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
         const int r = e.side_lists[side][k];
-        const b_gamt<M>* s = str_at(e, r);
+        const b_gamt<M>* s = node_string(e, r);
         if (s) f(*s, r);
     }
 }
@@ -67,8 +55,8 @@ struct space_ctx {
           s(sets),
           x(ex),
           v(env.vald),
-          R63(env.eye_info[kPass]),
-          X63(env.cand_eval[kPass]),
+          R63(env.eye_info[T::current]),
+          X63(env.cand_eval[T::current]),
           SA(env.gamt_cur->stones[0]),
           SD(env.gamt_cur->stones[1]),
           E(env.vald.empty),
@@ -81,12 +69,12 @@ struct space_ctx {
     M Mk(int k) const { return me_m(R63, k); }
     M nbrs(M m) const {
         M r = 0;
-        for (; m; m &= m - 1) r |= e.adj_mask[std::countr_zero(m)];
+        for (int p : points(m)) r |= e.adj_mask[p];
         return r;
     }
     M diag(M m) const {
         M r = 0;
-        for (; m; m &= m - 1) r |= e.ring2_mask[std::countr_zero(m)];
+        for (int p : points(m)) r |= e.ring2_mask[p];
         return r;
     }
     M outside_adj(M m) const { return nbrs(m) & ~m; }
@@ -125,17 +113,17 @@ struct space_ctx {
             for (int k = 0; k < s.n; ++k) {
                 const int a = s.list[k];
                 const M ea = e.cand_eval[a].eye_areas2;
-                if (ea && !(ea & A0) && !has(A0 & Mk(16), a)) e.two_eye_moves |= bit(a);
+                if (ea && !(ea & A0) && !has(A0 & Mk(16), a)) e.two_eye_moves |= bit<M>(a);
             }
         if (e.goal_mask & ~(Mk(2) | v.enc_wall[1])) {
             e.two_eye_moves = 0;
             return;
         }
-        if (!has(v.alive_flags, kTarget)) {
+        if (!has(v.alive_flags, T::target_index)) {
             e.two_eye_moves |= v.alive_flags;
             return;
         }
-        e.two_eye_moves = bit(kTarget);
+        e.two_eye_moves = bit<M>(T::target_index);
 
         // 3.1
         const M X2 = X63.me_masks[2], X3 = X63.me_masks[3];
@@ -165,19 +153,17 @@ struct space_ctx {
         if (AG && (!(X2 & TG) || !(X3 & TG)) && !(e.link_moves & ~bad)) {
             M visited = 0;
             for (int pass = 0; pass < 5; ++pass) {
-                for (M m = AG & E; m; m &= m - 1) {
-                    const int p = std::countr_zero(m);
+                for (int p : points(AG & E)) {
                     AG |= N(p);
                     if (has(v.ladder_strings2, p)) AI |= N(p);
                 }
-                for (M m = AG & v.atari & SD; m; m &= m - 1) {
-                    const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+                for (int q : points(AG & v.atari & SD)) {
+                    const b_gamt<M>* t = node_string(e, q);
                     if (t) AG |= t->libs;
                 }
                 bool found = false;
-                for (M m = AG & SA & ~visited & ~e.eye_space & ~att_inner(e); m; m &= m - 1) {
-                    const int p = std::countr_zero(m);
-                    const b_gamt<M>* t = str_at(e, p);
+                for (int p : points(AG & SA & ~visited & ~e.eye_space & ~att_inner(e))) {
+                    const b_gamt<M>* t = node_string(e, p);
                     if (!t || (t->string & visited)) continue;
                     visited |= t->string;
                     found = true;
@@ -218,21 +204,21 @@ struct space_ctx {
             g1_area<M>& t = e.area_table[k];
             t.points = A;
             if (i < me_nsure(R63)) {
-                t.sure |= bit(kTarget);
+                t.sure |= bit<M>(T::target_index);
                 x.SA0 = A;
-                if ((A & v.outside_areas) && inside(A, v.small_areas) && inside(A, Mk(3) | SA)) e.small_sure |= A;
+                if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, Mk(3) | SA)) e.small_sure |= A;
             } else if (i < me_nmain(R63) && (Mk(2) & X63.me_masks[2 + i])) {
-                t.main |= bit(kTarget);
+                t.main |= bit<M>(T::target_index);
                 x.MA0 = A;
             } else {
-                t.other |= bit(kTarget);
+                t.other |= bit<M>(T::target_index);
             }
         }
     }
 
     // Step 5: the eye space of the current position and the candidates around it.
     void space_start() {
-        if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || inside(X63.me_masks[0], v.small_areas)))
+        if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || within(X63.me_masks[0], v.small_areas)))
             e.eye_space = def_area(e);
         else e.eye_space = Mk(8);
         const M ES = e.eye_space;
@@ -257,18 +243,17 @@ struct space_ctx {
         def_area(e) |= ES;
         att_area(e) &= ~(ES | old_def);
         M GA = 0;
-        for (M m = GW; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(GW)) {
             if (has(E, p)) {
                 if (N(p) & E) mask() |= N(p) & ~bad;
                 else GA |= N(p) & v.lib2 & SD;
             } else if (has(SD & v.atari, p)) {
-                const b_gamt<M>* t = str_at(e, p);
+                const b_gamt<M>* t = node_string(e, p);
                 if (t) mask() |= t->libs & ~bad;
             }
         }
-        for (M m = GA; m; m &= m - 1) {
-            const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+        for (int q : points(GA)) {
+            const b_gamt<M>* t = node_string(e, q);
             if (t) mask() |= t->libs & ~bad;
         }
         mask() |= e.link_moves | (v.kos_att & X63.ladder_hits);
@@ -291,7 +276,7 @@ struct space_ctx {
             if (!has(mask(), a)) continue;
             const b_gamt<M>* t = trial_string(e, a, a);
             if (!t) continue;  // untried: no position to analyse, the candidate stays
-            const b_gamt<M>* t61 = trial_string(e, a, kTarget);
+            const b_gamt<M>* t61 = trial_string(e, a, T::target_index);
             bool drop = t61 && t61->nstone >= 2 && t61->nlib < 2;
             if (!drop && t->ncapt == 0)
                 drop = (has(v.enc_gaps[0], a) && (N(a) & v.enc_gaps[0])) ||
@@ -300,14 +285,14 @@ struct space_ctx {
                 !(e.plies[d - 2].cand_mask & t->captured))
                 drop = true;
             if (!drop && has(v.ladder_strings2, a) && me_nmain(R63) > 0 &&
-                (t->string & ~bit(a) & X63.me_masks[2] & ~v.ladder_strings))
+                (t->string & ~bit<M>(a) & X63.me_masks[2] & ~v.ladder_strings))
                 drop = true;
             if (drop) {
-                mask() &= ~bit(a);
+                mask() &= ~bit<M>(a);
                 continue;
             }
             mechk(e, a);
-            e.me_done |= bit(a);
+            e.me_done |= bit<M>(a);
         }
     }
 
@@ -333,17 +318,17 @@ struct space_ctx {
     void prune() {
         const M done = v.tried & e.me_done;
         for (M ma = done; ma;) {
-            const int a = kW - 1 - std::countl_zero(ma);
-            ma &= ~bit(a);
+            const int a = high(ma);
+            ma &= ~bit<M>(a);
             const me_record<M>& Ra = e.eye_info[a];
             if (!(me_m(Ra, 9) & N(a) & me_m(Ra, 15))) continue;
             for (int i = 0; i < me_nmain(Ra) && i < 2 && i < me_narea(Ra);) {
                 const M AJ = e.cand_eval[a].me_masks[i];
                 bool del = false;
                 if (!(AJ == x.SA0 || AJ == x.MA0)) {
-                    for (M mb = done & ~bit(a); mb && !del;) {
-                        const int b = kW - 1 - std::countl_zero(mb);
-                        mb &= ~bit(b);
+                    for (M mb = done & ~bit<M>(a); mb && !del;) {
+                        const int b = high(mb);
+                        mb &= ~bit<M>(b);
                         const me_record<M>& Rb = e.eye_info[b];
                         if (me_rank2(Rb) < me_rank2(Ra) || me_rank1(Rb) < me_rank1(Ra)) continue;
                         if (!AJ) {
@@ -356,7 +341,7 @@ struct space_ctx {
                             const int vj = Xb.me_counts[j];
                             if (vj > vi || !(vj < 256 || Xb.me_counts[2 + j] != 1)) continue;
                             const M pj = Xb.me_masks[j];
-                            if (!inside(pj, AJ)) continue;
+                            if (!within(pj, AJ)) continue;
                             const M RM = AJ & ~pj;
                             if (RM && (RM == (AJ & me_m(Ra, 29) & me_m(Rb, 1)) || RM == (AJ & att_area(e)))) {
                                 del = true;
@@ -375,12 +360,12 @@ struct space_ctx {
     void merge_table() {
         const M done = v.tried & e.me_done;
         for (M ma = done; ma;) {
-            const int a = kW - 1 - std::countl_zero(ma);
-            ma &= ~bit(a);
+            const int a = high(ma);
+            ma &= ~bit<M>(a);
             const me_record<M>& R = e.eye_info[a];
             const candval_t<M>& X = e.cand_eval[a];
             if (me_nsure(R) >= 2) {
-                e.two_eye_moves |= bit(a);
+                e.two_eye_moves |= bit<M>(a);
                 ++x.NTWO;
             }
             for (int k = 0; k < me_narea(R) && k < 2; ++k) {
@@ -395,9 +380,9 @@ struct space_ctx {
                 if (at < 0) at = new_entry();
                 if (at < 0) continue;  // table full: the area stays out of it
                 g1_area<M>& en = e.area_table[at];
-                if (k < me_nsure(R)) en.sure |= bit(a);
-                else if (k < me_nmain(R) && (me_m(R, 2) & X.me_masks[2 + k])) en.main |= bit(a);
-                else en.other |= bit(a);
+                if (k < me_nsure(R)) en.sure |= bit<M>(a);
+                else if (k < me_nmain(R) && (me_m(R, 2) & X.me_masks[2 + k])) en.main |= bit<M>(a);
+                else en.other |= bit<M>(a);
                 en.points |= AW;
             }
         }
@@ -453,14 +438,13 @@ struct space_ctx {
             const int n = cnt(A);
             int CNT = 0, CE = 0;
             bool stopped = false;
-            for (M m = A; m; m &= m - 1) {
-                const int p = std::countr_zero(m);
+            for (int p : points(A)) {
                 if (has(v.touch_nolib[1], p) && (D(p) & SA & ~A)) {
                     stopped = true;
                     break;
                 }
                 if (has(Mk(29), p) || (N(p) & att_area(e))) ++CNT;
-                if (has(e.me_done & Mk(6), p) && inside(N(p), A | SD)) ++CE;
+                if (has(e.me_done & Mk(6), p) && within(N(p), A | SD)) ++CE;
             }
             if (A & e.me_done & Mk(12) & e.line2_pts & ~v.ladder_strings2) e.edge_eye_moves |= A;
             if (stopped || n - CNT < 3) continue;
@@ -472,7 +456,7 @@ struct space_ctx {
                 x.PROBE = 4;
             } else {
                 getpa(e, A, A);
-                const int code = pfchk(e, kPass, n, A);
+                const int code = pfchk(e, T::current, n, A);
                 if (code >= 0 && ((code >> 2) & 3) == 1) {
                     accept = true;
                     x.PROBE = 4;
@@ -486,9 +470,9 @@ struct space_ctx {
             }
             if (!accept) continue;
             const M ext = X63.me_masks[2 + i], outer = X63.me_masks[4 + i];
-            if (inside(nbrs(ext & SD) & SA, ext | outer | A | v.enc_wall[0]) && (A & x.SA0)) {
+            if (within(nbrs(ext & SD) & SA, ext | outer | A | v.enc_wall[0]) && (A & x.SA0)) {
                 e.eye_space = A;
-                e.two_eye_moves |= bit(kTarget);
+                e.two_eye_moves |= bit<M>(T::target_index);
             }
             break;
         }
@@ -499,18 +483,17 @@ struct space_ctx {
     int shape_test(int a, M A, bool& ay) {
         const me_record<M>& R = e.eye_info[a];
         const candval_t<M>& X = e.cand_eval[a];
-        const b_gamt<M>& T = TA(a);
+        const b_gamt<M>& ts = TA(a);
         const b_gamt<M>& P = TP(a);
-        const M SURV = SA & ~T.captured & ~X.ladder_strs;
+        const M SURV = SA & ~ts.captured & ~X.ladder_strs;
         const M m15 = me_m(R, 15), m18 = me_m(R, 18), m21 = me_m(R, 21), m14 = me_m(R, 14);
         M HX = 0, H0 = e.region_mask;
         int HW = 0, SM = 0;
         const M attA = A & P.stones[0];
-        for (M m = A; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
-            if (inside(N(p), A | P.stones[1]) && (!has(m15, p) || has(m18, p))) {
-                HX |= bit(p);
-                H0 &= N(p) | bit(p) | D(p);
+        for (int p : points(A)) {
+            if (within(N(p), A | P.stones[1]) && (!has(m15, p) || has(m18, p))) {
+                HX |= bit<M>(p);
+                H0 &= N(p) | bit<M>(p) | D(p);
                 if (has(P.empty, p) && !((N(p) | D(p)) & attA)) ++HW;
             }
             if (has(m21 & ~m15, p) && (N(p) & X.tgroup_copy)) ++SM;
@@ -521,8 +504,8 @@ struct space_ctx {
         if (H0) {
             if (HW == 0) res = 0;
             else if (HW >= 5) res = 2;
-            else if (HW >= 3) res = inside(HX, m14) ? 0 : 2;
-            else res = (inside(HX, H0) || inside(HX, m14)) ? 0 : (HW == 2 ? 2 : 1);
+            else if (HW >= 3) res = within(HX, m14) ? 0 : 2;
+            else res = (within(HX, H0) || within(HX, m14)) ? 0 : (HW == 2 ? 2 : 1);
         } else {
             res = SM < 2 ? (n >= 10 ? 1 : 0) : 2;
         }
@@ -554,9 +537,9 @@ struct space_ctx {
             const me_record<M>& R = e.eye_info[a];
             if (me_nmain(R) < 1) continue;
             const candval_t<M>& X = e.cand_eval[a];
-            const b_gamt<M>& T = TA(a);
-            const M CT = bit(a) | ((X.ladder_strs | T.captured) & SA) | (N(a) & ~SD) | (X.cnn_cand & ~v.cnn_cand[1]) |
-                         (me_m(R, 1) & ~M1);
+            const b_gamt<M>& ts = TA(a);
+            const M CT = bit<M>(a) | ((X.ladder_strs | ts.captured) & SA) | (N(a) & ~SD) |
+                         (X.cnn_cand & ~v.cnn_cand[1]) | (me_m(R, 1) & ~M1);
             int j = -1;
             for (int i = 0; i < me_nmain(R) && i < me_narea(R) && i < 2; ++i) {
                 const M A = X.me_masks[i];
@@ -566,7 +549,7 @@ struct space_ctx {
                 if (!A && def_area(e)) continue;
                 if (has(v.forbid_area & v.small_areas, a) && X.me_counts[2 + i] == X63.me_counts[2 + i] - 1) continue;
                 const bool ok =
-                    (A & T.captured) || (A & X.ladder_strs & SA & N(a)) ||
+                    (A & ts.captured) || (A & X.ladder_strs & SA & N(a)) ||
                     ((has(SA, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
                      !(A & v.atari & v.touch_nolib[1]) && !(A & v.touch_nolib[1] & v.ladder_strings & v.lib2) &&
                      (X.me_masks[2 + i] & me_m(R, 2)));
@@ -580,7 +563,7 @@ struct space_ctx {
             const int val = X.me_counts[j];
             if (best >= 0) {
                 const int bval = e.cand_eval[best].me_counts[bestj];
-                if (A == AV && !(AV & (bit(a) | bit(best)))) {
+                if (A == AV && !(AV & (bit<M>(a) | bit<M>(best)))) {
                     if (val < bval) {
                         best = a;
                         bestj = j;
@@ -591,16 +574,16 @@ struct space_ctx {
             }
             bool ay = false;
             if (shape_test(a, A, ay) == 0) continue;
-            if (ay) AY |= bit(a);
+            if (ay) AY |= bit<M>(a);
             if ((x.PROBE & 4) || best < 0 || val != e.cand_eval[best].me_counts[bestj]) {
                 const M oldAV = AV;
                 best = a;
                 bestj = j;
                 AV = A;
                 const M m9 = me_m(R, 9);
-                if (inside(N(a), me_m(R, 1) | m9)) AV |= bit(a);
-                if (N(a) & m9 & ~bit(a) & ~oldAV) {
-                    getpab(e, m9 | bit(a), bit(a));
+                if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
+                if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
+                    getpab(e, m9 | bit<M>(a), bit<M>(a));
                     AV |= e.flood_set;
                 }
             }
@@ -608,13 +591,13 @@ struct space_ctx {
         if (AY && (AV & (v.outer_areas | v.outside_areas))) {
             e.g1_case = 1;
             e.eye_space = AV;
-        } else if (e.two_eye_moves & ~bit(kTarget)) {
+        } else if (e.two_eye_moves & ~bit<M>(T::target_index)) {
             e.g1_case = 2;
             e.eye_space = x.SURE;
         } else {
             e.g1_case = 1;
             if (AV && (x.PROBE & 4)) e.eye_space = AV;
-            else if (e.two_eye_moves == bit(kTarget)) {
+            else if (e.two_eye_moves == bit<M>(T::target_index)) {
             } else if (AV) e.eye_space = x.SURE | AV;
             else {
                 e.g1_case = 8;
@@ -629,9 +612,9 @@ struct space_ctx {
         ES &= e.region_mask & ~att_area(e);
         const M M21 = Mk(21), M22 = Mk(22);
         for (M m = M21 & ~ES; m;) {
-            const int p = kW - 1 - std::countl_zero(m);
-            m &= ~bit(p);
-            if ((N(p) & ES) && (N(p) & E & ~ES & (M21 | M22))) ES |= bit(p);
+            const int p = high(m);
+            m &= ~bit<M>(p);
+            if ((N(p) & ES) && (N(p) & E & ~ES & (M21 | M22))) ES |= bit<M>(p);
         }
         x.FD = 0;
         if (e.g1_case == 8 && cnt(ES) < 6 && (def_area(e) & ~ES)) {
@@ -665,9 +648,8 @@ struct space_ctx {
         e.eye_space_ring = outside_ring(ES);
         M& ring = e.eye_space_ring;
         if (e.g1_case != 2) {
-            for (M m = ring & SA & (v.atari | v.ladder_strings); m; m &= m - 1) {
-                const int p = std::countr_zero(m);
-                const b_gamt<M>* t = str_at(e, p);
+            for (int p : points(ring & SA & (v.atari | v.ladder_strings))) {
+                const b_gamt<M>* t = node_string(e, p);
                 if (!t) continue;
                 if (e.g1_case == 1 && (!has(v.touch[1], p) || ((t->ring2 & ES & E) && cnt(ES) >= 9))) continue;
                 if (t->nlib == 1) ring |= t->libs;
@@ -676,8 +658,7 @@ struct space_ctx {
         }
         if (e.g1_case == 8) {
             M C = 0;
-            for (M m = v.shared_libs[1] & ring & ~v.cnn_cand[1]; m; m &= m - 1)
-                C |= N(std::countr_zero(m)) & e.eye_space_adj & SD & v.lib2;
+            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1])) C |= N(p) & e.eye_space_adj & SD & v.lib2;
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib > 3 || !(a.adjacent & C) || (a.string & (ES | v.enc_wall[0]))) return;
                 ring |= a.libs & ~v.cnn[0] & v.ladder_strings2 & v.shared_libs[0];
@@ -694,8 +675,8 @@ struct space_ctx {
         M& ES = e.eye_space;
         M LT = 0, LS = 0, LR = 0;
         M seen = 0;
-        for (M m = ((att_area(e) & old_space) | ES) & SA; m; m &= m - 1) {
-            const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+        for (int q : points(((att_area(e) & old_space) | ES) & SA)) {
+            const b_gamt<M>* t = node_string(e, q);
             if (!t || (t->string & seen)) continue;
             seen |= t->string;
             const M lp = e.cand_eval[t->repr].ladder_pts;
@@ -711,12 +692,12 @@ struct space_ctx {
             }
             LR |= t->adjacent;
         }
-        for (int guard = 0; guard < kW; ++guard) {
+        for (int guard = 0; guard < T::W; ++guard) {
             const M NB = nbrs(LS & E);
             LT |= NB & ~bad & nbrs(LS & v.ladder_strings2);
             bool again = false;
-            for (M m = NB & SA & ~ES & ~v.enc_wall[0]; m; m &= m - 1) {
-                const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+            for (int q : points(NB & SA & ~ES & ~v.enc_wall[0])) {
+                const b_gamt<M>* t = node_string(e, q);
                 if (!t || (t->string & ES)) continue;
                 ES |= t->string;
                 if (!(t->libs & ~bad)) {
@@ -734,8 +715,8 @@ struct space_ctx {
         } else if (e.g1_case == 8) {
             const M NB = nbrs(LR & E);
             M LR2 = 0;
-            for (M m = LR & SD; m; m &= m - 1) {
-                const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+            for (int q : points(LR & SD)) {
+                const b_gamt<M>* t = node_string(e, q);
                 if (!t) continue;
                 if (t->string & v.ladder_strings) LR2 |= e.cand_eval[t->repr].ladder_hits;
                 else if ((t->adjacent & ES) && (t->libs & v.ladder_strings2)) LR2 |= t->adjacent;
@@ -746,18 +727,17 @@ struct space_ctx {
         e.eye_space_adj &= ~ES;
 
         M drop = 0;
-        for (M m = e.eye_space_adj & ~e.cur_ply.excluded; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(e.eye_space_adj & ~e.cur_ply.excluded)) {
             if (has(v.shared_libs[1], p) || (N(p) & SA & ~v.enc_area[0])) continue;
             const int qe = has(e.edge_pts, p) ? low(e.edge_pts & N(p) & ES & e.me_done) : -1;
             bool d;
             if (qe >= 0) {
-                d = inside(N(p), E) && has(v.enc_area[0], p) && has(E, qe) && (N(qe) & SA & ES);
+                d = within(N(p), E) && has(v.enc_area[0], p) && has(E, qe) && (N(qe) & SA & ES);
             } else {
                 const int q = low(v.shared_libs[1] & N(p) & ES);
                 d = q >= 0 && (N(q) & SA & ~v.enc_area[0]);
             }
-            if (d) drop |= bit(p);
+            if (d) drop |= bit<M>(p);
         }
         e.eye_space_adj &= ~drop;
 
@@ -777,12 +757,12 @@ struct space_ctx {
         x.CUTS = 0;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
-            const M r = bit(a);
+            const M r = bit<M>(a);
             const me_record<M>& R = e.eye_info[a];
             const candval_t<M>& X = e.cand_eval[a];
-            const b_gamt<M>& T = TA(a);
+            const b_gamt<M>& ts = TA(a);
             if (!(mask() & r)) {
-                bool back = (!has(v.ladder_strings2, a) && (N(a) & e.eye_space_ring & E) && (M3 & T.libs)) ||
+                bool back = (!has(v.ladder_strings2, a) && (N(a) & e.eye_space_ring & E) && (M3 & ts.libs)) ||
                             (has(v.kos_att, a) && (mask() & ~r & me_m(R, 1) & ~M1));
                 if (!back) {
                     if (e.g1_case == 2)
@@ -800,7 +780,7 @@ struct space_ctx {
             } else if (has(M21, a) && EA && (N(a) & SA & v.open_area[0] & ~M9)) {
                 mask() &= ~EA;
             } else if (has(M22, a) && (N(a) & M21 & v.enc_area[0]) && (N(a) & SA & v.open_area[0] & ~M9)) {
-                const b_gamt<M>* q = str_at(e, low(N(a) & SA & v.open_area[0]));
+                const b_gamt<M>* q = node_string(e, low(N(a) & SA & v.open_area[0]));
                 if (q && (q->libs & N(a))) {
                     mask() &= ~(N(a) & M21 & v.enc_area[0]);
                     x.CUTS |= r;
@@ -815,19 +795,19 @@ struct space_ctx {
         M bestGH = 0;
         bool have = false;
         for (M m = e.me_done; m;) {
-            const int a = kW - 1 - std::countl_zero(m);
-            m &= ~bit(a);
+            const int a = high(m);
+            m &= ~bit<M>(a);
             const me_record<M>& R = e.eye_info[a];
             if (e.goal_mask & ~me_m(R, 1)) {
-                mask() &= ~bit(a);
+                mask() &= ~bit<M>(a);
                 continue;
             }
             const M GH = e.goal_mask & ~(v.enc_wall[1] | Mk(2)) & me_m(R, 2);
             if (!GH) continue;
             if (have && GH == bestGH) {
-                e.goal_moves |= bit(a);
-            } else if (!have || inside(bestGH, GH)) {
-                e.goal_moves = bit(a);
+                e.goal_moves |= bit<M>(a);
+            } else if (!have || within(bestGH, GH)) {
+                e.goal_moves = bit<M>(a);
                 bestGH = GH;
                 have = true;
             }
@@ -844,9 +824,8 @@ struct space_ctx {
         const M QP = e.cur_ply.question_points, QS = e.cur_ply.question_strings;
         if (!QP) return;
         M QY = QS;
-        for (M m = QP & E & e.edge_pts; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
-            if (N(p) & e.line2_pts & QS) QY |= bit(p);
+        for (int p : points(QP & E & e.edge_pts)) {
+            if (N(p) & e.line2_pts & QS) QY |= bit<M>(p);
         }
         const M area = e.region_mask & ~QY;
         const M seed = (e.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
@@ -869,12 +848,12 @@ struct space_ctx {
                 mk = true;
             } else if (NM & E) {
                 const int q = low(NM & E);
-                if (!(NM & E & ~bit(q)) && !has(X.cnn_cand, q) && !(N(q) & SA & e.cand_eval[q].me_pts)) mk = true;
+                if (!(NM & E & ~bit<M>(q)) && !has(X.cnn_cand, q) && !(N(q) & SA & e.cand_eval[q].me_pts)) mk = true;
             } else {
                 const int q = low(NM & SA);
                 if (q >= 0 && !has(X.me_pts, q)) mk = true;
             }
-            if (mk) x.MK |= bit(a);
+            if (mk) x.MK |= bit<M>(a);
         }
     }
 };
@@ -883,7 +862,7 @@ struct space_ctx {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g1_eye<Mw>& x) {
-    if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     x = g1_eye<M>{};
     space_ctx c(e, s, x);
     c.two_eyes();     // 1.-3.

@@ -4,10 +4,11 @@
 // position are read only for a candidate tried at this node.
 #include "solver_core/gamval1.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/mechk.h"
 #include "solver_core/obchk.h"
 #include "solver_core/shape.h"
@@ -17,27 +18,13 @@ namespace tsucore {
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kPass = 63;
-constexpr int kTarget = 61;
-constexpr int kKind5 = 62;
-
 using M = std::uint64_t;
+using T = width<M>;
 using Obj = tsuobj<M>;
 
-constexpr M bit(int i) { return i >= 0 && i < kW ? M{1} << i : M{0}; }
-constexpr bool has(M m, int i) { return (m & bit(i)) != 0; }
-int low(M m) { return m ? std::countr_zero(m) : -1; }
-int cnt(M m) { return std::popcount(m); }
-M lowbit(M m) { return m & (~m + 1); }
-
-// String record on region index i of the current position, null when none.
-const b_gamt<M>* str_at(const Obj& e, int i) {
-    if (i < 0 || i >= kW || !e.cur_strings) return nullptr;
-    return e.cur_strings[i];
-}
+// Neighbours of the string on index i of the current position; 0 for no stone.
 M adjacent_of(const Obj& e, int i) {
-    const b_gamt<M>* s = str_at(e, i);
+    const b_gamt<M>* s = node_string(e, i);
     return s ? s->adjacent : M{0};
 }
 
@@ -45,9 +32,9 @@ M adjacent_of(const Obj& e, int i) {
 template <class F>
 void each_string(const Obj& e, int side, F&& f) {
     const int n = e.vald.side_count[side];
-    for (int k = (n < kW ? n : kW) - 1; k >= 0; --k) {
+    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
         const int r = e.side_lists[side][k];
-        const b_gamt<M>* s = str_at(e, r);
+        const b_gamt<M>* s = node_string(e, r);
         if (s) f(*s, r);
     }
 }
@@ -74,9 +61,9 @@ void inherit(Obj& e, g1_sets<M>& s) {
     // 2. What the attacker's last move leaves to the attacker.
     if (d > 0) {
         const int q = e.move_seq[d - 1];
-        int qi = kPass;
-        if (q >= 0) qi = q < e.bpoints ? e.region_index[q] : kW;
-        if (qi < 0 || qi >= kW) prnerr(e, kGv1BadMove);
+        int qi = T::pass_index;
+        if (q >= 0) qi = q < e.bpoints ? e.region_index[q] : T::outside;
+        if (qi < 0 || qi >= T::W) prnerr(e, kGv1BadMove);
         att_area(e) = e.ob_by_move[d - 1][qi];
         e.ply_scope[d] = e.scope_by_move[d - 1][qi];
     } else {
@@ -85,8 +72,8 @@ void inherit(Obj& e, g1_sets<M>& s) {
         // obchk reads the attacker strings in atari next to a ko point; they
         // are taken from this node, not from an earlier attacker evaluation.
         e.atari_ko_strs = atari_near_ko(e);
-        att_area(e) = obchk(e, kPass);
-        e.ply_scope[0] = e.cand_eval[kPass].me_masks[0];
+        att_area(e) = obchk(e, T::current);
+        e.ply_scope[0] = e.cand_eval[T::current].me_masks[0];
     }
 
     // 3.
@@ -103,10 +90,8 @@ void inherit(Obj& e, g1_sets<M>& s) {
         if (a.nlib >= 3) F |= a.libs;
     });
     const M FE = F & e.edge_pts;
-    for (M m = FE; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        if (e.adj_mask[p] & FE) e.edge_links |= bit(p);
-    }
+    for (int p : points(FE))
+        if (e.adj_mask[p] & FE) e.edge_links |= bit<M>(p);
 }
 
 // Step 5: defender strings a ladder threatens, by the moves that rescue them.
@@ -123,14 +108,14 @@ void threats(Obj& e, g1_sets<M>& s) {
                 // string reaches off the edge or has more than one outside point.
                 const M out = d.adjacent & ~v.marked[0];
                 const int q = low(out);
-                const bool keep = q >= 0 && (!has(e.edge_pts, q) || (out & ~bit(q)));
+                const bool keep = q >= 0 && (!has(e.edge_pts, q) || (out & ~bit<M>(q)));
                 if (!keep) hits = 0;
             }
         } else {
             hits = 0;
         }
         if (hits) {
-            for (M m = hits; m; m &= m - 1) ladder_threats(e)[std::countr_zero(m)] |= d.string;
+            for (int p : points(hits)) ladder_threats(e)[p] |= d.string;
             s.DS |= d.string;
         } else if ((d.string & v.ladder_strings) && (d.adjacent & att_inner(e))) {
             e.edge_links |= d.libs;
@@ -177,7 +162,7 @@ void order(Obj& e, g1_sets<M>& s) {
             const int a = s.list[k];
             if (s.cls[a] != cl) continue;
             e.cand_order[a] = --c;
-            B |= bit(a);
+            B |= bit<M>(a);
         }
     for (int pass = 0; pass < 2; ++pass) {
         for (bool added = true; added;) {
@@ -187,7 +172,7 @@ void order(Obj& e, g1_sets<M>& s) {
                 if (has(B, a) || (pass == 0 && s.cls[a] != 10)) continue;
                 if (!(e.adj_mask[a] & B)) continue;
                 e.cand_order[a] = --c;
-                B |= bit(a);
+                B |= bit<M>(a);
                 added = true;
             }
         }
@@ -199,7 +184,7 @@ void order(Obj& e, g1_sets<M>& s) {
 template <class Mw>
 requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     vald_t<M>& v = e.vald;
-    if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     s = g1_sets<M>{};
 
     // 1.-4.
@@ -224,27 +209,26 @@ requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     for (int k = 0; k < s.n; ++k) {
         const int a = s.list[k];
         const M N = e.adj_mask[a];
-        if (has(v.enc_gaps[0], a) && (N & E & ~v.tmask) && (N & v.cnn[1])) e.ply_scope[d] &= ~bit(a);
+        if (has(v.enc_gaps[0], a) && (N & E & ~v.tmask) && (N & v.cnn[1])) e.ply_scope[d] &= ~bit<M>(a);
         const M ea = e.cand_eval[a].eye_areas2;
         if (!ea) continue;
         if (ea & e.eye_seen) e.eye_twice |= ea & e.eye_seen;
-        else if (has(e.cand_eval[kPass].eyes_def, a)) e.eye_twice |= ea;
+        else if (has(e.cand_eval[T::current].eyes_def, a)) e.eye_twice |= ea;
         e.eye_seen |= ea;
     }
 
     // 11. Points whose stone would be rich in liberties.
     tried3(e) = E & v.marked_libs[1];
-    for (M m = v.quick_tested; m; m &= m - 1) {
-        const int a = std::countr_zero(m);
+    for (int a : points(v.quick_tested)) {
         const b_gamt<M>* t = trial_string(e, a, a);
-        if (t && t->nlib >= 3) tried3(e) |= bit(a);
+        if (t && t->nlib >= 3) tried3(e) |= bit<M>(a);
     }
 
     // 12. Eye analysis of the current position.
-    e.me_done = bit(kTarget);
+    e.me_done = bit<M>(T::target_index);  // the current position's bit
     for (auto& r : e.eye_info) r = me_record<M>{};
     e.eye_skip = 0;
-    mechk(e, kPass);
+    mechk(e, T::current);
 
     // 13. Results of the later stages start empty.
     e.eye_space = e.eye_space_adj = e.eye_space_ring = 0;
@@ -272,8 +256,8 @@ struct wall_test {
           SD(env.gamt_cur->stones[1]),
           E(env.vald.empty),
           QS(env.cur_ply.question_strings),
-          M2(me_m(env.eye_info[kPass], 2)),
-          M3(me_m(env.eye_info[kPass], 3)) {}
+          M2(me_m(env.eye_info[T::current], 2)),
+          M3(me_m(env.eye_info[T::current], 3)) {}
 
     M N(int p) const { return e.adj_mask[p]; }
 
@@ -291,11 +275,10 @@ struct wall_test {
     // no attacker stone off the first line guards.
     M edge_open(M LIB) const {
         M r = 0;
-        for (M m = E & e.edge_pts; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(E & e.edge_pts)) {
             if (!(N(p) & LIB & e.edge_pts)) continue;
             if (has(e.corner_pts, p) || (N(p) & SA & ~e.edge_pts)) continue;
-            r |= bit(p);
+            r |= bit<M>(p);
         }
         return r;
     }
@@ -312,8 +295,7 @@ struct wall_test {
             }
             if (d.string & skip) return;
             M NB = 0;
-            for (M m = d.adjacent & (WS | E); m; m &= m - 1) {
-                const int q = std::countr_zero(m);
+            for (int q : points(d.adjacent & (WS | E))) {
                 if (has(E, q)) NB |= N(q);
                 else NB |= adjacent_of(e, q);
             }
@@ -323,10 +305,10 @@ struct wall_test {
             });
             if (count < 2) {
                 M near = 0;
-                for (M m = d.libs; m; m &= m - 1) near |= N(std::countr_zero(m));
+                for (int q : points(d.libs)) near |= N(q);
                 near &= E & ~d.string;
-                for (M m = near; m; m &= m - 1)
-                    if (N(std::countr_zero(m)) & SD & ~(d.string | v.enc_wall[1])) ++count;
+                for (int q : points(near))
+                    if (N(q) & SD & ~(d.string | v.enc_wall[1])) ++count;
             }
             if (count < 2) G |= d.string | d.adjacent;
         });
@@ -355,7 +337,7 @@ struct wall_test {
                     if (b == a) continue;
                     covered = !((lt[a] & CD) & ~lt[b]) && ((CD & ~lt[a]) & lt[b]);
                 }
-                if (!covered) join |= bit(a);
+                if (!covered) join |= bit<M>(a);
             }
             UR |= join | CI;
         }
@@ -363,7 +345,7 @@ struct wall_test {
         const M X0 = e.cur_ply.excluded;
         if (UR & E & X0) {
             M Q = 0;
-            for (M m = UR & X0; m; m &= m - 1) Q |= N(std::countr_zero(m));
+            for (int q : points(UR & X0)) Q |= N(q);
             const M X = Q & E & ~X0;
             if (X) {
                 UR |= X;
@@ -398,7 +380,7 @@ struct wall_test {
         const M G = weak_defenders(e.goal_mask | v.tgroup);
         const M F = R & ~G;
         if (!F) return 0;
-        const M CU = M3, T62 = adjacent_of(e, kKind5);
+        const M CU = M3, T62 = adjacent_of(e, T::kind5_index);
         M CV = E & CU & T62;
         if (!CV) CV = CU & T62 & v.ladder_strings;
         M UR;
@@ -419,11 +401,11 @@ struct wall_test {
         const M LIB = s.BF & E;
         const M OPEN = WS | LIB | (E & ~e.edge_pts) | (SD & ~v.enc_wall[1]) | edge_open(LIB);
         M CG = 0;
-        for (M m = e.goal_mask & ~BA & SD; m; m &= m - 1) {
-            const b_gamt<M>* g = str_at(e, std::countr_zero(m));
+        for (int q : points(e.goal_mask & ~BA & SD)) {
+            const b_gamt<M>* g = node_string(e, q);
             if (g) CG |= g->string;
         }
-        const M T61 = adjacent_of(e, kTarget);
+        const M T61 = adjacent_of(e, T::target_index);
         M R = 0;
         for (M rest = OPEN; rest;) {
             getpab(e, OPEN, lowbit(rest));
@@ -441,14 +423,14 @@ struct wall_test {
         const M F = R & ~G;
         if (!F) return 0;
         M AK = 0;
-        for (int k = 0; k < v.nstrings && k < kW; ++k) {
-            const b_gamt<M>* t = str_at(e, e.string_list[k]);
+        for (int k = 0; k < v.nstrings && k < T::W; ++k) {
+            const b_gamt<M>* t = node_string(e, e.string_list[k]);
             if (t && (t->string & BA)) AK |= t->adjacent;
         }
         AK &= F;
         M UR = 0, taken = 0;
-        for (M m = e.goal_mask & SD; m; m &= m - 1) {
-            const b_gamt<M>* g = str_at(e, std::countr_zero(m));
+        for (int q : points(e.goal_mask & SD)) {
+            const b_gamt<M>* g = node_string(e, q);
             if (!g || (g->string & taken)) continue;
             taken |= g->string;
             UR |= getpath(e, F, AK, g->adjacent) & getpath(e, F, g->adjacent, AK);
@@ -462,7 +444,7 @@ struct wall_test {
 int eye_value(Obj& e, g1_sets<M>& s) {
     const vald_t<M>& v = e.vald;
     const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1], E = v.empty;
-    const me_record<M>& R63 = e.eye_info[kPass];
+    const me_record<M>& R63 = e.eye_info[T::current];
     const M M2 = me_m(R63, 2), M3 = me_m(R63, 3), BA = s.BA;
     const M QS = e.cur_ply.question_strings;
     M EA = 0;
@@ -476,9 +458,9 @@ int eye_value(Obj& e, g1_sets<M>& s) {
         // Defender ladder strings around the area that reach out of it.
         int sum = 0;
         for (M m = PADJ & v.ladder_strings & SD; m;) {
-            const int x = kW - 1 - std::countl_zero(m);
-            m &= ~bit(x);
-            const b_gamt<M>* t = str_at(e, x);
+            const int x = high(m);
+            m &= ~bit<M>(x);
+            const b_gamt<M>* t = node_string(e, x);
             if (!t || (t->adjacent & v.ladder_strings & SA)) continue;
             if ((t->adjacent & ~def_area(e)) && (t->adjacent & ~v.ladder_strings)) ++sum;
         }
@@ -490,8 +472,8 @@ int eye_value(Obj& e, g1_sets<M>& s) {
         } else {
             M seen = 0;
             bool all = true;
-            for (M m = side; m; m &= m - 1) {
-                const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+            for (int q : points(side)) {
+                const b_gamt<M>* t = node_string(e, q);
                 if (!t || (t->string & seen)) continue;
                 seen |= t->string;
                 ++cn;
@@ -501,7 +483,7 @@ int eye_value(Obj& e, g1_sets<M>& s) {
         }
         if ((PADJ & BA) || sum != 0 || cn == 0) continue;
         if (!(QS || !(P & SA & ~v.ladder_strings) || !(PADJ & E & ~e.edge_pts))) continue;
-        const int code = pfchk(e, kPass, k, P);
+        const int code = pfchk(e, T::current, k, P);
         if (k < 3 || (code & 0xff) == 0xaa) {
             if (P & (v.outside_areas | me_m(R63, 11))) {
                 total += 2;
@@ -573,7 +555,7 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     if (goals & ~(v.tgroup | AZ)) return false;
 
     e.g1_case = 1;
-    if ((SD & e.class3_pts) && adjacent_of(e, kKind5)) {
+    if ((SD & e.class3_pts) && adjacent_of(e, T::kind5_index)) {
         e.urgent_moves = AZ;
         return true;
     }
@@ -611,7 +593,7 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     const vald_t<M>& v = e.vald;
     if (!e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     const M SA = e.gamt_cur->stones[0], E = v.empty;
-    const me_record<M>& R63 = e.eye_info[kPass];
+    const me_record<M>& R63 = e.eye_info[T::current];
     const M M2 = me_m(R63, 2), M3 = me_m(R63, 3), M36 = me_m(R63, 36);
     const M QS = e.cur_ply.question_strings;
 
@@ -668,11 +650,10 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
 
     // 7. Gaps of the wall.
     s.ES = 0;
-    for (M m = s.AWADJ & E & (v.shared_libs[0] | e.edge_pts); m; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        const auto open = [&](int q) { return q >= 0 && q < kW && !has(s.AW, q); };
+    for (int p : points(s.AWADJ & E & (v.shared_libs[0] | e.edge_pts))) {
+        const auto open = [&](int q) { return q >= 0 && q < T::W && !has(s.AW, q); };
         const int* r = e.rnbr[p];
-        if ((open(r[0]) && open(r[2])) || (open(r[1]) && open(r[3]))) s.ES |= bit(p);
+        if ((open(r[0]) && open(r[2])) || (open(r[1]) && open(r[3]))) s.ES |= bit<M>(p);
     }
 
     // 8. What the goal strings and the target group reach past the wall.
@@ -687,7 +668,7 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
         if (s.UR || s.EG) {
             e.goal_groups = goals;
             s.K = false;
-        } else if (s.EU && !(adjacent_of(e, kKind5) & e.flood_set)) {
+        } else if (s.EU && !(adjacent_of(e, T::kind5_index) & e.flood_set)) {
             s.K = true;
         } else if ((M2 & BA) || (e.goal_mask & ~(M2 | BA))) {
             e.goal_groups = goals;

@@ -7,40 +7,28 @@
 // used as a point; every level is at least 1.
 #include "solver_core/gamval1.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
-constexpr int kW = 64;
-constexpr int kPass = 63;
-constexpr int kTarget = 61;
-
 using M = std::uint64_t;
+using T = width<M>;
 using Obj = tsuobj<M>;
-
-constexpr M bit(int i) { return i >= 0 && i < kW ? M{1} << i : M{0}; }
-constexpr bool has(M m, int i) { return (m & bit(i)) != 0; }
-int low(M m) { return m ? std::countr_zero(m) : -1; }
-int cnt(M m) { return std::popcount(m); }
-
-const b_gamt<M>* str_at(const Obj& e, int i) {
-    if (i < 0 || i >= kW || !e.cur_strings) return nullptr;
-    return e.cur_strings[i];
-}
 
 // The strings of one side from the last listed to the first.
 template <class F>
 void each_string(const Obj& e, int side, F&& f) {
     const int n = e.vald.side_count[side];
-    for (int k = (n < kW ? n : kW) - 1; k >= 0; --k) {
+    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
         const int r = e.side_lists[side][k];
-        const b_gamt<M>* s = str_at(e, r);
+        const b_gamt<M>* s = node_string(e, r);
         if (s) f(*s, r);
     }
 }
@@ -48,7 +36,7 @@ void each_string(const Obj& e, int side, F&& f) {
 // Union of the orthogonal neighbours of the points of m.
 M nbrs(const Obj& e, M m) {
     M r = 0;
-    for (; m; m &= m - 1) r |= e.adj_mask[std::countr_zero(m)];
+    for (int p : points(m)) r |= e.adj_mask[p];
     return r;
 }
 
@@ -72,7 +60,7 @@ struct urgent_ctx {
           SD(env.gamt_cur->stones[1]),
           E(env.vald.empty),
           UM(env.urgent_moves) {
-        const me_record<M>& R63 = e.eye_info[kPass];
+        const me_record<M>& R63 = e.eye_info[T::current];
         M2 = me_m(R63, 2);
         M3 = me_m(R63, 3);
         M36 = me_m(R63, 36);
@@ -80,7 +68,7 @@ struct urgent_ctx {
         M5 = me_m(R63, 5);
         M6 = me_m(R63, 6);
         M13 = me_m(R63, 13);
-        P61 = str_at(e, kTarget);
+        P61 = node_string(e, T::target_index);
         if (!P61) P61 = &kNoString;
     }
 
@@ -158,8 +146,8 @@ struct urgent_ctx {
                 for (bool added = true; added;) {
                     added = false;
                     NB |= nbrs(e, BITS & E & ~v.cnn_cand[1]);
-                    for (M m = NB & SA & ~EU; m; m &= m - 1) {
-                        const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+                    for (int q : points(NB & SA & ~EU)) {
+                        const b_gamt<M>* t = node_string(e, q);
                         if (!t || (t->string & EU)) continue;
                         BITS |= t->adjacent;
                         EU |= t->string;
@@ -174,24 +162,24 @@ struct urgent_ctx {
 
     // A.2.4 and A.2.5.
     void kind1_rest() {
-        for (M m = UM & v.ladder_strings & SD; m; m &= m - 1) {
-            const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+        for (int q : points(UM & v.ladder_strings & SD)) {
+            const b_gamt<M>* t = node_string(e, q);
             if (t) UM |= ladder_hits(t->repr);
         }
         const M QT = v.quick_tested & ~(v.ladder_strings2 | e.cur_ply.excluded);
         const M goal = QT & v.enc_area[1];
         if (goal && !(goal & UM)) {
             M used = 0, AI = 0, AH = 0, front = UM & SA;
-            for (int guard = 0; front && guard < kW; ++guard) {
+            for (int guard = 0; front && guard < T::W; ++guard) {
                 M next = 0;
-                for (M m = front; m; m &= m - 1) {
-                    const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+                for (int q : points(front)) {
+                    const b_gamt<M>* t = node_string(e, q);
                     if (!t || (t->string & used)) continue;
                     used |= t->string;
                     AI |= t->adjacent;
                 }
-                for (M m = AI & v.ladder_strings & SD; m; m &= m - 1) {
-                    const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+                for (int q : points(AI & v.ladder_strings & SD)) {
+                    const b_gamt<M>* t = node_string(e, q);
                     if (t) AH |= t->adjacent;
                 }
                 AH |= nbrs(e, AI & E);
@@ -208,10 +196,10 @@ struct urgent_ctx {
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             if (has(UM, a)) continue;
-            const b_gamt<M>* T = trial_string(e, a, a);
-            const b_gamt<M>& TA = T ? *T : kNoString;
+            const b_gamt<M>* ta = trial_string(e, a, a);
+            const b_gamt<M>& TA = ta ? *ta : kNoString;
             const candval_t<M>& XA = e.cand_eval[a];
-            const M r = bit(a), MV = TA.string;
+            const M r = bit<M>(a), MV = TA.string;
             const M CAPS = (TA.captured | XA.ladder_strs) & SA;
             int BZ = 0;
             if ((MV & v.tgroup) || (TA.libs & v.tgroup_adj)) BZ = 1;
@@ -250,13 +238,10 @@ struct urgent_ctx {
         UM |= GG;
         const M tried_edge = v.tried & e.edge_pts;
         M joined = 0;
-        for (M m = tried_edge & ~UM; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
-            if (cnt(N(p) & tried_edge & UM) >= 2) joined |= bit(p);
-        }
+        for (int p : points(tried_edge & ~UM))
+            if (cnt(N(p) & tried_edge & UM) >= 2) joined |= bit<M>(p);
         UM |= joined;
-        for (M m = joined; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(joined)) {
             const b_gamt<M>* t = trial_string(e, p, p);
             if (t && (t->string & e.cand_eval[p].enc_wall)) UM |= t->string;
         }
@@ -266,7 +251,7 @@ struct urgent_ctx {
     // A.3, kind 0: the attacker groups inside the urgent set.
     void complete_kind0() {
         const M UM0 = UM, ls2 = v.ladder_strings2;
-        const M joins = v.kos_att | v.cnn[0] | e.cand_eval[kPass].eyes_att;
+        const M joins = v.kos_att | v.cnn[0] | e.cand_eval[T::current].eyes_att;
         M handled = 0;
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & UM0) || (a.string & (v.enc_wall[0] | handled))) return;
@@ -291,8 +276,8 @@ struct urgent_ctx {
             });
             const M CB = nbrs(e, GA & ls2);
             UM |= CB & v.tried & ~ls2;
-            for (M m = CB & SD; m; m &= m - 1) {
-                const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+            for (int q : points(CB & SD)) {
+                const b_gamt<M>* t = node_string(e, q);
                 if (t) GA |= t->adjacent;
             }
             UM |= GA & v.tried & ~ls2;
@@ -303,8 +288,8 @@ struct urgent_ctx {
     void complete_common() {
         // 4. Attacker strings short of room next to excluded points.
         M seen = 0;
-        for (M m = UM & SA; m; m &= m - 1) {
-            const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+        for (int q : points(UM & SA)) {
+            const b_gamt<M>* t = node_string(e, q);
             if (!t || (t->string & seen)) continue;
             seen |= t->string;
             if (t->libs & e.cur_ply.excluded) UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
@@ -340,10 +325,9 @@ struct urgent_ctx {
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib < 3) return;
                 const M near = nbrs(e, a.libs & UMa) & ~a.adjacent & E & ~e.edge_pts;
-                for (M m = near; m; m &= m - 1) {
-                    const int p = std::countr_zero(m);
+                for (int p : points(near)) {
                     const M all8 = N(p) | D(p);
-                    if (!(all8 & ~E) && cnt(all8) == 8) UM |= bit(p);
+                    if (!(all8 & ~E) && cnt(all8) == 8) UM |= bit<M>(p);
                 }
             });
         }
@@ -354,19 +338,19 @@ struct urgent_ctx {
             if (!(d.string & e.goal_mask)) return;
             if (d.nlib == 1) {
                 UM |= d.adjacent & E;
-                for (M m = d.adjacent & SA; m; m &= m - 1) {
-                    const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+                for (int q : points(d.adjacent & SA)) {
+                    const b_gamt<M>* t = node_string(e, q);
                     if (t && t->nlib == 1) UM |= t->libs;
                 }
             }
         });
-        const b_gamt<M>* gl[kW];
+        const b_gamt<M>* gl[T::W];
         int ng = 0;
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
             if (!(d.string & (e.goal_mask | P61->string)) || (d.string & v.enc_wall[1])) return;
             goals |= d.string;
             CX |= d.adjacent;
-            if (ng < kW) gl[ng++] = &d;
+            if (ng < T::W) gl[ng++] = &d;
         });
         M C6 = 0;
         const M reach = WA & (E | (v.ladder_strings & SA));
@@ -376,8 +360,8 @@ struct urgent_ctx {
         for (int i = 0; i < ng; ++i)
             for (int j = i + 1; j < ng; ++j) C6 |= gl[i]->adjacent & gl[j]->adjacent;
         UM |= C6 & E;
-        for (M m = C6 & v.ladder_strings; m; m &= m - 1) {
-            const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+        for (int q : points(C6 & v.ladder_strings)) {
+            const b_gamt<M>* t = node_string(e, q);
             if (t) UM |= t->string | ladder_pts(t->repr);
         }
         e.cur_ply.cand_mask |= UM;
@@ -386,10 +370,10 @@ struct urgent_ctx {
     // B. The level of candidate a.
     int level(int a) {
         M& mask = e.cur_ply.cand_mask;
-        const M r = bit(a);
+        const M r = bit<M>(a);
         const bool tried = has(v.tried, a);
-        const b_gamt<M>* T = trial_string(e, a, a);
-        const b_gamt<M>& TA = T ? *T : kNoString;
+        const b_gamt<M>* ta = trial_string(e, a, a);
+        const b_gamt<M>& TA = ta ? *ta : kNoString;
         const b_gamt<M>& TP = tried ? e.trial_gamt[a][a] : kNoString;  // the trial position
         const candval_t<M>& XA = e.cand_eval[a];
         const M MV = TA.string;
@@ -397,8 +381,8 @@ struct urgent_ctx {
         const M CAPS = (TA.captured | XA.ladder_strs) & SA;
         const int NC = cnt(CAPS);
         M CS = 0, CSA = 0;
-        for (M m = CAPS; m; m &= m - 1) {
-            const b_gamt<M>* t = str_at(e, std::countr_zero(m));
+        for (int q : points(CAPS)) {
+            const b_gamt<M>* t = node_string(e, q);
             if (t && (t->adjacent & r)) {
                 CS |= t->string;
                 CSA |= t->adjacent;
@@ -409,9 +393,9 @@ struct urgent_ctx {
 
         // 1. Outside the urgent candidates.
         if (!(mask & r)) {
-            const b_gamt<M>* t61 = trial_string(e, a, kTarget);
+            const b_gamt<M>* t61 = trial_string(e, a, T::target_index);
             const int diff = t61 ? t61->nlib - P61->nlib : 0;
-            if (NC >= 3 && !has(s.BA, kTarget) && !has(v.ladder_strings2, a) && (CAPS & M3)) {
+            if (NC >= 3 && !has(s.BA, T::target_index) && !has(v.ladder_strings2, a) && (CAPS & M3)) {
                 mask |= r;
                 return NC + 624;
             }
@@ -439,12 +423,12 @@ struct urgent_ctx {
 
     int rules(int a, const b_gamt<M>& TA, const b_gamt<M>& TP, const candval_t<M>& XA, M CAPS, int NC, M CS, M CSA,
               int DR) {
-        const M r = bit(a), MV = TA.string, Na = N(a), Da = D(a);
+        const M r = bit<M>(a), MV = TA.string, Na = N(a), Da = D(a);
         const int NS = TA.nstone, NL = TA.nlib;
         const M ls = v.ladder_strings, ls2 = v.ladder_strings2;
         const M LT = ladder_threats(e)[a];
         const int LTP = low(LT);
-        const b_gamt<M>* SLTP = str_at(e, LTP);
+        const b_gamt<M>* SLTP = node_string(e, LTP);
         int DE = 0;
         bool MULTI = false;
         if (LT) {
@@ -468,8 +452,7 @@ struct urgent_ctx {
         if (!(Na & (v.enc_area[0] | v.atari)) && !has(e.edge_pts, a) && has(v.single_shared[1], a) &&
             !has(v.cnn[1], a)) {
             M EF = 0;
-            for (M m = Na & E; m; m &= m - 1) {
-                const int q = std::countr_zero(m);
+            for (int q : points(Na & E)) {
                 EF |= N(q) | D(q);
             }
             EB0 = !(SA & EF & ~ls);
@@ -487,8 +470,9 @@ struct urgent_ctx {
                 M seen = 0;
                 for (int d = 0; d < 4; ++d) {
                     const int q = e.rnbr[a][d];
-                    if (q < 0 || q >= kW - 1 || !has(UM & SD, q)) continue;
-                    const b_gamt<M>* t = str_at(e, q);
+                    // No neighbour there, or the attacker's marked string.
+                    if (q < 0 || q >= T::kind4_index || !has(UM & SD, q)) continue;
+                    const b_gamt<M>* t = node_string(e, q);
                     if (!t || (t->string & seen)) continue;
                     seen |= t->string;
                     ++EO;
@@ -522,7 +506,7 @@ struct urgent_ctx {
                 if (TA.captured & ~e.edge_pts) {
                     L0 |= 4;
                 } else if (TA.ncapt == 1) {
-                    const b_gamt<M>* sc = str_at(e, low(TA.captured));
+                    const b_gamt<M>* sc = node_string(e, low(TA.captured));
                     const int l = sc ? low(sc->libs) : -1;
                     if (l >= 0 && (E & N(l)) && !(sc->adjacent & v.enc_wall[1])) L0 |= 4;
                 }
@@ -543,7 +527,7 @@ struct urgent_ctx {
             } else if (!FH && (LT & ~XA.lib2) && (Na & E)) {
                 L0 = 1808;
             } else {
-                L0 = has(e.cand_eval[kPass].eyes_def, a) ? 1792 : 1808;
+                L0 = has(e.cand_eval[T::current].eyes_def, a) ? 1792 : 1808;
             }
             return L0 + NC + DE + EB;
         }
@@ -570,10 +554,10 @@ struct urgent_ctx {
             const int N1 = low(NSH);
             const M SAt = TP.stones[0];
             if (N1 >= 0 && (N(N1) & SAt & ~XA.lib2)) {
-                const int N2 = low(NSH & ~bit(N1));
+                const int N2 = low(NSH & ~bit<M>(N1));
                 if (N2 >= 0 && (N(N2) & SAt & ~XA.lib2)) NSH = 0;
             }
-            if (!has(e.edge_pts, a) && (Na & SD) && N1 >= 0 && (NSH & ~bit(N1) & ~D(N1))) return 1408;
+            if (!has(e.edge_pts, a) && (Na & SD) && N1 >= 0 && (NSH & ~bit<M>(N1) & ~D(N1))) return 1408;
         }
         if (FL3 && has(e.edge_pts, a) && !has(ls2 | e.corner_pts, a) && (Na & SD & ~e.edge_pts) && !(Da & ~SD))
             return 1280;
@@ -605,18 +589,18 @@ struct urgent_ctx {
         }
         if (D6 >= 0) {
             const b_gamt<M>* tz = trial_string(e, D6, D6);
-            if (tz && (tz->string & ~MV & ~bit(D6))) return 640;
+            if (tz && (tz->string & ~MV & ~bit<M>(D6))) return 640;
         }
         if (has(v.single_shared[1], a)) {
             const M BG = s.BA | e.goal_groups;
             const M FP = Na & SD & ~BG;
-            const b_gamt<M>* sfs = str_at(e, low(FP));
+            const b_gamt<M>* sfs = node_string(e, low(FP));
             int lv = 0;
             bool done = false;
             if (FP && sfs && !((sfs->adjacent & ~r) & v.touch[1])) {
                 bool ok = !(Na & BG & SD);
                 if (!ok) {
-                    const b_gamt<M>* sfv = str_at(e, low(Na & BG));
+                    const b_gamt<M>* sfv = node_string(e, low(Na & BG));
                     const M own = sfs->string | (sfv ? sfv->string : M{0});
                     ok = !(Na & SD & ~own);
                 }
@@ -625,7 +609,7 @@ struct urgent_ctx {
                     done = true;
                 }
             }
-            const M eyesD = e.cand_eval[kPass].eyes_def;
+            const M eyesD = e.cand_eval[T::current].eyes_def;
             if (!done && has(eyesD | v.cnn_cand[1], a)) {
                 if (!has(eyesD, a) || (Na & ~SD)) lv = has(v.shared_libs2[1], a) ? 1056 : 752;
                 else lv = ((TA.libs & ~r) & UM & ls2) ? 912 : 528;
@@ -651,11 +635,11 @@ struct urgent_ctx {
                 att = FG >= 0;
             }
             const int FN = att ? low(UM & SA & Na & ~ls) : low(UM & Na & SD & ~ls);
-            const b_gamt<M>* sfn = str_at(e, FN);
+            const b_gamt<M>* sfn = node_string(e, FN);
             int FP;
             if (FG >= 0 && (XA.lib2 & N(FG) & ~(TP.stones[0] | v.atari | MV))) {
                 FP = 384;
-            } else if (FN >= 0 && FN < kPass && sfn && (sfn->adjacent & v.marked_libs[0]) &&
+            } else if (FN >= 0 && FN < T::kind4_index && sfn && (sfn->adjacent & v.marked_libs[0]) &&
                        ((sfn->libs & ~r) & e.edge_pts) && !(Na & v.marked[0])) {
                 FP = 512;
             } else if (NS < 3 && has(v.marked_libs[0], a) && (Na & v.marked_libs[0]) && !(SD & TA.ring2)) {
@@ -704,7 +688,7 @@ struct urgent_ctx {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& s) {
-    if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
     urgent_ctx u(e, s);
 
     // A. The urgent set by the kind of urgency.

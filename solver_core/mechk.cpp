@@ -3,15 +3,21 @@
 // eye points, costs, the two best eyes and the eye record.
 #include "solver_core/mechk.h"
 
-#include <bit>
 #include <cstdint>
 
 #include "board/tables.h"
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 
 namespace tsucore {
 
 namespace {
+
+// Record index of the current position in eye_info and cand_eval (below it:
+// the trial positions of the region points).
+template <class M>
+constexpr int current_record = width<M>::W - 1;
 
 // Working sets of one call. The names follow the game: LIVE strings count for
 // life, CAPT are attacker strings the defender can take, GATE points close the
@@ -20,7 +26,8 @@ template <class M>
 struct eyework {
     using T = width<M>;
     static constexpr int W = T::W;
-    static constexpr int OFF = W;
+    static constexpr int CUR = current_record<M>;
+    static constexpr int OFF = T::outside;  // no neighbour
 
     tsuobj<M>& e;
     const int p;
@@ -57,24 +64,14 @@ struct eyework {
     M final_area = 0, cut_in = 0, empty_safe = 0, free_str = 0, scope = 0;
     int eyes_found = 0, eyes_final = 0, eyes_listed = 0;
 
-    eyework(tsuobj<M>& env, int pp) : e(env), p(pp), trial(pp < W - 1), v(env.vald), cr(env.cand_eval[pp]) {}
-
-    static M bt(int i) { return (i >= 0 && i < W) ? M{1} << i : M{0}; }
-    static int top(M m) { return std::bit_width(m) - 1; }
-    static int low(M m) { return std::countr_zero(m); }
-    static bool single(M m) { return m && !(m & (m - 1)); }
-    static int cnt(M m) { return std::popcount(m); }
-    static bool has(M m, int i) { return (m & bt(i)) != 0; }
+    eyework(tsuobj<M>& env, int pp) : e(env), p(pp), trial(pp < CUR), v(env.vald), cr(env.cand_eval[pp]) {}
 
     M N(int q) const { return (q >= 0 && q < W) ? e.adj_mask[q] : M{0}; }
     M Dg(int q) const { return (q >= 0 && q < W) ? e.ring2_mask[q] : M{0}; }
     int nb(int q, int k) const { return (q >= 0 && q < W) ? e.rnbr[q][k & 3] : OFF; }
 
     // String record of the stone on q in the examined position, null for no stone.
-    const b_gamt<M>* rec(int q) const {
-        if (!((att | def) & bt(q))) return nullptr;
-        return str[q];
-    }
+    const b_gamt<M>* rec(int q) const { return string_on<M>(str, att | def, q); }
     M sstr(int q) const {
         const auto* r = rec(q);
         return r ? r->string : M{0};
@@ -101,13 +98,13 @@ struct eyework {
     void each_string(M m, F&& f) const {
         int guard = W + 1;
         while (m && guard-- > 0) {
-            const int q = top(m);
+            const int q = high(m);
             const b_gamt<M>* r = rec(q);
             if (!r) {
-                m &= ~bt(q);
+                m &= ~bit<M>(q);
                 continue;
             }
-            m &= ~(r->string | bt(q));
+            m &= ~(r->string | bit<M>(q));
             f(*r);
         }
     }
@@ -118,7 +115,7 @@ struct eyework {
     }
     M nbrs_of(M m) const {
         M u = 0;
-        for (; m; m &= m - 1) u |= N(low(m));
+        for (int q : points(m)) u |= N(q);
         return u;
     }
     int board_point(int q) const { return (q >= 0 && q < W) ? e.region_points[q] : -1; }
@@ -168,7 +165,7 @@ void eyework<M>::census() {
     if (trial) {
         str = e.trial_map[p];
         const b_gamt<M>& t = e.trial_gamt[p][p];
-        move = bt(p);
+        move = bit<M>(p);
         move_str = t.string;
         move_adj = t.adjacent;
         captured = t.captured;
@@ -219,10 +216,8 @@ void eyework<M>::census() {
     // 2. OPEN and OUTSIDE.
     outside = e.eye_outside;
     open = e.region_mask & ~(outside | def);
-    for (M m = captured & ~att_entry(v.enc_area) & outside; m; m &= m - 1) {
-        const int q = low(m);
-        if (!(N(q) & def & atari)) open |= bt(q);
-    }
+    for (int q : points(captured & ~att_entry(v.enc_area) & outside))
+        if (!(N(q) & def & atari)) open |= bit<M>(q);
     outside &= ~open;
 
     // 3. Liberty-rich points.
@@ -240,11 +235,11 @@ void eyework<M>::census() {
         }
         rich = (e.rich_points & ~(fresh | move)) | H;
         for (M m = fresh & ~(cr.eyes_att | rich); m;) {
-            const int q = top(m);
-            m &= ~bt(q);
+            const int q = high(m);
+            m &= ~bit<M>(q);
             M U = N(q) & (empty | (att & atari));
             each_string(N(q) & def, [&](const b_gamt<M>& s) { U |= s.libs; });
-            if (cnt(U & ~bt(q)) >= 3) rich |= bt(q);
+            if (cnt(U & ~bit<M>(q)) >= 3) rich |= bit<M>(q);
         }
         if constexpr (T::is64) rich |= v.marked_libs[1] & empty;
         else rich |= v.alive_adj & empty;
@@ -261,8 +256,8 @@ void eyework<M>::census() {
             continue;
         }
         if (s.nlib > 2 || (s.nlib == 2 && (s.adjacent & lost))) continue;
-        const b_gamt<M>* cs = (alist[k] >= 0 && alist[k] < W) ? e.cur_strings[alist[k]] : nullptr;
-        if (cs && (e.gamt_cur->stones[0] & bt(alist[k])) && cs->nlib <= 2 && !(cs->string & v.ladder_strings)) continue;
+        const b_gamt<M>* cs = has(e.gamt_cur->stones[0], alist[k]) ? node_string(e, alist[k]) : nullptr;
+        if (cs && cs->nlib <= 2 && !(cs->string & v.ladder_strings)) continue;
         if (s.adjacent & def & atari) continue;
         const bool ok = s.nlib == 1 ? capturable1(s) : s.nlib == 2 ? capturable2(s) : false;
         if (ok) {
@@ -284,12 +279,12 @@ void eyework<M>::census() {
         if (s.nlib == 1 && s.nstone == 1 && (s.libs & v.kos_def)) continue;
         if (s.nlib == 2 && !(s.adjacent & att & atari) && (s.libs & ~EC)) {
             for (M m = s.libs & ~EC; m;) {
-                const int r = top(m);
-                m &= ~bt(r);
+                const int r = high(m);
+                m &= ~bit<M>(r);
                 const int c = cnt(N(r) & empty);
                 if (c > 1 || (c != 0 && (N(r) & att & ~atari)) || (N(r) & att & ~lib2)) {
-                    const M other = s.libs & ~bt(r);
-                    if (other) partner[low(other)] |= bt(r);
+                    const M other = s.libs & ~bit<M>(r);
+                    if (other) partner[low(other)] |= bit<M>(r);
                     spare_libs |= other;
                 }
             }
@@ -316,7 +311,7 @@ void eyework<M>::census() {
 
     // 6. Live strings.
     splib = shlib & ~(cr.cnn_cand | cr.eyes_def);
-    const M live_cur = e.eye_info[W - 1].live_strings;
+    const M live_cur = e.eye_info[CUR].live_strings;
     for (int k = nd - 1; k >= 0; --k) {
         const b_gamt<M>* sp = rec(dlist[k]);
         if (!sp || !(sp->string & counted)) continue;
@@ -337,10 +332,10 @@ void eyework<M>::census() {
     if (trial) {
         // Strings that stop counting for life change the classes around them too.
         const M gone = live_cur & ~live & e.gamt_cur->stones[1];
-        for (M m = gone; m; m &= m - 1) {
-            const b_gamt<M>* r = e.cur_strings[low(m)];
+        for (int q : points(gone)) {
+            const b_gamt<M>* r = node_string(e, q);
             if (r) near |= r->adjacent | r->ring2;
-            near |= N(low(m)) | Dg(low(m));
+            near |= N(q) | Dg(q);
         }
     }
 
@@ -395,19 +390,19 @@ bool eyework<M>::capturable1(const b_gamt<M>& s) {
     if (s.nstone == 1 && !(nq & def) && !(others & atari)) return false;
     if (others & atari) return true;
     M Nset = nq;
-    for (M m = others; m; m &= m - 1) Nset |= N(low(m));
-    const M L = empty & Nset & ~bt(q);
+    for (int o : points(others)) Nset |= N(o);
+    const M L = empty & Nset & ~bit<M>(q);
     if (cnt(L) < 2) return true;
     if (cnt(L) != 2 || (Nset & def & lib2)) return false;
-    const int a = low(L), b = top(L);
+    const int a = low(L), b = high(L);
     auto pair_test = [&](int x, int y) {
         int n;
         if (N(x) & def & ~lib2) n = W;
-        else if (has(v.tried, x) && x < W - 1) n = e.trial_gamt[x][x].nlib;
+        else if (has(v.tried, x) && x < CUR) n = e.trial_gamt[x][x].nlib;
         else return false;
         const M ny = N(y);
         if (ny & att & ~atari) return false;
-        if (!(ny & att)) return n >= 3 && cnt(ny & (empty | (def & atari)) & ~bt(q)) <= 1;
+        if (!(ny & att)) return n >= 3 && cnt(ny & (empty | (def & atari)) & ~bit<M>(q)) <= 1;
         return true;
     };
     return pair_test(a, b) || pair_test(b, a);
@@ -418,8 +413,8 @@ template <class M>
 bool eyework<M>::capturable2(const b_gamt<M>& s) {
     int n = 0;
     for (M m = s.libs; m && n < 2;) {
-        const int r = top(m);
-        m &= ~bt(r);
+        const int r = high(m);
+        m &= ~bit<M>(r);
         const M nr = N(r);
         if (nr & att & ~s.string) {
             n += 2;
@@ -429,8 +424,8 @@ bool eyework<M>::capturable2(const b_gamt<M>& s) {
             const M NE = nr & empty;
             if (cnt(NE) > 2) return false;
             for (M en = NE; en;) {
-                const int x = top(en);
-                en &= ~bt(x);
+                const int x = high(en);
+                en &= ~bit<M>(x);
                 const M nx = N(x);
                 if (nx & att) n += 1;
                 if constexpr (T::is64) {
@@ -441,12 +436,12 @@ bool eyework<M>::capturable2(const b_gamt<M>& s) {
                         break;
                     }
                 }
-                const M others = nx & empty & ~bt(r);
+                const M others = nx & empty & ~bit<M>(r);
                 if (others) {
                     const int f = low(others);
-                    n += ((others & ~bt(f)) && (nx & def & lib2)) ? 2 : 1;
+                    n += ((others & ~bit<M>(f)) && (nx & def & lib2)) ? 2 : 1;
                 }
-                if (!(rich & bt(r)) && (nx & ~(rich | def | bt(r)))) n += 2;
+                if (!(rich & bit<M>(r)) && (nx & ~(rich | def | bit<M>(r)))) n += 2;
             }
         }
     }
@@ -458,7 +453,7 @@ template <class M>
 void eyework<M>::classes() {
     M set;
     if (trial) {
-        const eyeinfo_t<M>& c = e.eye_info[W - 1];
+        const eyeinfo_t<M>& c = e.eye_info[CUR];
         set = ((near & ~def) | N(p) | Dg(p)) & v.tmask_open;
         const M redo = set | move;
         for (int k = 0; k < 6; ++k) occ[k] = c.occ[k] & ~redo;
@@ -467,8 +462,8 @@ void eyework<M>::classes() {
         set = v.tmask_open;
     }
     for (M m = set & ~def; m;) {
-        const int x = top(m);
-        m &= ~bt(x);
+        const int x = high(m);
+        m &= ~bit<M>(x);
         const int bp = board_point(x);
         const int s = (bp >= 0 && bp < e.bpoints) ? (e.side[bp] & 3) : 0;
         int code1 = 0, code2 = 0;
@@ -479,12 +474,12 @@ void eyework<M>::classes() {
                 code2 |= 1 << k;
                 continue;
             }
-            if (live & bt(y)) code1 |= 1 << k;
-            if (def & bt(y)) code2 |= 1 << k;
+            if (live & bit<M>(y)) code1 |= 1 << k;
+            if (def & bit<M>(y)) code2 |= 1 << k;
         }
         const int c = blkdat[code2] & 0xf;
-        if (c >= 0 && c < 6) occ[c] |= bt(x);
-        if (blkdat[code1] & 0x1000) cut |= bt(x);
+        if (c >= 0 && c < 6) occ[c] |= bit<M>(x);
+        if (blkdat[code1] & 0x1000) cut |= bit<M>(x);
     }
 }
 
@@ -498,58 +493,55 @@ void eyework<M>::walls() {
 
     // 1.1 Shared liberties that cannot become eye space.
     for (M m = shlib & (occ[2] | occ[3] | occ[5]) & ~(EDGE | blocked); m;) {
-        const int x = top(m);
-        m &= ~bt(x);
+        const int x = high(m);
+        m &= ~bit<M>(x);
         if (!has(occ[5], x)) {
             const M Wm = (weak_att | shlib) & Dg(x) & ~(blocked | pass_block | corner_block);
-            if (Wm && (has(occ[2], x) || single(Wm))) {
-                for (M w = Wm; w; w &= w - 1) {
-                    const int y = low(w);
+            if (Wm && (has(occ[2], x) || one(Wm))) {
+                for (int y : points(Wm)) {
                     if (N(y) & N(x) & ~live) continue;
-                    corner_block |= bt(x) | (bt(y) & empty);
+                    corner_block |= bit<M>(x) | (bit<M>(y) & empty);
                     break;
                 }
             }
         } else if (!(N(x) & def & lib2)) {
-            if (N(x) & shlib) pass_block |= bt(x);
-            else if ((Dg(x) & empty) && !(N(x) & att & ~lib2)) pass_block |= bt(x);
+            if (N(x) & shlib) pass_block |= bit<M>(x);
+            else if ((Dg(x) & empty) && !(N(x) & att & ~lib2)) pass_block |= bit<M>(x);
         }
     }
     blocked |= corner_block | pass_block;
 
     // 1.3 Bare points.
-    for (M m = empty & ~blocked & (occ[1] | occ[2]); m; m &= m - 1) {
-        const int x = low(m);
+    for (int x : points(empty & ~blocked & (occ[1] | occ[2]))) {
         const bool ok = has(EDGE, x) ? (has(occ[2], x) && !has(CORNER, x)) : true;
         if (!ok) continue;
         if ((N(x) & def & ~live) || ((N(x) | Dg(x)) & att)) continue;
-        bare |= bt(x);
+        bare |= bit<M>(x);
     }
     blocked |= bare;
 
     // 1.4 Edge blocks: a short attacker string on the edge the defender cannot seal.
     for (M m = lib2 & att & ~v.ladder_strings & ~blocked; m;) {
-        const int q = top(m);
+        const int q = high(m);
         const b_gamt<M>* sp = rec(q);
         if (!sp) {
-            m &= ~bt(q);
+            m &= ~bit<M>(q);
             continue;
         }
         const b_gamt<M>& s = *sp;
-        m &= ~(s.string | bt(q));
+        m &= ~(s.string | bit<M>(q));
         if ((s.adjacent & def & atari) || !(s.libs & EDGE) || !(s.libs & rich & ~(EDGE | e.line2_pts))) continue;
         const int f = low(s.libs & EDGE);
         const M nf = N(f);
         if ((nf & def & lib2) || (nf & EDGE & att & ~atari)) continue;
         int n = 0;
-        for (M en = nf & empty; en; en &= en - 1) {
-            const int x = low(en);
+        for (int x : points(nf & empty)) {
             if (!has(rich, x)) n += 1;
             const M nx = N(x);
             if (nx & att & ~atari & ~s.string) {
                 n += 2;
             } else {
-                const M M2 = nx & empty & ~bt(f);
+                const M M2 = nx & empty & ~bit<M>(f);
                 if (!M2) {
                     if (nx & def & atari) n += 2;
                 } else {
@@ -604,7 +596,7 @@ void eyework<M>::walls() {
             if (!(s.string & live) || (s.string & tg_ext)) continue;
             if ((s.adjacent & tg_ext_adj & (capt | caught)) || !(s.adjacent & TE)) continue;
             const M J = s.adjacent & TE;
-            if (!(J & conn) && !(J & cr.cnn_cand & ext_adj) && single(J) &&
+            if (!(J & conn) && !(J & cr.cnn_cand & ext_adj) && one(J) &&
                 (!(s.adjacent & tg_ladder) || !(N(low(J)) & live & ~lib2)))
                 continue;
             join_tg(s);
@@ -631,10 +623,10 @@ void eyework<M>::gates() {
         const int c1 = nb(x, k + 1), c2 = nb(x, k + 3);
         const int d = has(def, c1) ? c1 : c2;
         const int o = d == c1 ? c2 : c1;
-        if (has(open, o) && (!has(open, x) || (bt(d) & def & ~live))) gate |= bt(x);
+        if (has(open, o) && (!has(open, x) || (bit<M>(d) & def & ~live))) gate |= bit<M>(x);
     };
     auto enclosure_test = [&](int x, int k, int a, int b) {
-        if ((N(x) & ((att & atari) | (empty & P23))) || (weak(a) && weak(b))) gate |= bt(x);
+        if ((N(x) & ((att & atari) | (empty & P23))) || (weak(a) && weak(b))) gate |= bit<M>(x);
         const M nx = N(x);
         if (!((nx & (occ[1] | occ[2]) & ~EDGE) || (nx & occ[2] & EDGE & ~CORNER))) return;
         for (int t = 1; t <= 3; t += 2) {
@@ -643,12 +635,12 @@ void eyework<M>::gates() {
             if (!has(empty & (occ[1] | occ[2]), c)) continue;
             const int m = nb(c, k);
             if (!has(EDGE, x)) {
-                if (has(live, m) || has(live, nb(c, k + 2))) gate_risk |= bt(c);
+                if (has(live, m) || has(live, nb(c, k + 2))) gate_risk |= bit<M>(c);
             } else if (has(EDGE, c)) {
                 if (has(empty, m) && has(live, nb(m, side))) {
-                    if (has(empty | (att & atari), nb(c, side))) gate_risk |= bt(c);
+                    if (has(empty | (att & atari), nb(c, side))) gate_risk |= bit<M>(c);
                 } else if (has(att & atari, m)) {
-                    if (has(rich, c)) gate_risk |= bt(c);
+                    if (has(rich, c)) gate_risk |= bit<M>(c);
                 }
             }
         }
@@ -656,8 +648,8 @@ void eyework<M>::gates() {
 
     // 3. Gate points, from the last.
     for (M m = empty & ~CORNER & v.tmask_open & ((cr.eyes_def & cut) | P23); m;) {
-        const int x = top(m);
-        m &= ~bt(x);
+        const int x = high(m);
+        m &= ~bit<M>(x);
         const bool eyept = has(cr.eyes_def, x);
         bool sure = false;
         if (((N(x) | Dg(x)) & tg_ext) && eyept && has(cut, x)) {
@@ -705,16 +697,16 @@ void eyework<M>::gates() {
             }
         }
         if (sure) {
-            gate |= bt(x);
-            sure_eye |= bt(x);
+            gate |= bit<M>(x);
+            sure_eye |= bit<M>(x);
         }
     }
 
     // 4. Split gates.
     const M SV = (tg_strong & ~EDGE) | tgroup;
     for (M m = (occ[1] | occ[2]) & rich & v.tmask_open & ~(gate | gate_risk); m;) {
-        const int x = top(m);
-        m &= ~bt(x);
+        const int x = high(m);
+        m &= ~bit<M>(x);
         const int o4[4] = {nb(x, 0), nb(x, 1), nb(x, 2), nb(x, 3)};
         const int d4[4] = {e.rnbr2[x][0], e.rnbr2[x][1], e.rnbr2[x][2], e.rnbr2[x][3]};
         // (o; (p1, da), (p2, db)) by direction of o.
@@ -733,23 +725,20 @@ void eyework<M>::gates() {
             const int c = has(tgroup, db) ? db : has(SV, da) ? da : db;
             const b_gamt<M>* ro = rec(o);
             const b_gamt<M>* rc = rec(c);
-            if (!(has(tgroup, o) && has(tgroup, c)) && ro != rc) split_gate |= bt(x);
-            else gate |= bt(x);
+            if (!(has(tgroup, o) && has(tgroup, c)) && ro != rc) split_gate |= bit<M>(x);
+            else gate |= bit<M>(x);
             break;
         }
     }
 
     // 5. Narrow points.
     narrow = ~EDGE & (occ[2] | occ[3] | occ[5]) & ((att & atari) | empty) & open & e.region_mask;
-    for (M m = narrow & empty; m; m &= m - 1) {
-        const int x = low(m);
-        if (N(x) & ((def & atari) | (att & ~atari))) narrow &= ~bt(x);
-    }
+    for (int x : points(narrow & empty))
+        if (N(x) & ((def & atari) | (att & ~atari))) narrow &= ~bit<M>(x);
 
     // 6. Edge gates.
-    for (M m = EDGE & (occ[1] | occ[2]) & rich & cut & ~CORNER & ~(gate | split_gate | gate_risk | v.cnn_cand[0]); m;
-         m &= m - 1) {
-        const int x = low(m);
+    for (int x :
+         points(EDGE & (occ[1] | occ[2]) & rich & cut & ~CORNER & ~(gate | split_gate | gate_risk | v.cnn_cand[0]))) {
         M cand = 0;
         each_string(N(x) & att, [&](const b_gamt<M>& s) {
             if (s.nlib <= 2 && !(s.string & ~EDGE)) cand |= s.string;
@@ -757,7 +746,7 @@ void eyework<M>::gates() {
         cand &= N(x);
         if (!cand) continue;
         const int r = low(cand);
-        if ((N(x) & att) == bt(r) && (slibs(r) & (gate | split_gate))) edge_gate |= bt(x);
+        if ((N(x) & att) == bit<M>(r) && (slibs(r) & (gate | split_gate))) edge_gate |= bit<M>(x);
     }
 }
 
@@ -767,7 +756,7 @@ template <class M>
 void eyework<M>::enclosure() {
     const M GATES = split_gate | gate;
     const M FEW = edge_gate | GATES;
-    const b_gamt<M>* frame = (att & bt(W - 1)) ? str[W - 1] : nullptr;
+    const b_gamt<M>* frame = has(att, T::kind4_index) ? rec(T::kind4_index) : nullptr;  // the attacker's marked string
     const M fstones = frame ? frame->string | frame->adjacent : M{0};
     const M flibs = frame ? frame->libs : M{0};
 
@@ -785,14 +774,14 @@ void eyework<M>::enclosure() {
     // 3. Capturable strings inside.
     M added_libs = 0;
     for (M m = ~inner & open & (capt | caught); m;) {
-        const int q = top(m);
+        const int q = high(m);
         const b_gamt<M>* sp = rec(q);
         if (!sp) {
-            m &= ~bt(q);
+            m &= ~bit<M>(q);
             continue;
         }
         const b_gamt<M>& s = *sp;
-        m &= ~(s.string | bt(q));
+        m &= ~(s.string | bit<M>(q));
         bool keep_out = false;
         if (s.nlib == 1 && s.nstone <= 2 && s.libs) {
             const int l = low(s.libs);
@@ -818,8 +807,7 @@ void eyework<M>::enclosure() {
     inner |= dbl & ~(cr.eyes_def | breach);
 
     // 4. Sure eyes between the target group and other strings join them.
-    for (M m = sure_eye & occ[5]; m; m &= m - 1) {
-        const int x = low(m);
+    for (int x : points(sure_eye & occ[5])) {
         if (!(N(x) & tg_ext)) continue;
         each_string(N(x) & def, [&](const b_gamt<M>& s) { join_tg(s); });
     }
@@ -845,10 +833,8 @@ void eyework<M>::enclosure() {
     // 6. The eye area.
     inner &= ~(occ[4] & outside);
     M eye_area = inner;
-    for (M m = occ[3] & sure_eye & cr.eyes_def & ~inner; m; m &= m - 1) {
-        const int x = low(m);
-        if (N(x) & inner) eye_area |= bt(x);
-    }
+    for (int x : points(occ[3] & sure_eye & cr.eyes_def & ~inner))
+        if (N(x) & inner) eye_area |= bit<M>(x);
     listed = eye_area;
     inner = eye_area;
     list_spaces();
@@ -865,24 +851,24 @@ void eyework<M>::breach_walk() {
         visited |= front;
         pending = front;
         for (M fm = front; fm && inner;) {
-            const int x = top(fm);
-            fm &= ~bt(x);
-            const M bx = bt(x);
+            const int x = high(fm);
+            fm &= ~bit<M>(x);
+            const M bx = bit<M>(x);
             if (sure_eye & bx) {
                 breach |= bx;
                 continue;
             }
             const M nx = N(x);
             const M ye = nx & empty & ~inner;
-            const M ybit = (single(ye) && !(nx & bt(W - 1))) ? ye : M{0};
+            const M ybit = (one(ye) && !has(nx, T::kind4_index)) ? ye : M{0};
             if (!(nx & inner)) continue;
             const int z = low(nx & inner);
-            const M bz = bt(z);
+            const M bz = bit<M>(z);
             const M Wm = breach & N(z) & ~(cr.cnn_cand | sure_eye | bx);
             if (Wm) {
                 const int w = low(Wm);
                 bool spare = false;
-                if (single(Wm) && (Dg(x) & bt(w))) {
+                if (one(Wm) && (Dg(x) & bit<M>(w))) {
                     const M both = N(w) & nx & def;
                     spare = both && snstone(low(both)) > 1;
                 }
@@ -963,7 +949,7 @@ void eyework<M>::breach_walk() {
                     const M U = A2 & empty & ~bx;
                     if (U & breach) {
                         breach &= ~U;
-                    } else if (cnt(F2) < 4 && U && !(F2 & def) && single(U)) {
+                    } else if (cnt(F2) < 4 && U && !(F2 & def) && one(U)) {
                         const int u = low(U);
                         const int bp = board_point(u);
                         const bool corner_edge = bp >= 0 && bp < e.bpoints && e.pid[bp] == 1;
@@ -994,12 +980,12 @@ void eyework<M>::list_spaces() {
     nspaces = 0;
     for (int guard = 0; eye_area && guard <= W; ++guard) {
         const int x = low(eye_area);
-        getpab(e, eye_area, bt(x));
+        getpab(e, eye_area, bit<M>(x));
         const M F = e.flood_set, B = e.flood_adj, R = e.flood_ring2;
         const int c = cnt(F);
         bool skip;
         if constexpr (T::is64) skip = (B & v.enc_wall[1]) || !(B & tg_ext);
-        else skip = !(B & ~e.cand_eval[W - 1].alive_def);
+        else skip = !(B & ~e.cand_eval[CUR].alive_def);
         if ((F & e.eye_skip) || !(F & ~outside)) skip = true;
         if (!skip && c == 1 && !(F & caught)) {
             if (B & breach & ~(sealed_pts | sure_eye)) skip = true;
@@ -1060,10 +1046,8 @@ void eyework<M>::eye_points_stage() {
 
     // 1. Shared borders.
     shared_border &= breach;
-    for (M m = shared_border; m; m &= m - 1) {
-        const int x = low(m);
-        if (has(cr.eyes_def, x) || !(N(x) & ~(listed | def))) shared_border &= ~bt(x);
-    }
+    for (int x : points(shared_border))
+        if (has(cr.eyes_def, x) || !(N(x) & ~(listed | def))) shared_border &= ~bit<M>(x);
 
     // 2.-3. Small spaces, double ataris.
     small &= ~excl;
@@ -1082,7 +1066,7 @@ void eyework<M>::eye_points_stage() {
         const b_gamt<M>* sp = rec(alist[k]);
         if (!sp) continue;
         if (sp->adjacent & double_atari) double_str |= sp->string;
-        if ((sp->adjacent & e.cand_eval[W - 1].enc_pockets2) && !(sp->string & lost)) small &= ~sp->string;
+        if ((sp->adjacent & e.cand_eval[CUR].enc_pockets2) && !(sp->string & lost)) small &= ~sp->string;
     }
 
     // 4. Liberties the attacker can fill.
@@ -1096,15 +1080,14 @@ void eyework<M>::eye_points_stage() {
         const int q = low(s.libs & ~occ[4]);
         M U = 0;
         each_string(N(q) & att, [&](const b_gamt<M>& a) { U |= a.libs; });
-        if (cnt(U & ~bt(q)) >= 2) fill |= s.libs & occ[4];
+        if (cnt(U & ~bit<M>(q)) >= 2) fill |= s.libs & occ[4];
     }
 
     // 5. Safe points, lone ataris.
     safe_pts = (cr.eyes_def & occ[4]) | ko_capt | cr.cnn_cand;
-    for (M m = occ[4]; m; m &= m - 1) {
-        const int x = low(m);
+    for (int x : points(occ[4])) {
         const M a = N(x) & cr.atari;
-        if (single(a) && snstone(low(a)) > 2) solo |= bt(x);
+        if (one(a) && snstone(low(a)) > 2) solo |= bit<M>(x);
     }
 
     // 6. Eye points.
@@ -1122,9 +1105,9 @@ void eyework<M>::eye_point_loop(M OP) {
     const M take_free = take & ~kill;
     const M att_other = att & ~(take | kill);
     for (M m = OP; m;) {
-        const int x = top(m);
-        m &= ~bt(x);
-        const M bx = bt(x);
+        const int x = high(m);
+        m &= ~bit<M>(x);
+        const M bx = bit<M>(x);
         const M R = Dg(x);
         const M nx = N(x);
         if (((occ[2] | occ[5]) & bx) && (!(nx & empty & ~listed) || (nx & outside))) continue;
@@ -1138,7 +1121,7 @@ void eyework<M>::eye_point_loop(M OP) {
             }
         if (!(EDGE & bx) && (nx & ~(listed | def)) && cnt(R & empty & ~excl) >= 2) {
             const M vset = nx & ~(listed | def);
-            if (!single(vset)) continue;
+            if (!one(vset)) continue;
             const int vp = low(vset);
             if (empty & vset) {
                 if (N(vp) & ~ex & take_free & R) continue;
@@ -1162,10 +1145,10 @@ void eyework<M>::eye_point_loop(M OP) {
             if (w5) {
                 const int w = low(w5);
                 const M tb = nx & N(w) & def & lib2;
-                if ((R & ~(ex | bt(w))) && tb) {
+                if ((R & ~(ex | bit<M>(w))) && tb) {
                     if (has(cuts, w)) continue;
                     const M L = slibs(low(tb));
-                    if (!(!(R & ~(ex | bt(w) | L)) && !(R & L & ~rich))) continue;
+                    if (!(!(R & ~(ex | bit<M>(w) | L)) && !(R & L & ~rich))) continue;
                 }
             }
             const M RE = R & empty;
@@ -1173,7 +1156,7 @@ void eyework<M>::eye_point_loop(M OP) {
             if (ra && RE && (slibs(low(ra)) & R)) continue;
             if ((occ[3] | occ[4]) & bx) {
                 const M u2 = shlib & R & ~(rich | spc | (cr.cnn_cand & listed));
-                if (u2 && (RE & ~(kill | spc)) && (!single(u2) || (RE & ~(kill | spc | u2)))) continue;
+                if (u2 && (RE & ~(kill | spc)) && (!one(u2) || (RE & ~(kill | spc | u2)))) continue;
             }
             const int k = cnt(take_free & R & ~spc);
             const int j = ((occ[2] | occ[5]) & bx) ? 3 : k;
@@ -1187,7 +1170,7 @@ void eyework<M>::eye_point_loop(M OP) {
             }
         } else if (u) {
             u &= ~ex;
-            if (!single(u)) continue;
+            if (!one(u)) continue;
             if (T::is64 && (R & att & ~att_other)) continue;
             ex |= att_other;
             if (!(R & ~ex) || (!(nx & def & atari) && !(R & ~(ex | solo)))) {
@@ -1196,7 +1179,7 @@ void eyework<M>::eye_point_loop(M OP) {
                 const M d2 = R & def & lib2;
                 if (!(R & att & ~atari & ~att_other) || !d2) {
                     need |= bx;
-                } else if (single(d2)) {
+                } else if (one(d2)) {
                     const M L = slibs(low(d2));
                     if (!(L & bx) || (L & ~bx & cr.cnn_cand)) need |= bx;
                 }
@@ -1247,9 +1230,9 @@ int eyework<M>::prelim_cost(int i, int& good) {
         // Counting test.
         M GP = 0;
         for (M m = (occ[3] & outside & B) | (F & ~eye_pts & (P34 | outside)); m;) {
-            const int q = top(m);
-            m &= ~bt(q);
-            const M bq = bt(q);
+            const int q = high(m);
+            m &= ~bit<M>(q);
+            const M bq = bit<M>(q);
             if ((cr.eyes_def & bq) && (N(q) & att)) continue;
             if (outside & bq) {
                 ++good;
@@ -1257,7 +1240,7 @@ int eyework<M>::prelim_cost(int i, int& good) {
                 const M A = N(q) & F & att;
                 if (A) {
                     const int r = low(A);
-                    const b_gamt<M>* cs = (e.gamt_cur->stones[0] & bt(r)) ? e.cur_strings[r] : nullptr;
+                    const b_gamt<M>* cs = has(e.gamt_cur->stones[0], r) ? node_string(e, r) : nullptr;
                     GP |= (N(r) & F) | (cs ? cs->libs : M{0});
                 }
             }
@@ -1306,7 +1289,7 @@ int eyework<M>::prelim_cost(int i, int& good) {
         if (Fo) {
             if (good == 0) return 4;
             if (!(Fo & spare_libs)) return 4 * good + 2;
-            if (GP & bt(low(Fo))) good_pts |= F;
+            if (GP & bit<M>(low(Fo))) good_pts |= F;
             return 100;
         }
         return 100;
@@ -1416,8 +1399,8 @@ void eyework<M>::costs() {
             else if (F & att) val += 2;
             if (BE & ~(WS | EDGE)) val += 2;
             if (F & (v.kos_att | v.kos_def) & ~def) val += 1;
-            for (M m = shlib & F & ~cr.cnn_cand; m; m &= m - 1)
-                if (Dg(low(m)) & att & K) val += 1;
+            for (int q : points(shlib & F & ~cr.cnn_cand))
+                if (Dg(q) & att & K) val += 1;
             if (!(B & tgroup)) val += 1;
             const M AT = att & cr.touch & F;
             if (AT & ~atari) val += !(AT & ~lib2) ? 1 : !(AT & ~cr.lib3) ? 9 : 29;
@@ -1453,10 +1436,10 @@ void eyework<M>::single_eyes() {
     if (!trial || nspaces >= 2) return;
     const M GATES = split_gate | gate;
     for (M m = occ[3] & need & ~(listed | def) & Dg(p); m && nspaces < 2;) {
-        const int q = top(m);
-        m &= ~bt(q);
+        const int q = high(m);
+        m &= ~bit<M>(q);
         if (!(N(q) & N(p) & GATES)) continue;
-        const M bq = bt(q);
+        const M bq = bit<M>(q);
         listed |= bq;
         const int s = nspaces;
         cr.me_counts[s] = (N(q) & tg_ext) ? 0x180 : 0x480;
@@ -1480,8 +1463,8 @@ void eyework<M>::final_search() {
     const M EDGE = e.edge_pts;
     M reach = v.tmask_open & ~(caught | def | breach | reachable);
     for (M m = reach; m;) {
-        const int q = top(m);
-        m &= ~bt(q);
+        const int q = high(m);
+        m &= ~bit<M>(q);
         const b_gamt<M>* r = rec(q);
         if (r) reach |= r->string | r->adjacent | (r->ring2 & EDGE);
         else reach |= N(q) | (Dg(q) & EDGE);
@@ -1490,8 +1473,8 @@ void eyework<M>::final_search() {
     reach &= ~caught;
 
     M L2 = 0;
-    for (M m = spare_libs & ~reach; m; m &= m - 1)
-        if (partner[low(m)] & reach) L2 |= bt(low(m));
+    for (int q : points(spare_libs & ~reach))
+        if (partner[q] & reach) L2 |= bit<M>(q);
 
     M block2 = 0, ring2 = 0;
     each_string(reachable & att & ~(capt | caught), [&](const b_gamt<M>& s) {
@@ -1510,7 +1493,7 @@ void eyework<M>::final_search() {
     int found = nspaces;
     for (int guard = 0; cand && guard <= W; ++guard) {
         const int x = low(cand);
-        getpab(e, cand, bt(x));
+        getpab(e, cand, bit<M>(x));
         const M F = e.flood_set, A2 = e.flood_adj, R = e.flood_ring2;
         cand &= ~F;
         const int c = cnt(F);
@@ -1568,9 +1551,9 @@ void eyework<M>::cut_points_inside() {
     const M added = final_area ^ listed;
     cut_in = final_area & cut & empty;
     for (M m = final_area; m;) {
-        const int x = top(m);
-        m &= ~bt(x);
-        const M bx = bt(x);
+        const int x = high(m);
+        m &= ~bit<M>(x);
+        const M bx = bit<M>(x);
         const M nx = N(x);
         if (cut_in & bx) {
             if (!(nx & listed) || !(nx & added)) {
@@ -1616,14 +1599,13 @@ void eyework<M>::eye_scope() {
     getpab(e, O, O & tg_ext_adj);
     const M F3 = e.flood_set, A3 = e.flood_adj, R3 = e.flood_ring2;
     scope = F3 | A3;
-    for (M m = R3 & e.region_mask; m; m &= m - 1) {
-        const int q = low(m);
+    for (int q : points(R3 & e.region_mask)) {
         const b_gamt<M>* r = rec(q);
         if (r) {
-            if ((att & v.ladder_strings & bt(q)) && r->repr >= 0 && r->repr < W)
+            if ((att & v.ladder_strings & bit<M>(q)) && r->repr >= 0 && r->repr < W)
                 scope |= e.cand_eval[r->repr].ladder_pts;
-        } else if (empty & bt(q)) {
-            if (!(Dg(q) & empty & F3)) scope |= bt(q);
+        } else if (empty & bit<M>(q)) {
+            if (!(Dg(q) & empty & F3)) scope |= bit<M>(q);
         }
     }
 }
@@ -1680,9 +1662,9 @@ void eyework<M>::write() {
 
 template <class M>
 int mechk(tsuobj<M>& e, int p) {
-    constexpr int W = width<M>::W;
-    if (p < 0 || p > W - 1) return 0;
-    if (p < W - 1 && (!(e.vald.tried & (M{1} << p)) || !(e.region_mask & (M{1} << p)))) prnerr(e, kMechkUntried);
+    constexpr int CUR = current_record<M>;
+    if (p < 0 || p > CUR) return 0;
+    if (p < CUR && (!has(e.vald.tried, p) || !has(e.region_mask, p))) prnerr(e, kMechkUntried);
     if (!e.gamt_cur || !e.cur_strings) return 0;
 
     candval_t<M>& cr = e.cand_eval[p];
