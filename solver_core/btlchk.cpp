@@ -7,25 +7,16 @@
 // candidate it records whether the move opens such a race. Masks only.
 #include "solver_core/btlchk.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
-#include "solver_core/setops.h"
+#include "solver_core/mask.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
-using sets::cnt;
-using sets::has;
-using sets::high;
-using sets::low;
-
-constexpr int kW = 64;
-constexpr int kTarget = 61;
 
 // One race area: its size, points, outside neighbours and span.
 template <class M>
@@ -36,6 +27,7 @@ struct race_rec {
 
 template <class M>
 struct btl_work {
+    using T = width<M>;
     tsuobj<M>& e;
     const int w;
     const bool cand;
@@ -45,7 +37,7 @@ struct btl_work {
     b_gamt<M>* const* map = nullptr;
 
     M Sa = 0, Sd = 0, E = 0, STONES = 0;
-    const b_gamt<M>* strs[2][kW]{};
+    const b_gamt<M>* strs[2][T::W]{};
     int count[2] = {0, 0};
     M MOVED = 0, MADJ = 0, MRING = 0, CAP = 0;
     M SL = 0, GRP = 0, WALL = 0, ATARI = 0, LIB2 = 0;
@@ -53,16 +45,13 @@ struct btl_work {
 
     M WALLRING = 0, WALLSTR = 0, OUTER = 0, KLINK = 0, KOTHER = 0;
     M TG = 0, TGA = 0, TOUCH = 0, TOUCHTG = 0;
-    race_rec<M> recs[kW]{};
+    race_rec<M> recs[T::W]{};
     int nrecs = 0;
 
     btl_work(tsuobj<M>& env, int w_, bool c)
-        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[kW - 1]), v(env.vald) {}
+        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
 
-    const b_gamt<M>* rec(int p) const {
-        if (p < 0 || p >= kW || !has(STONES, p)) return nullptr;
-        return map[p];
-    }
+    const b_gamt<M>* rec(int p) const { return string_on(map, STONES, p); }
     M str(int p) const {
         const b_gamt<M>* r = rec(p);
         return r ? r->string : M{0};
@@ -83,12 +72,12 @@ struct btl_work {
         const b_gamt<M>* r = rec(p);
         return r ? r->nlib : 0;
     }
-    M N(int p) const { return p >= 0 && p < kW ? e.adj_mask[p] : M{0}; }
-    M D(int p) const { return p >= 0 && p < kW ? e.ring2_mask[p] : M{0}; }
+    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
+    M D(int p) const { return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0}; }
     // Union of the orthogonal neighbours of the points of m.
     M Nall(M m) const {
         M r = 0;
-        for (; m; m &= m - 1) r |= N(std::countr_zero(m));
+        for (int p : points(m)) r |= N(p);
         return r;
     }
     M edge() const { return e.edge_pts; }
@@ -97,6 +86,7 @@ struct btl_work {
 // Step 1: the analysed position and its sets.
 template <class M>
 void take_inputs(btl_work<M>& o) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     candval_t<M>& X = o.X;
@@ -113,10 +103,8 @@ void take_inputs(btl_work<M>& o) {
         o.MRING = ms->ring2;
         o.CAP = ms->captured;
         for (int s = 0; s < 2; ++s) {
-            int list[kW];
-            const int n = bptstk(X.side_reps[s], list);
-            for (int i = 0; i < n; ++i) {
-                const b_gamt<M>* r = o.rec(list[i]);
+            for (int p : points(X.side_reps[s])) {
+                const b_gamt<M>* r = o.rec(p);
                 if (!r) prnerr(e, kBtlNoPosition);
                 o.strs[s][o.count[s]++] = r;
             }
@@ -124,7 +112,7 @@ void take_inputs(btl_work<M>& o) {
         o.SL = X.shared_libs;
         o.GRP = X.group;
     } else {
-        if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= width<M>::map_levels ||
+        if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= T::map_levels ||
             e.cur_strings != e.string_map[e.gamt_count])
             prnerr(e, kBtlNoPosition);
         o.map = e.cur_strings;
@@ -133,7 +121,7 @@ void take_inputs(btl_work<M>& o) {
         o.E = v.empty;
         o.STONES = o.Sa | o.Sd;
         for (int s = 0; s < 2; ++s) {
-            const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > kW ? kW : v.side_count[s]);
+            const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > T::W ? T::W : v.side_count[s]);
             for (int i = 0; i < n; ++i) {
                 const b_gamt<M>* r = o.rec(e.side_lists[s][i]);
                 if (!r) prnerr(e, kBtlNoPosition);
@@ -151,8 +139,7 @@ void take_inputs(btl_work<M>& o) {
     // The wall's gaps, with the open first-line points next to alive strings
     // off the first line.
     o.GAPS = X.ob_mask;
-    for (M m = e.alive_att_adj[o.w] & o.E & o.edge() & ~o.GAPS; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(e.alive_att_adj[o.w] & o.E & o.edge() & ~o.GAPS)) {
         if (o.N(p) & o.ALIVE & ~o.edge()) o.GAPS |= bit<M>(p);
     }
 }
@@ -174,8 +161,7 @@ void wall_and_links(btl_work<M>& o) {
         }
         if (!wallstr && !(a->string & (o.X.me_pts | e.wall_diag_strs | e.ob_free | o.ATARI))) o.OUTER |= a->string;
     }
-    for (M m = o.OUTER & ~o.edge(); m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(o.OUTER & ~o.edge())) {
         const M sp = o.str(p);
         for (int k = 0; k < 8; ++k) {
             const M path = e.keima_paths[p][k];
@@ -200,17 +186,18 @@ void wall_and_links(btl_work<M>& o) {
 // Step 5: the race areas.
 template <class M>
 void race_areas(btl_work<M>& o) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     M pending = e.region_mask & ~((o.KLINK & ~o.KOTHER) | (o.GAPS & ~(o.SL & o.edge())) | o.ALIVE);
-    pending = (pending | bit<M>(kTarget)) & ~v.marked[1];
+    pending = (pending | bit<M>(T::target_index)) & ~v.marked[1];
 
     o.TOUCH = o.WALLRING & ~o.OBR & (v.single_shared[1] | (v.touch_nolib[1] & o.ALIVE));
     if (o.MOVED & o.WALL) o.TOUCH |= o.MRING & o.ALIVE & v.touch[1] & ~(o.OBR | o.E);
     o.TOUCHTG = o.TOUCH & o.TGA;
 
     const M cap_small = o.CAP ? M{0} : e.ob_union[1];
-    M seed = (o.TGA | bit<M>(kTarget)) & pending;
+    M seed = (o.TGA | bit<M>(T::target_index)) & pending;
     while (pending) {
         if (!seed) seed = bit<M>(low(pending));
         getpab(e, pending, seed);
@@ -219,7 +206,7 @@ void race_areas(btl_work<M>& o) {
         pending &= ~FS;
         if (!FS) break;
         const int n = cnt(FS);
-        if (has(FS, kTarget)) {
+        if (has(FS, T::target_index)) {
             FS |= v.tgroup;
             FA |= v.tgroup_adj;
             FR |= v.tgroup_ring2;
@@ -230,7 +217,7 @@ void race_areas(btl_work<M>& o) {
         if (o.cand && !has(o.OBR, o.w) && (RAO & cap_small & ~(o.X.small_after | o.OBR))) continue;
         if (n < 1) continue;
         if ((e.ob_free & o.TOUCHTG & ~o.OBR & RAO) && cnt(FS & o.Sa & o.ATARI) < 3) continue;
-        if (o.nrecs >= kW) break;
+        if (o.nrecs >= T::W) break;
         o.recs[o.nrecs++] = {n, FS, RAO, FS | FA | FR};
     }
 }
@@ -247,11 +234,10 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
         const b_gamt<M>* a = o.strs[0][i];
         if (!(a->string & RA & o.ATARI)) continue;
         if (a->nstone < 3 && !(a->ring2 & v.open_area[0])) continue;
-        for (M m = a->adjacent & o.Sd & o.ATARI; m; m &= m - 1) L1 |= o.libs(std::countr_zero(m));
+        for (int d : points(a->adjacent & o.Sd & o.ATARI)) L1 |= o.libs(d);
     }
     if (L1 & ~o.X63.kos_def) {
-        for (M m = L1; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(L1)) {
             const b_gamt<M>* tp = trial_string(e, p, p);
             if (tp && tp->ncapt == 1 && tp->nstone >= 3 && !(o.N(p) & ~(o.Sa | tp->captured)))
                 e.race_ko_moves |= bit<M>(p);
@@ -267,8 +253,7 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
         const b_gamt<M>* a = o.strs[0][i];
         if (!(a->string & adjt) || (a->string & v.enc_wall[0]) || a->nlib > 3) continue;
         if (a->nlib == 1 && (a->libs & o.X63.eyes_def)) SAVED |= a->string;
-        for (M m = a->libs & v.single_shared[0] & ~v.cnn_cand[0]; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(a->libs & v.single_shared[0] & ~v.cnn_cand[0])) {
             if (has(v.kos_att, p) || !has(ringt, p)) continue;
             const b_gamt<M>* tp = trial_string(e, p, p);
             if (tp && tp->nlib <= 2 && !(tp->nlib == 1 && has(v.ladder_strings2, p)) && !(o.N(p) & o.E) &&
@@ -294,12 +279,13 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
 // Step 6.7, source 4: the liberties the defender cannot fill himself.
 template <class M>
 void source_growth(btl_work<M>& o, int t, int r) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     const M ex = e.cur_ply.excluded | v.ladder_strings2;
     const M libst = o.libs(t);
     M GROWN = libst & ex, DS = o.str(t);
-    for (int guard = 0; guard < kW; ++guard) {
+    for (int guard = 0; guard < T::W; ++guard) {
         const M P = GROWN | o.Nall(GROWN & o.E);
         M lib = 0, st = 0;
         for (int i = o.count[1] - 1; i >= 0; --i) {
@@ -316,7 +302,7 @@ void source_growth(btl_work<M>& o, int t, int r) {
     for (M m = (libst | GROWN) & ~o.N(r); m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        if (p >= kW - 1) continue;
+        if (p >= T::current) continue;
         if (has(e.ob_result[p], p)) {
             SELFHELD |= bit<M>(p);
             if (!has(o.edge(), p)) {
@@ -345,6 +331,7 @@ void source_growth(btl_work<M>& o, int t, int r) {
 // Step 6.7, sources 5 to 10, one at a time.
 template <class M>
 void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPTS, M RSHARE) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     const M libst = o.libs(t), strt = o.str(t), adjt = o.adj(t);
@@ -358,10 +345,9 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
             TWOADJ |= once & a->adjacent;
             once |= a->adjacent;
         }
-        for (M m = v.tried & ~v.ladder_strings2; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(v.tried & ~v.ladder_strings2)) {
             if (has(TWOADJ & v.single_shared[0] & ~o.X63.cnn_cand, p) ||
-                (e.alive_att[p] & ~(e.alive_att[kW - 1] | bit<M>(p)) & AS))
+                (e.alive_att[p] & ~(e.alive_att[T::current] | bit<M>(p)) & AS))
                 e.race_moves |= bit<M>(p);
         }
         break;
@@ -369,8 +355,7 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
     case 6: {
         const M L = libst & ~RSHARE;
         M Q = 0;
-        for (M m = L & ~o.edge(); m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(L & ~o.edge())) {
             const M np = o.N(p);
             if ((np & o.E & ~o.edge()) || (np & o.Sd & ~(strt | v.lib2))) Q |= bit<M>(p);
         }
@@ -378,8 +363,7 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
             if (!(Q & EXCLPTS)) e.race_moves |= Q;
         } else {
             M R = 0;
-            for (M m = L & ~EXCLPTS; m; m &= m - 1) {
-                const int p = std::countr_zero(m);
+            for (int p : points(L & ~EXCLPTS)) {
                 if (o.N(p) & o.E & ~libst) R |= bit<M>(p);
             }
             e.race_moves |= R ? R : (libst & ~(EXCLPTS | RSHARE));
@@ -388,9 +372,8 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
     }
     case 7: {
         M C = 0;
-        for (M m = libst & EXCLPTS; m; m &= m - 1) {
-            for (M qm = o.N(std::countr_zero(m)) & ~libst & ~o.Sd; qm; qm &= qm - 1) {
-                const int q = std::countr_zero(qm);
+        for (int x : points(libst & EXCLPTS)) {
+            for (int q : points(o.N(x) & ~libst & ~o.Sd)) {
                 if (has(o.Sa, q)) C |= o.libs(q) & v.eval_moves2;
                 else if (has(o.E & v.eval_moves2, q) && (o.N(q) & o.E & ~libst)) C |= bit<M>(q);
             }
@@ -416,12 +399,11 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
     }
     case 9: {
         const M nearA = adjt & o.Sa;
-        const M NOTALIVE = nearA & ~e.alive_att[kW - 1];
+        const M NOTALIVE = nearA & ~e.alive_att[T::current];
         if (!NOTALIVE) break;
-        const M need = nearA & e.alive_att[kW - 1];
+        const M need = nearA & e.alive_att[T::current];
         M all = 0, some = 0;
-        for (M m = v.tried; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(v.tried)) {
             const M al = e.alive_att[p];
             if (need & ~al) continue;
             if (!(NOTALIVE & ~al)) all |= bit<M>(p);
@@ -448,6 +430,7 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
 // Step 6: the race of the current position.
 template <class M>
 void current_race(btl_work<M>& o) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     e.race_count = o.nrecs;
@@ -457,14 +440,12 @@ void current_race(btl_work<M>& o) {
     e.race_area = e.race_area_adj = e.race_area_span = 0;
 
     M EXCLPTS = o.E & (e.cur_ply.excluded | v.ladder_strings2) & ~(v.tmask_open0 | o.X.group_libs);
-    for (M m = EXCLPTS & v.tried; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(EXCLPTS & v.tried)) {
         const b_gamt<M>* tp = trial_string(e, p, p);
         if (tp && tp->nstone <= 2 && (o.N(p) & o.Sd & o.ATARI)) EXCLPTS &= ~bit<M>(p);
     }
     M AT2 = o.ATARI | EXCLPTS;
-    for (M m = EXCLPTS; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(EXCLPTS)) {
         const int f = low(o.N(p) & o.Sd);
         if (f >= 0 && (o.adj(f) & o.N(p) & v.marked_libs[0])) AT2 &= ~bit<M>(p);
     }
@@ -473,13 +454,13 @@ void current_race(btl_work<M>& o) {
     const int LADREPS = cnt(v.reps & v.ladder_strings & areas);
 
     if (o.nrecs == 0) return;
-    const M tstr = o.str(kTarget);
-    if (!(o.ring(kTarget) & v.marked[1]) && o.nrecs == 1) {
+    const M tstr = o.str(T::target_index);
+    if (!(o.ring(T::target_index) & v.marked[1]) && o.nrecs == 1) {
         bool link = false;
         for (int i = o.count[1] - 1; i >= 0 && !link; --i) {
             const b_gamt<M>* d = o.strs[1][i];
-            link = !(d->string & v.enc_wall[1]) && !(d->string & tstr) && (d->libs & o.libs(kTarget) & EXCLPTS) &&
-                   (d->ring2 & v.marked[1]);
+            link = !(d->string & v.enc_wall[1]) && !(d->string & tstr) &&
+                   (d->libs & o.libs(T::target_index) & EXCLPTS) && (d->ring2 & v.marked[1]);
         }
         if (!link) {
             e.race_area = o.recs[0].RA;
@@ -496,8 +477,7 @@ void current_race(btl_work<M>& o) {
         if (rc.RA & v.enc_wall[1]) continue;
         if (!(rc.RA & o.TG)) e.race_free_area = rc.RA;
         int t = -1;
-        for (M m = rc.RA & o.Sd; m; m &= m - 1) {
-            const int q = std::countr_zero(m);
+        for (int q : points(rc.RA & o.Sd)) {
             if ((o.ring(q) & o.Sd & ~rc.RA) && (o.adj(q) & o.TOUCHTG) && (o.str(q) & v.touch_nolib[0])) {
                 t = q;
                 break;
@@ -510,13 +490,12 @@ void current_race(btl_work<M>& o) {
             bool pass = (U & o.E & ~EXCLPTS) != 0;
             if (!pass) {
                 M Y = 0;
-                for (M m = U & o.Sa; m; m &= m - 1) {
-                    const int a = std::countr_zero(m);
+                for (int a : points(U & o.Sa)) {
                     const M la = o.libs(a) & ~EXCLPTS;
                     if (la) Y |= la;
                     else if (o.adj(a) & v.ladder_strings) Y |= o.N(a) & o.Sa;
                 }
-                for (M m = U & o.Sd & o.LIB2 & ~o.str(t); m; m &= m - 1) Y |= o.libs(std::countr_zero(m));
+                for (int d : points(U & o.Sd & o.LIB2 & ~o.str(t))) Y |= o.libs(d);
                 pass = (Y & ~EXCLPTS) || (o.Nall(Y) & o.E & ~EXCLPTS);
             }
             if (!pass) continue;
@@ -528,8 +507,10 @@ void current_race(btl_work<M>& o) {
         if ((rc.RA & o.Sd & o.ATARI) && (rc.RA & o.Sa & o.ATARI)) ++c;
         if ((rc.RA & v.tgroup) && !(rc.RA & o.Sa)) {
             bool all = true;
-            for (M m = rc.RA & ~o.X.group_libs & ~o.Sd; m && all; m &= m - 1)
-                all = (o.N(std::countr_zero(m)) & rc.RAO & o.Sa) != 0;
+            for (int x : points(rc.RA & ~o.X.group_libs & ~o.Sd)) {
+                all = (o.N(x) & rc.RAO & o.Sa) != 0;
+                if (!all) break;
+            }
             if (all) {
                 chosen = k;
                 chosen_t = t;
@@ -560,8 +541,7 @@ void current_race(btl_work<M>& o) {
     if (!e.race_moves) {
         const M l2 = o.libs(t) & e.line2_pts;
         if (l2 & ~v.ladder_strings2) {
-            for (M m = l2 & ~EXCLPTS; m; m &= m - 1) {
-                const int p = std::countr_zero(m);
+            for (int p : points(l2 & ~EXCLPTS)) {
                 const M np = o.N(p);
                 if (!(np & e.line2_pts & o.Sa) && (np & o.Sd & ~v.atari)) e.race_moves |= bit<M>(p);
             }
@@ -580,6 +560,7 @@ void current_race(btl_work<M>& o) {
 // Step 7: a candidate position.
 template <class M>
 void candidate_race(btl_work<M>& o) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     const int w = o.w;
@@ -588,7 +569,7 @@ void candidate_race(btl_work<M>& o) {
     if (e.race_str < 0) {
         M H = wb;
         if (!has(o.edge(), w) || (o.X.me_pts2 & ~o.X63.me_pts2))
-            H = (o.ALIVE & ~(e.ob_result_cur & e.alive_att[kW - 1])) | wb;
+            H = (o.ALIVE & ~(e.ob_result_cur & e.alive_att[T::current])) | wb;
         if (o.nrecs <= e.race_count || has(e.race_free_area, w) || !(H & ~o.edge())) return;
         int last = -1;
         for (int k = 0; k < o.nrecs; ++k) {
@@ -603,7 +584,7 @@ void candidate_race(btl_work<M>& o) {
                 } else {
                     const M need = rc.RAO & o.Sa & ~wb;
                     taken = true;
-                    for (int k2 = 0; k2 <= 60 && taken; ++k2) {
+                    for (int k2 = 0; k2 < T::region_max && taken; ++k2) {
                         if (k2 == w && !has(v.tried, w)) continue;
                         if (!(need & ~e.ob_result[k2])) taken = false;
                     }
@@ -639,11 +620,12 @@ void candidate_race(btl_work<M>& o) {
     // A race in the current position: the move joins it when a race area of
     // the move meets it and a newly alive string touches the race string.
     const int rs = e.race_str;
-    if (rs < 0 || rs >= kW || !e.cur_strings[rs] || !has(e.gamt_cur->stones[1], rs)) return;
-    const M race_adj = e.cur_strings[rs]->adjacent;
+    const b_gamt<M>* race_string = node_string(e, rs);
+    if (!race_string || !has(e.gamt_cur->stones[1], rs)) return;
+    const M race_adj = race_string->adjacent;
     for (int k = 0; k < o.nrecs; ++k) {
         const race_rec<M>& rc = o.recs[k];
-        if ((rc.RAO & o.TOUCHTG) && (rc.RA & e.race_area) && (o.ALIVE & ~e.alive_att[kW - 1] & race_adj)) {
+        if ((rc.RAO & o.TOUCHTG) && (rc.RA & e.race_area) && (o.ALIVE & ~e.alive_att[T::current] & race_adj)) {
             e.race_moves |= wb;
             break;
         }
@@ -654,8 +636,9 @@ void candidate_race(btl_work<M>& o) {
 
 template <class M>
 requires width<M>::is64 M btlchk(tsuobj<M>& e, int w) {
-    if (w < 0 || w >= kW) prnerr(e, kBtlBadIndex);
-    const bool cand = w < kW - 1;
+    using T = width<M>;
+    if (w < 0 || w >= T::W) prnerr(e, kBtlBadIndex);
+    const bool cand = w < T::current;
     // A trial record is current only for a move tried at this node.
     if (cand && !has(e.vald.tried, w)) return 0;
     btl_work<M> o(e, w, cand);

@@ -6,12 +6,12 @@
 // set is checked, an empty set meaning that the rule does not apply.
 #include "solver_core/gamval0.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/obchk.h"
-#include "solver_core/setops.h"
 #include "solver_core/shape.h"
 #include "solver_core/trial.h"
 
@@ -19,46 +19,22 @@ namespace tsucore {
 
 namespace {
 
-using sets::bit;
-using sets::cnt;
-using sets::has;
-using sets::high;
-using sets::low;
-
-constexpr int kW = 64;
-constexpr int kPass = 63;
-constexpr int kMarked = 63;
-constexpr int kLastPoint = 60;
-
-// The current position's string on p; null for an empty point.
-template <class M>
-const b_gamt<M>* cur(const tsuobj<M>& e, int p) {
-    if (p < 0 || p >= kW) return nullptr;
-    if (!((e.gamt_cur->stones[0] | e.gamt_cur->stones[1]) & bit<M>(p))) return nullptr;
-    return e.cur_strings[p];
-}
-
-// The string of the attacker's stone played at p in its trial position, null
-// for a move not tried at this node.
-template <class M>
-const b_gamt<M>* tstr(const tsuobj<M>& e, int p) {
-    return trial_string(e, p, p);
-}
-
+// Union of the orthogonal neighbours of the points of m.
 template <class M>
 M nbrs(const tsuobj<M>& e, M m) {
     M r = 0;
-    for (; m; m &= m - 1) r |= e.adj_mask[std::countr_zero(m)];
+    for (int p : points(m)) r |= e.adj_mask[p];
     return r;
 }
 
 // The strings of side s in the current position, in list order.
 template <class M>
 int side_strings(const tsuobj<M>& e, int s, const b_gamt<M>** out) {
-    const int n = e.vald.side_count[s] < 0 ? 0 : (e.vald.side_count[s] > kW ? kW : e.vald.side_count[s]);
+    constexpr int W = width<M>::W;
+    const int n = e.vald.side_count[s] < 0 ? 0 : (e.vald.side_count[s] > W ? W : e.vald.side_count[s]);
     int k = 0;
     for (int i = 0; i < n; ++i) {
-        const b_gamt<M>* r = cur(e, e.side_lists[s][i]);
+        const b_gamt<M>* r = node_string(e, e.side_lists[s][i]);
         if (r) out[k++] = r;
     }
     return k;
@@ -69,8 +45,9 @@ template <class M>
 M strings_of(const tsuobj<M>& e, M m) {
     M r = 0;
     while (m) {
-        const b_gamt<M>* s = cur(e, std::countr_zero(m));
-        const M st = s ? s->string : bit<M>(std::countr_zero(m));
+        const int p = low(m);
+        const b_gamt<M>* s = node_string(e, p);
+        const M st = s ? s->string : bit<M>(p);
         r |= st;
         m &= ~st;
     }
@@ -81,17 +58,18 @@ M strings_of(const tsuobj<M>& e, M m) {
 // tried moves and the extendable points.
 template <class M>
 void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    using T = width<M>;
     vald_t<M>& v = e.vald;
     const int d = e.depth;
-    e.prev_index = kPass;
+    e.prev_index = T::pass_index;
     if (d > 0) {
         const int mv = e.move_seq[d - 1];
         if (mv >= 0 && mv < kPointTable) {
             const int i = e.region_index[mv];
-            if (i >= 0 && i < kPass) e.prev_index = i;
+            if (i >= 0 && i < T::pass_index) e.prev_index = i;
         }
     }
-    for (int i = 0; i < kW; ++i) {
+    for (int i = 0; i < T::W; ++i) {
         e.ob_result[i] = 0;
         e.layer_count_at[i] = 0;
         e.alive_att[i] = 0;
@@ -104,7 +82,7 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     for (M& m : e.empty_by_nbrs) m = 0;
     e.area_join_moves = 0;
 
-    s.L = v.tmask & e.region_mask & ~e.cur_ply.excluded & ((M{1} << (kLastPoint + 1)) - 1);
+    s.L = v.tmask & e.region_mask & ~e.cur_ply.excluded & ((M{1} << T::region_max) - 1);
     s.NC = bptstk(s.L, s.list);
 
     const M S1 = e.gamt_cur->stones[1];
@@ -113,9 +91,9 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     e.group_union = v.marked[0];
     e.links_union = v.enc_links[0];
     v.eval_moves = 0;
-    for (int p = 0; p < kPass; ++p) {
+    for (int p = 0; p < T::pass_index; ++p) {
         if (has(v.empty, p)) e.empty_by_nbrs[cnt(e.adj_mask[p] & v.empty)] |= bit<M>(p);
-        const b_gamt<M>* t = tstr(e, p);
+        const b_gamt<M>* t = trial_string(e, p, p);
         if (!t) continue;
         const candval_t<M>& R = e.cand_eval[p];
         e.cnn_cand_union |= R.cnn_cand;
@@ -128,7 +106,7 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
             v.eval_moves |= bit<M>(p);
     }
 
-    const b_gamt<M>* att[kW];
+    const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     v.eval_moves2 = v.marked_libs[0];
     e.atari_ko_strs = 0;
@@ -136,9 +114,8 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         if (att[i]->nlib > 3) v.eval_moves2 |= att[i]->libs;
         if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) e.atari_ko_strs |= att[i]->string;
     }
-    for (M m = v.quick_tested & ~v.eval_moves2; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        const b_gamt<M>* t = tstr(e, p);
+    for (int p : points(v.quick_tested & ~v.eval_moves2)) {
+        const b_gamt<M>* t = trial_string(e, p, p);
         if (t && t->nlib > 2) v.eval_moves2 |= bit<M>(p);
     }
 }
@@ -146,6 +123,7 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 // Rules 4 to 6: the analysis of the current position and the per-ply rows.
 template <class M>
 void current_analysis(tsuobj<M>& e) {
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     const int d = e.depth;
     e.wall_diag_strs = e.layer_stones = e.area_moves0 = e.area_moves1 = e.layer_def_union = 0;
@@ -155,18 +133,18 @@ void current_analysis(tsuobj<M>& e) {
     // another node.
     e.weak_nbr_moves = e.few_area_moves = e.pair_moves = e.area_ref = 0;
     e.layer1_stones = v.enc_wall[0];
-    const M r = obchk(e, kW - 1);
+    const M r = obchk(e, T::current);
     e.ob_result_cur = r;
-    e.ob_result[kW - 1] = r;
+    e.ob_result[T::current] = r;
     const M held = ~e.gamt_cur->stones[1] & r;
-    const M scope = e.cand_eval[kW - 1].me_masks[0];
-    for (int p = 0; p < kW; ++p) {
+    const M scope = e.cand_eval[T::current].me_masks[0];
+    for (int p = 0; p < T::W; ++p) {
         e.ob_by_move[d][p] = held;
         e.scope_by_move[d][p] = scope;
     }
     e.ob_union[0] = r;
     e.ob_union[1] = v.small_areas;
-    e.ob_free = e.alive_att[kW - 1] & r & ~v.atari;
+    e.ob_free = e.alive_att[T::current] & r & ~v.atari;
     for (std::int32_t& x : e.vital_score) x = 0;
     e.areas_adj = e.weak_adj = e.ladder_libs = 0;
     e.vital_point = -1;
@@ -176,14 +154,15 @@ void current_analysis(tsuobj<M>& e) {
 // Rule 7: the zone of a sub-problem answer.
 template <class M>
 void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     const ply_record<M>& cp = e.cur_ply;
     const M walls = v.enc_wall[0] | v.enc_wall[1];
-    if (cp.reply_def != kPass) {
+    if (cp.reply_def != T::pass_index) {
         s.zone = e.region_mask & ~walls;
         return;
     }
-    const b_gamt<M>* att[kW];
+    const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     M A = 0, LQ = 0;
     for (int i = 0; i < na; ++i)
@@ -197,8 +176,7 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
             (att[i]->libs & v.cnn_cand[0] & LQ))
             S |= att[i]->string;
     M E1 = 0;
-    for (M m = cp.question_mask & v.empty & e.edge_pts; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(cp.question_mask & v.empty & e.edge_pts)) {
         if (e.adj_mask[p] & e.line2_pts & S) E1 |= bit<M>(p);
     }
     const M TG = (v.tgroup & v.enc_wall[1]) ? M{0} : v.tgroup_adj;
@@ -213,8 +191,7 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
         if (F & (TG | goals)) zone |= F | e.flood_adj;
     }
     s.zone = zone;
-    for (M m = e.open_target; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(e.open_target)) {
         const int nd = cnt(e.ring2_mask[p] & cp.question_mask2);
         if (nd > 0 && !(nd == 1 && !has(e.edge_pts, p))) e.open_target &= ~bit<M>(p);
     }
@@ -224,15 +201,16 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
 // and the vital point of a single area.
 template <class M>
 void open_areas(tsuobj<M>& e) {
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     const M S0 = e.gamt_cur->stones[0];
     e.area_count = e.area_max = 0;
     e.big_area = e.area_seeds = e.closed_areas = 0;
-    int codes[kW]{};
+    int codes[T::W]{};
     int big_part = 0;  // open_area[0] part around the seed of big_area
-    std::int32_t first_list[kW]{};
+    std::int32_t first_list[T::W]{};
     int first_n = 0;
-    for (M rest = e.open_target; rest && e.area_count < kW;) {
+    for (M rest = e.open_target; rest && e.area_count < T::W;) {
         const int seed = low(rest);
         const int n = getpa(e, e.open_target, bit<M>(seed));
         const M F = e.flood_set, FA = e.flood_adj, FR = e.flood_ring2;
@@ -240,7 +218,7 @@ void open_areas(tsuobj<M>& e) {
         if (!F) break;
         const int k = e.area_count++;
         if (k == 0) {
-            first_n = n < kW ? n : kW;
+            first_n = n < T::W ? n : T::W;
             for (int i = 0; i < first_n; ++i) first_list[i] = e.flood_points[i];
         }
         e.area_set[k] = F;
@@ -253,7 +231,7 @@ void open_areas(tsuobj<M>& e) {
         bool small = n < 3;
         int code = 2;
         if (n >= 3 && n <= 9) {
-            const int sh = pfchk(e, kW - 1, n, F);
+            const int sh = pfchk(e, T::current, n, F);
             if (sh >= 0 && (sh & 0xC0) == 0x80) small = true;
             else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.cur_ply.goal_side == 0))) code = 1;
         }
@@ -290,7 +268,7 @@ void open_areas(tsuobj<M>& e) {
         int best = 0;
         for (int i = 0; i < first_n; ++i) {
             const int q = first_list[i];
-            if (q < 0 || q >= kW) continue;
+            if (q < 0 || q >= T::W) continue;
             const M around = e.adj_mask[q] | e.ring2_mask[q] | bit<M>(q);
             if (S & ~around) continue;
             const int sc = cnt(e.ring2_mask[q] & C) + 4 * cnt(e.adj_mask[q] & C) - 4;
@@ -300,8 +278,8 @@ void open_areas(tsuobj<M>& e) {
                 e.vital_point = q;
             }
         }
-        for (M m = F & v.empty; m; m &= m - 1)
-            if (!(e.adj_mask[std::countr_zero(m)] & S0)) e.vital_point = -1;
+        for (int x : points(F & v.empty))
+            if (!(e.adj_mask[x] & S0)) e.vital_point = -1;
     }
 
     // Rule 9.
@@ -311,7 +289,7 @@ void open_areas(tsuobj<M>& e) {
         e.big_area = 0;
     } else {
         M ext = e.open_target;
-        const b_gamt<M>* def[kW];
+        const b_gamt<M>* def[T::W];
         const int nd = side_strings(e, 1, def);
         for (int i = 0; i < nd; ++i)
             if ((def[i]->adjacent & e.open_target) &&
@@ -326,10 +304,11 @@ void open_areas(tsuobj<M>& e) {
 // ladder-lost defender strings.
 template <class M>
 void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
-    const candval_t<M>& X63 = e.cand_eval[kW - 1];
+    const candval_t<M>& X63 = e.cand_eval[T::current];
     const M SA = e.gamt_cur->stones[0] & e.ob_result_cur & ~v.enc_area[0];
-    const b_gamt<M>* att[kW];
+    const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     for (int i = 0; i < na; ++i) {
         const b_gamt<M>* a = att[i];
@@ -353,14 +332,14 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
             const M D = a->adjacent & e.gamt_cur->stones[1] & v.touch_nolib[0] & Mk;
             M LB = 0;
             for (M m = D; m;) {
-                const b_gamt<M>* ds = cur(e, low(m));
+                const b_gamt<M>* ds = node_string(e, low(m));
                 if (!ds) break;
                 m &= ~ds->string;
                 if (!(ds->adjacent & e.open_target)) LB |= ds->libs;
             }
             if (st & v.ladder_strings) {
                 const int r = a->repr;
-                LB &= (r >= 0 && r < kW) ? e.cand_eval[r].ladder_hits : M{0};
+                LB &= (r >= 0 && r < T::W) ? e.cand_eval[r].ladder_hits : M{0};
             }
             e.ladder_libs |= LB;
         }
@@ -371,11 +350,11 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
     for (int i = 0; i < s.NC; ++i) {
         const int p = s.list[i];
         for (M m = e.cand_eval[p].ladder_strs & S1; m;) {
-            const b_gamt<M>* ds = cur(e, low(m));
+            const b_gamt<M>* ds = node_string(e, low(m));
             if (!ds) break;
             m &= ~ds->string;
             const int r = ds->repr;
-            const M pts = (r >= 0 && r < kW) ? e.cand_eval[r].ladder_pts : M{0};
+            const M pts = (r >= 0 && r < T::W) ? e.cand_eval[r].ladder_pts : M{0};
             if (pts == bit<M>(p) || has(ds->adjacent, p)) e.lad_def_adj[p] |= ds->adjacent;
         }
     }
@@ -388,23 +367,23 @@ void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
     const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
     e.cut_gaps = e.pair_moves = e.pair_nbrs = e.cut_moves = e.snap_moves = 0;
     M B = 0;
-    auto att = [&](int i) { return i >= 0 && i < kW && has(S0, i); };
+    auto att = [&](int i) { return has(S0, i); };
     for (int i = s.NC - 1; i >= 0; --i) {
         const int p = s.list[i];
-        const b_gamt<M>* t = tstr(e, p);
+        const b_gamt<M>* t = trial_string(e, p, p);
         const bool lost = has(v.ladder_strings2, p);
         if (t) {
             if (t->nlib >= 2 && !lost) e.cut_gaps |= e.cand_eval[p].enc_gaps;
             if (t->ncapt == 2 && t->nstone >= 2 && has(e.ob_result_cur, p) && (t->captured & e.corner_pts) &&
                 !(e.adj_mask[p] & v.empty)) {
-                const b_gamt<M>* c = cur(e, low(t->captured));
+                const b_gamt<M>* c = node_string(e, low(t->captured));
                 if (c && c->string == t->captured && !(c->adjacent & e.cand_eval[p].group))
                     e.weak_nbr_moves |= bit<M>(p);
             }
         }
         if (lost) {
             if (t && t->nlib == 1 && t->nstone > 2 && t->ncapt == 1) {
-                const b_gamt<M>* c = cur(e, low(t->captured));
+                const b_gamt<M>* c = node_string(e, low(t->captured));
                 if (c && (t->string & ~bit<M>(p) & c->adjacent)) e.snap_moves |= bit<M>(p);
             }
             continue;
@@ -418,7 +397,7 @@ void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
         bool cut = false;
         for (int k = 0; k < 4 && !cut; ++k) {
             const int n = Nk[k];
-            if (!(n >= 0 && n < kW && has(S1 & ~v.atari, n))) continue;
+            if (!has(S1 & ~v.atari, n)) continue;
             const int k1 = (k + 1) & 3, k2 = (k + 2) & 3, k3 = (k + 3) & 3;
             cut = (att(Gk[k]) && att(Gk[k3]) && code == 0) ||
                   (att(Nk[k1]) && att(Gk[k3]) && !att(Nk[k2]) && !att(Nk[k3])) ||
@@ -445,16 +424,16 @@ template <class M>
 void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     const vald_t<M>& v = e.vald;
     const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
-    const b_gamt<M>* att[kW];
+    const b_gamt<M>* att[width<M>::W];
     const int na = side_strings(e, 0, att);
     M LA = 0;
     for (int i = 0; i < na; ++i)
         if ((att[i]->string & e.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.edge_pts)))
             LA |= att[i]->libs;
     const M sl0 = v.shared_libs[0];
-    int c = e.layer_count_at[kW - 1];
+    int c = e.layer_count_at[width<M>::current];
     if (c < 0) c = 0;
-    if (c > kW) c = kW;
+    if (c > width<M>::W) c = width<M>::W;
     for (int i = 0; i < na; ++i) {
         const b_gamt<M>* a = att[i];
         if (a->nstone > 2 || (a->string & ~e.edge_pts) || (a->string & v.marked[0])) continue;
@@ -472,7 +451,8 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     e.single_libs = 0;
     M R = 0;
     const M at1 = S1 & v.atari;
-    for (M m = v.single_shared[0] & (e.edge_pts | v.shared_libs2[0]) & ~e.cand_eval[kW - 1].eyes_att & ~s.LX; m;) {
+    for (M m = v.single_shared[0] & (e.edge_pts | v.shared_libs2[0]) & ~e.cand_eval[width<M>::current].eyes_att & ~s.LX;
+         m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
         if ((e.ring2_mask[p] & at1 & v.touch[0]) || (e.adj_mask[p] & S0 & v.ladder_strings)) continue;
@@ -483,9 +463,8 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         else if (!(nq & at1)) R |= nq & e.edge_pts & ~bit<M>(p);
     }
 
-    for (M m = R & v.tried & v.empty & ~e.wall_union & ~v.marked_libs[0]; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        const b_gamt<M>* t = tstr(e, p);
+    for (int p : points(R & v.tried & v.empty & ~e.wall_union & ~v.marked_libs[0])) {
+        const b_gamt<M>* t = trial_string(e, p, p);
         if (!t || t->ncapt != 0 || (e.cand_eval[p].ladder_strs & S1)) continue;
         if (cnt(e.adj_mask[p] & v.empty) < 2) e.weak_nbr_moves |= bit<M>(p);
     }
@@ -495,11 +474,11 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 // that answer the parent node's first-line gaps.
 template <class M>
 void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     const int d = e.depth;
     M G = v.tmask & v.enc_area[1] & ~v.enc_reach[0];
-    for (M m = G & v.enc_gaps[0]; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(G & v.enc_gaps[0])) {
         if (e.adj_mask[p] & v.enc_reach[0]) G &= ~bit<M>(p);
     }
     s.G = G;
@@ -520,12 +499,12 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 
     e.edge_run = 0;
     if (d <= 0) return;
-    const M Mh = (e.alive_att[kW - 1] & e.ob_result_cur) | e.cand_eval[kW - 1].ob_mask | v.cnn_cand[0];
+    const M Mh = (e.alive_att[T::current] & e.ob_result_cur) | e.cand_eval[T::current].ob_mask | v.cnn_cand[0];
     M EC = e.edge_pts & e.ply_enc_gaps[d - 1] & ~Mh;
     if (!EC) return;
     const M ME = Mh & e.edge_pts;
     const int pv = e.prev_index;
-    const b_gamt<M>* PS = pv < kPass ? cur(e, pv) : nullptr;
+    const b_gamt<M>* PS = pv < T::pass_index ? node_string(e, pv) : nullptr;
     M HIT = 0, NB = 0, L2N = 0;
     for (M m = EC; m;) {
         const int x = high(m);
@@ -547,7 +526,7 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     M Wm = 0;
     for (int i = 0; i < s.NC; ++i) {
         const int p = s.list[i];
-        const b_gamt<M>* t = tstr(e, p);
+        const b_gamt<M>* t = trial_string(e, p, p);
         if (!t) continue;
         const candval_t<M>& R = e.cand_eval[p];
         if (R.atari & L2N) continue;
@@ -567,15 +546,15 @@ void capture_back(tsuobj<M>& e) {
     const vald_t<M>& v = e.vald;
     e.cap_back = 0;
     const int pv = e.prev_index;
-    if (pv >= kPass) return;
-    const b_gamt<M>* PS = cur(e, pv);
+    if (pv >= width<M>::pass_index) return;
+    const b_gamt<M>* PS = node_string(e, pv);
     if (!PS || PS->nlib != 1 || !(PS->libs & v.tried)) return;
     const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
     const int k = low(PS->adjacent & v.atari);
     if (PS->nstone != 1 || !(PS->string & e.corner_pts)) return;
     const M X = PS->adjacent & S0 & ~v.enc_wall[0];
     if (!X) return;
-    const b_gamt<M>* sx = cur(e, low(X));
+    const b_gamt<M>* sx = node_string(e, low(X));
     if (!sx) return;
     if (k < 0) {
         const M c = sx->libs & (v.enc_links[0] | v.enc_cuts[0]);
@@ -584,7 +563,7 @@ void capture_back(tsuobj<M>& e) {
     }
     const M LS = sx->libs & v.enc_area[0] & ~v.ladder_strings2;
     if (!LS) {
-        const b_gamt<M>* ds = cur(e, low(sx->adjacent & S1 & v.atari & ~PS->string));
+        const b_gamt<M>* ds = node_string(e, low(sx->adjacent & S1 & v.atari & ~PS->string));
         if (ds) e.cap_back |= ds->libs & v.enc_area[0];
     } else if (!(e.adj_mask[low(X)] & e.line2_pts & S1 & v.ladder_strings)) {
         e.cap_back |= LS;
@@ -599,11 +578,11 @@ bool walk_fine(const tsuobj<M>& e, int p, M blocked) {
     const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
     for (int k = 0; k < 4; ++k) {
         int x = e.rnbr[p][k];
-        if (!(x >= 0 && x < kW && has(e.edge_pts, x))) continue;
+        if (!has(e.edge_pts, x)) continue;
         int steps = 0;
         bool fine = false;
-        for (int guard = 0; guard < kW; ++guard) {
-            if (!(x >= 0 && x < kW && has(e.edge_pts & e.region_mask, x)) || has(blocked, x)) {
+        for (int guard = 0; guard < width<M>::W; ++guard) {
+            if (!has(e.edge_pts & e.region_mask, x) || has(blocked, x)) {
                 fine = steps >= 3;
                 break;
             }
@@ -628,22 +607,23 @@ bool walk_fine(const tsuobj<M>& e, int p, M blocked) {
 // marked group only diagonally.
 template <class M>
 void diagonal_point(tsuobj<M>& e) {
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
     e.diag_point = -1;
-    const b_gamt<M>* mk = cur(e, kMarked);
+    const b_gamt<M>* mk = node_string(e, T::kind4_index);
     const M mstr = mk ? mk->string : M{0}, mlibs = mk ? mk->libs : M{0};
-    const b_gamt<M>* att[kW];
+    const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     for (int i = na - 1; i >= 0; --i) {
         const b_gamt<M>* a = att[i];
-        if (has(a->string, kMarked) || !(a->string & e.ob_result_cur)) continue;
+        if (has(a->string, T::kind4_index) || !(a->string & e.ob_result_cur)) continue;
         M G = a->string, GA = a->adjacent, GR = a->ring2, GL = a->libs;
         for (bool grew = true; grew;) {
             grew = false;
             for (int j = 0; j < na; ++j) {
                 const b_gamt<M>* b = att[j];
-                if ((b->string & G) || has(b->string, kMarked)) continue;
+                if ((b->string & G) || has(b->string, T::kind4_index)) continue;
                 if (b->adjacent & GA & v.cnn_cand[0]) {
                     G |= b->string;
                     GA |= b->adjacent;
@@ -660,11 +640,16 @@ void diagonal_point(tsuobj<M>& e) {
             const M ef = GA & e.edge_pts & v.empty;
             if (cnt(ef) == 1) {
                 const int p = low(ef);
-                const b_gamt<M>* t = tstr(e, p);
+                const b_gamt<M>* t = trial_string(e, p, p);
                 const M n1 = e.adj_mask[p] & e.edge_pts;
                 bool ok = t && t->nlib >= 3 && (n1 & S1 & ~v.atari) && !(n1 & ((S1 & v.atari) | S0));
-                for (M m = n1 & v.empty; ok && m; m &= m - 1)
-                    if (e.adj_mask[std::countr_zero(m)] & e.line2_pts & S0) ok = false;
+                if (ok)
+                    for (int x : points(n1 & v.empty))
+                        if (e.adj_mask[x] & e.line2_pts & S0) {
+                            ok = false;
+                            break;
+                        }
+
                 if (ok) {
                     const M blocked = v.enc_wall[0] | v.enc_wall[1] | v.enc_gaps[0] | v.enc_gaps[1] | t->string;
                     if (walk_fine(e, p, blocked)) e.diag_point = p;
@@ -673,7 +658,7 @@ void diagonal_point(tsuobj<M>& e) {
             return;
         }
         const int p = low(GR & e.edge_pts & v.tried & ~v.ladder_strings2);
-        const b_gamt<M>* t = tstr(e, p);
+        const b_gamt<M>* t = trial_string(e, p, p);
         if (t && (t->adjacent & e.cand_eval[p].cnn_cand)) {
             e.diag_point = p;
             return;

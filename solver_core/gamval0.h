@@ -21,16 +21,16 @@ inline constexpr int kGv0NoNode = 1601;  // no census of the node, or a depth ou
 // Sets of the set-up that live for one call and that the scoring paths read.
 template <class M>
 struct gv0_sets {
-    M L = 0;                  // the candidates: tmask points 0..60 outside cur_ply.excluded
-    std::int32_t list[64]{};  // the same in increasing region index
-    std::int32_t NC = 0;      // their number
-    M zone = 0;               // the zone of the sub-problem answer (or the region less both walls)
-    M ADJ_A = 0;              // neighbours of attacker strings with held stones outside the enclosure
-    M ADJ_E = 0;              // neighbours of the other attacker strings inside the enclosure
-    M LX = 0;                 // shared liberties of small first-line strings the attacker need not fill
-    M G = 0;                  // target points in the kind-5 enclosure the attacker's reach misses
-    M EC = 0;                 // first-line gaps of the parent node still open
-    M L2N = 0;                // second-line neighbours of the walked gaps
+    M L = 0;                           // the candidates: tmask points 0..60 outside cur_ply.excluded
+    std::int32_t list[width<M>::W]{};  // the same in increasing region index
+    std::int32_t NC = 0;               // their number
+    M zone = 0;                        // the zone of the sub-problem answer (or the region less both walls)
+    M ADJ_A = 0;                       // neighbours of attacker strings with held stones outside the enclosure
+    M ADJ_E = 0;                       // neighbours of the other attacker strings inside the enclosure
+    M LX = 0;                          // shared liberties of small first-line strings the attacker need not fill
+    M G = 0;                           // target points in the kind-5 enclosure the attacker's reach misses
+    M EC = 0;                          // first-line gaps of the parent node still open
+    M L2N = 0;                         // second-line neighbours of the walked gaps
 };
 
 // Values of the full scoring's preparation that its levels read.
@@ -44,7 +44,7 @@ struct gv0_prep {
 
 // Set-up of the attacker evaluation at the current node (attacker to move,
 // row d of cand_priority zeroed by the caller): fills the evaluation's working
-// members, vald.eval_moves and eval_moves2, ob_result_cur, ob_result[63], the
+// members, vald.eval_moves and eval_moves2, ob_result_cur, ob_result[W-1], the
 // rows d of ob_by_move and scope_by_move with the current position's values,
 // cur_ply.cand_mask = region_mask, race_str = -1, and `s`. Returns true when
 // the full scoring is to run, false for the simple scoring.

@@ -10,36 +10,30 @@
 // candidate tried at this node; for any other candidate both read as empty and
 // every rule that needs the position after the move does not apply. Every
 // "lowest point" of an empty set means that its rule does not apply.
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/gamval0.h"
 #include "solver_core/kernel.h"
-#include "solver_core/setops.h"
+#include "solver_core/mask.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
-using sets::bit;
-using sets::cnt;
-using sets::has;
-using sets::low;
-
-constexpr int kW = 64;
-constexpr int kTarget = 61;
-
-template <class M>
-bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
 // Empty records: the trial string and record of an untried candidate.
 template <class M>
 const b_gamt<M> kNoString{};
 template <class M>
 const candval_t<M> kNoRecord{};
+
+// The target string of the current position; the empty record without one.
+template <class M>
+const b_gamt<M>& target_string(const tsuobj<M>& e) {
+    const b_gamt<M>* t = node_string(e, width<M>::target_index);
+    return t ? *t : kNoString<M>;
+}
 
 // One candidate's trial data and the values of its scoring.
 template <class M>
@@ -67,12 +61,7 @@ struct lv_work {
     int d = 0;
 
     lv_work(tsuobj<M>& env, const gv0_sets<M>& sets, const gv0_prep<M>& prep)
-        : e(env),
-          s(sets),
-          pp(prep),
-          v(env.vald),
-          R63(env.cand_eval[kW - 1]),
-          T(env.cur_strings && env.cur_strings[kTarget] ? *env.cur_strings[kTarget] : kNoString<M>) {}
+        : e(env), s(sets), pp(prep), v(env.vald), R63(env.cand_eval[width<M>::current]), T(target_string(env)) {}
 
     cand_view<M> view(int p) const {
         cand_view<M> c;
@@ -89,14 +78,11 @@ struct lv_work {
         return c;
     }
     // String record of x in the current position; null for no stone.
-    const b_gamt<M>* cur(int x) const {
-        if (x < 0 || x >= kW || !has(S0 | S1, x)) return nullptr;
-        return e.cur_strings[x];
-    }
+    const b_gamt<M>* cur(int x) const { return node_string(e, x); }
     // String record of x in the trial position of the candidate.
     const b_gamt<M>* trial(const cand_view<M>& c, int x) const { return c.tried ? trial_string(e, c.p, x) : nullptr; }
     int pid(int p) const {
-        const int pt = p >= 0 && p < kW ? e.region_points[p] : -1;
+        const int pt = p >= 0 && p < width<M>::W ? e.region_points[p] : -1;
         return pt >= 0 ? e.pid[pt] : -1;
     }
     // Stones of the strings with exactly two liberties.
@@ -178,8 +164,8 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     // 8.
     if (within(H, R.group) && !within(H, Rq.enc_wall)) return false;
     if (has(v.single_shared[0], p) && !has(e.att_marks, p)) {
-        for (M m = Ap & W.S1; m; m &= m - 1) {
-            const b_gamt<M>* ds = W.cur(std::countr_zero(m));
+        for (int x : points(Ap & W.S1)) {
+            const b_gamt<M>* ds = W.cur(x);
             if (ds && ds->nlib != 2) return false;
         }
     }
@@ -253,7 +239,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     // IN, OUT, BIG and w over the attacker strings, last to first.
     int w = 1;
     for (int i = v.side_count[0] - 1; i >= 0; --i) {
-        const b_gamt<M>* a = e.cur_strings[e.side_lists[0][i]];
+        const b_gamt<M>* a = node_string(e, e.side_lists[0][i]);
         if (!a) continue;
         if (a->string & H) {
             cs.IN |= a->adjacent;
@@ -265,8 +251,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     }
     // 13.1 An empty point between held and loose strings next to a big
     // short-liberty string marks p.
-    for (M m = t.empty & cs.OUT & cs.IN & ~R.cnn_cand; m; m &= m - 1) {
-        const int x = std::countr_zero(m);
+    for (int x : points(t.empty & cs.OUT & cs.IN & ~R.cnn_cand)) {
         if (e.adj_mask[x] & cs.BIG & R.lib2) {
             e.att_marks |= bp;
             break;
@@ -319,7 +304,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (U && !e.race_moves && within(R.enc_area & t.stones[0], v.enc_area[0] | bp | H) &&
             (v.open_area[0] & ~e.closed_areas & ~e.ob_result_cur)) {
             int k = -1;
-            for (int j = 0; j < e.area_count && j < kW; ++j)
+            for (int j = 0; j < e.area_count && j < width<M>::W; ++j)
                 if (e.area_set[j] & U) {
                     k = j;
                     break;
@@ -328,7 +313,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         }
         if (within(H, R.atari) && (R.kos_att & cs.IN)) {
             f |= 0x20;
-        } else if (std::has_single_bit(H) && !(cs.IN & W.S1)) {
+        } else if (one(H) && !(cs.IN & W.S1)) {
             f |= 0x20;
         } else if (H & R.lib2) {
             const int y = low(R.shared_libs & cs.IN & ~R.kos_att & ~W.EDGE);
@@ -370,9 +355,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             } else {
                 int reps = 0;  // strings of the held ladder stones
                 for (M r = H & v.ladder_strings; r;) {
-                    const int x = low(r);
-                    const b_gamt<M>* a = W.cur(x);
-                    r &= ~bit<M>(x);
+                    const b_gamt<M>* a = W.cur(pop_low(r));
                     if (a) {
                         ++reps;
                         r &= ~a->string;
@@ -423,10 +406,8 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (within(H, R.enc_wall)) lv += 1;
     if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) && (P.A & R.shared_libs & ~v.shared_libs[0]))
         lv += 0x20;
-    for (M xs =
-             R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp & ~e.pair_moves & ~R.eyes_att;
-         xs; xs &= xs - 1) {
-        const int x = std::countr_zero(xs);
+    for (int x : points(R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp & ~e.pair_moves &
+                        ~R.eyes_att)) {
         if (e.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
         if (e.ring2_mask[x] & v.touch[0] & ~R.atari) lv -= 4;
     }
@@ -456,13 +437,12 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
         }
         return b;
     }
-    const M gain = e.alive_att[p] & ~e.alive_att[kW - 1] & ~P.bp;
+    const M gain = e.alive_att[p] & ~e.alive_att[width<M>::current] & ~P.bp;
     if (((e.goal_mask | W.T.string) & v.lib2) || has(e.race_ko_moves, p) || !gain) return b;
     const M P0 = gain & ~W.pp.KOA;
     const int k = cnt(P0);
     M N = 0, AN = 0, RN = 0, LA = 0;
-    for (M m = P0; m; m &= m - 1) {
-        const int x = std::countr_zero(m);
+    for (int x : points(P0)) {
         if (!has(N, x)) {
             if (const b_gamt<M>* r = W.trial(P, x)) {
                 N |= r->string;
@@ -473,10 +453,9 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
         if (const b_gamt<M>* c = W.cur(x); c && c->nlib == 1) LA |= c->adjacent;
     }
     M CA = 0;
-    for (M m = AN & t.captured; m; m &= m - 1) CA |= e.adj_mask[std::countr_zero(m)];
+    for (int x : points(AN & t.captured)) CA |= e.adj_mask[x];
     CA &= ~v.cnn[0];
-    for (M m = CA & t.stones[0] & ~N; m; m &= m - 1) {
-        const int x = std::countr_zero(m);
+    for (int x : points(CA & t.stones[0] & ~N)) {
         if (has(N, x)) continue;
         if (const b_gamt<M>* r = W.trial(P, x)) {
             N |= r->string;
@@ -489,12 +468,12 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
     if (!LS || (has(v.ladder_strings2, p) && (t.ncapt == 0 || k < 3 || k <= cv.ns))) {
         b2 = k + 0x80;
     } else {
-        const b_gamt<M>* mk = e.cur_strings[kW - 1];
+        const b_gamt<M>* mk = node_string(e, width<M>::kind4_index);
         const M mk_adj = mk ? mk->adjacent : M{0};
         int c;
         if (!(mk_adj & AN) || (AN & W.EMPTY & v.enc_area[0])) {
             c = 0x300;
-            if (std::has_single_bit(N) && within(N, W.EDGE)) c = within(N, W.CORNER) ? 0x480 : 0x580;
+            if (one(N) && within(N, W.EDGE)) c = within(N, W.CORNER) ? 0x480 : 0x580;
         } else {
             const bool small = cnt(LS) < 3 &&
                                (!(N & v.atari) || cnt(LS) != 2 || (!(t.captured & AN) && !(v.enc_wall[0] & RN))) &&
@@ -516,7 +495,7 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const b_gamt<M>& t = *P.t;
     const int V = cv.V, ns = cv.ns;
     const bool in_big = has(e.big_area, p);
-    const bool vital = e.vital_point >= 0 && e.vital_point < kW - 3;
+    const bool vital = e.vital_point >= 0 && e.vital_point < width<M>::region_max;
     if (!in_big && !has(e.open_target, p)) return 0;
     const bool goal0 = e.cur_ply.goal_side == 0;
     const bool eyes63 = has(W.R63.eyes_att, p);
@@ -568,8 +547,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
             b = 0x290;
         } else if (P.A & W.S1 & v.atari) {
             int a = 0;
-            for (M m = t.captured; m; m &= m - 1) {
-                const b_gamt<M>* c = W.cur(std::countr_zero(m));
+            for (int x : points(t.captured)) {
+                const b_gamt<M>* c = W.cur(x);
                 if (c && (c->adjacent & v.atari)) ++a;
             }
             if (a > 1) b = 0x380 + t.nlib;
@@ -625,7 +604,7 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1;
     int n_in = 0, n_cov = 0, n_sh = 0, n_out = 0;
-    for (int k = 0; k < e.area_count && k < kW; ++k) {
+    for (int k = 0; k < e.area_count && k < width<M>::W; ++k) {
         const M A = e.area_set[k];
         if (!A) continue;
         if (within(A, Mp)) {
@@ -714,7 +693,8 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         while (b < 0 && rule <= 16) {
             switch (rule) {
             case 1:
-                if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) && (P.D & e.alive_att[kW - 1] & e.ob_result_cur))
+                if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) &&
+                    (P.D & e.alive_att[width<M>::current] & e.ob_result_cur))
                     b = 0x280;
                 break;
             case 2:
@@ -895,8 +875,8 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
     if ((R.ladder_strs & ADJ_A) && (R.ladder_strs & v.touch_nolib[0] & ~W.EDGE)) {
         const M TN = R.ladder_strs & v.touch_nolib[0] & ~W.EDGE;
         int b = 0x300;
-        for (M m = TN; m; m &= m - 1)
-            if (e.ring2_mask[std::countr_zero(m)] & v.touch_nolib[0] & ~TN & ~(W.S1 & v.atari)) {
+        for (int x : points(TN))
+            if (e.ring2_mask[x] & v.touch_nolib[0] & ~TN & ~(W.S1 & v.atari)) {
                 b = 0x500;
                 break;
             }
@@ -954,15 +934,11 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const int sw = cnt(W2);
     const b_gamt<M>* lowest = nullptr;
     for (M m = W2; m;) {
-        const int x = low(m);
-        const b_gamt<M>* r = W.trial(P, x);
+        const b_gamt<M>* r = W.trial(P, pop_low(m));
         if (!lowest) lowest = r;
-        if (!r) {
-            m &= m - 1;
-            continue;
-        }
+        if (!r) continue;
         ++k;
-        m &= ~r->string & ~bit<M>(x);
+        m &= ~r->string;
     }
     if (sw < 3 && lowest && lowest->nlib < 3 && k > 0) --k;
 
@@ -976,7 +952,7 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (ev - ns > cv.v) cv.v = ev - ns;
         return;
     }
-    if (cp.reply_def == kW - 1 && has(cp.question_mask, p)) {
+    if (cp.reply_def == width<M>::pass_index && has(cp.question_mask, p)) {
         if (ns > 0) {
             if (0x100 - ns > cv.v) cv.v = 0x100 - ns;
             return;
@@ -1020,7 +996,8 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const b_gamt<M>& t = *P.t;
     const int c1 = cv.c1, ns = cv.ns;
     int& lv = cv.v;
-    const bool vital0 = has(e.big_area, p) && e.vital_point >= 0 && e.vital_point < kW - 3 && e.vital_score[p] == 0;
+    const bool vital0 =
+        has(e.big_area, p) && e.vital_point >= 0 && e.vital_point < width<M>::region_max && e.vital_score[p] == 0;
 
     // 18.1 Races.
     const bool k1 = has(e.race_hit_moves, p), k2 = has(e.race_win_moves, p), k3 = has(e.race_cut_moves, p);
@@ -1035,7 +1012,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (!(k1 && k2)) {
         single_hit();
     } else if (!(R.group & t.string) && !has(e.open_target, p)) {
-        if (!(e.alive_att[p] & e.open_target & ~e.alive_att[kW - 1] & ~W.EDGE)) single_hit();
+        if (!(e.alive_att[p] & e.open_target & ~e.alive_att[width<M>::current] & ~W.EDGE)) single_hit();
         else lv = race_level;
     } else {
         lv = vital0 ? lv + 1 : race_level;
@@ -1099,7 +1076,7 @@ void score(lv_work<M>& W, int p) {
     cv.DL = (t.captured | R.ladder_strs) & W.S1;
     cv.nD = cnt(cv.DL);
     cv.H = e.safe_gain[p];
-    cv.c2 = cnt(cv.H & ~e.alive_att[kW - 1] & ~bp);
+    cv.c2 = cnt(cv.H & ~e.alive_att[width<M>::current] & ~bp);
     cv.ns = (t.string & v.ladder_strings2) ? t.nstone : 0;
     const int ns = cv.ns, c1 = cv.c1;
 
@@ -1184,10 +1161,10 @@ requires width<M>::is64 void gamval0_levels(tsuobj<M>& e, const gv0_sets<M>& s, 
     W.LINE2 = e.line2_pts;
     W.CORNER = e.corner_pts;
     for (int i = 0; i < e.vald.side_count[0]; ++i) {
-        const b_gamt<M>* a = e.cur_strings[e.side_lists[0][i]];
+        const b_gamt<M>* a = node_string(e, e.side_lists[0][i]);
         if (a && a->nlib == 1 && a->nstone >= 2 && (a->ring2 & e.open_target)) W.ATARI_DIAG |= a->string;
     }
-    const int n = s.NC < 0 ? 0 : s.NC > kW ? kW : s.NC;
+    const int n = s.NC < 0 ? 0 : s.NC > width<M>::W ? width<M>::W : s.NC;
     for (int i = 0; i < n; ++i) {
         const int p = s.list[i];
         if (p < 0 || p >= width<M>::region_max) continue;

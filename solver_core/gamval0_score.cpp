@@ -6,54 +6,24 @@
 // is false, its trial record reads as empty).
 #include "solver_core/gamval0_score.h"
 
-#include <bit>
 #include <cstdint>
 
 #include "solver_core/btlchk.h"
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/obchk.h"
-#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
-using sets::bit;
-using sets::cnt;
-using sets::has;
-using sets::low;
-
-constexpr int kW = 64;
-constexpr int kCur = 63;  // record of the current position
-
-// The record of the current position's string on i; null for a point without
-// a stone.
-template <class M>
-const b_gamt<M>* cur_str(const tsuobj<M>& e, int i) {
-    if (i < 0 || i >= kW || !e.cur_strings || !e.gamt_cur) return nullptr;
-    if (!((e.gamt_cur->stones[0] | e.gamt_cur->stones[1]) & bit<M>(i))) return nullptr;
-    return e.cur_strings[i];
-}
-
-// Union of the current strings on the stones of m.
-template <class M>
-M strings_of(const tsuobj<M>& e, M m) {
-    M out = 0;
-    for (M r = m; r; r &= r - 1) {
-        const int i = std::countr_zero(r);
-        if (out & bit<M>(i)) continue;
-        const b_gamt<M>* s = cur_str(e, i);
-        if (s) out |= s->string;
-    }
-    return out;
-}
-
 // Union of the orthogonal neighbours of the points of m.
 template <class M>
 M nbrs_of(const tsuobj<M>& e, M m) {
     M out = 0;
-    for (; m; m &= m - 1) out |= e.adj_mask[std::countr_zero(m)];
+    for (int p : points(m)) out |= e.adj_mask[p];
     return out;
 }
 
@@ -75,7 +45,7 @@ cand_view<M> view(const tsuobj<M>& e, int p) {
 // The candidate list of the set-up, kept to region points.
 template <class M>
 M candidates(const tsuobj<M>& e, const gv0_sets<M>& s) {
-    return s.L & e.region_mask & ~bit<M>(kCur);
+    return s.L & e.region_mask & ~bit<M>(width<M>::pass_index);
 }
 
 template <class M>
@@ -101,8 +71,7 @@ M cutting_points(simple_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
     M cut = v.shared_libs[0] & v.tried & c.s.ADJ_A & ~c.s.LX & ~(v.kos_att & ~v.shared_libs2[0]) & e.region_mask;
-    for (M m = cut; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(cut)) {
         const b_gamt<M>* t = trial_string(e, p, p);
         if (t && (t->string & e.open_target)) cut &= ~bit<M>(p);
     }
@@ -117,9 +86,10 @@ template <class M>
 void prune_pairs(simple_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     if (cnt(c.cut) < 2) return;
-    int list[kW];
+    constexpr int W = width<M>::W;
+    int list[W];
     const int n = bptstk(c.cut, list);
-    const int layers = e.layer_count < 0 ? 0 : (e.layer_count > kW ? kW : e.layer_count);
+    const int layers = e.layer_count < 0 ? 0 : (e.layer_count > W ? W : e.layer_count);
     for (int i = n - 1; i >= 0; --i) {
         const int p = list[i];
         if (!has(c.cut, p)) continue;
@@ -260,17 +230,14 @@ template <class M>
 requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) {
     check_node(e);
     const vald_t<M>& v = e.vald;
-    simple_ctx<M> c{e, s, v, e.cand_eval[kCur], e.gamt_cur->stones[0], e.gamt_cur->stones[1], 0};
+    simple_ctx<M> c{e, s, v, e.cand_eval[width<M>::current], e.gamt_cur->stones[0], e.gamt_cur->stones[1], 0};
     const int d = e.depth;
     const ply_record<M>& cp = e.cur_ply;
 
     c.cut = cutting_points(c);
     prune_pairs(c);
 
-    int list[kW];
-    const int n = bptstk(candidates(e, s), list);
-    for (int i = 0; i < n; ++i) {
-        const int p = list[i];
+    for (int p : points(candidates(e, s))) {
         const cand_view<M> cv = view(e, p);
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
@@ -326,7 +293,7 @@ struct prep_ctx {
     const candval_t<M>& R63;
     M S0, S1, L;
     M ka;  // attacker ko points among the held points, less the multiply shared liberties
-    int list[kW];
+    int list[width<M>::W];
     int n;
 };
 
@@ -355,7 +322,7 @@ void analyse_candidates(prep_ctx<M>& c) {
             e.free_empty &= ~bp;
         } else if (t && t->nstone == 1 && t->nlib < 3 && has(e.class2_pts & e.edge_pts & ~R.enc_wall, p)) {
             const int f = low(t->adjacent & c.S1 & e.edge_pts);
-            const b_gamt<M>* fs = cur_str(e, f);
+            const b_gamt<M>* fs = node_string(e, f);
             if (fs && (fs->libs & R.kos_def)) e.weak_nbr_moves |= bp;
         }
 
@@ -424,12 +391,12 @@ void analyse_candidates(prep_ctx<M>& c) {
             } else if (has(c.ka, p) && !(A & v.touch_nolib[1] & (c.S0 | c.S1))) {
                 X |= R.enc_area;
                 e.ob_result[p] = X;
-                e.alive_att[p] = e.alive_att[kCur];
+                e.alive_att[p] = e.alive_att[width<M>::current];
             } else if (has(e.edge_pts & ~R.enc_wall, p) && t->nstone >= 2 && (A & v.marked_libs[0]) &&
                        !((A | e.ring2_mask[p]) & (c.S1 | (c.S0 & v.enc_wall[0])))) {
                 X |= R.enc_area;
                 e.ob_result[p] = X;
-                e.alive_att[p] = e.alive_att[kCur];
+                e.alive_att[p] = e.alive_att[width<M>::current];
                 e.att_marks |= bp;
             } else {
                 X = obchk(e, p);
@@ -489,8 +456,8 @@ void zone_pass(prep_ctx<M>& c) {
         const M Mp = e.ob_result[p];
         if (!(Mp & ~ob0) || !(has(Mp, p) || t->ncapt > 0)) continue;
         M Z = e.region_mask & ~(v.tmask_fixed & v.enc_gaps[0]) & ~R.ob_pts2;
-        for (M m = R.me_pts2; m; m &= m - 1) {
-            const b_gamt<M>* x = trial_string(e, p, std::countr_zero(m));
+        for (int y : points(R.me_pts2)) {
+            const b_gamt<M>* x = trial_string(e, p, y);
             if (x && (x->adjacent & R.ob_pts2)) Z &= ~x->libs;
         }
         const M seed = Z & v.tgroup_adj;
@@ -569,8 +536,7 @@ void safe_gains(prep_ctx<M>& c) {
         }
         // 6.2
         bool unique = true;
-        for (M m = triedL & ~bp; m; m &= m - 1) {
-            const int q = std::countr_zero(m);
+        for (int q : points(triedL & ~bp)) {
             if (!(Mp & ~(e.ob_result[q] | c.S1))) {
                 unique = false;
                 break;
@@ -580,16 +546,16 @@ void safe_gains(prep_ctx<M>& c) {
         // 6.3
         M H = t->stones[0] & Mp & e.alive_att[p] & ~ob0;
         const M old = H & c.S0;
-        const b_gamt<M>* s1 = old ? cur_str(e, low(old)) : nullptr;
+        const b_gamt<M>* s1 = old ? node_string(e, low(old)) : nullptr;
         if (s1 && !(old & ~s1->string) && take_out(c, p, t, R, *s1)) H &= ~s1->string;
         // 6.4
-        if (!H && (e.alive_att[p] & t->stones[0] & ~e.alive_att[kCur]) && cnt(Mp & ~ob0) >= 5)
-            H = e.alive_att[p] & t->stones[0] & ~e.alive_att[kCur];
+        if (!H && (e.alive_att[p] & t->stones[0] & ~e.alive_att[width<M>::current]) && cnt(Mp & ~ob0) >= 5)
+            H = e.alive_att[p] & t->stones[0] & ~e.alive_att[width<M>::current];
         // 6.5
         if (H && t->ncapt == 0 && !(R.ladder_strs & c.S1)) {
             M adj2 = 0;
-            for (M m = e.adj_mask[p] & c.S1; m; m &= m - 1) {
-                const b_gamt<M>* ds = cur_str(e, std::countr_zero(m));
+            for (int x : points(e.adj_mask[p] & c.S1)) {
+                const b_gamt<M>* ds = node_string(e, x);
                 if (ds && ds->nlib == 2) adj2 |= ds->adjacent;
             }
             if (adj2) H &= t->string | ~adj2;
@@ -611,7 +577,8 @@ void area_sets(prep_ctx<M>& c) {
     const vald_t<M>& v = c.v;
     e.shared_areas = e.wrap_moves = e.cover_moves = e.wrap_single = e.cover_single = 0;
     const bool goal_not_mover = e.cur_ply.goal_side != e.defender_to_move;
-    const int na = e.area_count < 0 ? 0 : (e.area_count > kW ? kW : e.area_count);
+    constexpr int W = width<M>::W;
+    const int na = e.area_count < 0 ? 0 : (e.area_count > W ? W : e.area_count);
     for (int k = 0; k < na; ++k) {
         if (e.area_adj_at[k] & c.S1 & (v.atari | v.ladder_strings)) continue;
         const M A = e.area_set[k];
@@ -652,7 +619,7 @@ void races(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
     const ply_record<M>& cp = e.cur_ply;
-    btlchk(e, kCur);
+    btlchk(e, width<M>::current);
     if (c.n == 0) {
         e.free_empty &= ~e.race_moves;
     } else {
@@ -661,7 +628,7 @@ void races(prep_ctx<M>& c) {
             const int p = c.list[i];
             const cand_view<M> cv = view(e, p);
             if (!cv.t) continue;
-            if (cp.reply_def == kCur && has(cp.question_mask, p)) continue;
+            if (cp.reply_def == width<M>::pass_index && has(cp.question_mask, p)) continue;
             U |= (cv.R.enc_wall_ext & cv.t->stones[0] & v.open_area[0]) | e.safe_gain[p];
         }
         if (U) {
@@ -676,7 +643,7 @@ void races(prep_ctx<M>& c) {
                 const b_gamt<M>* t = cv.t;
                 if (!t || has(e.weak_nbr_moves, p)) continue;
                 const M al = e.alive_att[p];
-                if (has(v.ladder_strings2, p) && !((al & ~e.alive_att[kCur]) && t->ncapt > 0)) continue;
+                if (has(v.ladder_strings2, p) && !((al & ~e.alive_att[width<M>::current]) && t->ncapt > 0)) continue;
                 if (!(al & ~e.ob_union[0])) continue;
                 if (!(t->nlib > 2 || !has(e.ob_result_cur & ~cv.R.enc_wall, p))) continue;
                 btlchk(e, p);
@@ -689,8 +656,8 @@ void races(prep_ctx<M>& c) {
 // Whether an attacker string with exactly two liberties is next to a point of m.
 template <class M>
 bool two_lib_att_next(const tsuobj<M>& e, M stones, int q) {
-    for (M m = e.adj_mask[q] & stones; m; m &= m - 1) {
-        const b_gamt<M>* s = cur_str(e, std::countr_zero(m));
+    for (int x : points(e.adj_mask[q] & stones)) {
+        const b_gamt<M>* s = node_string(e, x);
         if (s && s->nlib == 2) return true;
     }
     return false;
@@ -710,8 +677,8 @@ void area_moves(prep_ctx<M>& c) {
 
     // 9.1
     const M out_wall = c.S0 & ~v.enc_wall[0];
-    for (M m = c.R63.bad_moves & e.region_mask; m; m &= m - 1)
-        if (two_lib_att_next(e, out_wall, std::countr_zero(m))) {
+    for (int q : points(c.R63.bad_moves & e.region_mask))
+        if (two_lib_att_next(e, out_wall, q)) {
             e.area_moves0 = 0;
             return;
         }
@@ -719,8 +686,8 @@ void area_moves(prep_ctx<M>& c) {
     // 9.2
     if (e.area_count == 1) {
         const M A0 = e.area_set[0];
-        int score[kW];
-        int list[kW];
+        int score[width<M>::W];
+        int list[width<M>::W];
         const int n = bptstk(e.area_moves0, list);
         int best = 0x7fffffff;
         for (int i = 0; i < n; ++i) {
@@ -755,8 +722,11 @@ void area_moves(prep_ctx<M>& c) {
     if (cnt(e.area_moves0) > 1) {
         bool keep = false;
         const M held2 = c.S0 & e.ob_result_cur;
-        for (M m = e.area_moves0 & ~v.cnn_cand[0]; m && !keep; m &= m - 1)
-            keep = two_lib_att_next(e, held2, std::countr_zero(m));
+        for (int q : points(e.area_moves0 & ~v.cnn_cand[0]))
+            if (two_lib_att_next(e, held2, q)) {
+                keep = true;
+                break;
+            }
         if (!keep) e.area_moves0 = 0;
     }
 }
@@ -767,14 +737,15 @@ template <class M>
 requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s, gv0_prep<M>& pr) {
     check_node(e);
     const vald_t<M>& v = e.vald;
-    prep_ctx<M> c{e, s,  pr, v, e.cand_eval[kCur], e.gamt_cur->stones[0], e.gamt_cur->stones[1], candidates(e, s),
-                  0, {}, 0};
+    prep_ctx<M> c{
+        e, s,  pr, v, e.cand_eval[width<M>::current], e.gamt_cur->stones[0], e.gamt_cur->stones[1], candidates(e, s),
+        0, {}, 0};
     c.n = bptstk(c.L, c.list);
 
     // 1. Race masks.
     M CL = e.corner_pts & v.empty;
-    for (int i = 0; i < v.side_count[1] && i < kW; ++i) {
-        const b_gamt<M>* ds = cur_str(e, e.side_lists[1][i]);
+    for (int i = 0; i < v.side_count[1] && i < width<M>::W; ++i) {
+        const b_gamt<M>* ds = node_string(e, e.side_lists[1][i]);
         if (ds) CL |= ds->libs;
     }
     pr.CL = CL;
@@ -789,8 +760,8 @@ requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s,
 
     // 5. Ladder neighbours.
     pr.LN = 0;
-    for (int i = 0; i < v.side_count[1] && i < kW; ++i) {
-        const b_gamt<M>* ds = cur_str(e, e.side_lists[1][i]);
+    for (int i = 0; i < v.side_count[1] && i < width<M>::W; ++i) {
+        const b_gamt<M>* ds = node_string(e, e.side_lists[1][i]);
         if (ds && (ds->string & v.ladder_strings) && (ds->adjacent & e.ob_result_cur)) pr.LN |= ds->string;
     }
 

@@ -7,27 +7,16 @@
 // not apply.
 #include "solver_core/obchk.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
-#include "solver_core/setops.h"
+#include "solver_core/mask.h"
 #include "solver_core/shape.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
-using sets::cnt;
-using sets::has;
-using sets::high;
-using sets::low;
-using sets::lowbit;
-using sets::one;
-
-constexpr int kW = 64;
-constexpr int kTarget = 61;
 
 // One enclosed area: its points, outside and diagonal neighbours, and the
 // area grown by the extension pass.
@@ -39,6 +28,7 @@ struct area_rec {
 // Working sets of one call (named as in the analysis).
 template <class M>
 struct ob_work {
+    using T = width<M>;
     tsuobj<M>& e;
     const int w;
     const bool cand;  // w is a tried move, not the current position
@@ -49,7 +39,7 @@ struct ob_work {
     const b_gamt<M>* MS = nullptr;
 
     M Sa = 0, Sd = 0, E = 0, STONES = 0;
-    const b_gamt<M>* strs[2][kW]{};  // strings of each side, in list order
+    const b_gamt<M>* strs[2][T::W]{};  // strings of each side, in list order
     int count[2] = {0, 0};
 
     M MOVED = 0, MADJ = 0, MRING = 0, CAP = 0;
@@ -59,12 +49,12 @@ struct ob_work {
     M WEAK = 0, DEFATARI = 0, ATLIB = 0, ATLIB2 = 0, CAPT = 0;
     M SAFE = 0, SAFEADJ = 0, WALLADJ = 0, SPLIT = 0, ALIVE = 0, ALIVEADJ = 0, DEADADJ = 0;
     M IGNATARI = 0, SHAREDAT = 0;
-    M BLOCKS[kW]{};
+    M BLOCKS[T::W]{};
     int nblocks = 0;
 
     M GFLOOD = 0, HOLES = 0, DWEAK = 0, OPEN = 0;
     M USED = 0, NOGO = 0, PAIR2 = 0, SPLIT2 = 0, FRONT = 0;
-    M PAIRS[kW]{};
+    M PAIRS[T::W]{};
     int npairs = 0;
     int k = 0;
 
@@ -74,7 +64,7 @@ struct ob_work {
     M GAPS = 0, DIAGPAIR = 0;
 
     M EYEPTS = 0, EYESTR = 0, ALIVEOK = 0, PAIRSEEDS = 0;
-    area_rec<M> recs[kW]{};
+    area_rec<M> recs[T::W]{};
     int nrecs = 0;
     M JOINED = 0;
 
@@ -83,14 +73,11 @@ struct ob_work {
     int nareas = 0;
 
     ob_work(tsuobj<M>& env, int w_, bool c)
-        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[kW - 1]), v(env.vald) {}
+        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
 
     // The string record on p in the analysed position; null for a point
     // without a stone there or an index outside the table.
-    const b_gamt<M>* rec(int p) const {
-        if (p < 0 || p >= kW || !has(STONES, p)) return nullptr;
-        return map[p];
-    }
+    const b_gamt<M>* rec(int p) const { return string_on(map, STONES, p); }
     M str(int p) const {
         const b_gamt<M>* r = rec(p);
         return r ? r->string : M{0};
@@ -103,14 +90,14 @@ struct ob_work {
         const b_gamt<M>* r = rec(p);
         return r ? r->libs : M{0};
     }
-    M N(int p) const { return p >= 0 && p < kW ? e.adj_mask[p] : M{0}; }
+    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
     // Diagonal neighbours; the target pseudo-string's are those of its record.
     M D(int p) const {
-        if (p == kTarget) {
+        if (p == T::target_index) {
             const b_gamt<M>* r = rec(p);
             return r ? r->ring2 : e.ring2_mask[p];
         }
-        return p >= 0 && p < kW ? e.ring2_mask[p] : M{0};
+        return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0};
     }
     M edge() const { return e.edge_pts; }
     M line2() const { return e.line2_pts; }
@@ -120,6 +107,7 @@ struct ob_work {
 
 template <class M>
 void take_inputs(ob_work<M>& o) {
+    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     candval_t<M>& X = o.X;
@@ -137,11 +125,9 @@ void take_inputs(ob_work<M>& o) {
         o.CAP = ms->captured;
         o.STONES = o.Sa | o.Sd;
         for (int s = 0; s < 2; ++s) {
-            int list[kW];
-            const int n = bptstk(X.side_reps[s], list);
             o.count[s] = 0;
-            for (int i = 0; i < n; ++i) {
-                const b_gamt<M>* r = o.rec(list[i]);
+            for (int p : points(X.side_reps[s])) {
+                const b_gamt<M>* r = o.rec(p);
                 if (!r) prnerr(e, kObNoString);
                 o.strs[s][o.count[s]++] = r;
             }
@@ -153,7 +139,7 @@ void take_inputs(ob_work<M>& o) {
         o.LADDEF = X.ladder_strs & o.Sd;
         o.LAD = has(v.ladder_strings2, o.w) ? (v.ladder_strings | o.MOVED) : (v.ladder_strings & ~o.MOVED);
     } else {
-        if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= width<M>::map_levels ||
+        if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= T::map_levels ||
             e.cur_strings != e.string_map[e.gamt_count])
             prnerr(e, kObNoPosition);
         X.tgt_zone = v.tmask;
@@ -166,7 +152,7 @@ void take_inputs(ob_work<M>& o) {
         o.E = v.empty;
         o.STONES = o.Sa | o.Sd;
         for (int s = 0; s < 2; ++s) {
-            const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > kW ? kW : v.side_count[s]);
+            const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > T::W ? T::W : v.side_count[s]);
             o.count[s] = 0;
             for (int i = 0; i < n; ++i) {
                 const b_gamt<M>* r = o.rec(e.side_lists[s][i]);
@@ -225,7 +211,7 @@ void weak_attackers(ob_work<M>& o) {
         const b_gamt<M>* r = o.strs[0][i];
         if (r->string & o.MOVED) continue;
         const int rep = r->repr;
-        if (rep < 0 || rep >= kW) continue;
+        if (rep < 0 || rep >= width<M>::W) continue;
         if (has(o.e.cand_eval[rep].ladder_hits, o.w)) o.WEAK &= ~r->string;
     }
 }
@@ -258,16 +244,14 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
         if (G) return false;
     }
     M Zk = 0;
-    for (M m = Z; m; m &= m - 1) {
-        const int z = std::countr_zero(m);
+    for (int z : points(Z)) {
         if (o.N(z) & o.E & ~dadj) Zk |= bit<M>(z);
     }
     Z = Zk;
 
     const M O = dlibs & ~((v.tmask_fixed | X.enc_reach) & o.GLIB);
     int k = 0;
-    for (M m = O; m; m &= m - 1) {
-        const int z = std::countr_zero(m);
+    for (int z : points(O)) {
         const M nz = o.N(z);
         if (nz & Z) return false;
         if (!has(o.EV, z) && (dlibs & ~(nz | o.EV | bit<M>(z)))) return false;
@@ -406,8 +390,7 @@ void attacker_strings(ob_work<M>& o) {
                         const M es = dq & line2 & o.E;
                         T = t | es;
                         bool strong = false, blocked = false;
-                        for (M m = es; m; m &= m - 1) {
-                            const int x = std::countr_zero(m);
+                        for (int x : points(es)) {
                             if (o.N(x) & line2 & o.Sa & ~o.LIB2) strong = true;
                             if ((o.N(x) | o.D(x)) & o.Sd & (edge | line2)) blocked = true;
                         }
@@ -421,8 +404,8 @@ void attacker_strings(ob_work<M>& o) {
                         const M es = dq & edge & o.E;
                         T = (nq & edge) | es;
                         bool blocked = false;
-                        for (M m = es; m; m &= m - 1)
-                            if (o.N(std::countr_zero(m)) & o.Sd & ~o.LIB2) blocked = true;
+                        for (int x : points(es))
+                            if (o.N(x) & o.Sd & ~o.LIB2) blocked = true;
                         if (!blocked) {
                             if (nq & o.Sd & ~o.LIB2) o.SPLIT |= s;
                             made = true;
@@ -519,7 +502,7 @@ void defender_second(ob_work<M>& o) {
             int b = 0;
             while (b < o.nblocks && !(o.BLOCKS[b] & K)) ++b;
             if (b < o.nblocks) o.BLOCKS[b] |= K;
-            else if (o.nblocks < kW) o.BLOCKS[o.nblocks++] = K;
+            else if (o.nblocks < width<M>::W) o.BLOCKS[o.nblocks++] = K;
             if (d->adjacent & o.GRP) o.GLIB |= s;
             if (K & o.GLIB) o.WALLADJ |= K;
         }
@@ -560,7 +543,7 @@ void wall_flood(ob_work<M>& o) {
         }
         const int f = low(o.D(s) & o.Sd & o.ATARI);
         if (f < 0) continue;
-        const b_gamt<M>* F = e.cur_strings[f];
+        const b_gamt<M>* F = node_string(e, f);
         if (!F || (F->adjacent & o.ATARI)) continue;
         const int g = low(F->libs);
         if (g >= 0 && has(o.N(g), s)) o.HOLES |= bit<M>(s);
@@ -657,10 +640,10 @@ void wall_layers(ob_work<M>& o) {
         const int k = o.k;
         M LAYERADJ = 0, handled = 0;
         const M cand = o.ALIVE & o.Sa & ~o.USED;
-        int order[kW];
+        int order[width<M>::W];
         int n = bptstk(cand & ~(edge | line2), order);
         n += bptstk(cand & line2 & ~edge, order + n);
-        int tail[kW];
+        int tail[width<M>::W];
         const int ne = bptstk(cand & edge, tail);
         for (int i = ne - 1; i >= 0; --i) order[n++] = tail[i];
         for (int i = 0; i < n; ++i) {
@@ -685,7 +668,7 @@ void wall_layers(ob_work<M>& o) {
                         continue;
                     }
                     if (flag) continue;
-                } else if (s->nlib == 2 && !(s->adjacent & o.SHAREDAT) && o.npairs < kW) {
+                } else if (s->nlib == 2 && !(s->adjacent & o.SHAREDAT) && o.npairs < width<M>::W) {
                     o.PAIRS[o.npairs++] = s->adjacent;
                 }
                 if (f >= 0 && !(o.X.cnn_cand & K) && !(o.N(f) & K)) o.NOGO |= (o.D(f) | bit<M>(f)) & K & o.E;
@@ -704,7 +687,7 @@ void wall_layers(ob_work<M>& o) {
             }
             if (k >= 1) o.FRONT |= (s->adjacent & o.OPEN & LAYERADJ) | s->string;
         }
-        if (!(LAYERADJ & o.OPEN) || o.k + 1 >= kW) break;
+        if (!(LAYERADJ & o.OPEN) || o.k + 1 >= width<M>::W) break;
         o.USED = (o.USED | e.layers[k]) & ~(o.E & e.corner_pts);
         ++o.k;
     }
@@ -851,8 +834,7 @@ void wall_gaps(ob_work<M>& o) {
             if (a->nlib >= 3 && b->nlib >= 3) o.DIAGPAIR |= ((b->adjacent & a->ring2) | (a->adjacent & b->ring2)) & o.E;
         }
     }
-    for (M m = o.OPENLIBS & o.E & o.edge() & ~o.GAPS; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(o.OPENLIBS & o.E & o.edge() & ~o.GAPS)) {
         const M np = o.N(p);
         if ((np & o.E) && (np & live & ~o.edge())) o.GAPS |= bit<M>(p);
     }
@@ -868,19 +850,17 @@ M closure_test(ob_work<M>& o, M A, M AD, M Rp) {
         if ((a->string & AD & o.LIB2) && (a->libs & A & ~X.cnn_cand)) return 0;
     }
     M inner = 0;
-    for (M m = Rp; m; m &= m - 1) inner |= o.D(std::countr_zero(m)) & A;
+    for (int x : points(Rp)) inner |= o.D(x) & A;
     if (inner & ~(X.cnn_cand | X.me_pts2)) return 0;
     M contrib = 0;
     const M outside = ~(o.ALIVEOK | o.PAIRSEEDS | X.cnn_cand | A | o.EYEPTS);
-    for (M m = inner; m; m &= m - 1) {
-        const int r = std::countr_zero(m);
+    for (int r : points(inner)) {
         const int need = has(o.edge(), r) ? 1 : 2;
         if (cnt(o.D(r) & outside) < need) continue;
         if (!has(X.cnn_cand, r)) return 0;
         contrib |= o.N(r) | bit<M>(r);
     }
-    for (M m = contrib & o.Sd; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(contrib & o.Sd)) {
         contrib |= o.str(p) | o.libs(p);
     }
     return A & ~contrib;
@@ -902,8 +882,7 @@ void enclosed_areas(ob_work<M>& o) {
     o.ALIVEOK = o.ALIVE & ~o.ATARI;
 
     M SEEDS = 0;
-    for (M m = o.E & ~o.GLIB & e.region_mask; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(o.E & ~o.GLIB & e.region_mask)) {
         const M np = o.N(p);
         if (has(edge, p)) {
             if ((np & line2 & o.ALIVEOK) && !(np & edge & o.ALIVEOK)) SEEDS |= bit<M>(p);
@@ -912,15 +891,16 @@ void enclosed_areas(ob_work<M>& o) {
         for (int dir = 0; dir < 2; ++dir) {
             const int a = e.rnbr[p][dir], b = e.rnbr[p][dir + 2];
             const int c1 = e.rnbr[p][dir + 1], c2 = e.rnbr[p][(dir + 3) & 3];
-            auto open_side = [&](int c) { return c == kTarget || (has(e.region_mask, c) && !has(o.Sa, c)); };
+            auto open_side = [&](int c) {
+                return c == width<M>::target_index || (has(e.region_mask, c) && !has(o.Sa, c));
+            };
             if (has(o.ALIVEOK, a) && has(o.ALIVEOK, b) && open_side(c1) && open_side(c2)) {
                 SEEDS |= bit<M>(p);
                 break;
             }
         }
     }
-    for (M m = SEEDS; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(SEEDS)) {
         if (o.N(p) & SEEDS) o.PAIRSEEDS |= bit<M>(p);
     }
 
@@ -931,7 +911,7 @@ void enclosed_areas(ob_work<M>& o) {
 
     const M wallside = o.ALIVEOK | o.EYEPTS | o.PAIRSEEDS;
     M PENDING = e.region_mask & ~(wallside | (o.GLIB & o.E));
-    for (int guard = 0; PENDING && guard < kW; ++guard) {
+    for (int guard = 0; PENDING && guard < width<M>::W; ++guard) {
         getpab(e, PENDING, lowbit(PENDING));
         const M A = e.flood_set, AD = e.flood_adj, AR = e.flood_ring2;
         PENDING &= ~A;
@@ -950,7 +930,7 @@ void enclosed_areas(ob_work<M>& o) {
                 continue;
             }
         }
-        if (o.nrecs >= kW) break;
+        if (o.nrecs >= width<M>::W) break;
         o.recs[o.nrecs++] = area_rec<M>{A, AD, AR, A};
         e.area_pts_at[o.w] |= keep;
     }
@@ -968,8 +948,7 @@ void enclosed_areas(ob_work<M>& o) {
         }
         M ext = Z | (Y & o.E & edge);
         const M stones_near = o.Sa & (R.AR | R.AD | Z);
-        for (M m = Y & o.E & ~edge; m; m &= m - 1) {
-            const int y = std::countr_zero(m);
+        for (int y : points(Y & o.E & ~edge)) {
             if (!one(o.D(y) & stones_near)) ext |= bit<M>(y);
         }
         const M area = (ext & ~o.Sd) | R.A;
@@ -1026,8 +1005,7 @@ void target_reach(ob_work<M>& o) {
     const M edge = o.edge();
 
     M EXCL = 0;
-    for (M m = (o.GAPS | o.DIAGPAIR) & v.tried & o.EV; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points((o.GAPS | o.DIAGPAIR) & v.tried & o.EV)) {
         const M np = o.N(p);
         bool ex = false;
         if (has(o.GAPS, p)) {
@@ -1054,7 +1032,7 @@ void target_reach(ob_work<M>& o) {
     getpab(e, RA, seed & RA);
     const M FS = e.flood_set;
     M FA = e.flood_adj, FR = e.flood_ring2;
-    const b_gamt<M>* t = o.rec(kTarget);
+    const b_gamt<M>* t = o.rec(width<M>::target_index);
     if (t && (t->adjacent & FS)) {
         FA |= t->adjacent;
         FR |= t->ring2;
@@ -1062,8 +1040,8 @@ void target_reach(ob_work<M>& o) {
     } else {
         o.REACH = FS;
     }
-    for (M m = FS & o.STONES; m; m &= m - 1) {
-        const b_gamt<M>* r = o.rec(std::countr_zero(m));
+    for (int x : points(FS & o.STONES)) {
+        const b_gamt<M>* r = o.rec(x);
         if (r) FR |= r->ring2;
     }
     const M me2 = FA & ~o.REACH;
@@ -1072,16 +1050,13 @@ void target_reach(ob_work<M>& o) {
     X.me_masks[4] = me4;
 
     M add = 0;
-    for (M m = me4 & o.E; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(me4 & o.E)) {
         if (!(o.D(p) & FS & o.E)) add |= bit<M>(p);
     }
-    for (M m = me2 & o.GAPS; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(me2 & o.GAPS)) {
         if (!(o.N(p) & o.Sd)) add |= bit<M>(p);
     }
-    for (M m = me2 & o.DIAGPAIR & ~o.GAPS; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(me2 & o.DIAGPAIR & ~o.GAPS)) {
         add |= bit<M>(p) | (o.N(p) & o.DIAGPAIR);
     }
     o.REACH |= add;
@@ -1115,19 +1090,19 @@ void current_extras(ob_work<M>& o) {
             if (!(b->string & me2)) continue;
             M c = a->adjacent & b->adjacent;
             if (!(c & ~(v.tgroup | v.ladder_strings2))) continue;
-            for (M m = c & DK; m; m &= m - 1) LADLIBS |= o.libs(std::countr_zero(m));
+            for (int x : points(c & DK)) LADLIBS |= o.libs(x);
             c &= ~DK;
             M y = c & ((o.E & ~v.ladder_strings2) | o.ATARI);
             if (!y) {
                 y = c & v.ladder_strings;
                 if (!y) y = c;
                 M seen = 0;
-                for (M m = y & o.Sd; m; m &= m - 1) {
-                    const b_gamt<M>* r = o.rec(std::countr_zero(m));
+                for (int x : points(y & o.Sd)) {
+                    const b_gamt<M>* r = o.rec(x);
                     if (!r || (r->string & seen)) continue;
                     seen |= r->string;
                     const int rep = r->repr;
-                    if (rep < 0 || rep >= kW) continue;
+                    if (rep < 0 || rep >= width<M>::W) continue;
                     const M u = r->libs & ~excluded;
                     const M lp = e.cand_eval[rep].ladder_pts;
                     if (!(lp & u)) {
@@ -1148,19 +1123,19 @@ void current_extras(ob_work<M>& o) {
                 }
             } else if (!(v.marked_libs[0] & o.REACH & y)) {
                 LADLIBS |= y & o.E;
-                for (M m = y & o.STONES; m; m &= m - 1) LADLIBS |= o.libs(std::countr_zero(m));
+                for (int x : points(y & o.STONES)) LADLIBS |= o.libs(x);
             }
         }
     }
-    for (M m = reach_reps; m; m &= m - 1) {
-        const b_gamt<M>* r = o.rec(std::countr_zero(m));
+    for (int x : points(reach_reps)) {
+        const b_gamt<M>* r = o.rec(x);
         if (!r) continue;
         const M l = r->libs & ~(v.ladder_strings2 | excluded);
         if (l) LADLIBS |= l;
         else LADNEXT |= r->libs;
     }
     M lr = 0;
-    for (M m = LADNEXT; m; m &= m - 1) lr |= o.N(std::countr_zero(m));
+    for (int x : points(LADNEXT)) lr |= o.N(x);
     e.lad_reach = lr & ~(v.ladder_strings2 | excluded);
 
     M fe = o.E & ~(o.GAPS | o.REACH | o.DIAGPAIR | LADLIBS | e.lad_reach);
@@ -1188,7 +1163,7 @@ void area_verdict(ob_work<M>& o) {
         if (o.Sa & ADALL & outer) e.att_marks_x |= bit<M>(o.w);
     }
     M REST = e.region_mask & ~(o.RESULT | o.Sd);
-    for (int guard = 0; REST && guard < kW; ++guard) {
+    for (int guard = 0; REST && guard < width<M>::W; ++guard) {
         getpab(e, REST, lowbit(REST));
         const M A = e.flood_set, AD = e.flood_adj;
         REST &= ~A;
@@ -1259,7 +1234,7 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
         const M u2 = e.links_union & v.stone[0] & o.MOVED & ~(X.enc_wall | v.enc_links[0] | X.enc_links);
         const int lu = low(u2);
         if (!(nw & o.E) && lu >= 0) {
-            const b_gamt<M>* s = e.cur_strings[lu];
+            const b_gamt<M>* s = node_string(e, lu);
             if (s && !(s->adjacent & v.touch[0] & ~wb)) return true;
         }
         return false;
@@ -1274,7 +1249,7 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
         !(X.shared_libs & nw & e.ob_result_cur))
         return true;
     if (has(v.ladder_strings2, w) && (o.WALLSTONES2 & o.MRING & o.LIB2)) return true;
-    if (nl <= 3 && e.layer_count >= 3 && !((o.WALL | o.GRP) & o.MOVED) && e.layer_count - 1 < kW &&
+    if (nl <= 3 && e.layer_count >= 3 && !((o.WALL | o.GRP) & o.MOVED) && e.layer_count - 1 < width<M>::W &&
         has(e.layers[e.layer_count - 1], w) && !(nw & o.E))
         return true;
     return false;
@@ -1336,15 +1311,16 @@ void candidate_marks(ob_work<M>& o) {
             }
         }
     }
-    if (!has(e.att_marks_x, kTarget) && (e.att_marks & e.att_marks_x & wb)) e.att_marks &= ~wb;
+    if (!has(e.att_marks_x, width<M>::target_index) && (e.att_marks & e.att_marks_x & wb)) e.att_marks &= ~wb;
 }
 
 }  // namespace
 
 template <class M>
 requires width<M>::is64 M obchk(tsuobj<M>& e, int w) {
-    if (w < 0 || w >= kW) prnerr(e, kObBadIndex);
-    const bool cand = w < kW - 1;
+    using T = width<M>;
+    if (w < 0 || w >= T::W) prnerr(e, kObBadIndex);
+    const bool cand = w < T::current;
     // A trial record is current only for a move tried at this node.
     if (cand && !has(e.vald.tried, w)) return 0;
     ob_work<M> o(e, w, cand);
