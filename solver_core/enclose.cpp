@@ -61,7 +61,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     if (trial) {
         P.map = e.trial_map[a];
         const b_gamt<M>* top = P.map[a];
-        if (!top || !(top->string & bit<M>(a))) prnerr(e, kEcbNoTrialMove);
+        if (!top || !has(top->string, a)) prnerr(e, kEcbNoTrialMove);
         P.stones[0] = top->stones[0];
         P.stones[1] = top->stones[1];
         P.empty = top->empty;
