@@ -1,41 +1,27 @@
 // Connection reading: connection points of one side (cnnchk) and the target
 // group through rings of connections (gncon). Masks and table lookups only.
 #include "solver_core/connect.h"
-#include "solver_core/setops.h"
 
-#include <bit>
+#include "solver_core/mask.h"
 
 namespace tsucore {
 
 namespace {
 
-using sets::bit;
-
+// The record of the string on index i of the position (map and stones), or an
+// empty record when the index holds no string of it.
 template <class M>
-inline bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
-// Lowest index of m; m must not be empty.
-template <class M>
-inline int low(M m) {
-    return std::countr_zero(m);
-}
-
-// The record of the string on index i of the map, or an empty record when the
-// index holds no string of the position (`stones`).
-template <class M>
-const b_gamt<M>& string_at(b_gamt<M>* const* map, int i, M stones) {
+const b_gamt<M>& string_or_empty(b_gamt<M>* const* map, M stones, int i) {
     static const b_gamt<M> none{};
-    if (i < 0 || i >= width<M>::W || !(stones & bit<M>(i)) || !map[i]) return none;
-    return *map[i];
+    const b_gamt<M>* s = string_on<M>(map, stones, i);
+    return s ? *s : none;
 }
 
 // Union of the liberties of the strings on the points of pts.
 template <class M>
 M libs_of(b_gamt<M>* const* map, M pts, M stones) {
     M u = 0;
-    for (M m = pts & stones; m; m &= m - 1) u |= string_at<M>(map, low(m), stones).libs;
+    for (int p : points(pts & stones)) u |= string_or_empty<M>(map, stones, p).libs;
     return u;
 }
 
@@ -55,10 +41,10 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
     const M weak = own & lib2;
     M T3 = 0;
     if (s == 1) {
-        const b_gamt<M>& t = string_at<M>(map, T::target_index, stones);
+        const b_gamt<M>& t = string_or_empty<M>(map, stones, T::target_index);
         if (t.nlib >= 3) T3 = t.string;
     }
-    const b_gamt<M>& mk = string_at<M>(map, T::kind4_index, stones);
+    const b_gamt<M>& mk = string_or_empty<M>(map, stones, T::kind4_index);
     const M Mk = mk.string;
     const M Mlib = mk.adjacent & E0;
 
@@ -67,7 +53,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
     M& work = e.cnn_work;
 
     for (M rest = shared; rest;) {
-        const int p = std::bit_width(rest) - 1;
+        const int p = high(rest);
         rest &= ~bit<M>(p);
         if (p >= T::target_index) continue;  // shared liberties are region points
         const M bp = bit<M>(p);
@@ -81,7 +67,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             work |= bp;
             acc |= bp;
             alt |= libs_of<M>(map, N & weak, stones);
-            if (within(N, weak) && !(D & opp & atari) && std::popcount(alt) <= 3) R1[p] = alt;
+            if (within(N, weak) && !(D & opp & atari) && cnt(alt) <= 3) R1[p] = alt;
             R2[p] |= alt & ~bp;
         };
         auto mark = [&] { work |= bp; };
@@ -104,7 +90,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             continue;
         }
         // 4. Two or more open sides: not a connection point.
-        if (std::popcount(V) >= 2) continue;
+        if (cnt(V) >= 2) continue;
         const int q = low(V);
         const M bq = bit<M>(q);
 
@@ -171,7 +157,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
 
         if (!(opp & bq)) continue;  // an own pseudo-point cannot be in V
         // 6. One opponent stone q next to p: can the side capture it to connect?
-        const b_gamt<M>& S = string_at<M>(map, q, stones);
+        const b_gamt<M>& S = string_or_empty<M>(map, stones, q);
         if ((atari & bq) && !(S.adjacent & atari)) {
             take(V);
             continue;
@@ -245,7 +231,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         }
         const M K = R2[p] & ~acc;
         if (!(K & claimed)) result |= bp;
-        if (std::popcount(K) == 1 && (K & e.adj_mask[p])) {
+        if (one(K) && (K & e.adj_mask[p])) {
             const int r = low(K);
             const M outside = s == 1 ? ~(acc | own) : ~(acc | own | Mlib);
             if (e.adj_mask[r] & outside) claimed |= K;
@@ -253,9 +239,9 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             claimed |= K;
         }
     };
-    for (M m = acc & ~X; m; m &= m - 1) visit(low(m));
+    for (int p : points(acc & ~X)) visit(p);
     for (M m = acc & X; m;) {
-        const int p = std::bit_width(m) - 1;
+        const int p = high(m);
         m &= ~bit<M>(p);
         visit(p);
     }
@@ -281,11 +267,11 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
         const int r = reps[k];
         if (r < 0 || r >= W || !map[r]) continue;
         const b_gamt<M>& s = *map[r];
-        const int idx = (s.string & bit<M>(t)) ? t : r;
-        if (listed & bit<M>(idx)) continue;  // a string listed twice is one node
+        const int idx = has(s.string, t) ? t : r;
+        if (has(listed, idx)) continue;  // a string listed twice is one node
         listed |= bit<M>(idx);
         const M c = s.adjacent & C;
-        if (std::popcount(c) < 2) continue;
+        if (cnt(c) < 2) continue;
         if (idx == t) target_node = nodes;
         index[nodes] = idx;
         links[nodes] = c;
@@ -304,7 +290,7 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
         for (int i = 0; i < k; ++i) {
             const M common = links[seq[i]] & links[seq[(i + 1) % k]] & ~used;
             if (!common) return false;
-            used |= common & (~common + 1);
+            used |= lowbit(common);
         }
         return true;
     };
@@ -314,7 +300,7 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
             gained |= links[seq[i]];
         }
         for (int j = 0; j < nodes; ++j)
-            if (joined & bit<M>(index[j])) links[j] |= gained;
+            if (has(joined, index[j])) links[j] |= gained;
     };
     // Positions 2 and later: every node not yet in the sequence, lowest first.
     auto extend = [&](auto&& self, int pos, int k) -> void {
@@ -335,16 +321,16 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
         // Second position: the nodes not yet joined, lowest first; a node that
         // joined meanwhile is tried once and then every joined node is dropped.
         bool open[W];
-        for (int j = 0; j < nodes; ++j) open[j] = j != target_node && !(joined & bit<M>(index[j]));
+        for (int j = 0; j < nodes; ++j) open[j] = j != target_node && !has(joined, index[j]);
         for (int j = 0; j < nodes; ++j) {
             if (!open[j]) continue;
-            const bool was_joined = joined & bit<M>(index[j]);
+            const bool was_joined = has(joined, index[j]);
             seq[1] = j;
             extend(extend, 2, k);
             open[j] = false;
             if (was_joined)
                 for (int i = 0; i < nodes; ++i)
-                    if (joined & bit<M>(index[i])) open[i] = false;
+                    if (has(joined, index[i])) open[i] = false;
         }
     }
     return 0;

@@ -3,36 +3,16 @@
 // position. Allocation-free: point lists and the pocket list live on the stack.
 #include "solver_core/enclose.h"
 
-#include <bit>
 #include <utility>
 
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/shape.h"
 
 namespace tsucore {
 
 // Helpers of the enclosure reading (named: lambdas of ecbchk capture them).
 namespace enclose_detail {
-
-template <class M>
-inline M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-template <class M>
-inline bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
-template <class M>
-inline int low(M m) {
-    return std::countr_zero(m);
-}
-
-template <class M>
-inline int high(M m) {
-    return std::bit_width(m) - 1;
-}
 
 // One position as the enclosure reading sees it.
 template <class M>
@@ -53,8 +33,8 @@ struct ecb_pos {
 template <class M>
 const b_gamt<M>& string_at(const ecb_pos<M>& P, int i) {
     static const b_gamt<M> none{};
-    if (i < 0 || i >= width<M>::W || !((P.stones[0] | P.stones[1]) & bit<M>(i)) || !P.map[i]) return none;
-    return *P.map[i];
+    const b_gamt<M>* s = string_on<M>(P.map, P.stones[0] | P.stones[1], i);
+    return s ? *s : none;
 }
 
 // A pocket: the area and the unions of the strings around it.
@@ -81,7 +61,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     if (trial) {
         P.map = e.trial_map[a];
         const b_gamt<M>* top = P.map[a];
-        if (!top || !(top->string & bit<M>(a))) prnerr(e, kEcbNoTrialMove);
+        if (!top || !has(top->string, a)) prnerr(e, kEcbNoTrialMove);
         P.stones[0] = top->stones[0];
         P.stones[1] = top->stones[1];
         P.empty = top->empty;
@@ -97,9 +77,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         P.stones[0] = e.gamt_cur->stones[0];
         P.stones[1] = e.gamt_cur->stones[1];
         P.empty = e.vald.empty;
-        int rec = W - 1;
-        if constexpr (T::is64) rec = s == 0 ? W - 1 : T::kind5_index;
-        P.C = &e.cand_eval[rec];
+        P.C = &e.cand_eval[marked_index_of<M>(s)];
         for (int k = 0; k < 2; ++k) {
             P.sreps[k] = e.vald.side_reps[k];
             P.nlist[k] = 0;
@@ -128,11 +106,11 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     int wl[W];
     int nwl = 0;
     for (int k = 0; k < nown; ++k)
-        if (std::popcount(str(olist[k]).libs & CNN) >= 2) wl[nwl++] = olist[k];
+        if (cnt(str(olist[k]).libs & CNN) >= 2) wl[nwl++] = olist[k];
 
     // 2. Seed: the marked pseudo-string.
     int marked = T::kind4_index;
-    if constexpr (T::is64) marked = e.marked_index[s] ? e.marked_index[s] : (s == 0 ? 63 : 62);
+    if constexpr (T::is64) marked = e.marked_index[s] ? e.marked_index[s] : marked_index_of<M>(s);
     const b_gamt<M>& mk = str(marked);
     G.string = mk.string;
     G.libs = 0;
@@ -145,7 +123,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         for (int k = 0; k < nwl; ++k) {
             const b_gamt<M>& X = str(wl[k]);
             if ((X.string & G.string) || !X.string) continue;
-            if (std::popcount(G.adjacent & CNN & X.adjacent) >= 2) {
+            if (cnt(G.adjacent & CNN & X.adjacent) >= 2) {
                 join(X);
                 grew = true;
             }
@@ -182,7 +160,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 5. Parts of the area outside own stones; pockets of the group.
     M O_string = 0, O_adj = 0;
     if constexpr (T::is64) {
-        const b_gamt<M>& O = str(e.marked_index[1 - s] ? e.marked_index[1 - s] : (s == 0 ? 62 : 63));
+        const b_gamt<M>& O = str(e.marked_index[1 - s] ? e.marked_index[1 - s] : marked_index_of<M>(1 - s));
         O_string = O.string;
         O_adj = O.adjacent;
     }
@@ -215,20 +193,24 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         rest &= ~F;
         if constexpr (T::is64)
             if (adjF & (G.string | O_string)) continue;
-        const int n = std::popcount(F);
+        const int n = cnt(F);
         bool is_pocket = false, dropped = false;
         // Other-side stones with two or more liberties inside the area may stand
         // in seki with the stones around it: then the area is no eye.
         bool seki_shape = false;
         if (seki_no_life)
-            for (M m = F & other; m && !seki_shape; m &= m - 1) seki_shape = str(low(m)).nlib >= 2;
+            for (int p : points(F & other))
+                if (str(p).nlib >= 2) {
+                    seki_shape = true;
+                    break;
+                }
         if (!(adjF & (empty | other | G.string | C.atari)) && !seki_shape) {
             // Surrounded by own stones.
-            const b_gamt<M>& S1 = str(low(adjF));
+            const b_gamt<M>& S1 = str(low(adjF));  // the empty record when adjF is empty
             int ic = 0;
             if (n >= 5)
-                for (M m = F & ~other; m; m &= m - 1)
-                    if (within(e.adj_mask[low(m)], F)) ++ic;
+                for (int p : points(F & ~other))
+                    if (within(e.adj_mask[p], F)) ++ic;
             int pair = 0;
             if (adjF && within(adjF, S1.string)) {
                 if (ic == 0 && (S1.libs & F)) pair = 2;
@@ -242,8 +224,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 }
             } else if (ic == 0 && (adjF & ~S1.string)) {
                 const b_gamt<M>& S2 = str(low(adjF & ~S1.string));
-                if (within(adjF & ~S1.string, S2.string) && std::popcount(S1.adjacent & S2.adjacent & CNN) >= 2)
-                    pair = 1;
+                if (within(adjF & ~S1.string, S2.string) && cnt(S1.adjacent & S2.adjacent & CNN) >= 2) pair = 1;
             }
             if (n == 1 && pair == 0) {
                 // A one-point area: an eye when its diagonals are held.
@@ -253,7 +234,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 } else if (F & e.edge_pts) {
                     dropped = true;
                 } else {
-                    is_pocket = std::popcount(K) > 2 || (std::popcount(K) == 2 && !(D & ~K & other));
+                    is_pocket = cnt(K) > 2 || (cnt(K) == 2 && !(D & ~K & other));
                 }
             } else if (pair != 0) {
                 is_pocket = true;
@@ -264,14 +245,14 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         if constexpr (T::is64) record = is_pocket || n > 1 || (F & ~e.edge_pts);
         else record = !(adjF & (G.string | G.adjacent)) && (is_pocket || n >= 2 || (F & ~e.edge_pts));
         if (record) {
-            C.ecb_masks[0] |= F & (~F + 1);
+            C.ecb_masks[0] |= lowbit(F);
             C.ecb_masks[1] |= F;
         }
         if (is_pocket && npk < W) {
             pocket<M>& pc = pk[npk++];
             pc = {F, 0, 0, 0};
-            for (M m = adjF; m; m &= m - 1) {
-                const b_gamt<M>& X = str(low(m));
+            for (int p : points(adjF)) {
+                const b_gamt<M>& X = str(p);
                 pc.str |= X.string;
                 pc.adj |= X.adjacent;
                 pc.ring |= X.ring2;
@@ -293,8 +274,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             M unit = X0.string, uadj = X0.adjacent;
             for (bool grew = true; grew;) {
                 grew = false;
-                for (M m = left & ~unit; m; m &= m - 1) {
-                    const b_gamt<M>& X = str(low(m));
+                for (int p : points(left & ~unit)) {
+                    const b_gamt<M>& X = str(p);
                     if (!X.string || (X.string & unit) || !(X.adjacent & uadj & links)) continue;
                     unit |= X.string;
                     uadj |= X.adjacent;
@@ -370,7 +351,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 }
             }
         }
-        for (M m = add & ~start; m; m &= m - 1) join(str(low(m)));
+        for (int p : points(add & ~start)) join(str(p));
     }
 
     // 8. Large edge strings that enclose a living shape of their own join (32-bit).
@@ -398,8 +379,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     auto wall_point = [&](int q) {
         const M Y = own & e.adj_mask[q] & ~C.atari & ~wall;
         M L = 0, strings = 0, ring = 0;
-        for (M m = Y; m; m &= m - 1) {
-            const b_gamt<M>& X = str(low(m));
+        for (int p : points(Y)) {
+            const b_gamt<M>& X = str(p);
             L |= X.libs;
             strings |= X.string;
             ring |= X.ring2;
@@ -415,7 +396,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         const M pts = G.adjacent & CNN;
         M down = pts;
         if (s == 1) {
-            for (M m = pts & Tg.libs; m; m &= m - 1) wall_point(low(m));
+            for (int q : points(pts & Tg.libs)) wall_point(q);
             down = pts & ~Tg.libs;
         }
         for (M m = down; m;) {
@@ -433,7 +414,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         const b_gamt<M>& X = str(olist[k]);
         if (X.nlib < 2) continue;
         const M L = X.libs & SA;
-        if (!(X.string & wall) && std::popcount(L) >= 2 && !(L & claimed)) {
+        if (!(X.string & wall) && cnt(L) >= 2 && !(L & claimed)) {
             wall |= X.string;
             weak |= X.libs;
             wdiag |= X.ring2;
@@ -456,8 +437,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             const M Pa = e.flood_set, adjP = e.flood_adj;
             rest &= ~Pa;
             M done = 0;
-            for (M m = (Pa | adjP) & own & ~G.string; m; m &= m - 1) {
-                const b_gamt<M>& X = str(low(m));
+            for (int p : points((Pa | adjP) & own & ~G.string)) {
+                const b_gamt<M>& X = str(p);
                 if (X.string & done) continue;
                 done |= X.string;
                 const M r = Pa & X.libs;
@@ -468,12 +449,12 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 } else {
                     const M g = G.adjacent & r;
                     if (!g) continue;
-                    if (std::popcount(g) >= 2) {
+                    if (cnt(g) >= 2) {
                         joins = true;
                     } else {
                         if (!(g & CNN) || g == r) continue;
                         const M u = r & ~g;
-                        joins = std::popcount(u) >= 2 || (std::popcount(u) == 1 && (e.adj_mask[low(u)] & empty & ~g));
+                        joins = cnt(u) >= 2 || (one(u) && (e.adj_mask[low(u)] & empty & ~g));
                     }
                 }
                 if (joins) {
@@ -494,28 +475,28 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     for (M m = e.edge_pts & ~(wall | other | DG); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
-        if ((weak | claimed) & bit<M>(q)) continue;
+        if (has(weak | claimed, q)) continue;
         M h = e.ring2_mask[q] & G.adjacent & empty;
         if (!h) continue;
         int e1 = W;
         bool found = false;
         for (int d = 0; d < 4 && !found; ++d) {
             e1 = e.rnbr[q][d];
-            if (!(empty & e.edge_pts & bit<M>(e1))) continue;  // W and pseudo indexes are never here
+            if (!has(empty & e.edge_pts, e1)) continue;  // W and pseudo indexes are never here
             const int e2 = e.rnbr[e1][d];
-            if (!(GL & bit<M>(e2))) continue;  // off the region means no closing point
+            if (!has(GL, e2)) continue;  // off the region means no closing point
             if (e.adj_mask[e2] & e.line2_pts & ~G.string) continue;
             if (!within(e.adj_mask[e2], G.string | bit<M>(e1) | GL)) continue;
             if (!((bit<M>(e.rnbr2[q][(d + 3) & 3]) | bit<M>(e.rnbr2[q][d])) & GL)) continue;
             found = true;
         }
         if (!found) continue;
-        const bool own_stone = own & bit<M>(q);
+        const bool own_stone = has(own, q);
         const b_gamt<M>& X = str(q);
         if (own_stone) h |= X.libs;
         if (h & claimed) continue;
         if (!own_stone) {
-            if (DG & bit<M>(e1)) {
+            if (has(DG, e1)) {
                 cuts |= bit<M>(q);
                 claimed |= h;
             }
@@ -545,9 +526,9 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         if ((weak | corner_links) & bq) continue;
         if ((own & bq) && str(q).nstone >= 2) continue;
         if (e.adj_mask[q] & link_skip) continue;
-        const int nA = std::popcount(e.adj_mask[q] & GL);
-        const int nD = std::popcount(e.ring2_mask[q] & G.string);
-        const int nB = std::popcount(e.ring2_mask[q] & GL & ~G.string);
+        const int nA = cnt(e.adj_mask[q] & GL);
+        const int nD = cnt(e.ring2_mask[q] & G.string);
+        const int nB = cnt(e.ring2_mask[q] & GL & ~G.string);
         const bool line1 = e.edge_pts & bq;
         if (nD >= 2) {
             corner_links |= bq;
@@ -569,12 +550,12 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
 
     // 14. Links: diagonal points joining pieces of the wall.
     const M free_pts = region & ~(link_pts | corner_links | cuts | other | outer | weak);
-    const M D2 = wdiag & free_pts & ~bit<M>(W - 1);
+    const M D2 = wdiag & free_pts & ~bit<M>(T::kind4_index);
     M links = (D2 & e.edge_pts) | corner_links;
     for (M m = D2 & ~links; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
-        if (std::popcount(e.ring2_mask[q] & outer) >= 2) links |= bit<M>(q);
+        if (cnt(e.ring2_mask[q] & outer) >= 2) links |= bit<M>(q);
     }
 
     // 15. Own stones on links.
@@ -600,7 +581,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         const int n = getpa(e, area, Tg.adjacent & area);
         for (int k = 0; k < n; ++k) rank[e.flood_points[k]] = k;
     }
-    auto in_firm = [&](int i) { return (firm & bit<M>(i)) != 0; };
+    auto in_firm = [&](int i) { return has(firm, i); };
     M gaps = 0, gap_corners = 0;
     M cand = ((e.edge_pts & C.atari) | empty) & firmN;
     if constexpr (T::is64) cand &= ~(e.line2_pts & (s == 0 ? e.class3_pts : e.class6_pts));
@@ -647,7 +628,6 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     getpab(e, open2, (e.goal_mask | Tg.adjacent) & open2);
     const M F2 = e.flood_set, adjF2 = e.flood_adj;
     const M TZ2 = Tg.string | F2;
-    auto in = [](M set, int i) { return (set & bit<M>(i)) != 0; };
     M closed17 = 0;
     for (M m = gaps & adjF2; m;) {
         const int q = high(m);
@@ -655,27 +635,27 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         const M around = e.adj_mask[q] | e.ring2_mask[q];
         if (around & other & TZ2) continue;
         if (!(e.ring2_mask[q] & empty & TZ2)) continue;
-        if (!(e.edge_pts & bit<M>(q))) continue;
+        if (!has(e.edge_pts, q)) continue;
         int d = 0;
-        while (d < 4 && !in(TZ2, e.rnbr[q][d])) ++d;
+        while (d < 4 && !has(TZ2, e.rnbr[q][d])) ++d;
         if (d == 4) continue;
         int mm = e.rnbr[q][d];
         int n;
-        if (in(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
-        else if (in(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
+        if (has(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
+        else if (has(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
         else continue;
         bool closed = false;
         for (int steps = 0; steps < W; ++steps) {
             if (n >= W - 1) break;
-            if (in(other, n) || mm == t) break;
+            if (has(other, n) || mm == t) break;
             const int m2 = e.rnbr[mm][d];
-            if (m2 >= W - 1 || (T::is64 && in(G.string, m2))) {
+            if (m2 >= W - 1 || (T::is64 && has(G.string, m2))) {
                 closed = true;
                 break;
             }
-            if (in(other, mm)) {
-                if (in(empty, n)) break;
-            } else if (in(own, n)) {
+            if (has(other, mm)) {
+                if (has(empty, n)) break;
+            } else if (has(own, n)) {
                 closed = true;
                 break;
             }
@@ -717,23 +697,23 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             if (!(e.ring2_mask[q] & empty & ~TZ2) || !(e.edge_pts & bq)) continue;
             // The walk starts toward a region point outside the target side and the wall.
             int d = 0;
-            while (d < 4 && !(region & bit<M>(e.rnbr[q][d]) & ~TZ2 & ~wall)) ++d;
+            while (d < 4 && !has(region & ~TZ2 & ~wall, e.rnbr[q][d])) ++d;
             if (d == 4) continue;
             int mm = e.rnbr[q][d];
             int n;
-            if (!in(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
-            else if (!in(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
+            if (!has(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
+            else if (!has(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
             else continue;  // neither diagonal lies outside: no walk
             for (int steps = 0; steps < W; ++steps) {
-                if (n >= W - 1 || in(other, n)) break;
+                if (n >= W - 1 || has(other, n)) break;
                 const int m2 = e.rnbr[mm][d];
-                if (m2 >= W - 1 || (T::is64 && in(C3 & e.edge_pts, m2))) {
+                if (m2 >= W - 1 || (T::is64 && has(C3 & e.edge_pts, m2))) {
                     closed = true;
                     break;
                 }
-                if (in(other, mm)) {
-                    if (in(empty, n)) break;
-                } else if (in(own, n)) {
+                if (has(other, mm)) {
+                    if (has(empty, n)) break;
+                } else if (has(own, n)) {
                     closed = true;
                     break;
                 }

@@ -16,8 +16,9 @@ inline constexpr int kEcbNoTrialMove = 601;
 // s 1 the kind-5 string; 32-bit: s must be 0). a below the target's pseudo
 // index: the trial position after the move at region point a (row a of
 // trial_map and record a's census), results in record a. Otherwise the current
-// position (cur_strings and the node census), results in record W-1 (s 0) or
-// record 62 (s 1). Needs vald.tgroup and vald.tgroup_adj of the node.
+// position (cur_strings and the node census), results in the record of the
+// marked string's index (marked_index_of(s)). Needs vald.tgroup and
+// vald.tgroup_adj of the node.
 template <class M>
 void ecbchk_side(tsuobj<M>& e, int s, int a);
 

@@ -2,17 +2,14 @@
 // pattern table, and the ladder escape of a string in atari.
 #include "solver_core/escape.h"
 
-#include <bit>
-
+#include "solver_core/census_ops.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
-#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
 
 struct tard_entry {
     int code;
@@ -84,12 +81,6 @@ M diag_of(const tsuobj<M>& e, int i) {
     return i >= 0 && i < width<M>::W ? e.ring2_mask[i] : M{0};
 }
 
-// String record on index i of a string map row, null for none.
-template <class M>
-const b_gamt<M>* string_at(b_gamt<M>* const* row, int i) {
-    return row && i >= 0 && i < width<M>::W ? row[i] : nullptr;
-}
-
 // The points of d0..d5 that a 6-bit selection names.
 template <class M>
 M select(const M (&b)[6], int sel) {
@@ -104,15 +95,13 @@ M select(const M (&b)[6], int sel) {
 const std::array<std::int32_t, 1024> tardtbl = build_tardtbl();
 
 template <class M>
-int escchk(tsuobj<M>& e) {
-    static_assert(width<M>::is64, "the escape test exists in the 64-bit build only");
+requires width<M>::is64 int escchk(tsuobj<M>& e) {
     using T = width<M>;
     vald_t<M>& v = e.vald;
     const int count = e.esc_desc_count < T::esc_desc_max ? e.esc_desc_count : T::esc_desc_max;
     if (count <= 0 || !e.gamt_cur || !e.cur_strings) return 0;
 
     const b_gamt<M>& top = *e.gamt_cur;
-    b_gamt<M>* const* row = e.cur_strings;
     const int sm = e.defender_to_move;  // side to move
     M E[2] = {0, 0};
 
@@ -134,7 +123,7 @@ int escchk(tsuobj<M>& e) {
             N |= adj_of(e, d[j]);
             if (b[j] & P) {
                 code |= 1 << j;
-                if (const b_gamt<M>* s = string_at(row, d[j])) {
+                if (const b_gamt<M>* s = node_string(e, d[j])) {
                     SP |= s->string;
                     N |= s->libs;
                 }
@@ -150,7 +139,7 @@ int escchk(tsuobj<M>& e) {
                     if (b[4] & Q) E[k] |= b[2];
                 }
             } else {
-                const b_gamt<M>* s0 = string_at(row, d[0]);
+                const b_gamt<M>* s0 = node_string(e, d[0]);
                 if ((b[5] & P) && (b[0] & P) && (b[3] & Q) && (b[4] & top.empty) && s0 && s0->nlib == 1)
                     E[1 - k] |= b[2];
             }
@@ -169,7 +158,7 @@ int escchk(tsuobj<M>& e) {
         // Short-liberty strings near the shape.
         M AT = 0, L1 = 0, L2 = 0;
         for (int i = v.nstrings - 1; i >= 0; --i) {
-            const b_gamt<M>* s = string_at(row, e.string_list[i]);
+            const b_gamt<M>* s = node_string(e, e.string_list[i]);
             if (!s || s->nlib > 2) continue;
             const int side = (top.stones[0] & s->string) ? 0 : 1;
             if (side == k) {
@@ -186,10 +175,10 @@ int escchk(tsuobj<M>& e) {
         if (d[1] >= 0 && d[1] < T::W) {
             for (int dir = 0; dir < 4 && !open; ++dir) {
                 const int x = e.rnbr[d[1]][dir];
-                if (!(bit<M>(x) & e.region_mask)) continue;
+                if (!has(e.region_mask, x)) continue;
                 const int pt = e.region_points[x];
                 if (pt < 0 || pt >= e.bpoints || e.pid[pt] < 16) continue;
-                if ((bit<M>(x) & own_line) || (bit<M>(x) & P)) continue;
+                if (has(own_line, x) || has(P, x)) continue;
                 if ((e.adj_mask[x] | e.ring2_mask[x]) & P) continue;
                 open = true;
             }
@@ -200,7 +189,7 @@ int escchk(tsuobj<M>& e) {
             M R = 0;
             if (!(code == 0 && open)) {
                 R = setA | AT;
-                const b_gamt<M>* s4 = string_at(row, d[4]);
+                const b_gamt<M>* s4 = node_string(e, d[4]);
                 if ((b[4] & Q) && s4 && s4->nstone == 1 && (s4->adjacent & P & v.atari)) R &= ~b[5];
             }
             if ((b[2] & P & v.atari) && (b[4] & top.empty)) R &= ~b[4];
@@ -222,7 +211,7 @@ int escchk(tsuobj<M>& e) {
             break;
         }
         case 0x001: {
-            const b_gamt<M>* s0 = string_at(row, d[0]);
+            const b_gamt<M>* s0 = node_string(e, d[0]);
             if (s0 && s0->nlib >= 2) {
                 special = true;
                 R = b[1] | b[3];
@@ -231,7 +220,7 @@ int escchk(tsuobj<M>& e) {
             break;
         }
         case 0x002: {
-            const b_gamt<M>* X = string_at(row, d[1]);
+            const b_gamt<M>* X = node_string(e, d[1]);
             if (!X) break;
             if (X->nlib >= 3) {
                 special = true;
@@ -280,34 +269,32 @@ int escchk(tsuobj<M>& e) {
 }
 
 template <class M>
-M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_identity_t<M> caps) {
-    static_assert(width<M>::is64, "the escape test exists in the 64-bit build only");
+requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_identity_t<M> caps) {
     if (!e.gamt_cur || e.gamt_count < 0 || e.gamt_count >= width<M>::map_levels) return 0;
     b_gamt<M>* const* row = e.string_map[e.gamt_count];
-    const b_gamt<M>* S = string_at(row, g);
     const b_gamt<M>& top = *e.gamt_cur;
-    const M gb = bit<M>(g);
-    if (!S || !(S->string & gb)) return 0;
-    const int s = (top.stones[0] & gb) ? 0 : (top.stones[1] & gb) ? 1 : -1;
-    if (s < 0) return 0;
+    const M stones = top.stones[0] | top.stones[1];
+    const b_gamt<M>* S = string_on<M>(row, stones, g);
+    if (!S || !has(S->string, g)) return 0;
+    const int s = has(top.stones[0], g) ? 0 : 1;
     const M libs = top.empty & S->adjacent;
-    if (std::popcount(libs) != 1) return 0;
-    const int p = std::countr_zero(libs);
+    if (!one(libs)) return 0;
+    const int p = low(libs);
     const M opp = top.stones[1 - s];
 
     // A lone stone on its own side's point: taking it is no clean capture.
-    if (S->nstone == 1 && !(e.adj_mask[p] & opp) && std::popcount(e.adj_mask[p] & top.empty) < 2) return 0;
+    if (S->nstone == 1 && !(e.adj_mask[p] & opp) && cnt(e.adj_mask[p] & top.empty) < 2) return 0;
 
     // Extend at the liberty, or capture a neighbour in atari.
     M cand = libs;
-    for (M t = S->adjacent & opp & caps; t; t &= t - 1) {
-        const b_gamt<M>* X = string_at(row, std::countr_zero(t));
+    for (int x : points(S->adjacent & opp & caps)) {
+        const b_gamt<M>* X = string_on<M>(row, stones, x);
         if (X) cand |= top.empty & X->adjacent;
     }
 
     const int base = e.gamt_count;
     while (cand) {
-        const int q = 63 - std::countl_zero(cand);
+        const int q = high(cand);
         cand &= ~bit<M>(q);
         const int r = b_gamchk(e, q, s);
         if (r == kGamtFull) return 0;

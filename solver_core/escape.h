@@ -21,7 +21,7 @@ extern const std::array<std::int32_t, 1024> tardtbl;
 // vald.esc_moves. A descriptor whose d0 lies in a marked group is ignored; a
 // field that is no index below W counts as an absent point. Always 0.
 template <class M>
-int escchk(tsuobj<M>& e);
+requires width<M>::is64 int escchk(tsuobj<M>& e);
 
 // Can the string on region index g (exactly one liberty) get away? Plays its
 // liberty and every capture of an opponent string in `caps` touching it, and
@@ -33,7 +33,7 @@ int escchk(tsuobj<M>& e);
 // chaser's winning first moves after the last candidate, or that candidate
 // itself when it was illegal. The move stack is as found on return.
 template <class M>
-M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_identity_t<M> caps);
+requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_identity_t<M> caps);
 
 }  // namespace tsucore
 

@@ -3,33 +3,18 @@
 // alive block (32-bit), and the eyes of the areas it alone surrounds.
 #include "solver_core/lichk.h"
 
-#include <bit>
-
+#include "solver_core/census_ops.h"
 #include "solver_core/connect.h"
 #include "solver_core/enclose.h"
 #include "solver_core/kernel.h"
 #include "solver_core/life.h"
+#include "solver_core/mask.h"
 #include "solver_core/shape.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
-
-template <class M>
-constexpr M pbit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-template <class M>
-int highest(M m) {
-    return std::bit_width(m) - 1;
-}
-
-template <class M>
-M lowest_bit(M m) {
-    return m & (~m + 1);
-}
 
 template <class M, class F>
 auto& entry(F& f, [[maybe_unused]] int k) {
@@ -42,6 +27,7 @@ template <class M>
 struct defender_trial {
     int a;
     M abit;
+    b_gamt<M>* const* map;  // the trial position's string map
     const b_gamt<M>* top;
     const b_gamt<M>* target;  // the target string's trial record
     M stones0, stones1, empty;
@@ -49,6 +35,9 @@ struct defender_trial {
     int list[width<M>::W];
     M J, Jadj, Jlibs;  // target group, its neighbours, its liberties
     M g2;              // 32-bit: pairs of edge gaps of the alive blocks
+
+    // The record of the string on index i of the trial position; null for no stone.
+    const b_gamt<M>* string(int i) const { return string_on<M>(map, stones0 | stones1, i); }
 };
 
 // Zone of the target in the trial position, built on the defender's marked
@@ -82,35 +71,35 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         // Edge gaps: first-line liberties of the blocks next to their stones off the edge.
         M g = 0, g2 = 0;
         for (M m = R.alive_def_adj & e.edge_pts & t.empty; m;) {
-            const int q = highest(m);
-            m &= ~pbit<M>(q);
+            const int q = high(m);
+            m &= ~bit<M>(q);
             if (!(e.adj_mask[q] & R.alive_def & ~e.edge_pts)) continue;
-            g |= pbit<M>(q);
-            if (e.adj_mask[q] & g) g2 |= pbit<M>(q) | (e.adj_mask[q] & g);
+            g |= bit<M>(q);
+            if (e.adj_mask[q] & g) g2 |= bit<M>(q) | (e.adj_mask[q] & g);
         }
         t.g2 = g2;
         // Blocks joined through their connection points.
         block = R.alive_def;
         M used = 0;
         for (M m = R.alive_def_adj & R.cnn; m;) {
-            const int j = highest(m);
-            m &= ~pbit<M>(j);
+            const int j = high(m);
+            m &= ~bit<M>(j);
             M strings = 0, libs = 0;
-            for (M n = e.adj_mask[j] & t.stones1 & ~block & ~R.atari; n; n &= n - 1) {
-                const b_gamt<M>& s = *e.trial_map[t.a][std::countr_zero(n)];
+            for (int n : points(e.adj_mask[j] & t.stones1 & ~block & ~R.atari)) {
+                const b_gamt<M>& s = *t.string(n);
                 strings |= s.string;
                 libs |= s.libs;
             }
-            libs &= ~pbit<M>(j);
+            libs &= ~bit<M>(j);
             if (strings && !(libs & used)) {
                 block |= strings;
                 used |= libs & R.shared_libs;
             }
         }
         for (int k = 0; k < t.count; ++k) {
-            const b_gamt<M>& s = *e.trial_map[t.a][t.list[k]];
+            const b_gamt<M>& s = *t.string(t.list[k]);
             const M L = s.libs & R.alive_def_adj;
-            if (s.nlib >= 2 && !(s.string & block) && std::popcount(L) > 1 && !(L & used)) {
+            if (s.nlib >= 2 && !(s.string & block) && cnt(L) > 1 && !(L & used)) {
                 block |= s.string;
                 used |= L;
             }
@@ -127,18 +116,18 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
     // Shared liberties of the attacker next to its marked group, and of the
     // defender next to its safe stones, close the zone.
     for (M m = region & v.shared_libs[0] & ~Z; m;) {
-        const int p = highest(m);
-        m &= ~pbit<M>(p);
+        const int p = high(m);
+        m &= ~bit<M>(p);
         const M n = e.adj_mask[p];
         if ((n & marked0) && (n & v.stone[0] & ~marked0) &&
             !(e.ring2_mask[p] & entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
-            Z |= pbit<M>(p);
+            Z |= bit<M>(p);
     }
     for (M m = v.tmask & R.shared_libs & ~Z; m;) {
-        const int p = highest(m);
-        m &= ~pbit<M>(p);
+        const int p = high(m);
+        m &= ~bit<M>(p);
         const M n = e.adj_mask[p];
-        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.ring2_mask[p] & safe_adj & R.shared_libs & Z)) Z |= pbit<M>(p);
+        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.ring2_mask[p] & safe_adj & R.shared_libs & Z)) Z |= bit<M>(p);
     }
     if (!(wall_zone & t.J)) Z |= (region & v.tgroup) | (entry<M>(v.enc_reach, 0) & v.tgroup_adj);
     M open = v.empty & v.tmask & ~t.abit & ~Z & ~v.tmask_fixed;
@@ -152,17 +141,16 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
 template <class M>
 int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
     using T = width<M>;
-    constexpr int W = T::W;
     const vald_t<M>& v = e.vald;
     const candval_t<M>& R = e.cand_eval[t.a];
     if (e.depth <= 0 || e.depth > T::ply_rows || e.gamt_count < 2 || e.move_seq[e.depth - 1] < 0) return 0;
     const b_gamt<M>& prev = *(e.gamt_cur - 1);
     const int P = prev.point;
-    if (P < 0 || P >= W - 1) return 0;
-    const M P_bit = pbit<M>(P);
+    if (P < 0 || P >= T::pass_index) return 0;
+    const M P_bit = bit<M>(P);
     const M region = e.region_mask;
     if constexpr (T::is64) {
-        if (!(R.enc_wall & ~v.enc_wall[1]) || (e.cand_eval[W - 1].kos_att & t.abit) || (v.enc_reach[0] & t.abit))
+        if (!(R.enc_wall & ~v.enc_wall[1]) || (e.cand_eval[T::current].kos_att & t.abit) || (v.enc_reach[0] & t.abit))
             return 0;
         const M O = region & ~R.enc_wall & ~R.enc_reach;
         if ((R.group & ~v.marked[1]) && (O & P_bit)) {
@@ -171,11 +159,11 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
             if (!(reached & e.goal_mask) && ((t.J & R.group) || !(reached & t.Jadj))) return 4;
         }
         if (prev.captured) return 0;
-        const b_gamt<M>* s = e.cur_strings[P];
+        const b_gamt<M>* s = node_string(e, P);
         if (!s) return 0;
         const M q = s->adjacent & t.empty;
         if ((s->string & R.atari) && !(s->adjacent & ~(R.enc_wall | t.empty)) && (s->ring2 & t.stones0 & R.atari) &&
-            q && (e.adj_mask[std::countr_zero(q)] & t.stones1))
+            q && (e.adj_mask[low(q)] & t.stones1))
             return 4;
         return 0;
     } else {
@@ -198,27 +186,28 @@ int lichk(tsuobj<M>& e, int a) {
     if (!trial_census(e, a)) return 0;
     defender_trial<M> t{};
     t.a = a;
-    t.abit = pbit<M>(a);
+    t.abit = bit<M>(a);
     t.top = e.gamt_cur;
     if (t.top->side != 1) prnerr(e, kTrialNoMove);
+    t.map = e.trial_map[a];
     t.stones0 = t.top->stones[0];
     t.stones1 = t.top->stones[1];
     t.empty = t.top->empty;
-    if (!(t.stones1 & pbit<M>(T::target_index))) prnerr(e, kTrialNoString);
-    t.target = e.trial_map[a][T::target_index];
+    if (!has(t.stones1, T::target_index)) prnerr(e, kTrialNoString);
+    t.target = t.string(T::target_index);
     vald_t<M>& v = e.vald;
     candval_t<M>& R = e.cand_eval[a];
     const M region = e.region_mask;
     const bool sekiiki = e.tsume_pa.sekiiki != 0;
 
     for (M m = R.side_reps[1]; m;) {
-        const int f = highest(m);
-        m &= ~pbit<M>(f);
+        const int f = high(m);
+        m &= ~bit<M>(f);
         t.list[t.count++] = f;
     }
     if constexpr (!T::is64) {
         for (int k = 0; k < t.count; ++k) {
-            const b_gamt<M>& s = *e.trial_map[a][t.list[k]];
+            const b_gamt<M>& s = *t.string(t.list[k]);
             if (!(s.string & e.goal_mask)) continue;
             R.goal_strings |= s.string;
             R.goal_adj |= s.adjacent;
@@ -231,11 +220,11 @@ int lichk(tsuobj<M>& e, int a) {
     if constexpr (T::is64) {
         M pairs = v.shared_pair[1];
         for (M m = pairs; m;) {
-            const int w = highest(m);
-            m &= ~pbit<M>(w);
-            if (!(pairs & pbit<M>(w))) continue;
-            if (w == a || (R.cnn & pbit<M>(w)) || (e.adj_mask[w] & R.cnn)) {
-                getpab(e, pairs, pbit<M>(w));
+            const int w = high(m);
+            m &= ~bit<M>(w);
+            if (!has(pairs, w)) continue;
+            if (w == a || has(R.cnn, w) || (e.adj_mask[w] & R.cnn)) {
+                getpab(e, pairs, bit<M>(w));
                 pairs &= ~e.flood_set;
             }
         }
@@ -245,7 +234,7 @@ int lichk(tsuobj<M>& e, int a) {
     // Target group of the trial position.
     gncon(e, a, C, t.count, t.list, e.trial_map[a]);
     for (int k = 0; k < t.count; ++k) {
-        const b_gamt<M>& s = *e.trial_map[a][t.list[k]];
+        const b_gamt<M>& s = *t.string(t.list[k]);
         if (!(s.string & v.tgroup_reps)) continue;
         t.J |= s.string;
         t.Jadj |= s.adjacent;
@@ -276,8 +265,8 @@ int lichk(tsuobj<M>& e, int a) {
     // problem without defender frame stones) is no wall.
     M wall_stones = safe;
     if constexpr (T::is64) {
-        const b_gamt<M>* k5 = e.trial_map[a][T::kind5_index];
-        if ((t.stones1 & pbit<M>(T::kind5_index)) && k5->nstone == 0) wall_stones &= ~pbit<M>(T::kind5_index);
+        const b_gamt<M>* k5 = string_on<M>(t.map, t.stones1, T::kind5_index);
+        if (k5 && k5->nstone == 0) wall_stones &= ~bit<M>(T::kind5_index);
     }
     const bool zone = wall_stones != 0;  // the zone (step 9) runs before the final test
     if (!(t.J & R.atari)) {
@@ -286,15 +275,15 @@ int lichk(tsuobj<M>& e, int a) {
         const M marked0 = entry<M>(v.marked, 0);
         M Mk = marked0 | entry<M>(v.marked_libs, 0) | t.J;
         for (M m = entry<M>(v.enc_links, 0); m;) {
-            const int O = highest(m);
-            m &= ~pbit<M>(O);
+            const int O = high(m);
+            m &= ~bit<M>(O);
             if (e.ring2_mask[O] & ~marked0 & t.stones0) continue;
-            const b_gamt<M>* s = (t.stones0 & pbit<M>(O)) ? e.trial_map[a][O] : nullptr;
+            const b_gamt<M>* s = string_on<M>(t.map, t.stones0, O);
             if (s && s->nstone == 1) Mk |= s->string | s->libs;
-            else Mk |= pbit<M>(O);
+            else Mk |= bit<M>(O);
         }
         for (int k = t.count - 1; k >= 0; --k) {
-            const b_gamt<M>& s = *e.trial_map[a][t.list[k]];
+            const b_gamt<M>& s = *t.string(t.list[k]);
             if (s.adjacent & Mk) Mk |= s.string;
         }
         const M Q = region & ~Mk;
@@ -306,7 +295,7 @@ int lichk(tsuobj<M>& e, int a) {
         int first_size = 0, first_code = 0;
         bool first_examined = false;
         for (M rest = Q; rest;) {
-            const int k = getpa(e, Q, lowest_bit(rest));
+            const int k = getpa(e, Q, lowbit(rest));
             const M N = e.flood_set, Nadj = e.flood_adj;
             rest &= ~N;
             if (++parts == 1) {
@@ -324,7 +313,7 @@ int lichk(tsuobj<M>& e, int a) {
                 if (c < 0) {
                     if (!(N & t.stones0) && k >= 11 && sekiiki) X += 2;
                 } else {
-                    const int libs_out = (Nadj & ~t.target->string) ? 0 : std::popcount(t.target->libs & ~N);
+                    const int libs_out = (Nadj & ~t.target->string) ? 0 : cnt(t.target->libs & ~N);
                     if ((c & 3) == 1 || ((c & 0x300) == 0x100 && libs_out >= 3)) X += 2;
                 }
             }
@@ -332,14 +321,14 @@ int lichk(tsuobj<M>& e, int a) {
             // stones) is one eye; with seki counted as life, small areas too.
             const M Np = N & ~t.stones0 & ~jl;
             if (!Np) ++X;
-            else if (sekiiki && (k < 6 || (k < 8 && !(N & e.corner_pts)) || std::popcount(Np) == 1)) ++X;
+            else if (sekiiki && (k < 6 || (k < 8 && !(N & e.corner_pts)) || one(Np))) ++X;
             if (sekiiki && !(N & t.stones1) && c < 0 && X < 2 && k >= 5) {
                 // A chain of points: two eyes when it lies along the group, or
                 // when it is long and has no corner end.
                 bool chain = true, end_point = false;
                 for (int i = 0; i < k && chain; ++i) {
                     const M in = e.adj_mask[e.flood_points[i]] & N;
-                    if (std::popcount(in) > 2) chain = false;
+                    if (cnt(in) > 2) chain = false;
                     if (in && !(in & ~e.corner_pts) && (in & e.corner_pts & t.empty)) end_point = true;
                 }
                 if (chain && (!(N & ~jl) || (k >= 6 && !end_point))) X = 2;
@@ -374,7 +363,7 @@ int lichk(tsuobj<M>& e, int a) {
             else safe_libs = R.alive_def_adj;
             M U = 0;
             for (int k = t.count - 1; k >= 0; --k) {
-                const b_gamt<M>& s = *e.trial_map[a][t.list[k]];
+                const b_gamt<M>& s = *t.string(t.list[k]);
                 if (!(s.string & e.goal_mask) || (s.string & (safe | t.J))) continue;
                 if (!(s.libs & (safe_libs | jl) & R.cnn)) U |= s.string;
             }
@@ -384,7 +373,7 @@ int lichk(tsuobj<M>& e, int a) {
             auto single_code = [&]() {
                 if (first_examined) return first_code;
                 if (first_size >= 10) return 0;
-                getpa(e, first, lowest_bit(first));
+                getpa(e, first, lowbit(first));
                 return pfchk(e, a, first_size, first);
             };
             auto one_eye = [&]() {

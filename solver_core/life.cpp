@@ -2,44 +2,24 @@
 // enclosure of the marked groups, the eye count and the open area of a node.
 #include "solver_core/life.h"
 
-#include <bit>
-
+#include "solver_core/census_ops.h"
 #include "solver_core/connect.h"
 #include "solver_core/enclose.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/shape.h"
 
 namespace tsucore {
 
 namespace {
 
+// Union of the strings on the points of pts in the censused position, with
+// their liberties (less `less`) in libs.
 template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-template <class M>
-constexpr bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
-template <class M>
-constexpr bool single(M m) {
-    return m && !(m & (m - 1));
-}
-
-template <class M>
-constexpr int highest(M m) {
-    return width<M>::W - 1 - std::countl_zero(m);
-}
-
-// Union of the strings on the points of pts in string map `map`, with their
-// liberties (less `less`) in libs.
-template <class M>
-M strings_on(b_gamt<M>* const* map, M pts, M& libs, M less) {
+M strings_on(const tsuobj<M>& e, M pts, M& libs, M less) {
     M u = 0;
-    for (M m = pts; m; m &= m - 1) {
-        const b_gamt<M>* s = map[std::countr_zero(m)];
+    for (int p : points(pts)) {
+        const b_gamt<M>* s = node_string(e, p);
         if (!s) continue;
         u |= s->string;
         libs |= s->libs & ~less;
@@ -57,9 +37,9 @@ struct part {
 
 template <class M>
 part<M> next_part(tsuobj<M>& e, M area) {
-    const int low = std::countr_zero(area);
-    const int n = getpa(e, area, bit<M>(low));
-    return {e.flood_set, e.flood_adj, e.flood_ring2, n, low};
+    const int first = low(area);
+    const int n = getpa(e, area, bit<M>(first));
+    return {e.flood_set, e.flood_adj, e.flood_ring2, n, first};
 }
 
 // True when the shape code of an eye area speaks for the group around it: the
@@ -87,27 +67,32 @@ void icbchk(tsuobj<M>& e, int k) {
     vald_t<M>& v = e.vald;
     candval_t<M>& R = e.cand_eval[k];
     b_gamt<M>* const* map;
+    M stones;
     int list[W];
     int count;
     M C;
     if (k == W - 1) {
         map = e.cur_strings;
+        stones = e.cur_stones;
         count = v.side_count[1];
         for (int i = 0; i < count; ++i) list[i] = e.side_lists[1][i];
         C = v.cnn[1];
     } else {
         // Only a trial position stored at this node is read.
-        if (!(e.trial_gamt[k][k].stones[1] & bit<M>(k))) return;
+        const b_gamt<M>& played = e.trial_gamt[k][k];
+        if (!has(played.stones[1], k)) return;
         map = e.trial_map[k];
+        stones = played.stones[0] | played.stones[1];
         count = bptstk(R.side_reps[1], list);
         C = R.cnn;
     }
     if (!map) return;
+    auto str = [&](int i) { return string_on<M>(map, stones, i); };
 
     R.alive_def = v.alive_blocks;
     const bool sekiiki = e.tsume_pa.sekiiki != 0;
     for (int i = 0; i < count; ++i) {
-        const b_gamt<M>* S = map[list[i]];
+        const b_gamt<M>* S = str(list[i]);
         if (!S) continue;
         if (S->string & R.alive_def) {
             R.alive_def |= S->string;
@@ -119,9 +104,9 @@ void icbchk(tsuobj<M>& e, int k) {
         // The block: S and the strings tied to it by two connection points.
         M B = S->string, BA = S->adjacent;
         for (int j = count - 1; j >= 0; --j) {
-            const b_gamt<M>* X = map[list[j]];
-            if (!X || X == S || (X->string & bit<M>(t))) continue;
-            if (std::popcount(S->libs & X->libs & C) >= 2) {
+            const b_gamt<M>* X = str(list[j]);
+            if (!X || X == S || has(X->string, t)) continue;
+            if (cnt(S->libs & X->libs & C) >= 2) {
                 B |= X->string;
                 BA |= X->adjacent;
             }
@@ -153,9 +138,9 @@ void icbchk(tsuobj<M>& e, int k) {
 
     if (!R.alive_def) return;
     for (int i = 0; i < count; ++i) {
-        const b_gamt<M>* S = map[list[i]];
+        const b_gamt<M>* S = str(list[i]);
         if (!S) continue;
-        if (std::popcount(S->libs & R.alive_def_adj & C) >= 2) {
+        if (cnt(S->libs & R.alive_def_adj & C) >= 2) {
             R.alive_def |= S->string;
             R.alive_def_adj |= S->adjacent;
         }
@@ -168,21 +153,20 @@ int iki(tsuobj<M>& e) {
     constexpr int W = T::W;
     constexpr int t = T::target_index;
     vald_t<M>& v = e.vald;
-    b_gamt<M>* const* map = e.cur_strings;
-    if (!map || !e.gamt_cur) return 0;
+    if (!e.cur_strings || !e.gamt_cur) return 0;
     const b_gamt<M>& top = *e.gamt_cur;
     candval_t<M>& cur = e.cand_eval[W - 1];
     const int dtm = e.defender_to_move & 1;
 
     // 1. Pairs of strings of each side: shared liberties and common neighbours.
     for (int s = 0; s < 2; ++s) {
-        const int cnt = v.side_count[s];
+        const int count = v.side_count[s];
         const int* list = e.side_lists[s];
-        for (int i = 0; i < cnt; ++i) {
-            const b_gamt<M>* A = map[list[i]];
+        for (int i = 0; i < count; ++i) {
+            const b_gamt<M>* A = node_string(e, list[i]);
             if (!A) continue;
-            for (int j = i + 1; j < cnt; ++j) {
-                const b_gamt<M>* B = map[list[j]];
+            for (int j = i + 1; j < count; ++j) {
+                const b_gamt<M>* B = node_string(e, list[j]);
                 if (!B) continue;
                 const M common = A->adjacent & B->adjacent;
                 const M shared = A->libs & B->libs;
@@ -192,15 +176,15 @@ int iki(tsuobj<M>& e) {
                     v.shared_libs2[s] |= v.shared_libs[s] & shared;
                     v.shared_libs[s] |= shared;
                     if constexpr (T::is64) {
-                        if (single(shared)) {
+                        if (one(shared)) {
                             v.single_shared[s] |= shared;
                         } else {
-                            const int p = std::countr_zero(shared);
+                            const int p = low(shared);
                             const M x = shared & e.adj_mask[p];
                             if (x) v.shared_pair[s] |= bit<M>(p) | x;
                         }
                     } else {
-                        if (!(common & v.atari) && single(shared)) v.single_shared[s] |= shared;
+                        if (!(common & v.atari) && one(shared)) v.single_shared[s] |= shared;
                     }
                 }
                 v.touch[s] |= common;
@@ -227,10 +211,10 @@ int iki(tsuobj<M>& e) {
     if constexpr (T::is64) {
         M P = v.shared_pair[1];
         for (M m = P; m;) {
-            const int q = highest(m);
+            const int q = high(m);
             m &= ~bit<M>(q);
-            if (!(P & bit<M>(q))) continue;
-            if ((v.cnn[1] & bit<M>(q)) || (e.adj_mask[q] & v.cnn[1])) {
+            if (!has(P, q)) continue;
+            if (has(v.cnn[1], q) || (e.adj_mask[q] & v.cnn[1])) {
                 getpab(e, P, bit<M>(q));
                 P &= ~e.flood_set;
             }
@@ -242,8 +226,8 @@ int iki(tsuobj<M>& e) {
     gncon(e, W - 1, C, v.side_count[1], e.side_lists[1], e.cur_strings);
     for (int i = 0; i < v.side_count[1]; ++i) {
         const int rep = e.side_lists[1][i];
-        const b_gamt<M>* s = map[rep];
-        if (!s || !(v.tgroup_reps & bit<M>(rep))) continue;
+        const b_gamt<M>* s = node_string(e, rep);
+        if (!s || !has(v.tgroup_reps, rep)) continue;
         v.tgroup |= s->string;
         v.tgroup_adj |= s->adjacent;
         v.tgroup_ring2 |= s->ring2;
@@ -262,32 +246,30 @@ int iki(tsuobj<M>& e) {
         if (v.alive_blocks) {
             v.alive_ext = v.alive_blocks;
             M X = 0;
-            for (M m = v.alive_libs & v.cnn[1]; m; m &= m - 1) {
-                const int q = std::countr_zero(m);
-                if ((cur.eyes_def & bit<M>(q)) || !(e.adj_mask[q] & v.lib2 & ~v.alive_blocks)) X |= bit<M>(q);
-            }
+            for (int q : points(v.alive_libs & v.cnn[1]))
+                if (has(cur.eyes_def, q) || !(e.adj_mask[q] & v.lib2 & ~v.alive_blocks)) X |= bit<M>(q);
             M used = 0;
             for (M m = X; m;) {
-                const int q = highest(m);
+                const int q = high(m);
                 m &= ~bit<M>(q);
                 const M S = e.adj_mask[q] & top.stones[1] & ~(v.atari | v.alive_ext);
                 M L = 0;
-                const M strings = strings_on<M>(map, S, L, bit<M>(q));
+                const M strings = strings_on<M>(e, S, L, bit<M>(q));
                 if (L & used) continue;
                 v.alive_ext |= strings;
                 used |= L & v.shared_libs[1];
             }
             for (int i = v.side_count[1] - 1; i >= 0; --i) {
-                const b_gamt<M>* s = map[e.side_lists[1][i]];
+                const b_gamt<M>* s = node_string(e, e.side_lists[1][i]);
                 if (!s || s->nlib < 2 || (s->string & v.alive_ext)) continue;
                 const M L = v.alive_libs & s->libs;
-                if (std::popcount(L) >= 2 && !(L & used)) {
+                if (cnt(L) >= 2 && !(L & used)) {
                     v.alive_ext |= s->string;
                     used |= L;
                 }
             }
             for (M m = e.edge_pts & v.alive_libs; m;) {
-                const int q = highest(m);
+                const int q = high(m);
                 m &= ~bit<M>(q);
                 if (e.adj_mask[q] & v.alive_blocks & ~e.edge_pts) v.alive_edge |= bit<M>(q);
                 if (e.adj_mask[q] & v.alive_edge) v.alive_edge2 |= bit<M>(q) | (e.adj_mask[q] & v.alive_edge);
@@ -326,7 +308,7 @@ int iki(tsuobj<M>& e) {
 
         // 10. Points that no wall bounds: empty points away from the target's
         // side of each wall count as the wall's own.
-        const b_gamt<M>* tr = map[t];
+        const b_gamt<M>* tr = node_string(e, t);
         const M tstring = tr ? tr->string : bit<M>(t);
         const M tadj = tr ? tr->adjacent : 0;
         const M tlibs = tr ? tr->libs : 0;
@@ -370,12 +352,11 @@ int iki_s(tsuobj<M>& e) {
     constexpr int W = T::W;
     constexpr int t = T::target_index;
     vald_t<M>& v = e.vald;
-    b_gamt<M>* const* map = e.cur_strings;
-    if (!map || !e.gamt_cur) return 0;
+    if (!e.cur_strings || !e.gamt_cur) return 0;
     const b_gamt<M>& top = *e.gamt_cur;
     const bool dtm = (e.defender_to_move & 1) != 0;
     const bool sekiiki = e.tsume_pa.sekiiki != 0;
-    const b_gamt<M>* tr = map[t];
+    const b_gamt<M>* tr = node_string(e, t);
     const M tstring = tr ? tr->string : bit<M>(t);
     const M tlibs = tr ? tr->libs : 0;
     const M tbit = bit<M>(t);
@@ -416,7 +397,7 @@ int iki_s(tsuobj<M>& e) {
                 code = pfchk(e, W - 1, F.n, F.f);
                 if (code >= 0) {
                     // Not for a part holding a defender string of its own.
-                    const int k = within<M>(F.adj, tstring) ? std::popcount(tlibs & ~F.f) : 0;
+                    const int k = within<M>(F.adj, tstring) ? cnt(tlibs & ~F.f) : 0;
                     if (own_shape(e, W - 1, F.f) && ((code & 3) == 1 || (k >= 3 && (code & 0x300) == 0x100)))
                         val = eyes + 2;
                 } else if (sekiiki && F.n >= 11 && !(F.f & v.stone[0])) {
@@ -432,7 +413,7 @@ int iki_s(tsuobj<M>& e) {
             } else if (sekiiki) {
                 if (F.n <= 5) ++val;
                 else if (!(F.f & e.corner_pts) && F.n < 8) ++val;
-                else if (single(E)) ++val;
+                else if (one(E)) ++val;
             }
             if (F.f & v.stone[1]) {
                 v.outer_areas |= F.f;
@@ -502,12 +483,12 @@ int iki_s(tsuobj<M>& e) {
         } else if (within<M>(F.f, v.small_areas) && within<M>(F.adj, top.stones[1]) && !(F.f & v.touch[1])) {
             // A small eye of the defender's own: filling it is hopeless.
             const M emp = F.f & v.empty;
-            const int m = std::popcount(emp);
+            const int m = cnt(emp);
             if (m == 2) {
                 if (dtm) {
                     if (!(F.f & e.corner_pts)) e.cur_ply.excluded |= F.f;
                 } else {
-                    const M hi = bit<M>(highest(emp));
+                    const M hi = bit<M>(high(emp));
                     e.cur_ply.excluded |= (hi & e.corner_pts) ? hi : (emp & ~hi);
                 }
             } else if (m == 1) {
@@ -535,7 +516,7 @@ int iki_s(tsuobj<M>& e) {
     }
     if (T::is64 || (e.goal_mask && S0)) {
         for (int guard = 0; guard <= W && (S0 & R2); ++guard) {
-            const M seed = (v.tgroup_adj & R2) ? (v.tgroup | v.tgroup_adj) & R2 : (S0 & R2) & (~(S0 & R2) + 1);
+            const M seed = (v.tgroup_adj & R2) ? (v.tgroup | v.tgroup_adj) & R2 : lowbit(S0 & R2);
             getpab(e, R2, seed);
             const M F = e.flood_set;
             bool fail;
@@ -558,7 +539,7 @@ int iki_s(tsuobj<M>& e) {
                 const M X = esc & F;
                 if (!X) return dead;
                 if (within<M>(X, v.small_areas)) {
-                    getpab(e, X, X & (~X + 1));
+                    getpab(e, X, lowbit(X));
                     if (e.flood_set == X) return dead;
                 }
             }

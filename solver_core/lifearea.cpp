@@ -2,9 +2,9 @@
 // whether the target and the goal strings are part of a live structure.
 #include "solver_core/lifearea.h"
 
-#include <bit>
-
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 
 namespace tsucore {
@@ -13,16 +13,6 @@ namespace {
 
 constexpr std::int32_t kFlagKoLife = 0x80;      // ply flag: life rests on a ko
 constexpr std::uint32_t kFlagExact = 1u << 31;  // ply flag: the pass phase has ended
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-template <class M>
-constexpr bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
 
 // One area around the safe strings: eye space (in) or open space (out), the
 // strings around it, and its eye count (-1 once merged into another entry).
@@ -36,10 +26,8 @@ struct area_entry {
 template <class M>
 M strings_on(const tsuobj<M>& e, M pts) {
     M u = 0;
-    for (M m = pts; m; m &= m - 1) {
-        const b_gamt<M>* s = e.cur_strings[std::countr_zero(m)];
-        if (s) u |= s->string;
-    }
+    for (int p : points(pts))
+        if (const b_gamt<M>* s = node_string(e, p)) u |= s->string;
     return u;
 }
 
@@ -82,7 +70,7 @@ void ikiarchk(tsuobj<M>& e) {
 
     // 1. Target and goal stones; the safe strings start with the defender's
     // marked wall (64-bit) or with nothing (32-bit, alive blocks kept aside).
-    const b_gamt<M>* tr = e.cur_strings[t];
+    const b_gamt<M>* tr = node_string(e, t);
     M goal;
     M safe;
     M ab = 0;
@@ -102,24 +90,24 @@ void ikiarchk(tsuobj<M>& e) {
     int nko = 0;
     M ko_strings = 0, ko_lib = 0;
     for (M m = v.side_reps[1] & v.reps; m;) {
-        const int rep = W - 1 - std::countl_zero(m);
+        const int rep = high(m);
         m &= ~bit<M>(rep);
         if constexpr (T::is64)
-            if (safe & bit<M>(rep)) continue;
-        const b_gamt<M>* s = e.cur_strings[rep];
+            if (has(safe, rep)) continue;
+        const b_gamt<M>* s = node_string(e, rep);
         if (!s) continue;
         if constexpr (!T::is64)
             if (v.alive_adj & s->libs & v.cnn_cand[1]) ab |= s->string;
         const M L = s->adjacent & v.empty;
-        const int nl = std::popcount(L);
+        const int nl = cnt(L);
         if (nl >= 2) {
             safe |= s->string;
             continue;
         }
         if (nl != 1) continue;
-        const int p = std::countr_zero(L);
+        const int p = low(L);
         if (v.kos_def & L) {
-            if (e.lifearea_pts & bit<M>(rep)) {
+            if (has(e.lifearea_pts, rep)) {
                 ++nko;
                 ko_strings |= s->string;
                 ko_lib = L;
@@ -138,7 +126,7 @@ void ikiarchk(tsuobj<M>& e) {
     if (nko > 0 && dtm == 0) {
         const b_gamt<M>* last = e.gamt_count > 0 ? e.gamt_cur : nullptr;
         if (e.cur_ply.goal_side == 0 || (static_cast<std::uint32_t>(e.cur_ply.flags) & kFlagExact) || nko >= 2 ||
-            (last && (last->kou != 0 || last->point == W - 1))) {
+            (last && (last->kou != 0 || last->point == T::pass_index))) {
             e.lifearea_verdict = -1;
             return;
         }
@@ -177,7 +165,7 @@ void ikiarchk(tsuobj<M>& e) {
         M outside = 0;
         const M area = e.region_mask & ~(safe | marked0);
         for (M rest = area; rest && n < W;) {
-            getpab(e, rest, rest & (~rest + 1));
+            getpab(e, rest, lowbit(rest));
             const M F = e.flood_set;
             const M adjF = e.flood_adj;
             rest &= ~F;
@@ -239,14 +227,13 @@ void ikiarchk(tsuobj<M>& e) {
                     e.lifearea_masks[0] |= x.in;
                     e.lifearea_masks[1] |= x.g;
                     if (dtm == 0) continue;
-                    for (M pts = x.in; pts; pts &= pts - 1) {
-                        const int q = std::countr_zero(pts);
+                    for (int q : points(x.in)) {
                         const M b = bit<M>(q);
                         if (v.empty & b) {
                             const M inner = e.adj_mask[q] & x.in & att;
                             if (!inner || !(e.adj_mask[q] & safe)) ++weak;
                         } else if (att & b) {
-                            const b_gamt<M>* s = e.cur_strings[q];
+                            const b_gamt<M>* s = node_string(e, q);
                             if (x.in & att & ~(s ? s->string : b)) ++weak;
                         } else {
                             ++weak;

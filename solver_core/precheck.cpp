@@ -4,28 +4,19 @@
 #include "solver_core/precheck.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/escape.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
-#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
-using sets::has;
-
-// Highest index of a non-empty mask.
-template <class M>
-int highest(M m) {
-    return width<M>::W - 1 - std::countl_zero(m);
-}
 
 // Working values of one pre-check.
 template <class M>
@@ -53,14 +44,9 @@ template <class M>
 bool is_tried(const tsuobj<M>& e, int x) {
     return x >= 0 && x < width<M>::region_max && has(e.vald.tried, x);
 }
-// String record on region index i in the current position.
-template <class M>
-const b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.cur_strings[i] : nullptr;
-}
 int clamp_count(int n, int W) { return std::clamp(n, 0, W); }
 // Orthogonal neighbours of index i; none for an index outside the table (the
-// lowest point of an empty set included).
+// lowest point of an empty set, -1, included).
 template <class M>
 M adj_at(const tsuobj<M>& e, int i) {
     return i >= 0 && i < width<M>::W ? e.adj_mask[i] : M{0};
@@ -70,7 +56,7 @@ M adj_at(const tsuobj<M>& e, int i) {
 template <class M>
 int libs_in(const b_gamt<M>& s, M empty) {
     if (s.string & width<M>::marked_bits) return width<M>::W;
-    return std::popcount(s.adjacent & empty);
+    return cnt(s.adjacent & empty);
 }
 
 // Restores the move stack to its level at entry when a reading leaves early.
@@ -102,10 +88,11 @@ void option_words(tsuobj<M>& e, pre_work<M>& w) {
             against_mover = false;
         } else if (n == 1 && v.nkos[sm] >= 1) {
             bool eye = false;
-            for (M k = ko_of(v, sm); k && !eye; k &= k - 1) {
-                const int p = std::countr_zero(k);
-                eye = is_tried(e, p) && (eyes_of(e.cand_eval[p], sm) & ko_of(v, sn));
-            }
+            for (int p : points(ko_of(v, sm)))
+                if (is_tried(e, p) && (eyes_of(e.cand_eval[p], sm) & ko_of(v, sn))) {
+                    eye = true;
+                    break;
+                }
             against_mover = eye;
         } else {
             against_mover = true;
@@ -129,7 +116,7 @@ bool weak_first_move(const tsuobj<M>& e, const b_gamt<M>& S, int x, int sm) {
     if (E->nstone >= 2 || S.nstone == 1) return true;
     if (E->ncapt == 0 && (e.cand_eval[x].atari & S.adjacent & ~E->string)) return true;
     if (!E->libs) return false;  // a count from a class bonus: no liberty to look at
-    const M around = adj_at(e, std::countr_zero(E->libs));
+    const M around = adj_at(e, low(E->libs));
     if (around & E->empty) return true;
     return (e.gamt_cur->stones[sm] & e.vald.atari & ~bit<M>(x) & around) != 0;
 }
@@ -139,7 +126,8 @@ bool weak_first_move(const tsuobj<M>& e, const b_gamt<M>& S, int x, int sm) {
 // cannot run (attacker to move).
 template <class M>
 void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
-    constexpr int W = width<M>::W;
+    using T = width<M>;
+    constexpr int W = T::W;
     vald_t<M>& v = e.vald;
     candval_t<M>* R = e.cand_eval;
     const int sm = w.sm, sn = w.sn, goal = e.cur_ply.goal_side;
@@ -160,9 +148,9 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
         if (!found) continue;
         v.ladder_strings |= S->string;
         M kept = found;
-        const bool several = std::popcount(found) >= 2;
+        const bool several = cnt(found) >= 2;
         for (M rest = found & v.tried; rest;) {
-            const int x = highest(rest);
+            const int x = high(rest);
             rest &= ~bit<M>(x);
             if (several && s == sn && weak_first_move(e, *S, x, sm)) kept &= ~bit<M>(x);
             if (has(kept, x)) R[x].ladder_strs |= S->string;
@@ -170,13 +158,13 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
         if (!kept) {
             // Every first move looked weak: the reading stands as it is.
             kept = found;
-            for (M rest = found; rest; rest &= rest - 1) R[std::countr_zero(rest)].ladder_strs |= S->string;
+            for (int x : points(found)) R[x].ladder_strs |= S->string;
         }
         R[p].ladder_pts = kept;
         if (sm == 0 && s == 1 && S->nlib == 1) {
             const M classes = e.class1_pts | e.class2_pts | e.class4_pts | e.class5_pts;
             if (!((S->string & classes) && (S->adjacent & v.atari)) && b_nigechk(e, p, 0, v.atari))
-                R[W - 1].escape_strs |= S->string;
+                R[T::current].escape_strs |= S->string;
         }
     }
 }
@@ -218,7 +206,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
                 if (a && a->nlib <= 3 && (a->string & around)) near |= a->libs;
             }
             if (Sm->nlib >= 2)
-                for (M q = e.adj_mask[m] & v.empty; q; q &= q - 1) near |= adj_at(e, std::countr_zero(q)) & v.empty;
+                for (int q : points(e.adj_mask[m] & v.empty)) near |= adj_at(e, q) & v.empty;
             w.NEAR = near;
             w.DL &= ~near;
         }
@@ -227,7 +215,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
 
     M bad = 0;
     for (M rest = v.shared_libs[0] & ~v.cnn_cand[0] & e.region_mask; rest;) {
-        const int x = highest(rest);
+        const int x = high(rest);
         rest &= ~bit<M>(x);
         if (x >= RM) continue;
         const M A = top.stones[0] & e.adj_mask[x];
@@ -243,7 +231,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
         if (defender_cut_fails(e, x, w.O[1])) bad |= bit<M>(x);
     }
 
-    candval_t<M>& cur = e.cand_eval[W - 1];
+    candval_t<M>& cur = e.cand_eval[width<M>::current];
     cur.bad_moves |= bad;
     if (!cur.bad_moves) return;
     // Two failing cuts on one short string that do not touch: the string can
@@ -252,7 +240,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
         const b_gamt<M>* a = node_string(e, e.side_lists[0][k]);
         if (!a || a->nlib > 3) continue;
         const M c = a->libs & cur.bad_moves;
-        if (std::popcount(c) >= 2 && !(adj_at(e, std::countr_zero(c)) & c)) {
+        if (cnt(c) >= 2 && !(adj_at(e, low(c)) & c)) {
             cur.bad_moves &= ~a->libs;
             w.B |= c;
         }
@@ -272,7 +260,7 @@ bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
     if (n >= 2) {
         hit = two_counts;
     } else if (n == 1) {
-        const int z = std::countr_zero(c.adjacent & c.empty);
+        const int z = low(c.adjacent & c.empty);
         if (b_gamchk(e, z, sm) >= 0) {
             const b_gamt<M>& d = *e.gamt_cur;
             hit = libs_in(d, d.empty) == 1;
@@ -292,27 +280,26 @@ bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
     const candval_t<M>& Rx = e.cand_eval[x];
     const int sm = w.sm, sn = w.sn;
     const M N = Rx.shared_libs & Q.libs & ~v.shared_libs[sm];
-    const int nN = std::popcount(N);
+    const int nN = cnt(N);
     if (nN == 1 || nN == 2) {
         for (M rest = N; rest;) {
-            const int y = highest(rest);
+            const int y = high(rest);
             rest &= ~bit<M>(y);
             if (y >= RM) continue;
             const M Ay = Q.stones[sm] & e.adj_mask[y];
             const M S1 = Ay & Rx.lib2 & ~(Rx.atari | Rx.enc_wall_ext);
             const M S2 = Ay & Rx.lib2 & Rx.enc_wall_ext & ~Rx.atari;
             if (!S1 || !S2) continue;
-            const b_gamt<M>* t1 = trial_string(e, x, std::countr_zero(S1));
-            const b_gamt<M>* t2 = trial_string(e, x, std::countr_zero(S2));
+            const b_gamt<M>* t1 = trial_string(e, x, low(S1));
+            const b_gamt<M>* t2 = trial_string(e, x, low(S2));
             if (!t1 || !t2 || !(Rx.atari & t1->adjacent & ~t2->adjacent)) continue;
             if (cut_reading(e, y, sn, sm, true)) return true;
         }
         return false;
     }
-    if (nN != 0 || sm != 0 || Q.nlib != 2 || (e.adj_mask[x] & v.empty) || std::popcount(Rx.shared_libs) != 2)
-        return false;
-    const int y1 = std::countr_zero(Rx.shared_libs), y2 = highest(Rx.shared_libs);
-    if (y1 >= RM || !has(e.adj_mask[y1], y2)) return false;
+    if (nN != 0 || sm != 0 || Q.nlib != 2 || (e.adj_mask[x] & v.empty) || cnt(Rx.shared_libs) != 2) return false;
+    const int y1 = low(Rx.shared_libs), y2 = high(Rx.shared_libs);
+    if (y1 < 0 || y1 >= RM || !has(e.adj_mask[y1], y2)) return false;
     if (Q.stones[sm] & ~Rx.lib2 & e.adj_mask[y1]) return false;
     return cut_reading(e, y1, sn, sm, false);
 }
@@ -338,11 +325,11 @@ M rescues(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
             hit = !has(v.ladder_strings2, x);
         } else {
             const M G = sm == 0 ? S->string : S->adjacent;
-            const b_gamt<M>* after = e.string_map[e.gamt_count][s];
+            const b_gamt<M>& top = *e.gamt_cur;
+            const b_gamt<M>* after = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], s);
             if (!after || !(G & v.tmask_open)) {
                 hit = false;
             } else {
-                const b_gamt<M>& top = *e.gamt_cur;
                 const bool short_after = after->nstone >= 2 && libs_in(*after, top.empty) == 1;
                 hit = !short_after && b_shichk(e, s, sm, w.K) == 0;
             }
@@ -368,8 +355,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
     // Attacker strings the move left short of liberties read their cuts again.
     const M PL = e.depth > 0 ? e.ply_lib2[e.depth - 1] : v.lib2;
     M DLx = w.DL, done = 0;
-    for (M st = Rx.lib2 & top.stones[0] & ~PL; st; st &= st - 1) {
-        const int p = std::countr_zero(st);
+    for (int p : points(Rx.lib2 & top.stones[0] & ~PL)) {
         if (has(done, p)) continue;
         const b_gamt<M>* t = trial_string(e, x, p);
         if (!t) continue;
@@ -381,7 +367,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
     if (has(v.ladder_strings2, x)) Y &= ~Q.libs;
     M bad = 0;
     for (M rest = Y; rest;) {
-        const int y = highest(rest);
+        const int y = high(rest);
         rest &= ~bit<M>(y);
         if (y >= RM) continue;
         const M Ay = top.stones[0] & e.adj_mask[y];
@@ -414,15 +400,15 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
 
     if (Rx.bad_moves) {
         for (M reps = Rx.side_reps[0]; reps;) {
-            const int p = highest(reps);
+            const int p = high(reps);
             reps &= ~bit<M>(p);
             const b_gamt<M>* t = trial_string(e, x, p);
             if (!t || t->nlib > 3) continue;
             const M c = t->libs & Rx.bad_moves;
             if (c & w.B) {
-                const M z = bit<M>(std::countr_zero(c));
+                const M z = lowbit(c);
                 if (Rx.shared_libs & t->libs & ~(Rx.cnn | z)) Rx.bad_moves &= ~c;
-            } else if (std::popcount(c) >= 2 && !(adj_at(e, std::countr_zero(c)) & c)) {
+            } else if (cnt(c) >= 2 && !(adj_at(e, low(c)) & c)) {
                 Rx.bad_moves &= ~c;
             }
         }
@@ -432,10 +418,10 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
     // Defender strings in atari after the move that cannot run.
     M seen = 0;
     for (M st = Rx.atari & Q.stones[1]; st;) {
-        const int p = highest(st);
+        const int p = high(st);
         st &= ~bit<M>(p);
         if (has(seen, p)) continue;
-        const b_gamt<M>* g = e.string_map[e.gamt_count][p];
+        const b_gamt<M>* g = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], p);
         if (!g) continue;
         seen |= g->string;
         if (b_nigechk(e, p, 0, Rx.atari)) Rx.escape_strs |= g->string;
@@ -445,10 +431,9 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
 // Step 3: every candidate of the side to move, played once.
 template <class M>
 void candidates(tsuobj<M>& e, pre_work<M>& w) {
-    constexpr int W = width<M>::W;
     constexpr int RM = width<M>::region_max;
     vald_t<M>& v = e.vald;
-    const candval_t<M>& cur = e.cand_eval[W - 1];
+    const candval_t<M>& cur = e.cand_eval[width<M>::current];
     const int sm = w.sm, sn = w.sn;
     for (int x = 0; x < RM && e.region_points[x] >= 0; ++x) {
         if (has(e.cur_ply.excluded, x)) continue;
@@ -479,7 +464,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
                 if (Q.nstone == 2 && Q.ncapt == 0 && !has(v.shared_libs[sn], x) &&
                     (Q.libs & eyes_of(cur, sm) & v.shared_libs[sm])) {
                     e.cur_ply.self_ladder |= bit<M>(x);
-                    if (!(Q.stones[sn] & adj_at(e, std::countr_zero(Q.libs)))) e.cur_ply.excluded |= bit<M>(x);
+                    if (!(Q.stones[sn] & adj_at(e, low(Q.libs)))) e.cur_ply.excluded |= bit<M>(x);
                 }
             }
         } else if (Q.nlib == 3) {
@@ -491,7 +476,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
             v.ladder_strings2 |= bit<M>(x);
             if (Q.nlib == 1) {
                 // A lone liberty next to a string the move chases: the capture is not the end.
-                if (Q.libs && (Rx.ladder_strs & adj_at(e, std::countr_zero(Q.libs)) & top.stones[sn]))
+                if (Q.libs && (Rx.ladder_strs & adj_at(e, low(Q.libs)) & top.stones[sn]))
                     v.ladder_strings2 &= ~bit<M>(x);
             } else if (e.adj_mask[x] & v.empty) {
                 w.A |= e.adj_mask[x];
@@ -519,12 +504,12 @@ void cleanup(tsuobj<M>& e, const pre_work<M>& w) {
     const int sm = w.sm, sn = w.sn;
     const M opp = e.gamt_cur->stones[sn];
     for (M rest = w.A & v.shared_libs[sm]; rest;) {
-        const int y = highest(rest);
+        const int y = high(rest);
         rest &= ~bit<M>(y);
         if (e.adj_mask[y] & opp) continue;
         v.cnn[sm] &= ~bit<M>(y);
         v.cnn_cand[sm] &= ~bit<M>(y);
-        for (int i = 0; i < W - 1; ++i) R[i].cnn &= ~bit<M>(y);
+        for (int i = 0; i < width<M>::current; ++i) R[i].cnn &= ~bit<M>(y);
     }
     const int n = clamp_count(v.nstrings, W);
     for (int k = 0; k < n; ++k) {
@@ -536,7 +521,7 @@ void cleanup(tsuobj<M>& e, const pre_work<M>& w) {
             v.cnn[sm] &= ~L;
             v.cnn_cand[sm] &= ~L;
             const M hits = R[p].ladder_hits;
-            for (int i = 0; i < W - 1; ++i) {
+            for (int i = 0; i < width<M>::current; ++i) {
                 if (has(hits, i)) continue;
                 R[i].cnn &= ~L;
                 R[i].cnn_cand &= ~L;

@@ -1,37 +1,20 @@
 // Shape lookup at both mask widths: table read around a covering centre, and
 // the rules for areas that no 3x3 square covers.
 #include "solver_core/shape.h"
-#include "solver_core/setops.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+
+#include "solver_core/mask.h"
 
 namespace tsucore {
 
 namespace {
 
-using sets::low;
-
-template <class M>
-constexpr M one(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-template <class M>
-int count(M m) {
-    return std::popcount(m);
-}
-
-template <class M>
-bool has(M m, int i) {
-    return (one<M>(i) & m) != 0;
-}
-
 // The 3x3 square around region point x.
 template <class M>
 M block(const tsuobj<M>& e, int x) {
-    return one<M>(x) | e.adj_mask[x] | e.ring2_mask[x];
+    return bit<M>(x) | e.adj_mask[x] | e.ring2_mask[x];
 }
 
 // Table of a centre by its zone: corner squares, edge bands, inside.
@@ -94,7 +77,7 @@ void scan_area(const tsuobj<M>& e, int n, M area, M own, M opp, area_scan<M>& a)
             a.stone_adj |= e.adj_mask[x];
             if (a.first < 0) a.first = x;
         }
-        if (e.adj_mask[x] & own) a.touch_own |= one<M>(x);
+        if (e.adj_mask[x] & own) a.touch_own |= bit<M>(x);
     }
     a.centre &= area | own;
 }
@@ -109,8 +92,8 @@ bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& 
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
         const M r = area & e.adj_mask[x];
-        if (count(r) > 2) return false;
-        if (count(r) == 1 && (r & e.corner_pts) && !(r & opp)) return false;
+        if (cnt(r) > 2) return false;
+        if (one(r) && (r & e.corner_pts) && !(r & opp)) return false;
         if (r & e.corner_pts & ~a.touch_own) noted = true;
     }
     return true;
@@ -132,7 +115,7 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
                 bool seki) {
     const M U = area & att;
     const M emp = area & ~att;
-    const int s = count(U);
+    const int s = cnt(U);
     int cv = -1;
     for (int i = 0; i < a.np; ++i)
         if (has(e.corner_pts, a.pts[i])) cv = a.pts[i];
@@ -141,12 +124,12 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
         if (U & ~block(e, x)) continue;
-        int c = count(M(area & e.adj_mask[x]));
+        int c = cnt(M(area & e.adj_mask[x]));
         const M ud = U & e.ring2_mask[x];
-        if (count(ud) == 1) {
+        if (one(ud)) {
             const int y = low(ud);
             if (e.adj_mask[x] & e.adj_mask[y] & emp) c = 0;
-        } else if (count(ud) >= 2) {
+        } else if (cnt(ud) >= 2) {
             c = 0;
         }
         if (c > best_count || (c == best_count && has(att, x))) {
@@ -155,7 +138,7 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
         }
     }
     if (best < 0) return -1;
-    const M J = one<M>(best);
+    const M J = bit<M>(best);
     const M I = U | J;
     const M rest = area & ~I;
     if (!rest) return -1;
@@ -170,18 +153,18 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
         if (!(e.adj_mask[x] & I)) return -1;
         const bool xa = has(att, x);
         if (has(e.ring2_mask[best], x)) {
-            const int na = count(M(e.adj_mask[x] & att));
+            const int na = cnt(M(e.adj_mask[x] & att));
             if (na >= 2) {
                 if (xa && diag_stone) return -1;
                 if (xa) diag_stone = true;
-                diag |= one<M>(x);
+                diag |= bit<M>(x);
                 ++dcount;
             } else if (xa) {
                 return -1;
             }
         }
         if (xa) {
-            const b_gamt<M>* r = map ? map[x] : nullptr;
+            const b_gamt<M>* r = string_on<M>(map, att, x);
             if (r && !(r->libs & area & ~J)) lone = true;
         }
     }
@@ -190,25 +173,25 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     if (diag & e.corner_pts & ~att) {
         success = true;
     } else if (diag & att) {
-        const bool rest_at_corner = cv >= 0 && !(rest & ~(e.adj_mask[cv] | one<M>(cv)));
-        if ((n <= 6 && s == 4 && best_att) || count(rest) == 1 || rest_at_corner) success = true;
-        else if (!best_att && !lone && dcount <= 1 && count(M(rest & ~diag)) == 1) success = true;
+        const bool rest_at_corner = cv >= 0 && !(rest & ~(e.adj_mask[cv] | bit<M>(cv)));
+        if ((n <= 6 && s == 4 && best_att) || one(rest) || rest_at_corner) success = true;
+        else if (!best_att && !lone && dcount <= 1 && one(M(rest & ~diag))) success = true;
         else failed = true;
     } else {
         failed = true;
         if (dcount <= 1) {
             const M far = area & ~near & ~J & ~diag;
-            if (!far || (count(far) == 1 && (e.adj_mask[low(far)] & att))) {
+            if (!far || (one(far) && (e.adj_mask[low(far)] & att))) {
                 success = true;
                 failed = false;
-            } else if (n == 5 && (I & e.corner_pts) && cv >= 0 && !(e.adj_mask[cv] & def) && count(I) != 3) {
+            } else if (n == 5 && (I & e.corner_pts) && cv >= 0 && !(e.adj_mask[cv] & def) && cnt(I) != 3) {
                 success = true;
                 failed = false;
             }
         }
     }
     if (failed) {
-        if (t >= 0 && (e.adj_mask[t] & U) && count(M(area & ~near & ~I & ~e.adj_mask[t])) <= 1) success = true;
+        if (t >= 0 && (e.adj_mask[t] & U) && cnt(M(area & ~near & ~I & ~e.adj_mask[t])) <= 1) success = true;
         else return -1;
     }
     if (!success) return -1;
@@ -241,7 +224,7 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     }
     const M open = area & ~def;
     const M regional = a.centre & e.region_mask;
-    const M target = one<M>(T::target_index);
+    const M target = bit<M>(T::target_index);
     if (regional) {
         const int c = low(regional);
         const int kind = has(att, c) ? kCentreAttacker : has(def, c) ? kCentreDefender : kCentreEmpty;
@@ -261,7 +244,7 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
             for (int k = 0; k < 4; ++k) {
                 nb[2 * k] = e.region_index[e.nbr[p][(d + k) & 3]];
                 nb[2 * k + 1] = e.region_index[e.dnbr[p][(d + k) & 3]];
-                around |= one<M>(nb[2 * k]) | one<M>(nb[2 * k + 1]);
+                around |= bit<M>(nb[2 * k]) | bit<M>(nb[2 * k + 1]);
             }
             if (open & ~around) continue;
             return filter(table_code(zone, nb, open, att, kCentreDefender));
@@ -275,11 +258,11 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     flags = kPfNoCentre | (a.stone_box ? 0 : kPfNoStoneBox);
     const M U = area & att;
     const M emp = area & ~att;
-    const int s = count(U);
+    const int s = cnt(U);
     if (area & def) return -1;
     if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
     if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & att) && a.stone_adj == area && n == 8) return seki ? 341 : -1;
-    if (n >= 5 && !(e.flood_adj & ~def) && count(M(a.touch_own & ~att)) >= 2) {
+    if (n >= 5 && !(e.flood_adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return 341;
     }
@@ -320,14 +303,14 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
 
     const M U = area & opp;
     const M emp = area & ~opp;
-    const int s = count(U);
+    const int s = cnt(U);
     if (area & own) return -1;
     if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
     if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & opp)) {
         if (n == 8 && a.stone_adj == area) return 341;
         if (!(emp & ~a.stone_adj)) return 682;
     }
-    if (n >= 5 && !(e.flood_adj & ~own) && count(M(a.touch_own & ~opp)) >= 2) {
+    if (n >= 5 && !(e.flood_adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, opp, noted) && (n >= 6 || s == 0 || !noted)) return 341;
     }

@@ -5,8 +5,8 @@
 #include "solver_core/shichk.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 
 namespace tsucore {
@@ -28,12 +28,14 @@ public:
 private:
     enum verdict { kFail, kWin, kDeeper, kFull };
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    const b_gamt<M>* str(int i) const { return e_.string_map[e_.gamt_count][i]; }
+    // The record of the string on index i in the position on top of the stack; null for no stone.
+    const b_gamt<M>* str(int i) const {
+        return string_on<M>(e_.string_map[e_.gamt_count], e_.gamt_cur->stones[0] | e_.gamt_cur->stones[1], i);
+    }
     int mover(int d) const { return (d & 1) ? side_ : side_ ^ 1; }
     // Liberties of a string; a string holding a marked pseudo-point is never short of them.
     int libcount(const b_gamt<M>* r) const {
-        return (r->string & T::marked_bits) ? W : std::popcount(r->adjacent & e_.gamt_cur->empty);
+        return (r->string & T::marked_bits) ? W : cnt(r->adjacent & e_.gamt_cur->empty);
     }
     // Stones of side k's marked pseudo-string (32-bit: the one on index 31).
     M marked_of(int k) const {
@@ -95,14 +97,14 @@ bool ladder_reading<M>::expand(int d, M r0) {
     for (int b = 1; b <= 5; ++b) {
         const M m = B[b] & ~taken & ~left_out;
         taken |= m;
-        for (M x = m; x; x &= x - 1) {
+        for (int x : points(m)) {
             if (end >= kLadderCands) return false;
-            e_.shicand[end++] = std::countr_zero(x);
+            e_.shicand[end++] = x;
         }
     }
     if (d == 1 && nr->nstone == 1) {
         if (end >= kLadderCands) return false;
-        e_.shicand[end++] = W - 1;  // the chased lone stone may pass
+        e_.shicand[end++] = T::pass_index;  // the chased lone stone may pass
     }
     e_.shiend[d] = end;
     flag_[d] = 0;
@@ -116,14 +118,14 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
     const M E = top->empty;
     const b_gamt<M>* nr = str(p_);
     const M N = nr->string, AN = nr->adjacent;
-    const int c = std::popcount(libs);
+    const int c = cnt(libs);
     const int sm = mover(d);
     const bool chased_moves = sm == side_;
     const M chaser_marked = marked_of(side_ ^ 1);
     const M chaser_stones = top->stones[side_ ^ 1];
 
-    for (M ls = libs; ls; ls &= ls - 1) {
-        const int L = std::countr_zero(ls);
+    for (int L : points(libs)) {
+        const M bL = bit<M>(L);
         int n_empty = 0, maxl = 0;
         bool n_marked = false;
         M J = e_.adj_mask[L], cap = 0, own = 0, oth = 0;
@@ -132,7 +134,7 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         for (int k = 0; k < 4; ++k) {
             const int o = e_.rnbr[L][k];
             if (o < 0 || o > W - 1) continue;
-            const M bo = bit(o);
+            const M bo = bit<M>(o);
             if (E & bo) {
                 ++n_empty;
                 continue;
@@ -156,32 +158,33 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
             if (s->side == side_) {
                 oth |= s->adjacent;
                 maxl = std::max(maxl, v);
-                if (!chased_moves && v == 2 && c == 1) B[5] |= s->adjacent & E & ~bit(L);
+                if (!chased_moves && v == 2 && c == 1) B[5] |= s->adjacent & E & ~bL;
             }
         }
 
-        // Liberties a stone of the mover at L would have, captures counted.
-        int P = std::popcount(J & (E | cap) & ~bit(L));
+        // Liberties a stone of the mover at L would have, captures counted; next
+        // to a marked string it never runs short of them (W, as libcount).
+        int P = cnt(J & (E | cap) & ~bL);
         if (n_marked) {
             if constexpr (T::is64) {
-                P += 64;
+                P += W;
             } else {
                 if (side_ == 0) fail_hard(kShiMarkedLiberty);
-                if (sm == 0) P += 32;
+                if (sm == 0) P += W;
             }
         }
         if (P != 0) {
-            B[5] |= bit(L);
+            B[5] |= bL;
             if (chased_moves) {
-                if (P >= 3) B[1] |= bit(L);
-                else if (P == 2) B[cap ? 2 : 3] |= bit(L);
-                else if (cap) B[4] |= bit(L);
+                if (P >= 3) B[1] |= bL;
+                else if (P == 2) B[cap ? 2 : 3] |= bL;
+                else if (cap) B[4] |= bL;
             } else if (P >= 2) {
-                if (n_empty > 2 || c == 1) B[1] |= bit(L);
-                else if (n_empty < 2) B[4] |= bit(L);
-                else B[(e_.edge_pts & bit(L)) ? 3 : 2] |= bit(L);
+                if (n_empty > 2 || c == 1) B[1] |= bL;
+                else if (n_empty < 2) B[4] |= bL;
+                else B[has(e_.edge_pts, L) ? 3 : 2] |= bL;
             } else if constexpr (T::is64) {
-                if ((e_.class3_pts | e_.class6_pts) & bit(L)) B[2] |= bit(L);
+                if (has(e_.class3_pts | e_.class6_pts, L)) B[2] |= bL;
             }
         }
         if (maxl >= 5 || (maxl == 4 && chased_moves)) return;
@@ -191,8 +194,9 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         // Weak chaser strings around the chased string: their liberties.
         auto weak_chasers = [&] {
             M seen = 0;
-            for (M x = AN & chaser_stones; x; x &= ~(M{1} << (W - 1 - std::countl_zero(x)))) {
-                const int i = W - 1 - std::countl_zero(x);
+            for (M x = AN & chaser_stones; x;) {
+                const int i = high(x);
+                x &= ~bit<M>(i);
                 const b_gamt<M>* s = str(i);
                 if (!s || (s->string & seen)) continue;
                 seen |= s->string;
@@ -208,8 +212,9 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         auto captures = [&] {
             const M opp_marked = marked_of(sm ^ 1);
             M seen = 0;
-            for (M x = own & top->stones[sm ^ 1]; x; x &= ~(M{1} << (W - 1 - std::countl_zero(x)))) {
-                const int i = W - 1 - std::countl_zero(x);
+            for (M x = own & top->stones[sm ^ 1]; x;) {
+                const int i = high(x);
+                x &= ~bit<M>(i);
                 const b_gamt<M>* s = str(i);
                 if (!s || (s->string & seen)) continue;
                 seen |= s->string;
@@ -261,24 +266,26 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
         M mk = 0;
         if constexpr (T::is64) {
             mk = marked_of(sm);
-            if ((e_.class3_pts | e_.class6_pts) & bit(cand)) mk |= nr->string;
+            if (has(e_.class3_pts | e_.class6_pts, cand)) mk |= nr->string;
         } else if (side_ == 0) {
             mk = marked_of(0);
         }
-        if (mk & bit(p_)) return kWin;
+        if (has(mk, p_)) return kWin;
     }
 
     // The target captured.
-    if (nr->captured & bit(T::target_index)) {
+    if (has(nr->captured, T::target_index)) {
         if (b_atari(e_, cand) < 0) return kWin;
-        const b_gamt<M>* tgt = e_.string_map[e_.gamt_count - 1][T::target_index];
+        const b_gamt<M>* before = nr - 1;
+        const b_gamt<M>* tgt =
+            string_on<M>(e_.string_map[e_.gamt_count - 1], before->stones[0] | before->stones[1], T::target_index);
         if (tgt && tgt->nstone > 1) return kWin;
         if (nr->kou) return (opt_ & 1) == (d & 1) ? kWin : kFail;
-        return std::popcount(nr->string & e_.target_adj) <= 1 ? kWin : kFail;
+        return cnt(nr->string & e_.target_adj) <= 1 ? kWin : kFail;
     }
 
     // The chased string captured.
-    if (!(nr->stones[side_] & bit(p_))) {
+    if (!has(nr->stones[side_], p_)) {
         if (sm == side_) fail_hard(kShiSelfCapture);
         if (nr->ncapt == 1 && nr->nstone >= 2 && b_atari(e_, cand) == p_) {
             // Snapback test: the chased side takes back the capturing string.
@@ -297,7 +304,7 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
     }
 
     const b_gamt<M>* ns = str(p_);
-    const int c = std::popcount(ns->adjacent & nr->empty);
+    const int c = cnt(ns->adjacent & nr->empty);
     if (sm != side_) {
         if (c >= 2) return kFail;
     } else {
@@ -311,11 +318,11 @@ template <class M>
 M ladder_reading<M>::run() {
     if (p_ < 0 || p_ >= W || (side_ != 0 && side_ != 1) || !base_top_) return 0;
     const b_gamt<M>* top = e_.gamt_cur;
-    if (!(top->stones[side_] & bit(p_))) return 0;
+    if (!has(top->stones[side_], p_)) return 0;
     const b_gamt<M>* nr = str(p_);
     if (!nr || (nr->string & T::marked_bits)) return 0;
     const M libs = nr->adjacent & top->empty;
-    const int c = std::popcount(libs);
+    const int c = cnt(libs);
     if (c >= 3) return 0;
 
     // First moves at the root.
@@ -325,8 +332,7 @@ M ladder_reading<M>::run() {
     } else if (c == 2 && (opt_ & 1)) {
         if (nr->nstone == 1) {
             // A lone stone with an eye-like liberty the chaser cannot fill is no ladder.
-            for (M x = libs; x; x &= x - 1) {
-                const int l = std::countr_zero(x);
+            for (int l : points(libs)) {
                 if (e_.adj_mask[l] & ~top->stones[side_]) continue;
                 const int rc = b_gamchk(e_, l, side_ ^ 1);
                 if (rc == kGamtFull) return 0;
@@ -363,7 +369,7 @@ M ladder_reading<M>::run() {
             b_gambwd(e_);
             if (!wins) continue;
             if (d == 0) {
-                result |= bit(e_.shicand[e_.shidep[0] - 1]);
+                result |= bit<M>(e_.shicand[e_.shidep[0] - 1]);
                 if (!(opt_ & 2)) break;
                 continue;
             }
@@ -395,7 +401,7 @@ M ladder_reading<M>::run() {
         b_gambwd(e_);
         if (v == kFail) continue;
         if (d == 0) {
-            result |= bit(cand);
+            result |= bit<M>(cand);
             if (!(opt_ & 2)) break;
             continue;
         }

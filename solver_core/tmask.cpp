@@ -3,51 +3,27 @@
 // in the 32-bit build (one marked wall and the alive blocks).
 #include "solver_core/tmask.h"
 
-#include <bit>
-
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
-#include "solver_core/setops.h"
+#include "solver_core/mask.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
-
-template <class M>
-constexpr bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
-template <class M>
-int highest(M m) {
-    return width<M>::W - 1 - std::countl_zero(m);
-}
-
-template <class M>
-int lowest(M m) {
-    return std::countr_zero(m);
-}
 
 // Orthogonal and diagonal neighbours of a set (the set's own points included
 // when they neighbour each other).
 template <class M>
 M adj_of(const tsuobj<M>& e, M x) {
     M r = 0;
-    for (; x; x &= x - 1) r |= e.adj_mask[std::countr_zero(x)];
+    for (int p : points(x)) r |= e.adj_mask[p];
     return r;
 }
 template <class M>
 M diag_of(const tsuobj<M>& e, M x) {
     M r = 0;
-    for (; x; x &= x - 1) r |= e.ring2_mask[std::countr_zero(x)];
+    for (int p : points(x)) r |= e.ring2_mask[p];
     return r;
-}
-
-// String record on index i of the current position, null for none.
-template <class M>
-const b_gamt<M>* str(const tsuobj<M>& e, int i) {
-    return e.cur_strings && i >= 0 && i < width<M>::W ? e.cur_strings[i] : nullptr;
 }
 
 // Union of the string masks of the stones in x.
@@ -55,9 +31,8 @@ template <class M>
 M strings_of(const tsuobj<M>& e, M x) {
     M r = 0;
     while (x) {
-        const int i = std::countr_zero(x);
-        x &= ~bit<M>(i);
-        if (const b_gamt<M>* s = str(e, i)) {
+        const int i = pop_low(x);
+        if (const b_gamt<M>* s = node_string(e, i)) {
             r |= s->string;
             x &= ~s->string;
         }
@@ -71,14 +46,12 @@ M strings_of(const tsuobj<M>& e, M x) {
 template <class M>
 M readmit(const tsuobj<M>& e, M shared, M area, M marked, M marked_libs, M wall, M own, M test) {
     M X = 0;
-    for (M rest = shared & e.region_mask & ~area; rest; rest &= rest - 1) {
-        const int m = std::countr_zero(rest);
+    for (int m : points(shared & e.region_mask & ~area)) {
         const M a = e.adj_mask[m];
         if (!(a & marked)) continue;
         const M Q = a & wall & own & ~marked;
         if (!Q) continue;
-        if (std::popcount(Q) >= 2 || !(e.ring2_mask[m] & e.adj_mask[lowest(Q)] & marked_libs & shared & test))
-            X |= bit<M>(m);
+        if (cnt(Q) >= 2 || !(e.ring2_mask[m] & e.adj_mask[low(Q)] & marked_libs & shared & test)) X |= bit<M>(m);
     }
     return X;
 }
@@ -93,15 +66,13 @@ M near_open(const tsuobj<M>& e, M Z, M closed, M cur, M own_pts, M opp, M opp_wa
     M U = Z | adj_of(e, Z);
     const M V = diag_of(e, Z);
     for (M rest = E & V & ~(closed | U); rest;) {
-        const int b = highest(rest);
+        const int b = high(rest);
         rest &= ~bit<M>(b);
         if (e.adj_mask[b] & E & U) U |= bit<M>(b);
     }
     M H = (cur & V & own_pts) | U;
-    for (M rest = opp & V & ~(opp_wall_ext | H); rest; rest &= rest - 1) {
-        const b_gamt<M>* s = str(e, std::countr_zero(rest));
-        if (s) H |= s->adjacent & E;
-    }
+    for (int p : points(opp & V & ~(opp_wall_ext | H)))
+        if (const b_gamt<M>* s = node_string(e, p)) H |= s->adjacent & E;
     return H;
 }
 
@@ -110,10 +81,9 @@ M near_open(const tsuobj<M>& e, M Z, M closed, M cur, M own_pts, M opp, M opp_wa
 template <class M>
 M closed_libs(const tsuobj<M>& e, M libs, M cur, M H, M marked) {
     M N = 0;
-    for (M rest = libs & cur & ~H; rest; rest &= rest - 1) {
-        const int d = std::countr_zero(rest);
+    for (int d : points(libs & cur & ~H)) {
         const M a = e.adj_mask[d];
-        if (within(a, marked | libs) && std::popcount(a & libs) <= 2) N |= bit<M>(d);
+        if (within(a, marked | libs) && cnt(a & libs) <= 2) N |= bit<M>(d);
     }
     return N;
 }
@@ -150,7 +120,7 @@ M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, 
         const M R0 = Rs;
         const M B = s.string | x.EWo | x.Ko | R0;
         for (M rest = E & s.adjacent & cur & ~(x.pex | R0); rest;) {
-            const int t = highest(rest);
+            const int t = high(rest);
             rest &= ~bit<M>(t);
             const M at = e.adj_mask[t];
             const M Nt = at & ~B;
@@ -160,8 +130,8 @@ M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, 
             }
             if (Nt & x.Sk) continue;
             if ((Nt & x.SLo) && (x.So & e.ring2_mask[t] & ~x.M0)) continue;
-            if (std::popcount(Nt) >= 2) continue;
-            const int q = lowest(Nt);
+            if (cnt(Nt) >= 2) continue;
+            const int q = low(Nt);
             if (within(e.adj_mask[q], B | x.MLo | bit<M>(t))) {
                 Rs |= bit<M>(t);
                 continue;
@@ -185,7 +155,7 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
     const M seeds = seeds_base & T;
     M Z = 0;
     for (M rest = MLk & T & ~ERk; rest;) {
-        const int p = highest(rest);
+        const int p = high(rest);
         rest &= ~bit<M>(p);
         const M blk = bit<M>(p) | strings_of(e, Sk & e.adj_mask[p] & T & ~EWk);
         getpab(e, e.region_mask & ~(EWk | blk), seeds & ~(EWk | blk));
@@ -193,16 +163,15 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
         if (within(E & T, reach)) continue;
         const M B = EWk & ~(Mk | blk);
         const M C = Mk | blk;
-        for (M w = T & ~(Sk | reach); w; w &= w - 1) {
-            const int i = std::countr_zero(w);
-            if (E & bit<M>(i)) {
+        for (int i : points(T & ~(Sk | reach))) {
+            if (has(E, i)) {
                 if ((e.adj_mask[i] & B) && (e.adj_mask[i] & C)) reach |= bit<M>(i);
-            } else if (const b_gamt<M>* s = str(e, i)) {
+            } else if (const b_gamt<M>* s = node_string(e, i)) {
                 if ((s->adjacent & B) && (s->adjacent & C)) reach |= s->libs;
             }
         }
         if (within(E & T, reach)) continue;
-        if (T & bit<M>(p)) {
+        if (has(T, p)) {
             T &= reach;
             Z |= blk;
         } else {
@@ -217,7 +186,7 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
 template <class M>
 void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const std::int32_t* list, int count, M Y) {
     for (int j = 0; j < count; ++j) {
-        const b_gamt<M>* s = str(e, list[j]);
+        const b_gamt<M>* s = node_string(e, list[j]);
         if (!s) continue;
         const M J = MLk & s->adjacent;
         if (J & A5) {
@@ -227,7 +196,7 @@ void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const st
             const M K5 = s->adjacent & A5;
             M keep = J & A5 & (~Kk | e.start_adj);
             if (!keep) keep = J & A5;
-            T &= ~(K5 & ~bit<M>(lowest(keep)));
+            T &= ~(K5 & ~lowbit(keep));
         }
         Tlibs &= ~(s->libs & Y);
     }
@@ -238,8 +207,7 @@ void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const st
 template <class M>
 M drop_candidates(const tsuobj<M>& e, M base, M Sk, M Mk, M cuts) {
     M A5 = base;
-    for (M rest = base; rest; rest &= rest - 1) {
-        const int a = std::countr_zero(rest);
+    for (int a : points(base)) {
         if ((e.adj_mask[a] & Sk & ~Mk) || ((e.adj_mask[a] | e.ring2_mask[a]) & cuts)) A5 &= ~bit<M>(a);
     }
     return A5;
@@ -249,10 +217,8 @@ M drop_candidates(const tsuobj<M>& e, M base, M Sk, M Mk, M cuts) {
 template <class M>
 M enclosed_reach(const tsuobj<M>& e, M cand, M closed) {
     M out = 0;
-    for (M rest = cand; rest; rest &= rest - 1) {
-        const int i = std::countr_zero(rest);
+    for (int i : points(cand))
         if (within(e.adj_mask[i] | e.ring2_mask[i], closed)) out |= bit<M>(i);
-    }
     return out;
 }
 
@@ -261,23 +227,23 @@ M enclosed_reach(const tsuobj<M>& e, M cand, M closed) {
 // second defender string; two such points next to each other cancel.
 template <class M>
 M own_shape_moves(const tsuobj<M>& e, M open_area, M Topen, M S0, M S1, M SL1) {
-    const b_gamt<M>* ts = str(e, width<M>::target_index);
+    const b_gamt<M>* ts = node_string(e, width<M>::target_index);
     if (!ts) return 0;
     const M E = e.vald.empty;
     M acc = 0;
     for (M rest = open_area & ts->libs; rest;) {
-        const int v = highest(rest);
+        const int v = high(rest);
         rest &= ~bit<M>(v);
         const M a = e.adj_mask[v];
         if (!(ts->libs & a & Topen) || (a & S0)) continue;
         const M ql = ts->libs & a;
-        const int q = lowest(ql);
+        const int q = low(ql);
         if ((a & E) != bit<M>(q)) continue;
         M C = ts->string | bit<M>(q);
-        if (SL1 & bit<M>(q)) {
+        if (has(SL1, q)) {
             const M x = S1 & e.ring2_mask[v] & e.adj_mask[q] & ~ts->string;
             if (x) {
-                const b_gamt<M>* s2 = str(e, lowest(x));
+                const b_gamt<M>* s2 = node_string(e, low(x));
                 if (s2 && !within(s2->libs, ts->libs) && !within(ts->libs, s2->libs)) C |= s2->string;
             }
         }
@@ -329,7 +295,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         const M rim = (TG & EW[1]) ? FA : (TGA | FA);
         T[k] = (TG & R) | F | (rim & (ER[0] | ER[1]));
         for (M rest = FA & ER[o]; rest;) {
-            const int m = highest(rest);
+            const int m = high(rest);
             rest &= ~bit<M>(m);
             const M a = e.adj_mask[m];
             if (T[k] & a & S[o] & A) continue;
@@ -337,7 +303,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
             const M D = S[k] & e.ring2_mask[m];
             bool drop = !Q || !D || ((D & A) && within(a & E, T[k]));
             if (!drop) {
-                const M x = S[o] & e.adj_mask[lowest(Q)];
+                const M x = S[o] & e.adj_mask[low(Q)];
                 drop = x && !(x & L2);
             }
             if (drop) {
@@ -366,8 +332,8 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
                                Mk[0], EW[o], K[o],  e.safe_pts[k] | SL[o] | H, G | TG};
         for (int j = 0; j < v.side_count[k]; ++j) {
             const int rep = e.side_lists[k][j];
-            if (rep > width<M>::W - 3) break;
-            const b_gamt<M>* s = str(e, rep);
+            if (rep >= width<M>::kind5_index) break;  // the marked pseudo-strings end the list
+            const b_gamt<M>* s = node_string(e, rep);
             if (!s || (s->string & Mk[k]) || !(s->adjacent & ML[o])) continue;
             Y[k] |= ko_liberty(*s, x);
             fixed[k] |= settled_libs(e, *s, x, s->adjacent & fixed[k], cur);
@@ -399,9 +365,9 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         const M P5 = v.shared_pair[o] & ML[k] & T[k];
         M done = 0;
         for (M rest = P5; rest;) {
-            const int x = highest(rest);
+            const int x = high(rest);
             rest &= ~bit<M>(x);
-            if (done & bit<M>(x)) continue;
+            if (has(done, x)) continue;
             const M near = e.adj_mask[x] & P5;
             if (near) {
                 done |= near;
@@ -423,14 +389,14 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     const int a = e.attacker_to_move & 1, d = e.defender_to_move & 1;
     const M Td = d == 0 ? v.tmask : v.tmask_open;
     for (M rest = (v.enc_links[a] | ML[a] | v.enc_link_pts[a]) & Td & E & ~SL[d]; rest;) {
-        const int c = highest(rest);
+        const int c = high(rest);
         rest &= ~bit<M>(c);
         const M ac = e.adj_mask[c];
         if (!(S[d] & ac) || (SL[d] & ac)) continue;
-        const b_gamt<M>* s = str(e, lowest(S[d] & ac));
+        const b_gamt<M>* s = node_string(e, low(S[d] & ac));
         if (!s || s->nstone < 2) continue;
         if (!within(ac, Mk[a] | s->string | ML[a])) continue;
-        if (std::popcount(ac & ML[a] & ~s->libs) > 2) continue;
+        if (cnt(ac & ML[a] & ~s->libs) > 2) continue;
         e.cur_ply.excluded |= bit<M>(c);
     }
 
@@ -464,7 +430,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 4. Reach points the attacker has closed leave the open part.
     for (M rest = v.enc_reach & FA & v.tmask_open; rest;) {
-        const int m = highest(rest);
+        const int m = high(rest);
         rest &= ~bit<M>(m);
         const M N = e.adj_mask[m] & v.tmask_open;
         if (N & A & S[0]) continue;
@@ -492,7 +458,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
                            ML,   Mk,   v.enc_wall, e.kind3_pts,       H,         G | TG};
     M Y = 0;
     for (int j = 0; j < v.side_count[1]; ++j) {
-        const b_gamt<M>* s = str(e, e.side_lists[1][j]);
+        const b_gamt<M>* s = node_string(e, e.side_lists[1][j]);
         if (!s) continue;
         Y |= ko_liberty(*s, x);
         v.tmask_fixed |= settled_libs(e, *s, x, s->adjacent & v.tmask_fixed, v.tmask_open);
@@ -522,42 +488,38 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 14. Large attacker strings in the open area: liberties they enclose with
     // the alive blocks, and seki points shared with a large defender string.
-    const b_gamt<M>* mk = str(e, Tw::kind4_index);
+    const b_gamt<M>* mk = node_string(e, Tw::kind4_index);
     const M mk_near = mk ? (mk->string | mk->adjacent) : Mk;
     const bool attacker_moves = e.defender_to_move == 0;
     for (int j = 0; j < v.side_count[0]; ++j) {
-        const b_gamt<M>* s = str(e, e.side_lists[0][j]);
+        const b_gamt<M>* s = node_string(e, e.side_lists[0][j]);
         if (!s || !within(s->string, v.open_area)) continue;
         if (e.depth == 0 && (s->libs & e.root_excluded)) continue;
         const M La = s->libs & v.alive_adj;
         if (La) {
             M enc_l = 0;
-            for (M rest = La; rest; rest &= rest - 1) {
-                const int l = std::countr_zero(rest);
+            for (int l : points(La))
                 if (within(e.adj_mask[l], s->string | v.alive_blocks | La)) enc_l |= bit<M>(l);
-            }
             if (attacker_moves) excluded |= enc_l;
             else if (!enc_l) continue;
             else if (!within(La, enc_l)) excluded |= enc_l;
-            else if (std::popcount(enc_l) >= 2) excluded |= enc_l & ~bit<M>(lowest(enc_l));
+            else if (cnt(enc_l) >= 2) excluded |= enc_l & ~lowbit(enc_l);
             continue;
         }
         if (s->nstone < 8 || s->nlib < 2) continue;
         for (int i = 0; i < v.side_count[1]; ++i) {
-            const b_gamt<M>* dd = str(e, e.side_lists[1][i]);
+            const b_gamt<M>* dd = node_string(e, e.side_lists[1][i]);
             if (!dd) continue;
             if (!(dd->string & (G | bit<M>(Tw::target_index))) && (dd->nstone < 8 || dd->nlib < 3)) continue;
             if (!(dd->adjacent & mk_near)) continue;
             const M Sh = s->libs & dd->libs;
-            if (std::popcount(Sh) < 2) continue;
+            if (cnt(Sh) < 2) continue;
             M enc_s = 0;
-            for (M rest = Sh; rest; rest &= rest - 1) {
-                const int l = std::countr_zero(rest);
+            for (int l : points(Sh))
                 if (within(e.adj_mask[l], s->string | dd->string | Sh)) enc_s |= bit<M>(l);
-            }
             if (!enc_s) continue;
             v.tmask_ext |= enc_s;
-            const M low_sh = bit<M>(lowest(Sh));
+            const M low_sh = lowbit(Sh);
             if (!within(Sh, enc_s)) {
                 excluded |= enc_s;
             } else if (!attacker_moves) {
@@ -578,7 +540,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     if (!within(v.alive_ext, v.alive_blocks)) {
         M in_blocks = 0, hanging = 0;
         for (int j = 0; j < v.side_count[1]; ++j) {
-            const b_gamt<M>* s = str(e, e.side_lists[1][j]);
+            const b_gamt<M>* s = node_string(e, e.side_lists[1][j]);
             if (!s) continue;
             if (s->string & v.alive_blocks) in_blocks |= s->libs;
             else if (s->string & v.alive_ext) hanging |= s->libs;
