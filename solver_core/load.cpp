@@ -431,7 +431,7 @@ template <class M>
     e.last_refutation = -1;
     e.status_word = P.yosekou != 0 ? (P.extra_flags & 1) : 1;
     e.pass_bonus = (P.extra_flags >> 1) & 1;
-    e.cand_list[0][0] = W - 1;
+    e.cand_list[0][0] = T::pass_index;
     e.cand_cursor[0] = 0;
 
     // 14. Goal mask: the strings on the goal points; points off the board are
