@@ -383,7 +383,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         if (cp.self_ladder & bp) val = 1;
         if ((mover_kos & bp) && t) {
             if (t->adjacent & e.cand_eval[p].atari) val += kPriKoAtari;
-            if (last->kou && !exact && (t->captured & bit<M>(prev))) val += kPriKoRetake;
+            if (last->kou && !exact && has(t->captured, prev)) val += kPriKoRetake;
         }
         if (d > 0) {
             if (d == e.base_depth && (v.settled & bp)) {
@@ -392,7 +392,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
             }
             // Taking back more than the stone just played with a lone stone in atari.
             if (last->ncapt == 0 && t && t->ncapt >= 2 && t->nstone == 1 && t->nlib == 1 &&
-                (t->captured & bit<M>(last->point))) {
+                has(t->captured, last->point)) {
                 pr[p] = val + kPriForced;
                 continue;
             }
