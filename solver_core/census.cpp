@@ -94,7 +94,6 @@ void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_id
 template <class M>
 void gamvalp(tsuobj<M>& e) {
     using T = width<M>;
-    constexpr int W = T::W;
     constexpr M pseudo = ~M{0} << T::target_index;  // target and marked pseudo-strings
 
     clrvald(e);
@@ -140,8 +139,8 @@ void gamvalp(tsuobj<M>& e) {
 
     // Eyes and kos of the current position; a liberty shared by two strings in
     // atari is no ko.
-    candval_t<M>& cur = e.cand_eval[W - 1];
-    setksts(e, W - 1, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
+    candval_t<M>& cur = e.cand_eval[T::current];
+    setksts(e, T::current, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;
     v.kos_def = cur.kos_def;

@@ -98,14 +98,14 @@ void inherit_parent(tsuobj<M>& e) {
 // every-ply exclusions would otherwise take away from both sides.
 template <class M>
 void reopen_short_libs(tsuobj<M>& e) {
-    constexpr int W = width<M>::W;
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     e.goal_now = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
         const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
         if (s && (s->string & e.goal_mask)) e.goal_now |= s->string;
     }
-    const M eyes = e.defender_to_move == 0 ? e.cand_eval[W - 1].eyes_def : e.cand_eval[W - 1].eyes_att;
+    const M eyes = e.defender_to_move == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att;
     for (int k = 0; k < v.nstrings; ++k) {
         const b_gamt<M>* s = node_string(e, e.string_list[k]);
         if (!s || s->nlib > 2 || s->side < 0 || s->side > 1) continue;
@@ -293,7 +293,7 @@ int tsuchk(tsuobj<M>& e) {
     cp.prev_ko = cp.ko_point = PASS;
     cp.refut_keep = -1;
     cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.cand_eval[W - 1].eyes_def : e.cand_eval[W - 1].eyes_att) | e.all_excluded;
+                  (stm == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att) | e.all_excluded;
 
     // 3./4. Root, or the line below it.
     if (d == 0) {
@@ -470,7 +470,7 @@ int tsuchk(tsuobj<M>& e) {
         const b_gamt<M>* const tgt = node_string(e, TGT);
         M goals;
         if constexpr (T::is64) goals = e.goal_now;
-        else goals = e.cand_eval[W - 1].goal_strings;
+        else goals = e.cand_eval[T::current].goal_strings;
 
         for (int i = 0; i < T::region_max && e.region_points[i] >= 0; ++i) {
             const M bi = bit<M>(i);
@@ -544,7 +544,7 @@ int tsuchk(tsuobj<M>& e) {
                 }
             }
 
-            if (stm == 1) e.cand_eval[i].enc_pockets = e.cand_eval[W - 1].enc_pockets;
+            if (stm == 1) e.cand_eval[i].enc_pockets = e.cand_eval[T::current].enc_pockets;
 
             // Exact phase: the ko state the child is registered under.
             int cko = PASS, cex = PASS;

@@ -189,7 +189,8 @@ bool defender_cut_fails(environment& e, int x, int opt) {
 }
 
 // Step 4: cutting points between attacker strings where a defender stone fails,
-// into bad_moves of the pass's record and the attacker's connection candidates.
+// into bad_moves of the current position's record and the attacker's
+// connection candidates.
 void current_cuts(environment& e, order_work& w) {
     if (!w.cuts) return;
     vald_t& v = e.vald;
@@ -223,7 +224,7 @@ void current_cuts(environment& e, order_work& w) {
             w.lost_cuts |= c;
         }
     }
-    e.cand_eval[kPass].bad_moves |= marked;
+    e.cand_eval[T::current].bad_moves |= marked;
     v.cnn_cand[0] |= marked;
 }
 
@@ -327,7 +328,7 @@ void candidates(environment& e, order_work& w) {
         } else if (t->nlib == 1) {
             R = t->libs;
             if (t->nstone == 2 && t->ncapt == 0 && !has(v.shared_libs[o], i) &&
-                (t->libs & eyes_of(e.cand_eval[kPass], o)) && (t->libs & v.shared_libs[m])) {
+                (t->libs & eyes_of(e.cand_eval[T::current], o)) && (t->libs & v.shared_libs[m])) {
                 w.self_eye |= bit(i);
                 if (!(adj_lowest(e, t->libs) & top.stones[o])) e.cur_ply.excluded |= bit(i);
             }
