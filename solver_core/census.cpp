@@ -2,8 +2,9 @@
 // move stack, then eyes, kos and gap pairs by mask arithmetic. Allocation-free.
 #include "solver_core/census_ops.h"
 
-#include <bit>
 #include <cstring>
+
+#include "solver_core/mask.h"
 
 namespace tsucore {
 
@@ -12,11 +13,6 @@ namespace {
 // prnerr codes of the census.
 constexpr int kCensusNoPosition = 201;  // no start position on the move stack
 constexpr int kCensusNoString = 202;    // a stone without a string record
-
-template <class M>
-constexpr M bit(int i) {
-    return M{1} << i;
-}
 
 // Whole-object copy of a field (arrays included).
 template <class T>
@@ -41,10 +37,10 @@ int liberty_count(const tsuobj<M>& e, const b_gamt<M>& s, int i, int side) {
     using T = width<M>;
     if constexpr (T::is64) {
         if ((s.string & T::marked_bits) || (s.string & e.safe_pts[side])) return T::W;
-        return std::popcount(s.libs) + ((s.string & (e.class6_pts | e.class3_pts)) ? 1 : 0);
+        return cnt(s.libs) + ((s.string & (e.class6_pts | e.class3_pts)) ? 1 : 0);
     } else {
         if (i == T::kind4_index) return T::W;
-        return std::popcount(s.libs);
+        return cnt(s.libs);
     }
 }
 
@@ -75,15 +71,14 @@ void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_id
     candval_t<M>& r = e.cand_eval[cand];
     const M att_eye = (stones1 & atari) | (stones0 & ~atari);  // walls of an attacker eye
     const M def_eye = (stones0 & atari) | (stones1 & ~atari);  // walls of a defender eye
-    for (M rest = empty & ~no_shape_points(e); rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(empty & ~no_shape_points(e))) {
         const M n = e.adj_mask[p];
         if (n & empty) continue;
         if ((n & ~att_eye) == 0) {
             r.eyes_att |= bit<M>(p);
         } else if ((n & ~def_eye) == 0) {
             r.eyes_def |= bit<M>(p);
-        } else if (single_libs & bit<M>(p)) {
+        } else if (has(single_libs, p)) {
             // Ko: the lone liberty of a single stone in atari, inside one side's stones.
             if ((n & ~stones1) == 0) {
                 r.kos_def |= bit<M>(p);
@@ -99,7 +94,6 @@ void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_id
 template <class M>
 void gamvalp(tsuobj<M>& e) {
     using T = width<M>;
-    constexpr int W = T::W;
     constexpr M pseudo = ~M{0} << T::target_index;  // target and marked pseudo-strings
 
     clrvald(e);
@@ -116,14 +110,14 @@ void gamvalp(tsuobj<M>& e) {
 
     // Strings, each listed once at its lowest index, or at its pseudo index when
     // it holds the target or a marked string.
-    M visited = ~(top.stones[0] | top.stones[1]);
+    M visited = 0;
     M seen = 0, shared = 0, single = 0;
-    for (int i = 0; i < W; ++i) {
-        if (visited & bit<M>(i)) continue;
-        b_gamt<M>* s = e.cur_strings[i];
+    for (int i : points(e.cur_stones)) {
+        if (has(visited, i)) continue;
+        b_gamt<M>* s = node_string(e, i);
         if (!s) prnerr(e, kCensusNoString);
         if (i < T::target_index && (s->string & pseudo)) continue;
-        const int side = (top.stones[0] & bit<M>(i)) ? 0 : 1;
+        const int side = has(top.stones[0], i) ? 0 : 1;
         s->repr = i;
         v.reps |= bit<M>(i);
         v.side_reps[side] |= bit<M>(i);
@@ -145,8 +139,8 @@ void gamvalp(tsuobj<M>& e) {
 
     // Eyes and kos of the current position; a liberty shared by two strings in
     // atari is no ko.
-    candval_t<M>& cur = e.cand_eval[W - 1];
-    setksts(e, W - 1, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
+    candval_t<M>& cur = e.cand_eval[T::current];
+    setksts(e, T::current, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;
     v.kos_def = cur.kos_def;
@@ -157,12 +151,11 @@ void gamvalp(tsuobj<M>& e) {
     const M def_sound = top.stones[1] & ~v.atari;
     const M att_sound = top.stones[0] & ~v.atari;
     const M taken = cur.kos_def | cur.kos_att | cur.eyes_def | cur.eyes_att | no_shape_points(e);
-    for (M rest = v.empty & ~taken; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(v.empty & ~taken)) {
         const M a = e.adj_mask[p];
         const M open = a & v.empty;
-        if (std::popcount(open) != 1 || (a & ~(v.empty | def_sound))) continue;
-        const int q = std::countr_zero(open);
+        if (!one(open) || (a & ~(v.empty | def_sound))) continue;
+        const int q = low(open);
         if (e.adj_mask[q] & ~bit<M>(p) & ~att_sound) continue;
         v.gap_pair[0] |= bit<M>(p);
         v.gap_pair[1] |= bit<M>(q);
@@ -171,13 +164,13 @@ void gamvalp(tsuobj<M>& e) {
     // Marked strings.
     if constexpr (T::is64) {
         for (int k = 0; k < 2; ++k) {
-            const b_gamt<M>* m = e.cur_strings[k == 0 ? T::kind4_index : T::kind5_index];
+            const b_gamt<M>* m = node_string(e, marked_index_of<M>(k));
             if (!m) continue;
             v.marked[k] = m->string;
             v.marked_libs[k] = m->libs;
         }
     } else {
-        if (const b_gamt<M>* m = e.cur_strings[T::kind4_index]) {
+        if (const b_gamt<M>* m = node_string(e, T::kind4_index)) {
             v.marked = m->string;
             v.marked_libs = m->libs;
         }
@@ -191,7 +184,7 @@ void gamvalp(tsuobj<M>& e) {
     } else {
         // Goal strings of the defender in the current position.
         for (int k = 0; k < v.side_count[1]; ++k) {
-            const b_gamt<M>* s = e.cur_strings[e.side_lists[1][k]];
+            const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
             if (!(s->string & e.goal_mask)) continue;
             cur.goal_strings |= s->string;
             cur.goal_adj |= s->adjacent;

@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 
+#include "solver_core/width.h"
+
 namespace {
+
+using T = width<std::uint64_t>;
 
 bool key_less(std::uint64_t alo, std::uint64_t ahi, std::uint64_t blo, std::uint64_t bhi) {
     return ahi < bhi || (ahi == bhi && alo < blo);
@@ -176,8 +180,8 @@ int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t
 gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk, std::int64_t mem_limit, int v, int mode,
               std::uint64_t q1) {
     ++st.gp_counters[kGpRegistrations];
-    // Only a region point (0..60), the pass (63) or -1 is an answer.
-    if (v < -1 || (v > 60 && v != 63)) return nullptr;
+    // Only a region point, the pass or -1 is an answer.
+    if (v < -1 || (v >= T::region_max && v != T::pass_index)) return nullptr;
     const std::uint64_t q0 = t.gp_area;
     const bool x = past_pass(flags);
     const int want = mode & 7;

@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kGpEmpty = 0xAA;  // kind byte of an empty slot
 // One question position with up to eight answer slots (used slots first).
 struct gpsave {
     gpsave* child[2];                    // [0] greater keys, [1] smaller keys
-    std::int8_t answer[kGpSlots];        // region index 0..63 (63 pass) or -1
+    std::int8_t answer[kGpSlots];        // region point or pass index (64-bit traits), or -1
     std::uint8_t kind[kGpSlots];         // mode in bits 0-2, 0x80 past the pass phase; 0xAA empty
     std::uint64_t key_lo;                // attacker stones inside the area
     std::uint64_t key_hi;                // defender stones inside the area
@@ -77,12 +77,13 @@ int GTGPinit(gptable& t);
 // Looks up question (Q0 area, mode, Q1 group) in the current position:
 // stones[0]/[1] attacker/defender stones, flags the working ply's flags (bit 31
 // past the pass phase), mk the string of the attacker's marked pseudo-point.
-// Returns the stored answer (0..63), -1, or -2 when nothing matches; always
-// records the lookup for the registration that follows a miss.
+// Returns the stored answer (a region point or the pass index), -1, or -2 when
+// nothing matches; always records the lookup for the registration that follows
+// a miss.
 int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t flags, std::uint64_t mk,
            std::uint64_t q0, int mode, std::uint64_t q1);
 
-// Stores answer v (-1, a region point 0..60, or 63 the pass; anything else is
+// Stores answer v (-1, a region point, or the pass index; anything else is
 // refused) for the last lookup's area with `mode` and group q1 (flags and mk as
 // for SrchGP, mem_limit the byte budget: zero or negative allows one block).
 // Returns the node holding the answer, or null when nothing was stored.

@@ -1,6 +1,8 @@
 // Bit kernel: byte-sliced neighbour tables and the flood operations.
 #include "solver_core/kernel.h"
 
+#include "solver_core/mask.h"
+
 namespace tsucore {
 
 namespace {
@@ -21,11 +23,9 @@ void initbpdat(tsuobj<M>& e) {
     for (int j = 0; j < B; ++j) {
         for (int k = 0; k < 256; ++k) {
             M a = 0, r = 0;
-            for (int b = 0; b < 8; ++b) {
-                if (k & (1 << b)) {
-                    a |= e.adj_mask[8 * j + b];
-                    r |= e.ring2_mask[8 * j + b];
-                }
+            for (int b : points<std::uint32_t>(k)) {
+                a |= e.adj_mask[8 * j + b];
+                r |= e.ring2_mask[8 * j + b];
             }
             e.bpdat[0][j][k] = a;
             e.bpdat[1][j][k] = r;
@@ -38,8 +38,7 @@ int getpa(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> se
     M set = 0, adj = 0, ring = 0, wave = seed;
     int count = 0;
     while (wave) {
-        for (M w = wave; w; w &= w - 1) {
-            const int i = std::countr_zero(w);
+        for (int i : points(wave)) {
             e.flood_points[count++] = i;
             adj |= e.adj_mask[i];
             ring |= e.ring2_mask[i];

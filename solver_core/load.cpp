@@ -11,9 +11,9 @@
 #include "solver_core/gk.h"
 #include "solver_core/gp.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #if __has_include("solver_core/shichk.h")
-#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 #define VAK_HAVE_SHICHK 1
 #endif
@@ -21,8 +21,6 @@
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
 
 // Row planes of the first pass: one 32-bit row mask per board row.
 struct load_planes {
@@ -157,8 +155,9 @@ void root_ladder(tsuobj<M>& e) {
     for (int d = 0; d < T::ply_rows; ++d) e.ladder_dead[d] = 0;
     const int side = e.attacker_to_move;
     const M targets = e.goal_mask | bit<M>(T::target_index);
-    for (int i = 0; i < T::W; ++i) {
-        if (e.region_points[i] < 0 || !(e.gamt_cur->empty & bit<M>(i))) continue;
+    // Every trial move is taken back: the empty points stay those of the root.
+    for (int i : points(e.gamt_cur->empty)) {
+        if (e.region_points[i] < 0) continue;
         const int r = b_gamchk(e, i, side);
         if (r == kGamtFull) continue;
         if (r < 0) {
@@ -387,9 +386,9 @@ template <class M>
     if constexpr (T::is64) {
         for (int k = 0; k < 2; ++k) {
             int list[kMaxPoints];
-            const int cnt = bfp2stk(e, k == 0 ? pl.kind4 : pl.kind5, list);
+            const int listed = bfp2stk(e, k == 0 ? pl.kind4 : pl.kind5, list);
             int best = -1, stones = -1;
-            for (int j = cnt - 1; j >= 0; --j) {
+            for (int j = listed - 1; j >= 0; --j) {
                 const int q = list[j];
                 neighbour_bits(e, q, e.marked_adj[k], e.marked_ring2[k]);
                 const int ns = e.bst[q] ? e.bst[q]->nstone : 0;
@@ -432,7 +431,7 @@ template <class M>
     e.last_refutation = -1;
     e.status_word = P.yosekou != 0 ? (P.extra_flags & 1) : 1;
     e.pass_bonus = (P.extra_flags >> 1) & 1;
-    e.cand_list[0][0] = W - 1;
+    e.cand_list[0][0] = T::pass_index;
     e.cand_cursor[0] = 0;
 
     // 14. Goal mask: the strings on the goal points; points off the board are
@@ -444,7 +443,7 @@ template <class M>
         if (T::is64 && e.ban[p] != target_colour) return refuse(e, TSU_REFUSED);
         const int i = e.region_index[p];
         if (i >= T::region_max) continue;
-        const b_gamt<M>* r = e.string_map[e.gamt_count][i];
+        const b_gamt<M>* r = string_on<M>(e.string_map[e.gamt_count], e.gamt_cur->stones[0] | e.gamt_cur->stones[1], i);
         if (r) e.goal_mask |= r->string;
     }
 
@@ -453,7 +452,7 @@ template <class M>
     for (int j = 0; j < P.mask_count; ++j) {
         const int v = P.mask_points[j];
         if (v == nn) {
-            e.root_excluded |= bit<M>(W - 1);
+            e.root_excluded |= bit<M>(T::pass_index);
         } else if (v >= 0 && v < nn) {
             if (e.region_index[v] < T::region_max) e.root_excluded |= bit<M>(e.region_index[v]);
         } else if (v > nn && v - nn < nn) {

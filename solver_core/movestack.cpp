@@ -2,17 +2,13 @@
 // flags and pseudo-strings for the target and the marked strings, and pops.
 #include "solver_core/movestack.h"
 
-#include <bit>
 #include <cstring>
+
+#include "solver_core/mask.h"
 
 namespace tsucore {
 
 namespace {
-
-template <class M>
-inline M bit(int i) {
-    return M{1} << i;
-}
 
 // Stones of the board string on board point p; 0 for none.
 template <class M>
@@ -38,36 +34,37 @@ void pseudo_record(tsuobj<M>& e, b_gamt<M>& r, int index, int side, int board_po
 
 template <class M>
 void b_gamini(tsuobj<M>& e) {
-    constexpr int W = width<M>::W;
+    using T = width<M>;
+    constexpr int W = T::W;
     e.gamt_count = 0;
     for (int i = 0; i < W; ++i) e.string_map[0][i] = nullptr;
 
     int next = 0;
     M run[2];
-    if constexpr (width<M>::is64) {
-        pseudo_record(e, e.gamt[next++], 63, 0, e.marked_point[0], e.marked_adj[0], e.marked_ring2[0]);
-        pseudo_record(e, e.gamt[next++], 62, 1, e.marked_point[1], e.marked_adj[1], e.marked_ring2[1]);
-        pseudo_record(e, e.gamt[next++], 61, 1, e.target_point, e.target_adj, e.target_ring2);
-        e.marked_index[0] = 63;
-        e.marked_index[1] = 62;
-        run[0] = bit<M>(63);
-        run[1] = bit<M>(62) | bit<M>(61);
+    if constexpr (T::is64) {
+        pseudo_record(e, e.gamt[next++], T::kind4_index, 0, e.marked_point[0], e.marked_adj[0], e.marked_ring2[0]);
+        pseudo_record(e, e.gamt[next++], T::kind5_index, 1, e.marked_point[1], e.marked_adj[1], e.marked_ring2[1]);
+        pseudo_record(e, e.gamt[next++], T::target_index, 1, e.target_point, e.target_adj, e.target_ring2);
+        e.marked_index[0] = marked_index_of<M>(0);
+        e.marked_index[1] = marked_index_of<M>(1);
+        run[0] = bit<M>(T::kind4_index);
+        run[1] = bit<M>(T::kind5_index) | bit<M>(T::target_index);
     } else {
-        pseudo_record(e, e.gamt[next++], 31, 0, e.marked_point, e.marked_adj, e.marked_ring2);
-        pseudo_record(e, e.gamt[next++], 30, 1, e.target_point, e.target_adj, e.target_ring2);
-        run[0] = bit<M>(31);
-        run[1] = bit<M>(30);
+        pseudo_record(e, e.gamt[next++], T::kind4_index, 0, e.marked_point, e.marked_adj, e.marked_ring2);
+        pseudo_record(e, e.gamt[next++], T::target_index, 1, e.target_point, e.target_adj, e.target_ring2);
+        run[0] = bit<M>(T::kind4_index);
+        run[1] = bit<M>(T::target_index);
     }
     e.region_mask = 0;
 
     const bool target_ok = e.target_point >= 0 && e.target_point < e.bpoints;
     const int target_colour = target_ok ? e.ban[e.target_point] : -1;
-    for (int i = 0; i < width<M>::region_max && e.region_points[i] >= 0; ++i) {
+    for (int i = 0; i < T::region_max && e.region_points[i] >= 0; ++i) {
         e.region_mask |= bit<M>(i);
         const int p = e.region_points[i];
         if (p >= e.bpoints || !e.bst[p]) continue;
         const int side = e.ban[p] == target_colour ? 1 : 0;
-        if (run[side] & bit<M>(i)) continue;
+        if (has(run[side], i)) continue;
         b_gamt<M>& r = e.gamt[next++];
         r = b_gamt<M>{};
         r.point = i;
@@ -79,7 +76,7 @@ void b_gamini(tsuobj<M>& e) {
             if (j < 0 || j >= W) continue;
             // A region stone joined to a marked string at the start takes over the
             // pseudo-string's neighbours (the frame's liberties stay reachable).
-            if (const b_gamt<M>* ps = e.string_map[0][j]; j >= width<M>::region_max && ps && ps != &r) {
+            if (const b_gamt<M>* ps = e.string_map[0][j]; j >= T::region_max && ps && ps != &r) {
                 r.adjacent |= ps->adjacent;
                 r.ring2 |= ps->ring2;
             }
@@ -99,7 +96,7 @@ void b_gamini(tsuobj<M>& e) {
     top.stones[1] = run[1];
     top.empty = e.region_mask & ~(run[0] | run[1]);
     e.gamt_cur = &top;
-    e.region_size = std::popcount(e.region_mask);
+    e.region_size = cnt(e.region_mask);
 }
 
 template <class M>
@@ -114,10 +111,10 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
     b_gamt<M>* const* const row = e.string_map[k];
     b_gamt<M>** const row1 = e.string_map[k + 1];
 
-    if (point == W - 1) {
+    if (point == width<M>::pass_index) {
         // A pass: the position and the map row are copied.
         *n = b_gamt<M>{};
-        n->point = W - 1;
+        n->point = width<M>::pass_index;
         n->side = side;
         n->stones[0] = s->stones[0];
         n->stones[1] = s->stones[1];
@@ -140,7 +137,7 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
     for (int d = 0; d < 4; ++d) {
         const int j = e.rnbr[point][d];
         if (j < 0 || j >= W) continue;
-        const b_gamt<M>* R = row[j];
+        const b_gamt<M>* R = string_on<M>(row, s->stones[0] | s->stones[1], j);
         if (!R) continue;
         const M bj = bit<M>(j);
         if (own & bj) {
@@ -161,7 +158,7 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
 
     if constexpr (width<M>::is64) {
         // A move next to the side's own marked string joins it and is never suicide.
-        const b_gamt<M>* mk = row[e.marked_index[side]];
+        const b_gamt<M>* mk = string_on<M>(row, s->stones[0] | s->stones[1], e.marked_index[side]);
         if (mk && (mk->adjacent & f)) {
             if (mk->string & ~v) {
                 v |= mk->string;
@@ -173,7 +170,7 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
             return -1;
         }
     } else {
-        if (!(v & bit<M>(31)) && !(g & (t | c))) return -1;
+        if (!has(v, width<M>::kind4_index) && !(g & (t | c))) return -1;
     }
 
     *n = b_gamt<M>{};
@@ -192,8 +189,8 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
     // Every empty point maps to null at every level, so the new row is the old
     // one with the captured points emptied and the new string entered.
     std::memcpy(row1, row, sizeof(e.string_map[0]));
-    for (M m = c; m; m &= m - 1) row1[std::countr_zero(m)] = nullptr;
-    for (M m = v; m; m &= m - 1) row1[std::countr_zero(m)] = n;
+    for (int p : points(c)) row1[p] = nullptr;
+    for (int p : points(v)) row1[p] = n;
 
     // Ko: a lone stone that took one stone and has no other liberty.
     if (stones == 1 && captured == 1 && !(g & t & ~v & ~c)) n->kou = (s->kou != 0 && c == s->string) ? 2 : 1;
@@ -205,11 +202,11 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
 
 template <class M>
 int b_atari(const tsuobj<M>& e, int index) {
-    if (index < 0 || index >= width<M>::W) return -1;
-    const b_gamt<M>* R = e.string_map[e.gamt_count][index];
+    const b_gamt<M>& top = *e.gamt_cur;
+    const b_gamt<M>* R = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], index);
     if (!R || (R->string & width<M>::marked_bits)) return -1;
-    const M L = e.gamt_cur->empty & R->adjacent;
-    return std::popcount(L) == 1 ? std::countr_zero(L) : -1;
+    const M L = top.empty & R->adjacent;
+    return one(L) ? low(L) : -1;
 }
 
 template <class M>

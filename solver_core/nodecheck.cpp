@@ -1,7 +1,6 @@
 // Node check of the core solver at both widths.
 #include "solver_core/nodecheck.h"
 
-#include <bit>
 #include <cstdint>
 
 #include "solver_core/census_ops.h"
@@ -11,6 +10,7 @@
 #include "solver_core/lichk.h"
 #include "solver_core/life.h"
 #include "solver_core/lifearea.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/order32.h"
 #include "solver_core/precheck.h"
@@ -23,11 +23,6 @@
 namespace tsucore {
 
 namespace {
-
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
 
 // Whether region index i names a problem point (not a pseudo index, not the pass).
 template <class M>
@@ -59,7 +54,7 @@ bool gk_matches(const gksave<M>* g, std::uint8_t kind, int value, int extra, boo
 // Ply start below the root: counters, inherited flags, passes and the ko point.
 template <class M>
 void inherit_parent(tsuobj<M>& e) {
-    constexpr int W = width<M>::W;
+    constexpr int PASS = width<M>::pass_index;
     ply_record<M>& cp = e.cur_ply;
     const ply_record<M>& P = e.plies[e.depth - 1];
     const b_gamt<M>* m = e.gamt_cur;
@@ -69,7 +64,7 @@ void inherit_parent(tsuobj<M>& e) {
     cp.flags |= P.flags & (kPlyExact | kPlyPassesUsed | kPlyGoalPassed | kPlyHistory | kPlyInherit3);
     if (P.flags & kPlyRecreate2) cp.flags |= kPlyHistory;
 
-    if (m->point != W - 1) {
+    if (m->point != PASS) {
         if (m->nstone >= 3) cp.flags &= ~kPlyHistory;
         cp.ko_point = m->kou ? m->point : P.prev_ko;
         cp.prev_ko = P.ko_point;
@@ -89,13 +84,13 @@ void inherit_parent(tsuobj<M>& e) {
 
     // In the exact phase a ko point counts only while the capturing stone can be retaken.
     if ((cp.flags & kPlyExact) && region_point<M>(cp.ko_point)) {
-        const b_gamt<M>* s = e.cur_strings[cp.ko_point];
+        const b_gamt<M>* s = node_string(e, cp.ko_point);
         bool keep = false;
         if (s) {
             const M libs = s->adjacent & e.gamt_cur->empty;
-            keep = s->nstone == 1 && std::popcount(libs) == 1 && (libs & cp.kos[e.defender_to_move]);
+            keep = s->nstone == 1 && one(libs) && (libs & cp.kos[e.defender_to_move]);
         }
-        if (!keep) cp.ko_point = W - 1;
+        if (!keep) cp.ko_point = PASS;
     }
 }
 
@@ -103,16 +98,16 @@ void inherit_parent(tsuobj<M>& e) {
 // every-ply exclusions would otherwise take away from both sides.
 template <class M>
 void reopen_short_libs(tsuobj<M>& e) {
-    constexpr int W = width<M>::W;
+    using T = width<M>;
     const vald_t<M>& v = e.vald;
     e.goal_now = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
-        const b_gamt<M>* s = e.cur_strings[e.side_lists[1][k]];
+        const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
         if (s && (s->string & e.goal_mask)) e.goal_now |= s->string;
     }
-    const M eyes = e.defender_to_move == 0 ? e.cand_eval[W - 1].eyes_def : e.cand_eval[W - 1].eyes_att;
+    const M eyes = e.defender_to_move == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att;
     for (int k = 0; k < v.nstrings; ++k) {
-        const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
+        const b_gamt<M>* s = node_string(e, e.string_list[k]);
         if (!s || s->nlib > 2 || s->side < 0 || s->side > 1) continue;
         if (s->string & v.enc_wall[s->side]) continue;
         const M libs = s->adjacent & e.gamt_cur->empty;
@@ -127,12 +122,11 @@ void reopen_short_libs(tsuobj<M>& e) {
 template <class M>
 void self_atari(tsuobj<M>& e, int i) {
     using T = width<M>;
-    constexpr int W = T::W;
     const b_gamt<M>* t = e.gamt_cur;
     const vald_t<M>& v = e.vald;
     const int stm = e.defender_to_move;
     const M libs = t->adjacent & t->empty;
-    if (std::popcount(libs) != 1 || t->ncapt != 0 || (e.cand_eval[i].group & bit<M>(i))) return;
+    if (!one(libs) || t->ncapt != 0 || has(e.cand_eval[i].group, i)) return;
     ply_record<M>& cp = e.cur_ply;
 
     M marked_libs, open_area, gaps, reach;
@@ -152,11 +146,11 @@ void self_atari(tsuobj<M>& e, int i) {
     if (T::is64 || stm == 0) {
         // Filling a liberty of one's own marked string.
         if ((libs & marked_libs) && !(t->string & open_area)) {
-            spared = t->nstone == 1 || (t->nstone == 2 && (bit<M>(i) & v.single_shared[1 - stm]));
+            spared = t->nstone == 1 || (t->nstone == 2 && has(v.single_shared[1 - stm], i));
             if (!spared && (libs & gaps)) cp.excluded |= bit<M>(i);
         }
     } else {
-        const b_gamt<M>* k4 = e.cur_strings[T::kind4_index];
+        const b_gamt<M>* k4 = node_string(e, T::kind4_index);
         if (k4 && (libs & k4->adjacent)) cp.excluded |= bit<M>(i);
     }
 
@@ -165,13 +159,12 @@ void self_atari(tsuobj<M>& e, int i) {
         if (e.adj_mask[i] & kos) {
             e.vald.gap_pair[stm] |= bit<M>(i);
             e.vald.gap_pair[1 - stm] |= libs;
-        } else if ((T::is64 || stm == 0) && !spared && !(cp.excluded & bit<M>(i)) && (libs & reach)) {
+        } else if ((T::is64 || stm == 0) && !spared && !has(cp.excluded, i) && (libs & reach)) {
             cp.excluded |= bit<M>(i);
         }
     }
     if constexpr (T::is64)
         if (t->nstone >= 3) cp.big_atari |= bit<M>(i);
-    (void)W;
 }
 
 // Defender filter: moves that leave a target-area point open make the tried
@@ -181,17 +174,15 @@ void defender_filter(tsuobj<M>& e) {
     vald_t<M>& v = e.vald;
     ply_record<M>& cp = e.cur_ply;
     const M C = v.empty & ~cp.excluded;
-    int list[width<M>::W];
-    const int n = bptstk(v.leaves_open & v.tried, list);
-    for (int k = n - 1; k >= 0; --k) {
-        const int b = list[k];
+    for (M open = v.leaves_open & v.tried; open;) {
+        const int b = high(open);
+        open &= ~bit<M>(b);
         const M Z = e.cand_eval[b].tgt_zone;
         const M bz = Z | bit<M>(b);
         const M U = v.tried & ~Z & ~bit<M>(b);
         M drop = 0;
-        for (M rest = U; rest; rest &= rest - 1) {
-            const int a = std::countr_zero(rest);
-            const bool keep = (C & bit<M>(a)) && ((e.adj_mask[a] & Z) || (e.cand_eval[a].tgt_zone & bz) != bz);
+        for (int a : points(U)) {
+            const bool keep = has(C, a) && ((e.adj_mask[a] & Z) || (e.cand_eval[a].tgt_zone & bz) != bz);
             if (!keep) drop |= bit<M>(a);
         }
         cp.excluded |= drop;
@@ -214,16 +205,14 @@ void attacker_filters(tsuobj<M>& e) {
 
     // First filter: pockets of a marked-string liberty.
     M dropped1 = 0;
-    for (M as = C & marked_libs & v.tried; as; as &= as - 1) {
-        const int a = std::countr_zero(as);
+    for (int a : points(C & marked_libs & v.tried)) {
         const candval_t<M>& ra = e.cand_eval[a];
         const M U = ra.enc_pockets & ~cp.excluded & ~bit<M>(a);
-        for (M us = U; us; us &= us - 1) {
-            const int c = std::countr_zero(us);
+        for (int c : points(U)) {
             bool keep = false;
-            if ((C & v.tried & bit<M>(c))) {
+            if (has(C & v.tried, c)) {
                 const candval_t<M>& rc = e.cand_eval[c];
-                const bool pocket = rc.enc_pockets & ~cp.excluded & ~bit<M>(c) & bit<M>(a);
+                const bool pocket = has(rc.enc_pockets & ~cp.excluded & ~bit<M>(c), a);
                 keep = pocket && (!(ra.group & att & ~rc.group) || (rc.group & att & ~ra.group));
             }
             if (!keep) dropped1 |= bit<M>(c);
@@ -232,10 +221,9 @@ void attacker_filters(tsuobj<M>& e) {
     cp.excluded |= dropped1;
 
     // Second filter: moves that leave the target area open.
-    int list[T::W];
-    const int n = bptstk(v.leaves_open & v.tried & ~dropped1, list);
-    for (int k = n - 1; k >= 0; --k) {
-        const int b = list[k];
+    for (M open = v.leaves_open & v.tried & ~dropped1; open;) {
+        const int b = high(open);
+        open &= ~bit<M>(b);
         const candval_t<M>& rb = e.cand_eval[b];
         const b_gamt<M>* R = trial_string(e, b, b);
         if (!R) continue;
@@ -243,10 +231,9 @@ void attacker_filters(tsuobj<M>& e) {
         const M U = v.empty & v.tmask & ~Z & ~bit<M>(b);
         if (rb.touch & v.touch_nolib[0] & R->stones[1] & rb.si_spare[1]) continue;
         const M rlibs = R->adjacent & R->empty;
-        if (!(std::popcount(rlibs) > 2 || !(rlibs & ~rb.cnn))) continue;
+        if (!(cnt(rlibs) > 2 || !(rlibs & ~rb.cnn))) continue;
         M drop = 0;
-        for (M us = U; us; us &= us - 1) {
-            const int a = std::countr_zero(us);
+        for (int a : points(U)) {
             const M ba = bit<M>(a);
             bool keep = false;
             if (!(C & ba)) {
@@ -259,8 +246,7 @@ void attacker_filters(tsuobj<M>& e) {
                        (ra.tgt_zone == Z && ra.si_spare[0] != rb.si_spare[0]) ||
                        (rb.si_spare[0] & ra.group & ~rb.group) || (rb.si_spare[1] & Z & ra.group) ||
                        (rb.shared_libs & ra.cnn_cand & ~rb.cnn_cand) ||
-                       ((v.leaves_open & ba) && (rb.si_spare[0] & e.adj_mask[a] & ~rb.group)) ||
-                       !(ra.tgt_zone & bit<M>(b)) ||
+                       ((v.leaves_open & ba) && (rb.si_spare[0] & e.adj_mask[a] & ~rb.group)) || !has(ra.tgt_zone, b) ||
                        ((e.ring2_mask[a] & (Z | bit<M>(T::target_index)) & ~rb.enc_reach) &&
                         (R->stones[0] & e.adj_mask[a] & ~rb.group));
             }
@@ -278,7 +264,7 @@ int tsuchk(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int TGT = T::target_index;
-    constexpr int PASS = W - 1;
+    constexpr int PASS = T::pass_index;
     const int d = e.depth;
     if (d < 0 || d >= T::depth_limit || !e.gamt_cur) prnerr(e, kChkBadDepth);
     const int nn = e.bpoints;
@@ -307,13 +293,13 @@ int tsuchk(tsuobj<M>& e) {
     cp.prev_ko = cp.ko_point = PASS;
     cp.refut_keep = -1;
     cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.cand_eval[W - 1].eyes_def : e.cand_eval[W - 1].eyes_att) | e.all_excluded;
+                  (stm == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att) | e.all_excluded;
 
     // 3./4. Root, or the line below it.
     if (d == 0) {
         cp.goal_side = sw != 0 ? e.defender_to_move : e.attacker_to_move;
         cp.excluded |= e.root_excluded;
-        if (e.root_excluded & bit<M>(PASS)) p_ok = false;
+        if (has(e.root_excluded, PASS)) p_ok = false;
     } else {
         inherit_parent(e);
     }
@@ -481,10 +467,10 @@ int tsuchk(tsuobj<M>& e) {
         if (!exact && cp.goal_side == 1) ck |= 0x08;
         const int cv = -cp.pass_count;
         const bool gm = stm == cp.goal_side;
-        const b_gamt<M>* const tgt = e.cur_strings[TGT];
+        const b_gamt<M>* const tgt = node_string(e, TGT);
         M goals;
         if constexpr (T::is64) goals = e.goal_now;
-        else goals = e.cand_eval[W - 1].goal_strings;
+        else goals = e.cand_eval[T::current].goal_strings;
 
         for (int i = 0; i < T::region_max && e.region_points[i] >= 0; ++i) {
             const M bi = bit<M>(i);
@@ -509,8 +495,8 @@ int tsuchk(tsuobj<M>& e) {
             if (stm == 1) {
                 // A move that leaves the target short of liberties and caught in a ladder loses.
                 int c;
-                if (t->string & bit<M>(TGT)) c = std::popcount(t->adjacent & t->empty);
-                else if (tgt && (t->captured & tgt->adjacent)) c = std::popcount(tgt->adjacent & t->empty);
+                if (has(t->string, TGT)) c = cnt(t->adjacent & t->empty);
+                else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
                 else c = tgt ? tgt->nlib : W;
                 if (c < 3 && b_shichk(e, TGT, 1, 1) != 0) {
                     e.base_quick_losses |= bi;
@@ -558,12 +544,12 @@ int tsuchk(tsuobj<M>& e) {
                 }
             }
 
-            if (stm == 1) e.cand_eval[i].enc_pockets = e.cand_eval[W - 1].enc_pockets;
+            if (stm == 1) e.cand_eval[i].enc_pockets = e.cand_eval[T::current].enc_pockets;
 
             // Exact phase: the ko state the child is registered under.
             int cko = PASS, cex = PASS;
             if (exact) {
-                if (t->kou && region_point<M>(cp.ko_point) && (t->captured & bit<M>(cp.ko_point))) {
+                if (t->kou && region_point<M>(cp.ko_point) && has(t->captured, cp.ko_point)) {
                     cp.excluded |= bi;  // retaking the ko at once
                     b_gambwd(e);
                     continue;
@@ -571,10 +557,10 @@ int tsuchk(tsuobj<M>& e) {
                 cki = static_cast<std::uint8_t>((cp.gk_kind & 0xb0) | (stm == 0 ? 0x40 : 0));
                 cko = t->kou ? i : cp.prev_ko;
                 if (region_point<M>(cko)) {
-                    const b_gamt<M>* s = e.string_map[e.gamt_count][cko];
+                    const b_gamt<M>* s = string_on<M>(e.string_map[e.gamt_count], t->stones[0] | t->stones[1], cko);
                     const M kos = stm == 0 ? e.cand_eval[i].kos_att : e.cand_eval[i].kos_def;
                     const M libs = s ? s->adjacent & t->empty : M{0};
-                    if (!(s && s->nstone == 1 && std::popcount(libs) == 1 && (libs & kos))) cko = PASS;
+                    if (!(s && s->nstone == 1 && one(libs) && (libs & kos))) cko = PASS;
                 } else {
                     cko = PASS;
                 }
@@ -654,7 +640,7 @@ int tsuchk(tsuobj<M>& e) {
             if (d == 0) e.base_verdict = TSU_SEQ_REJECTED;
             if (cp.state == 2) e.last_refutation = e.move_seq[d];
         }
-        if (d >= e.base_depth || !(cp.excluded & bit<M>(e.forced_move))) r = tseqctl(e);
+        if (d >= e.base_depth || !has(cp.excluded, e.forced_move)) r = tseqctl(e);
         return r;
     }
 }

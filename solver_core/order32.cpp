@@ -5,9 +5,10 @@
 #include "solver_core/order32.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/shichk.h"
 #include "solver_core/trial.h"
@@ -18,9 +19,9 @@ namespace {
 
 using T = width<mask>;
 constexpr int W = T::W;
-constexpr int kTarget = T::target_index;  // 30, never a candidate
-constexpr int kPass = T::pass_index;      // 31
-constexpr int kPoints = T::region_max;    // region points are 0..29
+constexpr int kTarget = T::target_index;  // never a candidate
+constexpr int kPass = T::pass_index;
+constexpr int kPoints = T::region_max;  // region points lie below
 constexpr int PLY = T::ply_rows;
 
 // Fixed terms of the ordering.
@@ -29,14 +30,10 @@ constexpr int kPriKoRetake = 0x8000;  // retaking the stone that just took a ko
 constexpr int kPriForced = 0x1000;    // forced move of a replay, settled move at the base
 constexpr int kPriKoAtari = 0x10;     // ko capture that touches a string in atari
 
-inline mask bit(int i) { return i >= 0 && i < W ? mask{1} << i : mask{0}; }
-inline bool has(mask m, int i) { return (m & bit(i)) != 0; }
-inline int highest(mask m) { return W - 1 - std::countl_zero(m); }
-
 // Working values of one call.
 struct order_work {
     int m = 0, o = 1;     // side to move and the other side
-    int prev = kPass;     // region index of the last move; 31 at the root or after a pass
+    int prev = kPass;     // region index of the last move; kPass at the root or after a pass
     int ko_flag[2] = {};  // low bit of the ladder reader's mode word, per side
     bool cuts = false;    // the cut reading of the current position runs
     mask recheck = 0;     // points near the last move where inherited losses are read again
@@ -51,14 +48,12 @@ mask ko_of(const environment& e, int s) { return s == 0 ? e.vald.kos_def : e.val
 // Points enclosed by the opponent of s in the position of record r.
 mask eyes_of(const candval_t& r, int s) { return s == 0 ? r.eyes_def : r.eyes_att; }
 bool tried(const environment& e, int c) { return c >= 0 && c < kPoints && has(e.vald.tried, c); }
-// String record on region index i in the current position.
-const b_gamt* node_string(const environment& e, int i) { return i >= 0 && i < W ? e.cur_strings[i] : nullptr; }
 int clamp_count(int n) { return std::clamp(n, 0, W); }
 // Orthogonal neighbours of the lowest point of a set; none for the empty set.
-mask adj_lowest(const environment& e, mask m) { return m ? e.adj_mask[std::countr_zero(m)] : mask{0}; }
+mask adj_lowest(const environment& e, mask m) { return m ? e.adj_mask[low(m)] : mask{0}; }
 
-// Region index of the last move from the move list; 31 at the root or after a
-// pass, W for a point outside the region.
+// Region index of the last move from the move list; kPass at the root or after
+// a pass, W for a point outside the region.
 int last_move_index(const environment& e) {
     if (e.depth <= 0 || e.depth - 1 >= T::move_seq_len) return kPass;
     const int p = e.move_seq[e.depth - 1];
@@ -81,8 +76,8 @@ void ko_flags(const environment& e, order_work& w) {
     const int no = e.vald.nkos[o], nm = e.vald.nkos[m];
     if (no >= 2) return;
     bool swap = no <= 0 || nm <= 0;
-    for (mask k = ko_of(e, m); !swap && k; k &= k - 1) {
-        const int p = std::countr_zero(k);
+    for (int p : points(ko_of(e, m))) {
+        if (swap) break;
         swap = tried(e, p) && (eyes_of(e.cand_eval[p], o) & ko_of(e, o));
     }
     if (swap) {
@@ -95,15 +90,15 @@ void ko_flags(const environment& e, order_work& w) {
 // look like one? Its stone would be a lone string in atari that captured at
 // most a piece of g and can be taken back at once.
 bool weak_first_move(const environment& e, const b_gamt& g, int p, int m) {
-    const b_gamt* t = e.trial_map[p][p];
+    const b_gamt* t = trial_string(e, p, p);
     if (!t || t->nlib != 1 || t->ncapt > 2 || (t->captured & ~g.string)) return false;
     if (t->nstone >= 2) return true;
     if (t->ncapt == 0) {
-        const b_gamt* gs = tsucore::trial_string(e, p, g.repr);
+        const b_gamt* gs = trial_string(e, p, g.repr);
         if (gs && (gs->adjacent & e.cand_eval[p].atari & ~t->string)) return true;
     }
     if (!t->libs) return false;
-    const int q = std::countr_zero(t->libs);
+    const int q = low(t->libs);
     if (e.adj_mask[q] & t->empty) return true;
     return (e.gamt_cur->stones[m] & e.vald.atari & ~bit(p) & e.adj_mask[q]) != 0;
 }
@@ -138,9 +133,9 @@ void ladder_strings(environment& e, order_work& w) {
         if (!found) continue;
         v.ladder_strings |= g->string;
         mask kept = found;
-        const bool several = std::popcount(found) >= 2;
+        const bool several = cnt(found) >= 2;
         for (mask rest = found; rest;) {
-            const int p = highest(rest);
+            const int p = high(rest);
             rest &= ~bit(p);
             if (!tried(e, p)) continue;
             if (several && g->side == o && weak_first_move(e, *g, p, m)) kept &= ~bit(p);
@@ -149,8 +144,7 @@ void ladder_strings(environment& e, order_work& w) {
         if (!kept) {
             // Every first move looked weak: the reading stands as it is.
             kept = found;
-            for (mask rest = found; rest; rest &= rest - 1)
-                e.cand_eval[std::countr_zero(rest)].ladder_strs |= g->string;
+            for (int p : points(found)) e.cand_eval[p].ladder_strs |= g->string;
         }
         e.cand_eval[i].ladder_pts = kept;
     }
@@ -175,7 +169,7 @@ void recheck_area(environment& e, order_work& w) {
             if (a && a->nlib <= 3 && (a->string & near)) area |= a->libs;
         }
         if (g->nlib >= 2)
-            for (mask q = e.adj_mask[p] & v.empty; q; q &= q - 1) area |= e.adj_mask[std::countr_zero(q)] & v.empty;
+            for (int q : points(e.adj_mask[p] & v.empty)) area |= e.adj_mask[q] & v.empty;
         w.recheck = area;
         w.inherited &= ~area;
     }
@@ -195,14 +189,15 @@ bool defender_cut_fails(environment& e, int x, int opt) {
 }
 
 // Step 4: cutting points between attacker strings where a defender stone fails,
-// into bad_moves of record 31 and the attacker's connection candidates.
+// into bad_moves of the current position's record and the attacker's
+// connection candidates.
 void current_cuts(environment& e, order_work& w) {
     if (!w.cuts) return;
     vald_t& v = e.vald;
     const mask* stones = e.gamt_cur->stones;  // with the pseudo-strings
     mask marked = 0;
     for (mask rest = v.shared_libs[0] & ~v.cnn_cand[0]; rest;) {
-        const int x = highest(rest);
+        const int x = high(rest);
         rest &= ~bit(x);
         if (x >= kPoints) continue;
         const mask A = stones[0] & e.adj_mask[x];
@@ -224,12 +219,12 @@ void current_cuts(environment& e, order_work& w) {
         const b_gamt* g = node_string(e, e.side_lists[0][k]);
         if (!g || g->nlib > 3) continue;
         const mask c = g->libs & marked;
-        if (std::popcount(c) >= 2 && !(adj_lowest(e, c) & c)) {
+        if (cnt(c) >= 2 && !(adj_lowest(e, c) & c)) {
             marked &= ~g->libs;
             w.lost_cuts |= c;
         }
     }
-    e.cand_eval[kPass].bad_moves |= marked;
+    e.cand_eval[T::current].bad_moves |= marked;
     v.cnn_cand[0] |= marked;
 }
 
@@ -242,10 +237,9 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
     const mask PL = e.depth > 0 ? e.lib2_history[e.depth - 1] : v.lib2;
     // Attacker strings the move left short of liberties read their cuts again.
     mask losses = w.inherited, done = 0;
-    for (mask st = Ri.lib2 & top.stones[0] & ~PL; st; st &= st - 1) {
-        const int p = std::countr_zero(st);
+    for (int p : points(Ri.lib2 & top.stones[0] & ~PL)) {
         if (has(done, p)) continue;
-        const b_gamt* s = tsucore::trial_string(e, i, p);
+        const b_gamt* s = trial_string(e, i, p);
         if (!s) continue;
         losses &= ~s->libs;
         done |= s->string;
@@ -254,7 +248,7 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
     if (has(v.ladder_strings2, i)) list &= ~t.libs;
     mask marked = 0;
     for (mask rest = list; rest;) {
-        const int x = highest(rest);
+        const int x = high(rest);
         rest &= ~bit(x);
         if (x >= kPoints) continue;
         const mask A = top.stones[0] & e.adj_mask[x];
@@ -286,16 +280,16 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
     Ri.bad_moves |= marked;
     if (!Ri.bad_moves) return;
     for (mask reps = Ri.side_reps[0]; reps;) {
-        const int r = highest(reps);
+        const int r = high(reps);
         reps &= ~bit(r);
-        const b_gamt* s = tsucore::trial_string(e, i, r);
+        const b_gamt* s = trial_string(e, i, r);
         if (!s || s->nlib > 3) continue;
         const mask c = s->libs & Ri.bad_moves;
         if (!c) continue;
         if (c & w.lost_cuts) {
-            const mask keep = bit(std::countr_zero(c & w.lost_cuts));
+            const mask keep = lowbit(c & w.lost_cuts);
             if (s->libs & Ri.shared_libs & ~Ri.cnn & ~keep) Ri.bad_moves &= ~c;
-        } else if (std::popcount(c) >= 2 && !(adj_lowest(e, c) & c)) {
+        } else if (cnt(c) >= 2 && !(adj_lowest(e, c) & c)) {
             Ri.bad_moves &= ~c;
         }
     }
@@ -315,11 +309,11 @@ void candidates(environment& e, order_work& w) {
         if (b_gamchk(e, i, m) < 0) prnerr(e, kOrderUnplayable);
         b_gamt& top = *e.gamt_cur;
         const b_gamt* t = &top;
-        if (tried(e, i) && e.trial_map[i][i]) {
-            t = e.trial_map[i][i];
+        if (const b_gamt* tr = trial_string(e, i, i)) {
+            t = tr;
         } else {
             top.libs = top.adjacent & top.empty;
-            top.nlib = (top.string & T::marked_bits) ? W : std::popcount(top.libs);
+            top.nlib = (top.string & T::marked_bits) ? W : cnt(top.libs);
         }
         candval_t& Ri = e.cand_eval[i];
 
@@ -334,7 +328,7 @@ void candidates(environment& e, order_work& w) {
         } else if (t->nlib == 1) {
             R = t->libs;
             if (t->nstone == 2 && t->ncapt == 0 && !has(v.shared_libs[o], i) &&
-                (t->libs & eyes_of(e.cand_eval[kPass], o)) && (t->libs & v.shared_libs[m])) {
+                (t->libs & eyes_of(e.cand_eval[T::current], o)) && (t->libs & v.shared_libs[m])) {
                 w.self_eye |= bit(i);
                 if (!(adj_lowest(e, t->libs) & top.stones[o])) e.cur_ply.excluded |= bit(i);
             }
@@ -366,9 +360,8 @@ void candidates(environment& e, order_work& w) {
                     hit = !has(v.ladder_strings2, i);
                 } else {
                     const mask X = m == 0 ? S->string : S->adjacent;
-                    const b_gamt* after = e.string_map[e.gamt_count][s];
-                    const bool short_after =
-                        after && after->nstone >= 2 && std::popcount(after->adjacent & top.empty) == 1;
+                    const b_gamt* after = string_on(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], s);
+                    const bool short_after = after && after->nstone >= 2 && one(after->adjacent & top.empty);
                     hit = !short_after && (X & v.tmask_open) && b_shichk(e, s, m, mode) == 0;
                 }
                 if (hit) {
@@ -389,8 +382,7 @@ void ladder_consequences(environment& e, const order_work& w) {
     vald_t& v = e.vald;
     const int m = w.m, o = w.o;
     const mask opp = e.gamt_cur->stones[o];
-    for (mask rest = w.ladder_nbr & v.shared_libs[m]; rest; rest &= rest - 1) {
-        const int x = std::countr_zero(rest);
+    for (int x : points(w.ladder_nbr & v.shared_libs[m])) {
         if (e.adj_mask[x] & opp) continue;
         v.cnn[m] &= ~bit(x);
         v.cnn_cand[m] &= ~bit(x);
@@ -442,7 +434,7 @@ int pass_priority(const environment& e, const order_work& w) {
 bool captures_prev(environment& e, int c, int m, int prev) {
     const mask target = bit(prev);
     if (!target) return false;
-    if (tried(e, c) && e.trial_map[c][c]) return (e.trial_map[c][c]->captured & target) != 0;
+    if (const b_gamt* t = trial_string(e, c, c)) return (t->captured & target) != 0;
     const int r = b_gamchk(e, c, m);
     if (r < 0) return false;
     const bool hit = (e.gamt_cur->captured & target) != 0;
@@ -458,15 +450,11 @@ void sort_candidates(environment& e, const order_work& w) {
     // Region points and the pass; the target's pseudo index and unused indexes never.
     const mask open = ((e.region_mask & ~bit(kTarget)) | bit(kPass)) & ~e.cur_ply.excluded;
     if (d < e.base_depth)
-        for (mask rest = open; rest; rest &= rest - 1) {
-            const int c = std::countr_zero(rest);
-            pr[c] = c == e.forced_move ? kPriForced : 1;
-        }
+        for (int c : points(open)) pr[c] = c == e.forced_move ? kPriForced : 1;
     const bool ko_retake = e.gamt_cur->kou != 0 && !(static_cast<std::uint32_t>(e.cur_ply.flags) & 0x80000000u);
     const mask kos = ko_of(e, w.m);
     int n = 0;
-    for (mask rest = open; rest; rest &= rest - 1) {
-        const int c = std::countr_zero(rest);
+    for (int c : points(open)) {
         int p = pr[c];
         if (d >= e.base_depth) {
             if (d == 0) {
@@ -476,7 +464,7 @@ void sort_candidates(environment& e, const order_work& w) {
             }
             if (has(w.self_eye, c)) p = 1;
             if (has(kos, c)) {
-                const b_gamt* t = tried(e, c) ? e.trial_map[c][c] : nullptr;
+                const b_gamt* t = trial_string(e, c, c);
                 if (t && (t->adjacent & e.cand_eval[c].atari)) p += kPriKoAtari;
                 if (ko_retake && captures_prev(e, c, w.m, w.prev)) p += kPriKoRetake;
             }
@@ -505,7 +493,7 @@ order_evals& order_evaluations() {
 
 void flat_priorities_eval(environment& e) {
     std::int32_t* pr = e.cand_priority[e.depth];
-    for (mask rest = e.region_mask & ~e.cur_ply.excluded; rest; rest &= rest - 1) pr[std::countr_zero(rest)] = 1;
+    for (int c : points(e.region_mask & ~e.cur_ply.excluded)) pr[c] = 1;
     e.ply_scope[e.depth] = e.region_mask;
     if (e.defender_to_move == 1) e.case_code = 0;
 }

@@ -15,7 +15,8 @@ inline constexpr int kOrderUnplayable = 701;  // a candidate left open cannot be
 inline constexpr int kOrderBadNode = 702;     // no census, or a depth outside the ply rows
 inline constexpr int kOrderStack = 703;       // the move stack differs from the entry on return
 
-// Move priorities of the side to move into cand_priority[depth], entries 0 to 30.
+// Move priorities of the side to move into cand_priority[depth], entries 0 to
+// the target's index.
 using order_eval = void (*)(environment& e);
 
 // The attacker's and the defender's evaluations the ordering calls; process-wide,
@@ -38,7 +39,7 @@ void order_priorities(environment& e);
 // records, cur_ply.excluded, ladder_dead[depth+1] (not past the last ply) and
 // lib2_history[depth]; priorities into cand_priority[depth]; the listed
 // candidates (region points and the pass, never the target's pseudo index) in
-// descending priority, ties by index, into cand_list[depth], ended by 32.
+// descending priority, ties by index, into cand_list[depth], ended by list_end.
 // Every listed priority is at least 1. The move stack is left as found.
 void tsuchk_s(environment& e);
 

@@ -5,14 +5,14 @@
 // sorted, highest priority first.
 #include "solver_core/order64.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/gamval0.h"
 #include "solver_core/gamval1.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/nodecheck.h"
-#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
@@ -21,14 +21,11 @@ namespace {
 
 using M = std::uint64_t;
 using T = width<M>;
-using sets::bit;
-using sets::has;
-using sets::low;
 constexpr int W = T::W;
-constexpr int PASS = T::pass_index;        // 63
-constexpr int TGT = T::target_index;       // 61
-constexpr M kBoardIdx = (M{1} << 63) - 1;  // region indexes 0..62 (no pass)
-constexpr int kPid22 = 0x11;               // pid of a 2-2 point
+constexpr int PASS = T::pass_index;
+constexpr int TGT = T::target_index;
+constexpr M kBoardIdx = ~bit<M>(PASS);  // every index but the pass
+constexpr int kPid22 = 0x11;            // pid of a 2-2 point
 
 // Fixed values of the ordering.
 constexpr int kPriFocus = 0x10000;
@@ -55,11 +52,6 @@ struct eval_view {
     M two_eye = 0;
     int race_str = -1;
 };
-
-// The string record on region index i of the current position; null outside.
-const b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < W && e.cur_strings ? e.cur_strings[i] : nullptr;
-}
 
 bool tried(const tsuobj<M>& e, int p) { return p >= 0 && p < PASS && has(e.vald.tried, p); }
 
@@ -110,11 +102,10 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
         // every liberty is lost for the attacker anyway: passing is no loss.
         if (cp.goal_side == 0 && v.nkos[1] > 0) {
             M strings = 0, adj = 0, libs = 0;
-            for (M ks = v.kos_att; ks; ks &= ks - 1) {
-                const int k = std::countr_zero(ks);
+            for (int k : points(v.kos_att)) {
                 if (!tried(e, k)) continue;
-                for (M as = e.adj_mask[k] & e.cand_eval[k].atari & st[0]; as; as &= as - 1) {
-                    const b_gamt<M>* s = node_string(e, std::countr_zero(as));
+                for (int a : points(e.adj_mask[k] & e.cand_eval[k].atari & st[0])) {
+                    const b_gamt<M>* s = node_string(e, a);
                     if (!s || (s->string & strings)) continue;
                     strings |= s->string;
                     adj |= s->adjacent;
@@ -134,8 +125,7 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
     if (cp.goal_side != 0) {
         const b_gamt<M>* tg = node_string(e, TGT);
         const M stones = (e.goal_mask | (tg ? tg->string : M{0})) & v.atari;
-        for (M ss = stones; ss; ss &= ss - 1) {
-            const int p = std::countr_zero(ss);
+        for (int p : points(stones)) {
             const M nb = p == TGT ? (tg ? tg->adjacent : M{0}) : e.adj_mask[p];
             if (nb & v.kos_def) return kPriPassHigh;
         }
@@ -152,7 +142,7 @@ void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
     const M* const st = e.gamt_cur->stones;  // with the target and marked strings
     const M E = e.edge_pts & v.empty;
     for (M rest = E; rest;) {
-        const int p = sets::high(rest);
+        const int p = high(rest);
         rest &= ~bit<M>(p);
         const M a = e.adj_mask[p];
         if ((a & st[0] & v.atari) && (a & v.marked_libs[0] & e.line2_pts) && (a & E)) {
@@ -171,7 +161,7 @@ M wall_edge_points(tsuobj<M>& e) {
     const M X = ((v.enc_weak[0] | v.enc_link_pts[0]) & e.line2_pts) | (v.enc_weak[0] & e.edge_pts);
     M S1 = 0;
     for (M rest = X; rest;) {
-        const int p = sets::high(rest);
+        const int p = high(rest);
         rest &= ~bit<M>(p);
         const M a = e.adj_mask[p];
         const M with_edge = bit<M>(p) | (a & e.edge_pts);
@@ -208,17 +198,17 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     M S2 = 0;
     M R = e.region_mask & ~wall & ~S1;
     for (int guard = 0; R && guard < W; ++guard) {
-        getpab(e, R, bit<M>(low(R)));
+        getpab(e, R, lowbit(R));
         const M F = e.flood_set;
         R &= ~F;
-        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && bpcnt(F & st[1] & ~e.edge_pts) <= 1) S2 |= F;
+        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && cnt(F & st[1] & ~e.edge_pts) <= 1) S2 |= F;
     }
     M S = S1 | S2;
 
     const M cls3 = e.class3_pts | e.kind3_pts;
     int pts[W];
     for (int guard = 0; (S & cls3) && guard < W; ++guard) {
-        const int n = getpa(e, S, bit<M>(low(S & cls3)));
+        const int n = getpa(e, S, lowbit(S & cls3));
         for (int j = 0; j < n; ++j) pts[j] = e.flood_points[j];
         const M F = e.flood_set;
         M keep = F, seen = 0;
@@ -291,7 +281,7 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
     const M E2 = e.line2_pts & v.empty;
     M C = (m == 0 ? e.class3_pts : e.class6_pts) & E2;
     for (int guard = 0; C && guard < W; ++guard) {
-        const int n = getpa(e, E2, bit<M>(low(C)));
+        const int n = getpa(e, E2, lowbit(C));
         const M F = e.flood_set, FA = e.flood_adj;
         C &= ~F;
         if (FA & st[m] & e.edge_pts) continue;
@@ -343,8 +333,7 @@ void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
         if (s && (s->string & Q2)) A |= s->adjacent;
     }
     const M held = ev.scored ? e.ob_result_cur : M{0};
-    for (M rest = e.region_mask & ~X & kBoardIdx; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(e.region_mask & ~X & kBoardIdx)) {
         const b_gamt<M>* t = trial_string(e, p, p);
         if (p == ra) {
             // A capture that leaves a string in atari beside it outside the
@@ -370,10 +359,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
     const int d = e.depth;
     const int nn = e.bpoints;
     if (d < e.base_depth) {
-        for (M rest = open; rest; rest &= rest - 1) {
-            const int p = std::countr_zero(rest);
-            pr[p] = p == e.forced_move ? kPriForced : 1;
-        }
+        for (int p : points(open)) pr[p] = p == e.forced_move ? kPriForced : 1;
         return;
     }
     int prev = PASS;
@@ -384,8 +370,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
     const b_gamt<M>* const last = e.gamt_cur;
     const M mover_kos = e.defender_to_move == 1 ? v.kos_att : v.kos_def;
     const bool exact = (cp.flags & kPlyExact) != 0;
-    for (M rest = open; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(open)) {
         const M bp = bit<M>(p);
         const b_gamt<M>* t = p != PASS ? trial_string(e, p, p) : nullptr;
         int val = pr[p];
@@ -398,7 +383,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         if (cp.self_ladder & bp) val = 1;
         if ((mover_kos & bp) && t) {
             if (t->adjacent & e.cand_eval[p].atari) val += kPriKoAtari;
-            if (last->kou && !exact && (t->captured & bit<M>(prev))) val += kPriKoRetake;
+            if (last->kou && !exact && has(t->captured, prev)) val += kPriKoRetake;
         }
         if (d > 0) {
             if (d == e.base_depth && (v.settled & bp)) {
@@ -407,7 +392,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
             }
             // Taking back more than the stone just played with a lone stone in atari.
             if (last->ncapt == 0 && t && t->ncapt >= 2 && t->nstone == 1 && t->nlib == 1 &&
-                (t->captured & bit<M>(last->point))) {
+                has(t->captured, last->point)) {
                 pr[p] = val + kPriForced;
                 continue;
             }
@@ -419,7 +404,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         if (p != PASS && d > 0 && last->nstone == 0 && exact && !(v.ladder_strings2 & bp)) {
             // After a pass, a move that leaves the ko point's string two liberties secures the ko.
             const int k = e.plies[d - 1].ko_point;
-            if (k >= 0 && k < PASS && ((st[0] | st[1]) & bit<M>(k))) {
+            if (k >= 0 && k < PASS && has(st[0] | st[1], k)) {
                 const b_gamt<M>* ks = trial_string(e, p, k);
                 if (ks && ks->nlib >= 2) val += kPriAfterPass;
             }
@@ -442,13 +427,13 @@ void tsuchk_g(tsuobj<M>& e) {
     eval_view ev;
     if (e.flat_priorities) {
         // Flat evaluation: every open region point 1.
-        for (M rest = e.region_mask & ~cp.excluded; rest; rest &= rest - 1) pr[std::countr_zero(rest)] = 1;
+        for (int p : points(e.region_mask & ~cp.excluded)) pr[p] = 1;
         e.ply_scope[d] = e.region_mask;
     } else if (e.defender_to_move == 1) {
         gamval1(e);
         ev.scored = true;
         ev.g1_case = e.g1_case;
-        ev.nsure = me_nsure(e.eye_info[PASS]);
+        ev.nsure = me_nsure(e.eye_info[T::current]);
         ev.two_eye = e.two_eye_moves;
     } else {
         gamval0(e);
@@ -469,8 +454,7 @@ void tsuchk_g(tsuobj<M>& e) {
     // Sort: descending priority, ties in index order.
     std::int32_t* list = e.cand_list[d];
     int n = 0;
-    for (M rest = open; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(open)) {
         const int val = pr[p];
         if (val < 1) prnerr(e, kOrderNoPriority);
         int at = n;

@@ -15,7 +15,7 @@ inline constexpr int kOrderNoNode = 602;      // no census, or a depth outside t
 // answer into cur_ply, the evaluation of the side to move (or the flat one,
 // every open point 1, when e.flat_priorities is set) into row depth of
 // cand_priority, the pass, the edge-shape and answer rules, the fixed terms,
-// and the candidates in descending priority, ties by index, ended by 64, into
+// and the candidates in descending priority, ties by index, ended by list_end, into
 // cand_list[depth]. Every listed priority is at least 1; the move stack is left
 // as it was.
 void tsuchk_g(tsuobj<std::uint64_t>& e);

@@ -2,16 +2,12 @@
 // two stone masks of the move-stack records, one record per ply below the top.
 #include "solver_core/repetition.h"
 
-#include <bit>
-
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
-#include "solver_core/setops.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
 
 constexpr int kFlagRepeat = 1 << 0;              // a repetition on the line: the node's list may be reused
 constexpr int kFlagRepeatPass = 1 << 1;          // a repetition through passes
@@ -30,7 +26,7 @@ bool same_position(const b_gamt<M>* a, const b_gamt<M>* b) {
 
 template <class M>
 bool is_pass(const b_gamt<M>* r) {
-    return r->point == width<M>::W - 1;
+    return r->point == width<M>::pass_index;
 }
 
 // Flags of ply j of the current line (the working ply at the current depth).
@@ -64,7 +60,7 @@ int pass_rule(const tsuobj<M>& e) {
 
 template <class M>
 int repchk(tsuobj<M>& e) {
-    constexpr int W = width<M>::W;
+    constexpr int PASS = width<M>::pass_index;  // also "no ko point"
     const int d = e.depth;
     if (d == 0) return 0;
     check_line(e, d);
@@ -73,7 +69,8 @@ int repchk(tsuobj<M>& e) {
     b_gamt<M>* const top = e.gamt_cur;
     auto at = [&](int j) { return top - (d - j); };
 
-    const b_gamt<M>* marked = e.string_map[e.gamt_count][width<M>::kind4_index];
+    const b_gamt<M>* marked =
+        string_on<M>(e.string_map[e.gamt_count], top->stones[0] | top->stones[1], width<M>::kind4_index);
     if (marked && (top->string & marked->string)) return 0;
     const bool exact = cur.flags & kFlagExact;
     const bool last_pass = is_pass(top);
@@ -210,10 +207,9 @@ int repchk(tsuobj<M>& e) {
             if (f < 0 && (e.plies[j - 1].flags & kFlagRepeat2)) f = j - 1;
         }
     }
-    M cand = e.vald.empty & e.region_mask & ~e.vald.shared_libs[s] & ~bit<M>(W - 1);
+    const M cand = e.vald.empty & e.region_mask & ~e.vald.shared_libs[s] & ~bit<M>(PASS);
     int counted = 0;
-    for (M m = cand; m; m &= m - 1) {
-        const int i = std::countr_zero(m);
+    for (int i : points(cand)) {
         if (e.adj_mask[i] & e.vald.multi[s]) continue;
         const int rc = b_gamchk(e, i, s);
         if (rc == kGamtFull) prnerr(e, kRepStackFull);
@@ -225,8 +221,7 @@ int repchk(tsuobj<M>& e) {
                 cur.repeat_moves |= bit<M>(i);
                 if (j >= f - 1) ++counted;
                 const int kp = cur.ko_point;
-                if (kp >= 0 && kp < W - 1 && (e.region_mask & bit<M>(kp)) && trial->kou == 0 && !ko)
-                    cur.ko_point = W - 1;
+                if (kp >= 0 && kp < PASS && has(e.region_mask, kp) && trial->kou == 0 && !ko) cur.ko_point = PASS;
             }
         }
         b_gambwd(e);
@@ -257,7 +252,6 @@ int repchkx(const tsuobj<M>& e) {
 
 template <class M>
 int tenchk(tsuobj<M>& e) {
-    constexpr int W = width<M>::W;
     const int d = e.depth;
     const int s = e.defender_to_move;
     ply_record<M>& cur = e.cur_ply;
@@ -287,7 +281,7 @@ int tenchk(tsuobj<M>& e) {
             if (cur.goal_side == 0) return 0;
             if (F & kFlagExact) {
                 const int kp = cur.ko_point;
-                return kp >= 0 && kp < W - 1 && (e.region_mask & bit<M>(kp)) ? 1 : 0;
+                return kp >= 0 && kp < width<M>::pass_index && has(e.region_mask, kp) ? 1 : 0;
             }
             return v == 4 || e.vald.nkos[0] != 0 || e.vald.gap_pair[0] != 0 ? 1 : 0;
         }

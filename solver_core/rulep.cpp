@@ -3,14 +3,14 @@
 // pointless-point mask and the answer intake.
 #include "solver_core/rulep.h"
 
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/gp.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/order64.h"
-#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
@@ -20,11 +20,9 @@ namespace {
 using M = std::uint64_t;
 using T = width<M>;
 constexpr int W = T::W;
-constexpr int PASS = W - 1;
+constexpr int PASS = T::pass_index;
 constexpr int TGT = T::target_index;
 constexpr int kMarkAtt = T::kind4_index;  // the attacker's marked pseudo-point
-using sets::bit;
-using sets::has;
 
 // Upper bound of tlpexe rounds at one node: a mode-0 cache answer changes the
 // mode once, so the third round always ends.
@@ -38,7 +36,7 @@ void clear_question(tsuobj<M>& e) {
 
 // The string of the attacker's marked pseudo-point, as the cache keys it.
 M marked_string(const tsuobj<M>& e) {
-    const b_gamt<M>* s = e.cur_strings ? e.cur_strings[kMarkAtt] : nullptr;
+    const b_gamt<M>* s = node_string(e, kMarkAtt);
     return s ? s->string : bit<M>(kMarkAtt);
 }
 
@@ -55,8 +53,8 @@ bool with_move(tsuobj<M>& e, int p, F&& read) {
     return true;
 }
 
-// The answer as a cache value: a region point below the target's index, 63 the
-// pass, -1 none; kFailed for anything else (off-board, off-region, pseudo).
+// The answer as a cache value: a region point below the target's index, PASS
+// the pass, -1 none; kFailed for anything else (off-board, off-region, pseudo).
 constexpr int kFailed = -2;
 int answer_value(const tsuobj<M>& e, int move) {
     if (move == -1) return -1;
@@ -86,7 +84,7 @@ void close_node(tsuobj<M>& e) {
             tsuchk_g(e);
             const int m = e.move_seq[d];
             const int idx = m < 0 ? PASS : (m < e.bpoints ? e.region_index[m] : W);
-            bool reopen = idx < 0 || idx > PASS || (cp.excluded & bit<M>(idx));
+            bool reopen = idx < 0 || idx > PASS || has(cp.excluded, idx);
             if (!reopen && cp.goal_side != side_to_move(e) && idx != PASS) {
                 int kou = 0;
                 with_move(e, idx, [&](const b_gamt<M>& t) { kou = t.kou; });
@@ -127,18 +125,17 @@ bool build_subboard(tsuobj<M>& e) {
     const M own = v.stone[stm], other = v.stone[1 - stm];
 
     M border = 0;
-    for (M rest = R & ~Q0; rest; rest &= rest - 1) border |= e.adj_mask[std::countr_zero(rest)];
+    for (int i : points(R & ~Q0)) border |= e.adj_mask[i];
     border &= Q0;
     if (other & Q0 & (border | e.class3_pts | e.class6_pts)) return false;
 
     std::int32_t* c = e.subproblem_codes;
     for (int p = 0; p < kPointTable; ++p) c[p] = -1;
-    const b_gamt<M>* tg = e.cur_strings[TGT];
+    const b_gamt<M>* tg = node_string(e, TGT);
     const bool target_in = e.defender_to_move && (Q0 & e.vald.tgroup_adj);
     if (target_in)
         for (int k = 0; k < e.target_count; ++k) c[e.target_stones[k]] = 1;
-    for (M rest = Q0; rest; rest &= rest - 1) {
-        const int i = std::countr_zero(rest);
+    for (int i : points(Q0)) {
         const int p = e.region_points[i];
         if (p < 0 || p >= nn) continue;
         c[p] = has(own, i) ? 1 : has(other, i) ? 2 : 0;
@@ -164,13 +161,13 @@ bool build_subboard(tsuobj<M>& e) {
     int open_ends = 0;
     for (int p = 0; p < nn; ++p) {
         if (c[p] < 0 || c[p] > 2 || e.pid[p] >= 16) continue;
-        int low = 0;
+        int along = 0;  // first-line neighbours inside the coded area
         for (int k = 0; k < 4; ++k) {
             const int a = e.nbr[p][k];
             if (a >= nn || e.pid[a] >= 16) continue;
-            if (c[a] < 3) ++low;
+            if (c[a] < 3) ++along;
         }
-        open_ends += low == 0 ? 2 : low == 1 ? 1 : 0;
+        open_ends += along == 0 ? 2 : along == 1 ? 1 : 0;
     }
     if (open_ends > 2) return false;
     ++e.question_built;
@@ -202,7 +199,7 @@ void fill_request(tsuobj<M>& e, int mode) {
         for (int k = 0; k < e.vald.nstrings; ++k) {
             const int r = e.string_list[k];
             if (r >= TGT || !has(Q1, r)) continue;
-            const b_gamt<M>* s = e.cur_strings[r];
+            const b_gamt<M>* s = node_string(e, r);
             if (!s) continue;
             if (s->nstone > best || (s->nstone == best && r > target_rep)) {
                 best = s->nstone;
@@ -290,11 +287,10 @@ void tlpmask(tsuobj<M>& e, int r) {
     const vald_t<M>& v = e.vald;
     const M att = e.gamt_cur->stones[0];
     const M def = e.gamt_cur->stones[1];
-    for (M rest = cp.question_mask & v.empty & ~cp.excluded; rest; rest &= rest - 1) {
-        const int m = std::countr_zero(rest);
+    for (int m : points(cp.question_mask & v.empty & ~cp.excluded)) {
         if (m == r) continue;
         if (!(e.adj_mask[m] & ~att)) {
-            const int nd = std::popcount(e.ring2_mask[m] & def);
+            const int nd = cnt(e.ring2_mask[m] & def);
             if (nd == 0 || (nd == 1 && !has(e.edge_pts, m))) {
                 cp.excluded |= bit<M>(m);
                 continue;
@@ -389,7 +385,7 @@ int tlsctl(tsuobj<M>& e) {
     const bool attacker = e.defender_to_move == 0;
     const int mode = attacker ? e.question_mode : 2;
     if (attacker) {
-        // Defender first: the group lives (63) when the defender has no winning move.
+        // Defender first: the group lives (the pass) when the defender has no winning move.
         if (mode == 0) value = value != -1 ? -1 : PASS;
         tlpmask(e, value);
     }

@@ -27,7 +27,7 @@ int tlsctl(tsuobj<std::uint64_t>& e);
 void tlpchk0(tsuobj<std::uint64_t>& e);
 
 // Decision with the defender to move: whether the target's local fight is
-// worth a question; on yes sets Q0, Q1 (the target's bit 61 and the goal
+// worth a question; on yes sets Q0, Q1 (the target's pseudo index and the goal
 // strings inside Q0), question_mode 0 and question_state 1.
 void tlpchk1(tsuobj<std::uint64_t>& e);
 

@@ -1,12 +1,12 @@
 // Sub-problem rule of the 64-bit core: the decisions whether to ask (attacker
 // or defender to move) and the edge rule for the focus point of an
 // attacker-first question.
-#include <bit>
 #include <cstdint>
 
+#include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/rulep.h"
-#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
@@ -17,12 +17,10 @@ using M = std::uint64_t;
 using T = width<M>;
 constexpr int W = T::W;
 constexpr int TGT = T::target_index;
-using sets::bit;
-using sets::has;
-using sets::low;
 
 constexpr M kRegionBits = (M{1} << T::region_max) - 1;
-constexpr M kMarkedBits = bit<M>(T::kind5_index) | bit<M>(T::kind4_index);
+// Points of a question area outside the target string: the 32-bit core reads the question.
+constexpr int kQuestionMax = width<std::uint32_t>::region_max;
 
 // Components of an area in the order of their lowest points.
 struct comps {
@@ -35,7 +33,7 @@ struct comps {
 void components(tsuobj<M>& e, M area, comps& out) {
     out.n = 0;
     for (M rest = area; rest && out.n < W;) {
-        getpab(e, area, sets::lowbit(rest));
+        getpab(e, area, lowbit(rest));
         out.set[out.n] = e.flood_set;
         out.adj[out.n] = e.flood_adj;
         out.ring[out.n] = e.flood_ring2;
@@ -54,7 +52,8 @@ M close_enclosed(tsuobj<M>& e, M H) {
     return out;
 }
 
-const b_gamt<M>* string_at(const tsuobj<M>& e, int side, int k) { return e.cur_strings[e.side_lists[side][k]]; }
+// The k-th listed string of a side.
+const b_gamt<M>* side_string(const tsuobj<M>& e, int side, int k) { return node_string(e, e.side_lists[side][k]); }
 
 void clear_block(tsuobj<M>& e) {
     e.question_mode = 0;
@@ -81,40 +80,39 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     // 2.1 Blocked set.
     M B = EW1;
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if (s->string & EW1) continue;
         const bool firm = !in_atari(s) && !(s->string & v.ladder_strings) && ((s->string & ~FL) || (s->libs & L2));
         if ((s->adjacent & M0) || firm) B |= s->string | (s->libs & FL);
     }
     // 2.2 First-line attacker strings pressed against the target group.
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = string_at(e, 0, k);
+        const b_gamt<M>* s = side_string(e, 0, k);
         if ((s->string & ~FL) || (s->string & EW0)) continue;
         const M fn = s->adjacent & FL;
-        if (std::popcount(fn & ~v.tgroup) < 2 || (fn & v.tgroup_adj) || !(s->adjacent & v.tgroup)) continue;
+        if (cnt(fn & ~v.tgroup) < 2 || (fn & v.tgroup_adj) || !(s->adjacent & v.tgroup)) continue;
         B |= s->string;
         for (int j = 0; j < nd; ++j) {
-            const b_gamt<M>* t = string_at(e, 1, j);
+            const b_gamt<M>* t = side_string(e, 1, j);
             if (t->string & s->adjacent) B |= t->string;
         }
     }
     // 2.3
-    for (M rest = v.shared_libs[1]; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(v.shared_libs[1])) {
         if (e.adj_mask[p] & v.shared_libs[1]) B |= bit<M>(p);
     }
     for (int k = 0; k < v.nstrings; ++k) {
-        const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
+        const b_gamt<M>* s = node_string(e, e.string_list[k]);
         if (s->string & EW1) B |= s->libs;
     }
     // 2.4 Points that lead out to the attacker's wall.
     M G = 0;
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = string_at(e, 0, k);
+        const b_gamt<M>* s = side_string(e, 0, k);
         if (s->string & EW0) G |= s->libs & ~v.enc_area[1];
     }
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if ((s->string & v.ladder_strings) && (s->adjacent & EW0)) G |= s->adjacent;
     }
 
@@ -124,21 +122,20 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     int z = -1;
     for (int k = 0; k < c.n; ++k) {
         const M C = c.set[k];
-        if (!(C & G) && (C & Sa) && !(C & EW0) && std::popcount(C) >= 8 && std::popcount(C & ~Sa) >= 2) z = k;
+        if (!(C & G) && (C & Sa) && !(C & EW0) && cnt(C) >= 8 && cnt(C & ~Sa) >= 2) z = k;
     }
     if (z < 0) return false;
     const M Z = c.set[z], ZA = c.adj[z], ZD = c.ring[z];
     M diag = 0;
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = string_at(e, 0, k);
+        const b_gamt<M>* s = side_string(e, 0, k);
         if ((s->string & EW0) && (s->string & ZD)) diag |= s->ring2 & Z & Sa;
     }
-    if (std::popcount(diag) > 1) return false;
+    if (cnt(diag) > 1) return false;
 
     // 2.6
     M H0 = Z | (ZA & FL & E);
-    for (M rest = ZA & E & v.shared_libs[1]; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(ZA & E & v.shared_libs[1])) {
         if (e.adj_mask[p] & v.shared_libs[1] & ~bit<M>(p)) H0 |= bit<M>(p);
     }
     H0 = close_enclosed(e, H0);
@@ -146,7 +143,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     // 2.7 Defender strings next to Z that only live inside the area leave B.
     int freed = 0;
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if (!(s->string & ZA) || (s->string & (EW1 | v.tgroup)) || (s->adjacent & EW0) || (s->string & H0)) continue;
         if (s->libs & ~(FL | H0)) continue;
         if ((s->string & FL) && (s->libs & L2)) continue;
@@ -157,7 +154,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     if (freed > 0) {
         M Tn = 0;
         for (int k = 0; k < nd; ++k) {
-            const b_gamt<M>* s = string_at(e, 1, k);
+            const b_gamt<M>* s = side_string(e, 1, k);
             if (s->string & B) Tn |= s->adjacent;
         }
         const M X = B | (Tn & FL & (E | Sa) & ~H0);
@@ -167,25 +164,25 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
         if (!(F2 & EW0)) {
             H1 = F2 | (e.flood_adj & FL & (E | Sa));
             for (int k = 0; k < na; ++k) {
-                const b_gamt<M>* s = string_at(e, 0, k);
+                const b_gamt<M>* s = side_string(e, 0, k);
                 if ((s->string & H1) && !(s->libs & H1)) H1 |= s->string | s->libs;
             }
         }
         H = H1;
-        for (M rest = H1 & FL & E; rest; rest &= rest - 1) H |= e.adj_mask[std::countr_zero(rest)] & FL & E;
+        for (int p : points(H1 & FL & E)) H |= e.adj_mask[p] & FL & E;
         H = close_enclosed(e, H);
     }
 
     // 2.8
     if ((H & EW0) || !(v.tgroup_adj & ~H)) return false;
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if ((s->string & H) && (s->adjacent & ~H)) H &= ~s->string;
     }
     const b_gamt<M>* core = nullptr;
     int core_rep = -1;
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = string_at(e, 0, k);
+        const b_gamt<M>* s = side_string(e, 0, k);
         if (!(s->string & H)) continue;
         if (!(s->libs & H)) return false;
         const int rep = e.side_lists[0][k];
@@ -195,8 +192,8 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
         }
     }
     if (!core) return false;
-    const int outside = std::popcount(H & ~core->string);
-    if (outside < 8 || outside > 30) return false;
+    const int outside = cnt(H & ~core->string);
+    if (outside < 8 || outside > kQuestionMax) return false;
     out.H = H;
     out.core = core;
     return true;
@@ -209,7 +206,7 @@ void tlpchk0(tsuobj<M>& e) {
     const vald_t<M>& v = e.vald;
     cp.question_state = 2;
     clear_block(e);
-    const b_gamt<M>* tg = e.cur_strings[TGT];
+    const b_gamt<M>* tg = node_string(e, TGT);
     if (!(e.tsume_pa.rule_bits & TSU_RULE_P) || (tg && (tg->string & v.ladder_strings))) return;
 
     att_area a{};
@@ -224,7 +221,7 @@ void tlpchk0(tsuobj<M>& e) {
     for (bool grew = true; grew;) {
         grew = false;
         for (int k = na - 1; k >= 0; --k) {
-            const b_gamt<M>* s = string_at(e, 0, k);
+            const b_gamt<M>* s = side_string(e, 0, k);
             if ((s->string & ~H) || (s->string & EW0) || (s->string & taken)) continue;
             const M lad_def = s->adjacent & Sd & v.ladder_strings;
             bool join = false, note = false;
@@ -238,7 +235,7 @@ void tlpchk0(tsuobj<M>& e) {
                     if (!da) {
                         note = true;
                     } else {
-                        const b_gamt<M>* ds = e.cur_strings[low(da)];
+                        const b_gamt<M>* ds = node_string(e, low(da));
                         if (ds && (ds->adjacent & v.stone[0] & v.atari & ~s->string)) join = true;
                         else note = true;
                     }
@@ -255,17 +252,19 @@ void tlpchk0(tsuobj<M>& e) {
     // 2.10
     const M Q0 = H & kRegionBits;
     int mode = 0;
-    for (M rest = v.touch_nolib[0] & H & ~v.atari; rest && mode == 0; rest &= rest - 1) {
-        const int x = std::countr_zero(rest);
+    for (int x : points(v.touch_nolib[0] & H & ~v.atari)) {
         int strings = 0;
         M seen = 0;
-        for (M nb = e.adj_mask[x] & Q1; nb; nb &= nb - 1) {
-            const b_gamt<M>* s = e.cur_strings[std::countr_zero(nb)];
+        for (int q : points(e.adj_mask[x] & Q1)) {
+            const b_gamt<M>* s = node_string(e, q);
             if (!s || (s->string & seen)) continue;
             seen |= s->string;
             ++strings;
         }
-        if (strings > 1 && (e.ring2_mask[x] & v.touch_nolib[0] & (~H | ~v.atari))) mode = 2;
+        if (strings > 1 && (e.ring2_mask[x] & v.touch_nolib[0] & (~H | ~v.atari))) {
+            mode = 2;
+            break;
+        }
     }
     e.question_masks[0] = Q0;
     e.question_masks[1] = Q1;
@@ -285,16 +284,16 @@ void tlpchk1(tsuobj<M>& e) {
     const M EW0 = v.enc_wall[0], EW1 = v.enc_wall[1], M0 = v.marked[0];
     const M goals = e.goal_now;
     const int na = v.side_count[0], nd = v.side_count[1];
-    const b_gamt<M>* tg = e.cur_strings[TGT];
+    const b_gamt<M>* tg = node_string(e, TGT);
     const M tstring = tg ? tg->string : bit<M>(TGT);
-    const b_gamt<M>* mk5 = e.cur_strings[T::kind5_index];
+    const b_gamt<M>* mk5 = node_string(e, T::kind5_index);
     const M mk5_libs = mk5 ? mk5->libs : M{0};
     auto weak = [&](const b_gamt<M>* s) { return in_atari(s) || (s->string & v.ladder_strings); };
 
     // 3.1 Attacker wall.
     M AW = 0, AWA = 0, WA = 0;
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = string_at(e, 0, k);
+        const b_gamt<M>* s = side_string(e, 0, k);
         if (s->string & EW0) {
             WA |= s->adjacent;
         } else if ((s->adjacent & EW1) || (s->libs & mk5_libs)) {
@@ -305,7 +304,7 @@ void tlpchk1(tsuobj<M>& e) {
     // 3.2 Weak defender strings.
     M DW = 0;
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if (s->string & (goals | v.tgroup)) continue;
         if (weak(s) && !(s->adjacent & (v.atari | v.ladder_strings))) {
             DW |= s->string;
@@ -323,11 +322,11 @@ void tlpchk1(tsuobj<M>& e) {
         if (s->libs & v.shared_libs[1]) continue;
         if (s->adjacent & Sa & (v.atari | v.ladder_strings)) continue;
         bool loose = true;
-        for (M rest = s->libs & v.tried; rest && loose; rest &= rest - 1) {
-            const int p = std::countr_zero(rest);
+        for (int p : points(s->libs & v.tried)) {
             if (e.adj_mask[p] & E & ~FL) loose = false;
             const b_gamt<M>* t = trial_string(e, p, p);
             if (t && (t->libs & e.cand_eval[p].shared_libs)) loose = false;
+            if (!loose) break;
         }
         if (loose) DW |= s->string;
     }
@@ -336,7 +335,7 @@ void tlpchk1(tsuobj<M>& e) {
     for (bool grew = true; grew;) {
         grew = false;
         for (int k = 0; k < na; ++k) {
-            const b_gamt<M>* s = string_at(e, 0, k);
+            const b_gamt<M>* s = side_string(e, 0, k);
             if ((s->string & (AW | EW0)) || weak(s)) continue;
             if (s->libs & ladder_pts & AWA) {
                 AW |= s->string;
@@ -353,7 +352,7 @@ void tlpchk1(tsuobj<M>& e) {
     for (bool grew = true; grew;) {
         grew = false;
         for (int k = 0; k < na; ++k) {
-            const b_gamt<M>* s = string_at(e, 0, k);
+            const b_gamt<M>* s = side_string(e, 0, k);
             if ((s->string & WALL) || weak(s)) continue;
             if ((s->libs & ladder_pts & AWA) || (s->adjacent & DW)) {
                 WALL |= s->string;
@@ -365,24 +364,22 @@ void tlpchk1(tsuobj<M>& e) {
     // 3.5 Target side.
     M TS0 = 0, N0 = 0;
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if ((s->string & (goals | v.tgroup)) && !(s->string & EW1)) {
             TS0 |= s->string;
             N0 |= s->adjacent;
         }
     }
     M TS = TS0, EXT = N0;
-    for (M rest = FL & E & R; rest; rest &= rest - 1) {
-        const int p = std::countr_zero(rest);
+    for (int p : points(FL & E & R))
         if (e.adj_mask[p] & N0) EXT |= bit<M>(p);
-    }
     for (bool grew = true; grew;) {
         grew = false;
         for (int k = 0; k < v.nstrings; ++k) {
             const int rep = e.string_list[k];
-            const b_gamt<M>* s = e.cur_strings[rep];
+            const b_gamt<M>* s = node_string(e, rep);
             if (s->string & TS) continue;
-            const bool def = (s->string & Sd) || rep == TGT || (s->string & bit<M>(T::kind5_index));
+            const bool def = (s->string & Sd) || rep == TGT || has(s->string, T::kind5_index);
             bool join;
             if (def) join = (s->adjacent & EXT & ~WALL) || (s->string & EXT);
             else join = !(s->string & WALL) && (s->string & EXT);
@@ -394,11 +391,11 @@ void tlpchk1(tsuobj<M>& e) {
     }
     // 3.6 Area.
     M ext2 = EXT;
-    for (M rest = EXT & L2 & E; rest; rest &= rest - 1) ext2 |= e.adj_mask[std::countr_zero(rest)] & FL & E;
+    for (int p : points(EXT & L2 & E)) ext2 |= e.adj_mask[p] & FL & E;
     const M A = (ext2 & ~WALL) | TS;
     if (!(A & v.tgroup_adj)) return;
     // Region points only from here on: the pseudo-points never enter the area.
-    M Ap = A & ~WALL & ~kMarkedBits & kRegionBits;
+    M Ap = A & ~WALL & ~T::marked_bits & kRegionBits;
     comps c;
     // (a) enclosed pockets behind a first-line attacker stone
     components(e, R & ~Ap, c);
@@ -428,7 +425,7 @@ void tlpchk1(tsuobj<M>& e) {
                 const M pts = c.adj[k] & DW;
                 drop |= pts;
                 for (int j = 0; j < nd; ++j) {
-                    const b_gamt<M>* s = string_at(e, 1, j);
+                    const b_gamt<M>* s = side_string(e, 1, j);
                     if (s->string & pts) drop |= s->string;
                 }
             } else if (!(c.adj[k] & ~before)) {
@@ -440,8 +437,7 @@ void tlpchk1(tsuobj<M>& e) {
     // (d)
     {
         M add = 0;
-        for (M rest = Ap & FL & E; rest; rest &= rest - 1) {
-            const int x = std::countr_zero(rest);
+        for (int x : points(Ap & FL & E)) {
             const M nb = e.adj_mask[x] & Ap;
             if (!(nb & Sd) || (nb & R & ~FL)) add |= e.adj_mask[x] & FL & E & ~(e.class3_pts | e.class6_pts);
         }
@@ -456,12 +452,12 @@ void tlpchk1(tsuobj<M>& e) {
     // 3.7 Group: the target and the goal strings inside the area apart from it.
     M Q1 = bit<M>(TGT);
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* s = string_at(e, 1, k);
+        const b_gamt<M>* s = side_string(e, 1, k);
         if ((s->string & goals & Ap) && !(s->string & v.tgroup) && !(s->adjacent & v.tgroup)) Q1 |= s->string;
     }
     // 3.8 Size.
-    if (std::popcount(R & ~Ap) < 3) return;
-    if (std::popcount(Ap & ~tstring) > 30) {
+    if (cnt(R & ~Ap) < 3) return;
+    if (cnt(Ap & ~tstring) > kQuestionMax) {
         components(e, Ap, c);
         int idx[W];
         int n = 0;
@@ -470,7 +466,7 @@ void tlpchk1(tsuobj<M>& e) {
         if (n < 2) return;
         // Smallest first, ties in the order found.
         for (int a = 1; a < n; ++a)
-            for (int b = a; b > 0 && std::popcount(c.set[idx[b]]) < std::popcount(c.set[idx[b - 1]]); --b) {
+            for (int b = a; b > 0 && cnt(c.set[idx[b]]) < cnt(c.set[idx[b - 1]]); --b) {
                 const int t = idx[b];
                 idx[b] = idx[b - 1];
                 idx[b - 1] = t;
@@ -478,10 +474,10 @@ void tlpchk1(tsuobj<M>& e) {
         bool found = false;
         for (int k = 0; (1 << k) < n && k < n; ++k) {
             const M tryA = Ap & ~c.set[idx[k]];
-            if (std::popcount(tryA & ~tstring) > 30) continue;
+            if (cnt(tryA & ~tstring) > kQuestionMax) continue;
             bool ok = true;
             for (int j = 0; j < nd && ok; ++j) {
-                const b_gamt<M>* s = string_at(e, 1, j);
+                const b_gamt<M>* s = side_string(e, 1, j);
                 if ((s->adjacent & tryA) && !(s->libs & tryA)) ok = false;
             }
             if (ok) {
@@ -495,8 +491,7 @@ void tlpchk1(tsuobj<M>& e) {
     // 3.9 Escape points on the safe side leave; the parts next to the target remain.
     {
         M drop = 0;
-        for (M rest = Ap & E & v.esc_pts & e.class3_pts; rest; rest &= rest - 1) {
-            const int x = std::countr_zero(rest);
+        for (int x : points(Ap & E & v.esc_pts & e.class3_pts)) {
             if (e.adj_mask[x] & E & ~e.class3_pts) drop |= bit<M>(x) | (e.adj_mask[x] & e.class3_pts);
         }
         Ap &= ~drop;
@@ -506,7 +501,7 @@ void tlpchk1(tsuobj<M>& e) {
     for (int k = 0; k < c.n; ++k)
         if (c.set[k] & v.tgroup_adj) Q0 |= c.set[k];
     Q0 &= kRegionBits;
-    if (std::popcount(Q0) < 3 || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
+    if (cnt(Q0) < 3 || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
     e.question_masks[0] = Q0;
     e.question_masks[1] = Q1;
     e.question_mode = 0;
@@ -525,7 +520,7 @@ int tlpfocus(tsuobj<M>& e) {
     // The first-line start b and its direction.
     int b = -1, dir = -1;
     for (M rest = X; rest && b < 0;) {
-        const int x = sets::high(rest);
+        const int x = high(rest);
         rest &= ~bit<M>(x);
         for (int k = 0; k < 4; ++k) {
             const int y = e.rnbr[x][k];
@@ -559,7 +554,7 @@ int tlpfocus(tsuobj<M>& e) {
             if (c < 0 || has(e.corner_pts, a) || (e.adj_mask[a] & ~Q0)) return -1;
             if (has(Sa, c)) {
                 const M da = e.adj_mask[c] & Sd & v.atari;
-                const b_gamt<M>* ds = da ? e.cur_strings[low(da)] : nullptr;
+                const b_gamt<M>* ds = da ? node_string(e, low(da)) : nullptr;
                 cand = ds && ds->libs ? low(ds->libs) : a;
             } else if (has(E, c)) {
                 const b_gamt<M>* t = trial_string(e, c, c);

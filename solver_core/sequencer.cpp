@@ -4,16 +4,14 @@
 #include <cstdint>
 
 #include "solver_core/gk.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
-#include "solver_core/setops.h"
 #include "solver_core/shichk.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
 
 // Moves ri to the cursor position of ply p's list when it is listed there or later.
 template <class M>
@@ -44,7 +42,7 @@ void refutation_rule(tsuobj<M>& e, int p, bool child_won) {
     const int cur = e.cand_cursor[p];
     const int X = cur >= 0 && cur < W ? e.cand_list[p][cur] : W;
     if constexpr (!T::is64) {
-        if (P.seq_marks & bit<M>(X)) {
+        if (has(P.seq_marks, X)) {
             P.refut_keep = e.last_refutation;
             return;
         }
@@ -81,7 +79,7 @@ int tseqctl(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int TGT = T::target_index;
-    constexpr int PASS = W - 1;
+    constexpr int PASS = T::pass_index;
     const int nn = e.bpoints;
     if (e.depth < 0 || e.depth >= T::depth_limit) prnerr(e, kChkBadDepth);
 
@@ -91,7 +89,7 @@ int tseqctl(tsuobj<M>& e) {
     int s = e.cur_ply.state;
 
     // 2. A replay whose forced move is excluded here cannot go on.
-    if (e.depth < e.base_depth && (e.plies[e.depth].excluded & bit<M>(e.forced_move))) return -1;
+    if (e.depth < e.base_depth && has(e.plies[e.depth].excluded, e.forced_move)) return -1;
 
     for (;;) {
         const int d = e.depth;
@@ -107,14 +105,15 @@ int tseqctl(tsuobj<M>& e) {
             if (cur < W) ++cur;
             if (c < 0 || c > W) prnerr(e, kSeqBadList);
             if (c != W) {
-                if (P.excluded & bit<M>(c)) continue;
+                if (has(P.excluded, c)) continue;
                 // Inside a replay only the given move is followed.
                 if (d < e.base_depth && c != e.forced_move) return -1;
                 const int stm = e.defender_to_move;
                 if (b_gamchk(e, c, stm) < 0) prnerr(e, kSeqUnplayable);
                 if constexpr (T::is64) P.tried |= bit<M>(c);
                 if (stm == 1) {
-                    const b_gamt<M>* tg = e.string_map[e.gamt_count][TGT];
+                    const b_gamt<M>& top = *e.gamt_cur;
+                    const b_gamt<M>* tg = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], TGT);
                     if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, 1) != 0) {
                         b_gambwd(e);
                         continue;
@@ -153,7 +152,7 @@ int tseqctl(tsuobj<M>& e) {
             if (d > 0) {
                 ply_record<M>& par = e.plies[d - 1];
                 const int atm = e.attacker_to_move;
-                if (!(atm != par.goal_side && (par.kos[atm] & bit<M>(e.gamt_cur->point)))) par.flags |= kPlyHistory;
+                if (!(atm != par.goal_side && has(par.kos[atm], e.gamt_cur->point))) par.flags |= kPlyHistory;
             }
         } else {
             prnerr(e, kSeqBadState);

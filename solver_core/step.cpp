@@ -7,19 +7,17 @@
 #include "solver_core/gk.h"
 #include "solver_core/gp.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/order64.h"
 #include "solver_core/rulep.h"
 #include "solver_core/sequencer.h"
-#include "solver_core/setops.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
-
-using sets::bit;
 
 // The open-candidate words of the result record.
 template <class M>
@@ -140,7 +138,6 @@ template <class M>
 template <class M>
 ::tsume_rs* tsumep(tsuobj<M>& e, int op) {
     using T = width<M>;
-    constexpr int W = T::W;
     ::tsume_rs& rs = e.tsume_rs;
 
     if (op == TSU_OP_FREE) {
@@ -215,7 +212,6 @@ template <class M>
             return &rs;
         }
     }
-    (void)W;
     return report(e, r);
 }
 
@@ -247,7 +243,7 @@ template <class M>
 template <class M>
 ::tsume_rs* tsumes(tsuobj<M>& e, const int* moves) {
     using T = width<M>;
-    constexpr int W = T::W;
+    constexpr int PASS = T::pass_index;
     ::tsume_rs& rs = e.tsume_rs;
     if (e.internal_error) {
         rs.status = TSU_INTERNAL_ERROR;
@@ -292,9 +288,9 @@ template <class M>
 
     // 4. Each ply searched with its move forced.
     for (int i = 0; i < k; ++i) {
-        e.forced_move = moves[i] < nn ? e.region_index[moves[i]] : W - 1;
+        e.forced_move = moves[i] < nn ? e.region_index[moves[i]] : PASS;
         e.cand_cursor[i] = 0;
-        e.cand_list[i][0] = W - 1;
+        e.cand_list[i][0] = PASS;
         int r = tsuchk(e);
         if constexpr (T::is64) {
             if (r < 0 && e.base_verdict == 0) {
@@ -314,7 +310,7 @@ template <class M>
             const int fm = e.forced_move;
             if (e.base_verdict != 0) {
                 rs.status = e.base_verdict;
-            } else if (e.depth == i && (node.excluded & bit<M>(fm))) {
+            } else if (e.depth == i && has(node.excluded, fm)) {
                 const int mover = e.defender_to_move;
                 if (b_gamchk(e, fm, mover) >= 0) {
                     const b_gamt<M>* t = e.gamt_cur;
@@ -324,7 +320,7 @@ template <class M>
                         rs.status = TSU_KO_CAPTURE;
                     } else {
                         rs.status = TSU_SEQ_POINTLESS;
-                        if ((e.vald.tmask & bit<M>(fm)) || (mover == 1 && (e.vald.tmask_open & bit<M>(fm))))
+                        if (has(e.vald.tmask, fm) || (mover == 1 && has(e.vald.tmask_open, fm)))
                             rs.status = mover == 1 ? TSU_SEQ_POINTLESS_DEFENDER : TSU_SEQ_POINTLESS_ATTACKER;
                     }
                     b_gambwd(e);
@@ -336,7 +332,7 @@ template <class M>
 
     // 5.
     e.cand_cursor[k] = 0;
-    e.cand_list[k][0] = W - 1;
+    e.cand_list[k][0] = PASS;
     e.won_moves[k] = 0;
     rs.depth = e.depth;
     rs.move = -1;

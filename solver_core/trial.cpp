@@ -2,30 +2,17 @@
 // marked group on the trial position, the target's zone inside it, and the
 // verdicts: the target has no room for eyes (2), or the defender's previous
 // move is answered by rule (4).
-#include <bit>
-
+#include "solver_core/trial.h"
 #include "solver_core/census_ops.h"
 #include "solver_core/connect.h"
 #include "solver_core/enclose.h"
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/shape.h"
-#include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
-
-// Bit i; no bit for an index outside the mask.
-template <class M>
-constexpr M pbit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-// Highest index of a non-empty mask.
-template <class M>
-int highest(M m) {
-    return std::bit_width(m) - 1;
-}
 
 // Entry k of a per-marked-string field (the 32-bit build has one entry).
 template <class M, class F>
@@ -37,7 +24,7 @@ auto& entry(F& f, [[maybe_unused]] int k) {
 // A connected mask: one flood from its lowest point covers it.
 template <class M>
 bool connected(tsuobj<M>& e, M m) {
-    getpab(e, m, m & (~m + 1));
+    getpab(e, m, lowbit(m));
     return e.flood_set == m;
 }
 
@@ -67,9 +54,9 @@ template <class M>
 int trial_area_code(tsuobj<M>& e, int a, int n, std::type_identity_t<M> area, bool outer) {
     constexpr int W = width<M>::W;
     const M region = e.region_mask;
-    const int low = std::countr_zero(area);
-    if (a >= 0 && a < W - 1 && low < W) {
-        const candval_t<M>& rec = e.cand_eval[low];
+    const int first = low(area);
+    if (a >= 0 && a < W - 1 && first >= 0) {
+        const candval_t<M>& rec = e.cand_eval[first];
         const M span = area | e.flood_adj | e.flood_ring2;
         const b_gamt<M>& top = e.trial_gamt[a][a];
         const M moved = ((e.vald.stone[0] ^ (top.stones[0] & region)) | (e.vald.stone[1] ^ (top.stones[1] & region)));
@@ -89,10 +76,10 @@ int sichk(tsuobj<M>& e, int a) {
     if (top.side != 0) prnerr(e, kTrialNoMove);
     vald_t<M>& v = e.vald;
     const M stones0 = top.stones[0], stones1 = top.stones[1], empty = top.empty, captured = top.captured;
-    const M region = e.region_mask, A_bit = pbit<M>(a);
+    const M region = e.region_mask, A_bit = bit<M>(a);
     // The target captured: the node check ends the node before asking; its
     // record would be stale.
-    if (!(stones1 & pbit<M>(T::target_index))) return 2;
+    if (!has(stones1, T::target_index)) return 2;
 
     // 32-bit: a self-atari that touches the node's wall is left to the search.
     if constexpr (!T::is64) {
@@ -108,12 +95,12 @@ int sichk(tsuobj<M>& e, int a) {
     else ecbchk(e, a);
 
     // Target zone: what the target reaches outside the wall and its closed gaps.
-    const b_gamt<M>& Tt = *e.trial_map[a][T::target_index];
+    const b_gamt<M>& Tt = *trial_string(e, a, T::target_index);
     M A = region & ~R.enc_reach & ~R.enc_wall;
     M seeds = Tt.adjacent;
     if constexpr (T::is64) {
         A &= ~v.marked[1];
-        for (M g = e.goal_mask & stones1; g; g &= g - 1) seeds |= e.trial_map[a][std::countr_zero(g)]->adjacent;
+        for (int p : points(e.goal_mask & stones1)) seeds |= trial_string(e, a, p)->adjacent;
     } else {
         seeds |= e.goal_mask;
     }
@@ -122,11 +109,11 @@ int sichk(tsuobj<M>& e, int a) {
     R.si_spare[0] = Fadj | (Tt.adjacent & ~F);
     M Z = F | (region & Tt.string) | (R.enc_reach & (Fadj | Tt.libs));
     for (M m = v.tmask & ~Z & R.shared_libs; m;) {
-        const int p = highest(m);
-        m &= ~pbit<M>(p);
+        const int p = high(m);
+        m &= ~bit<M>(p);
         const M n = e.adj_mask[p];
         if ((n & R.group) && (n & stones0 & ~R.group) && !(e.ring2_mask[p] & R.shared_libs & R.group_libs & Z))
-            Z |= pbit<M>(p);
+            Z |= bit<M>(p);
     }
     R.si_spare[1] = (Tt.ring2 | Fring) & ~Fadj & ~F;
     R.tgt_zone = Z;
@@ -137,12 +124,12 @@ int sichk(tsuobj<M>& e, int a) {
     // two liberties outside it is weak.
     bool weak = false;
     M seen = 0;
-    for (M m = R.enc_wall & ~R.group & ~entry<M>(v.enc_wall, 0) & (stones0 | stones1); m && !weak; m &= m - 1) {
-        const int p = std::countr_zero(m);
-        if (seen & pbit<M>(p)) continue;
-        const b_gamt<M>& s = *e.trial_map[a][p];
+    for (int p : points(R.enc_wall & ~R.group & ~entry<M>(v.enc_wall, 0) & (stones0 | stones1))) {
+        if (has(seen, p)) continue;
+        const b_gamt<M>& s = *trial_string(e, a, p);
         seen |= s.string;
-        weak = (s.adjacent & ~Z & ~Tt.string & stones1) && std::popcount(s.libs & ~Z) < 2;
+        weak = (s.adjacent & ~Z & ~Tt.string & stones1) && cnt(s.libs & ~Z) < 2;
+        if (weak) break;
     }
     if (!weak &&
         ((v.tmask & ~Z & ~A_bit) || (R.enc_wall & v.tmask & ~A_bit) || (R.enc_reach & ~entry<M>(v.enc_reach, 0))))
@@ -157,7 +144,7 @@ int sichk(tsuobj<M>& e, int a) {
     const bool has_prev = e.depth > 0 && e.depth <= T::ply_rows && e.gamt_count >= 2;
     const b_gamt<M>* prev = has_prev ? e.gamt_cur - 1 : nullptr;
     const int P = prev ? prev->point : -1;
-    const M P_bit = (P >= 0 && P < W - 1) ? pbit<M>(P) : M{0};
+    const M P_bit = (P >= 0 && P < W - 1) ? bit<M>(P) : M{0};
     if (P_bit) {
         const bool quiet = prev->captured == 0;
         if constexpr (T::is64) {
@@ -168,7 +155,7 @@ int sichk(tsuobj<M>& e, int a) {
                 if (captured & P_bit) {
                     if (!((F2 | F2adj) & P_bit)) return 4;
                 } else if ((stones0 | stones1) & P_bit) {
-                    if (!(e.trial_map[a][P]->adjacent & F2)) return 4;
+                    if (!(trial_string(e, a, P)->adjacent & F2)) return 4;
                 }
             }
         }
@@ -179,7 +166,7 @@ int sichk(tsuobj<M>& e, int a) {
             if ((n & R.group) && (n & stones1) && !(n & ~(R.group | stones1)) &&
                 !(e.plies[e.depth - 1].shared_libs_tm & P_bit))
                 return 4;
-            if ((stones0 & pbit<M>(T::kind4_index)) && (e.trial_map[a][T::kind4_index]->string & A_bit) &&
+            if (has(stones0, T::kind4_index) && (trial_string(e, a, T::kind4_index)->string & A_bit) &&
                 (e.adj_mask[a] & P_bit & empty))
                 return 4;
             if ((R.group & A_bit) && !(Z & P_bit) &&
@@ -203,7 +190,7 @@ int sichk(tsuobj<M>& e, int a) {
     if (!reused) {
         int weight = 0;
         for (M rest = I; rest;) {
-            const int n = getpa(e, I, rest & (~rest + 1));
+            const int n = getpa(e, I, lowbit(rest));
             const M C = e.flood_set;
             rest &= ~C;
             bool small = n < 3;
@@ -230,7 +217,7 @@ int sichk(tsuobj<M>& e, int a) {
         M I2 = I;
         if constexpr (T::is64) I2 &= ~(e.class2_pts | e.class5_pts);
         for (int guard = 0; (L & Mset) && guard <= W; ++guard) {
-            const M seed = (v.tgroup_adj & L) ? L & (v.tgroup_adj | v.tgroup) : (L & Mset) & (~(L & Mset) + 1);
+            const M seed = (v.tgroup_adj & L) ? L & (v.tgroup_adj | v.tgroup) : lowbit(L & Mset);
             getpab(e, L, seed);
             const M Pf = e.flood_set;
             bool skip;
@@ -259,15 +246,15 @@ int sichk(tsuobj<M>& e, int a) {
     if (!P_bit || e.move_seq[e.depth - 1] < 0) return 0;
     const M around = e.adj_mask[P] | e.ring2_mask[P];
     const M out = e.adj_mask[P] & ~R.group;
-    const bool closed = !(around & Z & ~stones1) && std::popcount(out) == 1 && (out & stones1);
-    const b_gamt<M>* s = e.cur_strings[P];
+    const bool closed = !(around & Z & ~stones1) && one(out) && (out & stones1);
+    const b_gamt<M>* s = node_string(e, P);
     if constexpr (T::is64) {
         if (!(R.enc_wall & ~v.enc_wall[0]) || prev->captured) return 0;
         if (closed) return 4;
         if (!s) return 0;
         const M q = s->adjacent & empty;
         if ((s->string & R.atari) && !(s->adjacent & ~(R.enc_wall | empty)) && (s->ring2 & stones1 & R.atari) && q &&
-            (e.adj_mask[std::countr_zero(q)] & stones0))
+            (e.adj_mask[low(q)] & stones0))
             return 4;
         return 0;
     } else {

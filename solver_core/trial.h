@@ -77,11 +77,9 @@ int sichk(tsuobj<M>& e, int a);
 template <class M>
 const b_gamt<M>* trial_string(const tsuobj<M>& e, int a, int p) {
     constexpr int W = width<M>::W;
-    if (a < 0 || a >= W - 1 || p < 0 || p >= W) return nullptr;
-    if (!(e.vald.tried & (M{1} << a))) return nullptr;
+    if (a < 0 || a >= W - 1 || p < 0 || p >= W || !((e.vald.tried >> a) & 1)) return nullptr;
     const b_gamt<M>& top = e.trial_gamt[a][a];
-    if (!((top.stones[0] | top.stones[1]) & (M{1} << p))) return nullptr;
-    return e.trial_map[a][p];
+    return string_on<M>(e.trial_map[a], top.stones[0] | top.stones[1], p);
 }
 
 }  // namespace tsucore

@@ -1,33 +1,19 @@
 // Trial census: the strings and sets of the position after a candidate move,
 // taken from the node's census instead of recounted. A string's count changes
 // only when the move joined it, captured next to it or took one of its liberties.
-#include <bit>
-
 #include "solver_core/census_ops.h"
+#include "solver_core/mask.h"
 #include "solver_core/trial.h"
 
 namespace tsucore {
 
 namespace {
 
-template <class M>
-constexpr M bit(int i) {
-    return M{1} << i;
-}
-
-// The marked pseudo-string bit of a side (0 when the side has none).
-template <class M>
-constexpr M marked_bit(int side) {
-    using T = width<M>;
-    if constexpr (T::is64) return side == 0 ? bit<M>(T::kind4_index) : bit<M>(T::kind5_index);
-    else return side == 0 ? bit<M>(T::kind4_index) : M{0};
-}
-
 // A string that never runs short of liberties: the side's marked string, and at
 // 64 bits a string on the side's safe points.
 template <class M>
 bool never_short(const tsuobj<M>& e, M string, int side) {
-    if (string & marked_bit<M>(side)) return true;
+    if (has(string, marked_index_of<M>(side))) return true;
     if constexpr (width<M>::is64) return (string & e.safe_pts[side]) != 0;
     return false;
 }
@@ -39,7 +25,7 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
     using T = width<M>;
     constexpr int W = T::W;
     sets = trial_sets<M>{};
-    if (a < 0 || a >= W - 1 || !(e.region_mask & bit<M>(a))) return false;
+    if (a < 0 || a >= W - 1 || !has(e.region_mask, a)) return false;
     const int k = e.gamt_count;
     if (k < 1 || k >= T::map_levels || !e.gamt_cur || e.gamt_cur->point != a) prnerr(e, kTrialNoMove);
     if (e.cur_strings != e.string_map[k - 1]) prnerr(e, kTrialStaleNode);
@@ -58,21 +44,22 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
     b_gamt<M>* const copies = e.trial_gamt[a];
     b_gamt<M>** const map = e.trial_map[a];
     M seen = 0, shared = 0, single = 0;
+    const M trial_stones = top.stones[0] | top.stones[1];
     for (M rest = sets.reps[0] | sets.reps[1]; rest;) {
-        const int f = std::bit_width(rest) - 1;
+        const int f = high(rest);
         rest &= ~bit<M>(f);
-        const b_gamt<M>* src = row[f];
+        const b_gamt<M>* src = string_on<M>(row, trial_stones, f);
         if (!src) prnerr(e, kTrialNoString);
         b_gamt<M>& c = copies[f];
         c = *src;
-        for (M m = c.string; m; m &= m - 1) map[std::countr_zero(m)] = &c;
+        for (int p : points(c.string)) map[p] = &c;
         c.libs = c.adjacent & top.empty;
-        if (c.string & bit<M>(T::target_index)) c.repr = T::target_index;
-        else if (c.string & bit<M>(T::kind4_index)) c.repr = T::kind4_index;
-        else if (T::is64 && (c.string & bit<M>(T::kind5_index))) c.repr = T::kind5_index;
+        if (has(c.string, T::target_index)) c.repr = T::target_index;
+        else if (has(c.string, T::kind4_index)) c.repr = T::kind4_index;
+        else if (T::is64 && has(c.string, T::kind5_index)) c.repr = T::kind5_index;
         else c.repr = f;
 
-        const int side = (sets.reps[mover] & bit<M>(f)) ? mover : opp;
+        const int side = has(sets.reps[mover], f) ? mover : opp;
         const bool played = (c.string & S) != 0;
         if (never_short(e, c.string, side)) {
             c.nlib = W;
@@ -80,17 +67,17 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
             bool counted = false;
             if constexpr (T::is64) {
                 if (side == mover && (c.string & (e.class6_pts | e.class3_pts))) {
-                    c.nlib = std::popcount(c.libs) + 1;
+                    c.nlib = cnt(c.libs) + 1;
                     counted = true;
                 }
             }
             if (!counted) {
                 if (side == mover && (played || (c.adjacent & top.captured))) {
-                    c.nlib = std::popcount(c.libs);
+                    c.nlib = cnt(c.libs);
                 } else {
-                    const b_gamt<M>* node = e.cur_strings[f];
+                    const b_gamt<M>* node = node_string(e, f);
                     if (!node) prnerr(e, kTrialNoString);
-                    c.nlib = node->nlib - ((side == opp && (c.adjacent & bit<M>(a))) ? 1 : 0);
+                    c.nlib = node->nlib - ((side == opp && has(c.adjacent, a)) ? 1 : 0);
                 }
             }
         }
