@@ -50,23 +50,21 @@ static_assert(sizeof(cntbps_table) == 256 * 4 + 256 * 8);
 template <class M>
 inline int bptstk(M m, int* out) {
     int n = 0;
-    while (m) {
-        out[n++] = std::countr_zero(m);
-        m &= m - 1;
-    }
+    for (int p : points(m)) out[n++] = p;
     return n;
 }
 
-// Index of the lowest set bit of m; 0 for the empty mask.
+// Index of the lowest set bit of m; 0 for the empty mask (the kernel's own
+// contract: code that wants "no point" for the empty set uses low()).
 template <class M>
 inline int bpfrm(M m) {
-    return m ? std::countr_zero(m) : 0;
+    return m ? low(m) : 0;
 }
 
 // Number of set bits of m.
 template <class M>
 inline int bpcnt(M m) {
-    return std::popcount(m);
+    return cnt(m);
 }
 
 // Fills both byte-sliced tables from adj_mask and ring2_mask.

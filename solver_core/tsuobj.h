@@ -13,6 +13,7 @@
 #include "solver_core/census.h"
 #include "solver_core/gk.h"
 #include "solver_core/gp.h"
+#include "solver_core/mask.h"
 #include "solver_core/tsume.h"
 #include "solver_core/width.h"
 
