@@ -26,7 +26,7 @@ struct race_rec {
 };
 
 template <class M>
-struct btl_work {
+struct btl_work : position_view<M> {
     using T = width<M>;
     tsuobj<M>& e;
     const int w;
@@ -34,7 +34,6 @@ struct btl_work {
     candval_t<M>& X;
     const candval_t<M>& X63;
     const vald_t<M>& v;
-    b_gamt<M>* const* map = nullptr;
 
     M Sa = 0, Sd = 0, E = 0, STONES = 0;
     const b_gamt<M>* strs[2][T::W]{};
@@ -51,27 +50,6 @@ struct btl_work {
     btl_work(tsuobj<M>& env, int w_, bool c)
         : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
 
-    const b_gamt<M>* rec(int p) const { return string_on(map, STONES, p); }
-    M str(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->string : M{0};
-    }
-    M adj(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->adjacent : M{0};
-    }
-    M libs(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->libs : M{0};
-    }
-    M ring(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->ring2 : M{0};
-    }
-    int nlib(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->nlib : 0;
-    }
     M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
     M D(int p) const { return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0}; }
     // Union of the orthogonal neighbours of the points of m.
@@ -98,6 +76,7 @@ void take_inputs(btl_work<M>& o) {
         o.Sd = ms->stones[1];
         o.E = ms->empty;
         o.STONES = o.Sa | o.Sd;
+        o.stones = o.STONES;
         o.MOVED = ms->string;
         o.MADJ = ms->adjacent;
         o.MRING = ms->ring2;
@@ -120,6 +99,7 @@ void take_inputs(btl_work<M>& o) {
         o.Sd = e.gamt_cur->stones[1];
         o.E = v.empty;
         o.STONES = o.Sa | o.Sd;
+        o.stones = o.STONES;
         for (int s = 0; s < 2; ++s) {
             const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > T::W ? T::W : v.side_count[s]);
             for (int i = 0; i < n; ++i) {

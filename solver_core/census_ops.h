@@ -26,6 +26,17 @@ b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
     return string_on<M>(e.cur_strings, e.cur_stones, i);
 }
 
+// Calls f(record, representative) for each string of a side in the censused
+// position, from the last listed to the first.
+template <class M, class F>
+void each_string(const tsuobj<M>& e, int side, F&& f) {
+    const int n = e.vald.side_count[side];
+    for (int k = (n < width<M>::W ? n : width<M>::W) - 1; k >= 0; --k) {
+        const int r = e.side_lists[side][k];
+        if (const b_gamt<M>* s = node_string(e, r)) f(*s, r);
+    }
+}
+
 // Adds the eyes and ko points of one position to cand_eval[cand]: an empty point
 // whose region neighbours are all sound stones of one side or caught stones of
 // the other is an eye; a lone liberty (single_libs) of a one-stone string in
@@ -39,6 +50,7 @@ void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_id
 
 namespace tsuctl {
 using tsucore::clrvald;
+using tsucore::each_string;
 using tsucore::gamvalp;
 using tsucore::node_string;
 using tsucore::setksts;
@@ -46,6 +58,7 @@ using tsucore::setksts;
 
 namespace tsuctb {
 using tsucore::clrvald;
+using tsucore::each_string;
 using tsucore::gamvalp;
 using tsucore::node_string;
 using tsucore::setksts;

@@ -34,16 +34,6 @@ const g1_area<M> kNoEntry{};
 const Rec kNoRec{};
 const candval_t<M> kNoEval{};
 
-// The strings of a side, from the last listed to the first.
-template <class F>
-void each_string(const Obj& e, int side, F&& f) {
-    const int n = e.vald.side_count[side];
-    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[side][k]);
-        if (s) f(*s);
-    }
-}
-
 // Area i (0 or 1) of a position's record: points, extension, outer part, value, kind.
 struct area_view {
     M pts, ext, out;
@@ -240,7 +230,7 @@ v1_prep prepare_v1(levels& L) {
     const vald_t<M>& v = L.v;
     v1_prep P;
     // 1. Liberties of the attacker strings in the eye space.
-    each_string(e, 0, [&](const b_gamt<M>& a) {
+    each_string(e, 0, [&](const b_gamt<M>& a, int) {
         if (!(a.string & L.ES) || (a.libs & v.marked_libs[0])) return;
         P.MD |= a.libs;
         if ((a.string & v.touch_nolib[1] & ~v.ladder_strings) && (a.ring2 & L.SA & ~L.ES) &&
@@ -254,14 +244,14 @@ v1_prep prepare_v1(levels& L) {
     if (!((L.CM | L.LM) & L.P61adj)) L.LM |= L.P61adj & v.tmask_open;
     L.CM |= L.LM;
     // 4. Lone cutting stones of the attacker's enclosure.
-    each_string(e, 0, [&](const b_gamt<M>& a) {
+    each_string(e, 0, [&](const b_gamt<M>& a, int) {
         if (a.nstone != 1 || !(a.string & v.enc_cuts[0] & ~v.lib2)) return;
         if ((a.adjacent & L.CM) && (a.adjacent & ~L.CM)) L.CM |= a.libs;
     });
     // 5. Moves against the marked defender group's wall.
     if (v.enc_wall[1]) {
         M WA = 0;
-        each_string(e, 1, [&](const b_gamt<M>& d) {
+        each_string(e, 1, [&](const b_gamt<M>& d, int) {
             if (d.string & v.enc_wall[1]) WA |= d.adjacent;
         });
         for (int k = 0; k < L.s.n; ++k) {

@@ -29,16 +29,6 @@ using Obj = tsuobj<M>;
 
 constexpr int kTableMax = T::W - 1;  // entries in use; the last entry is the empty sentinel
 
-template <class F>
-void each_string(const Obj& e, int side, F&& f) {
-    const int n = e.vald.side_count[side];
-    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
-        const int r = e.side_lists[side][k];
-        const b_gamt<M>* s = node_string(e, r);
-        if (s) f(*s, r);
-    }
-}
-
 const b_gamt<M> kNoString{};
 
 struct space_ctx {

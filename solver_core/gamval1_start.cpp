@@ -28,17 +28,6 @@ M adjacent_of(const Obj& e, int i) {
     return s ? s->adjacent : M{0};
 }
 
-// The strings of side `side` from the last listed to the first.
-template <class F>
-void each_string(const Obj& e, int side, F&& f) {
-    const int n = e.vald.side_count[side];
-    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
-        const int r = e.side_lists[side][k];
-        const b_gamt<M>* s = node_string(e, r);
-        if (s) f(*s, r);
-    }
-}
-
 // The attacker strings in atari next to an attacker ko point of this node.
 M atari_near_ko(const Obj& e) {
     M u = 0;

@@ -22,17 +22,6 @@ using M = std::uint64_t;
 using T = width<M>;
 using Obj = tsuobj<M>;
 
-// The strings of one side from the last listed to the first.
-template <class F>
-void each_string(const Obj& e, int side, F&& f) {
-    const int n = e.vald.side_count[side];
-    for (int k = (n < T::W ? n : T::W) - 1; k >= 0; --k) {
-        const int r = e.side_lists[side][k];
-        const b_gamt<M>* s = node_string(e, r);
-        if (s) f(*s, r);
-    }
-}
-
 // Union of the orthogonal neighbours of the points of m.
 M nbrs(const Obj& e, M m) {
     M r = 0;

@@ -16,12 +16,6 @@ namespace tsucore {
 
 namespace {
 
-template <class M, class F>
-auto& entry(F& f, [[maybe_unused]] int k) {
-    if constexpr (width<M>::is64) return f[k];
-    else return f;
-}
-
 // The trial position of a defender move and what the steps share.
 template <class M>
 struct defender_trial {
@@ -49,8 +43,8 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
     vald_t<M>& v = e.vald;
     candval_t<M>& R = e.cand_eval[t.a];
     const M region = e.region_mask;
-    const M reach0 = entry<M>(v.enc_reach, 0) & ~t.abit;
-    const M marked0 = entry<M>(v.marked, 0);
+    const M reach0 = marked_entry<M>(v.enc_reach, 0) & ~t.abit;
+    const M marked0 = marked_entry<M>(v.marked, 0);
     // The safe stones of the trial position and their neighbours.
     M safe, safe_adj, wall_zone;
     M A, Z;
@@ -120,7 +114,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         m &= ~bit<M>(p);
         const M n = e.adj_mask[p];
         if ((n & marked0) && (n & v.stone[0] & ~marked0) &&
-            !(e.ring2_mask[p] & entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
+            !(e.ring2_mask[p] & marked_entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
             Z |= bit<M>(p);
     }
     for (M m = v.tmask & R.shared_libs & ~Z; m;) {
@@ -129,7 +123,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         const M n = e.adj_mask[p];
         if ((n & safe) && (n & t.stones1 & ~safe) && !(e.ring2_mask[p] & safe_adj & R.shared_libs & Z)) Z |= bit<M>(p);
     }
-    if (!(wall_zone & t.J)) Z |= (region & v.tgroup) | (entry<M>(v.enc_reach, 0) & v.tgroup_adj);
+    if (!(wall_zone & t.J)) Z |= (region & v.tgroup) | (marked_entry<M>(v.enc_reach, 0) & v.tgroup_adj);
     M open = v.empty & v.tmask & ~t.abit & ~Z & ~v.tmask_fixed;
     if constexpr (T::is64) open &= ~R.enc_wall & ~v.tmask_ext;
     else open &= ~R.alive_def;
@@ -272,9 +266,9 @@ int lichk(tsuobj<M>& e, int a) {
     if (!(t.J & R.atari)) {
         // The areas the target group alone surrounds, outside the marked
         // group's reach.
-        const M marked0 = entry<M>(v.marked, 0);
-        M Mk = marked0 | entry<M>(v.marked_libs, 0) | t.J;
-        for (M m = entry<M>(v.enc_links, 0); m;) {
+        const M marked0 = marked_entry<M>(v.marked, 0);
+        M Mk = marked0 | marked_entry<M>(v.marked_libs, 0) | t.J;
+        for (M m = marked_entry<M>(v.enc_links, 0); m;) {
             const int O = high(m);
             m &= ~bit<M>(O);
             if (e.ring2_mask[O] & ~marked0 & t.stones0) continue;

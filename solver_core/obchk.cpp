@@ -27,7 +27,7 @@ struct area_rec {
 
 // Working sets of one call (named as in the analysis).
 template <class M>
-struct ob_work {
+struct ob_work : position_view<M> {
     using T = width<M>;
     tsuobj<M>& e;
     const int w;
@@ -35,7 +35,6 @@ struct ob_work {
     candval_t<M>& X;
     const candval_t<M>& X63;
     const vald_t<M>& v;
-    b_gamt<M>* const* map = nullptr;
     const b_gamt<M>* MS = nullptr;
 
     M Sa = 0, Sd = 0, E = 0, STONES = 0;
@@ -75,26 +74,11 @@ struct ob_work {
     ob_work(tsuobj<M>& env, int w_, bool c)
         : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
 
-    // The string record on p in the analysed position; null for a point
-    // without a stone there or an index outside the table.
-    const b_gamt<M>* rec(int p) const { return string_on(map, STONES, p); }
-    M str(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->string : M{0};
-    }
-    M adj(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->adjacent : M{0};
-    }
-    M libs(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->libs : M{0};
-    }
     M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
     // Diagonal neighbours; the target pseudo-string's are those of its record.
     M D(int p) const {
         if (p == T::target_index) {
-            const b_gamt<M>* r = rec(p);
+            const b_gamt<M>* r = this->rec(p);
             return r ? r->ring2 : e.ring2_mask[p];
         }
         return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0};
@@ -124,6 +108,7 @@ void take_inputs(ob_work<M>& o) {
         o.MRING = ms->ring2;
         o.CAP = ms->captured;
         o.STONES = o.Sa | o.Sd;
+        o.stones = o.STONES;
         for (int s = 0; s < 2; ++s) {
             o.count[s] = 0;
             for (int p : points(X.side_reps[s])) {
@@ -151,6 +136,7 @@ void take_inputs(ob_work<M>& o) {
         o.Sd = e.gamt_cur->stones[1];
         o.E = v.empty;
         o.STONES = o.Sa | o.Sd;
+        o.stones = o.STONES;
         for (int s = 0; s < 2; ++s) {
             const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > T::W ? T::W : v.side_count[s]);
             o.count[s] = 0;

@@ -14,13 +14,6 @@ namespace tsucore {
 
 namespace {
 
-// Entry k of a per-marked-string field (the 32-bit build has one entry).
-template <class M, class F>
-auto& entry(F& f, [[maybe_unused]] int k) {
-    if constexpr (width<M>::is64) return f[k];
-    else return f;
-}
-
 // A connected mask: one flood from its lowest point covers it.
 template <class M>
 bool connected(tsuobj<M>& e, M m) {
@@ -124,21 +117,21 @@ int sichk(tsuobj<M>& e, int a) {
     // two liberties outside it is weak.
     bool weak = false;
     M seen = 0;
-    for (int p : points(R.enc_wall & ~R.group & ~entry<M>(v.enc_wall, 0) & (stones0 | stones1))) {
+    for (int p : points(R.enc_wall & ~R.group & ~marked_entry<M>(v.enc_wall, 0) & (stones0 | stones1))) {
         if (has(seen, p)) continue;
         const b_gamt<M>& s = *trial_string(e, a, p);
         seen |= s.string;
         weak = (s.adjacent & ~Z & ~Tt.string & stones1) && cnt(s.libs & ~Z) < 2;
         if (weak) break;
     }
-    if (!weak &&
-        ((v.tmask & ~Z & ~A_bit) || (R.enc_wall & v.tmask & ~A_bit) || (R.enc_reach & ~entry<M>(v.enc_reach, 0))))
+    if (!weak && ((v.tmask & ~Z & ~A_bit) || (R.enc_wall & v.tmask & ~A_bit) ||
+                  (R.enc_reach & ~marked_entry<M>(v.enc_reach, 0))))
         v.leaves_open |= A_bit;
 
-    entry<M>(v.saved_marked[0], 0) |= R.group;
-    entry<M>(v.saved_marked[1], 0) |= R.group_libs;
-    entry<M>(v.saved_enc[0], 0) |= R.enc_wall;
-    entry<M>(v.saved_enc[1], 0) |= R.enc_area;
+    marked_entry<M>(v.saved_marked[0], 0) |= R.group;
+    marked_entry<M>(v.saved_marked[1], 0) |= R.group_libs;
+    marked_entry<M>(v.saved_enc[0], 0) |= R.enc_wall;
+    marked_entry<M>(v.saved_enc[1], 0) |= R.enc_area;
 
     // The defender's previous move, answered by rule.
     const bool has_prev = e.depth > 0 && e.depth <= T::ply_rows && e.gamt_count >= 2;

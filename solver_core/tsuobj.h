@@ -48,6 +48,31 @@ b_gamt<M>* string_on(b_gamt<M>* const* map, std::type_identity_t<M> stones, int 
     return map[i];
 }
 
+// A position read through its string map and its stones: the record of the
+// string on a point and the fields of that record, empty for a point without
+// a stone of the position.
+template <class M>
+struct position_view {
+    b_gamt<M>* const* map = nullptr;
+    M stones = 0;
+
+    const b_gamt<M>* rec(int p) const { return string_on<M>(map, stones, p); }
+    M str(int p) const { return field(p, &b_gamt<M>::string); }
+    M adj(int p) const { return field(p, &b_gamt<M>::adjacent); }
+    M libs(int p) const { return field(p, &b_gamt<M>::libs); }
+    M ring(int p) const { return field(p, &b_gamt<M>::ring2); }
+    int nlib(int p) const {
+        const b_gamt<M>* r = rec(p);
+        return r ? r->nlib : 0;
+    }
+
+private:
+    M field(int p, M b_gamt<M>::*f) const {
+        const b_gamt<M>* r = rec(p);
+        return r ? r->*f : M{0};
+    }
+};
+
 // Group record of the enclosure reading: the grown marked group and its neighbours.
 template <class M>
 struct ecb_group_t {

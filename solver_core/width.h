@@ -84,3 +84,10 @@ using only64 = std::conditional_t<width<M>::is64, T, absent>;
 // A member that is T in the 32-bit build and T[2] in the 64-bit build.
 template <class M, class T>
 using pair64 = std::conditional_t<width<M>::is64, T[2], T>;
+// Entry k of a pair64 field: the field itself in the 32-bit build (one marked
+// string), entry k in the 64-bit build.
+template <class M, class F>
+constexpr auto& marked_entry(F& f, [[maybe_unused]] int k) {
+    if constexpr (width<M>::is64) return f[k];
+    else return f;
+}
