@@ -33,7 +33,6 @@ using tsucore::cnt;
 using tsucore::points;
 using tsuctb::bit;
 using vaktest::attacker_node;
-using vaktest::board_text;
 using vaktest::checked;
 using vaktest::descend;
 using vaktest::Rows;

@@ -119,16 +119,16 @@ std::vector<node_recipe> random_attacker_nodes(int problems, unsigned seed) {
     return out;
 }
 
-#define VAKTEST_NODE(M)                                                                          \
-    template M cells_of<M>(const tsuobj<M>&, const Cells&);                                     \
-    template M marks_of<M>(const tsuobj<M>&, const Rows&, char);                                \
-    template struct core_node<M>;                                                                \
-    template core_node<M> loaded<M>(const Rows&, int, const board_edit&);                       \
-    template core_node<M> checked<M>(const Rows&, int);                                          \
-    template core_node<M> open_root<M>(const Rows&, int);                                        \
-    template bool try_open_root<M>(core_node<M>&, const Rows&, int);                             \
-    template bool descend<M>(tsuobj<M>&, int);                                                   \
-    template core_node<M> build<M>(const node_recipe&);                                          \
+#define VAKTEST_NODE(M)                                                   \
+    template M cells_of<M>(const tsuobj<M>&, const Cells&);               \
+    template M marks_of<M>(const tsuobj<M>&, const Rows&, char);          \
+    template struct core_node<M>;                                         \
+    template core_node<M> loaded<M>(const Rows&, int, const board_edit&); \
+    template core_node<M> checked<M>(const Rows&, int);                   \
+    template core_node<M> open_root<M>(const Rows&, int);                 \
+    template bool try_open_root<M>(core_node<M>&, const Rows&, int);      \
+    template bool descend<M>(tsuobj<M>&, int);                            \
+    template core_node<M> build<M>(const node_recipe&);                   \
     template std::vector<node_recipe> random_attacker_nodes<M>(int, unsigned);
 VAKTEST_NODE(std::uint32_t)
 VAKTEST_NODE(std::uint64_t)
