@@ -8,6 +8,7 @@
 #include "solver_core/load.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
+#include "tests/support/core_region.h"
 #include "tests/support/tiny_problems.h"
 
 namespace vaktest {
@@ -41,6 +42,11 @@ int core_node<M>::load(const code_board& board) {
     cb = std::make_unique<code_board>(board);
     obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
     return tsucore::tsumei(*obj, cb->rec())->status;
+}
+
+template <class M>
+void region_node<M>::load(const Rows& rows) {
+    ASSERT_TRUE(load_region(e, rows)) << board_text(rows);
 }
 
 template <class M>
@@ -123,6 +129,7 @@ std::vector<node_recipe> random_attacker_nodes(int problems, unsigned seed) {
     template M cells_of<M>(const tsuobj<M>&, const Cells&);               \
     template M marks_of<M>(const tsuobj<M>&, const Rows&, char);          \
     template struct core_node<M>;                                         \
+    template struct region_node<M>;                                       \
     template core_node<M> loaded<M>(const Rows&, int, const board_edit&); \
     template core_node<M> checked<M>(const Rows&, int);                   \
     template core_node<M> open_root<M>(const Rows&, int);                 \

@@ -66,6 +66,24 @@ struct core_node {
     M marks(const Rows& overlay, char ch = '*') const { return marks_of(*obj, overlay, ch); }
 };
 
+// A working object for test regions loaded with load_region (core_region.h),
+// and the region sets of its board points.
+template <class M>
+struct region_node {
+    std::shared_ptr<tsuobj<M>> obj;
+    tsuobj<M>& e;
+
+    // A new object for boards of up to `side` points a side.
+    explicit region_node(unsigned side = 9) : obj(tsucore::make_object<M>(side)), e(*obj) {}
+    // Loads rows into the object; a fatal failure when load_region refuses them.
+    void load(const Rows& rows);
+
+    int idx(int r, int c) const { return index_at(e, r, c); }
+    M at(int r, int c) const { return tsucore::bit<M>(idx(r, c)); }
+    M cells(const Cells& l) const { return cells_of(e, l); }
+    M marks(const Rows& overlay, char ch = '*') const { return marks_of(e, overlay, ch); }
+};
+
 // Rows loaded with to_move, the checked nodes' memo budget and the edit;
 // expects the search to start.
 template <class M>
