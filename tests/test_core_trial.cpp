@@ -420,7 +420,6 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
 // same capture at the root, or after the defender passed, is no such verdict.
 TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
     using M = TypeParam;
-    constexpr int W = width<M>::W;
     const Rows rows = {".T.T..", "TTTT..", "X.....", "......", "MMMMMM", "######"};
     for (bool pass : {false, true}) {
         SCOPED_TRACE(pass ? "after a pass" : "after the defender's move");
