@@ -56,24 +56,11 @@ protected:
     int idx(int r, int c) const { return node->idx(r, c); }
 
     // Exact copy of the move stack: level, top, live records and map rows.
-    struct Snapshot {
-        int count;
-        const b_gamt<M>* top;
-        std::vector<unsigned char> records, rows;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot snap() const {
-        Snapshot s{e->gamt_count, e->gamt_cur, {}, {}};
-        const auto* rb = reinterpret_cast<const unsigned char*>(e->gamt);
-        s.records.assign(rb, rb + (e->gamt_cur - e->gamt + 1) * sizeof(b_gamt<M>));
-        const auto* mb = reinterpret_cast<const unsigned char*>(e->string_map);
-        s.rows.assign(mb, mb + (e->gamt_count + 1) * sizeof(e->string_map[0]));
-        return s;
-    }
+    vaktest::live_stack<M> snap() const { return vaktest::live_stack<M>(*e); }
 
     // Reads the ladder and checks that the stack is exactly as before.
     M read(int r, int c, int side, int opt) {
-        const Snapshot before = snap();
+        const auto before = snap();
         const M got = tsucore::b_shichk(*e, idx(r, c), side, opt);
         EXPECT_TRUE(snap() == before) << "stack not restored after the reading";
         return got;

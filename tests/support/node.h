@@ -59,7 +59,7 @@ struct core_node {
     // Board point (r, c).
     int pt(int r, int c) const { return cb->at(r, c); }
     // Region index of board point (r, c).
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
+    int idx(int r, int c) const { return index_at(*obj, r, c); }
     // The set {idx(r, c)}; empty off the region.
     M at(int r, int c) const { return tsucore::bit<M>(idx(r, c)); }
     M cells(const Cells& l) const { return cells_of(*obj, l); }
@@ -148,6 +148,22 @@ struct stack_copy {
           count(e.gamt_count),
           top(e.gamt_cur) {}
     bool operator==(const stack_copy&) const = default;
+};
+
+// The live part of the move stack byte for byte: level, top, the records up
+// to the top and the string-map rows up to the level.
+template <class M>
+struct live_stack {
+    int count;
+    const b_gamt<M>* top;
+    std::vector<unsigned char> records, rows;
+    explicit live_stack(const tsuobj<M>& e) : count(e.gamt_count), top(e.gamt_cur) {
+        const auto* rb = reinterpret_cast<const unsigned char*>(e.gamt);
+        records.assign(rb, rb + (e.gamt_cur - e.gamt + 1) * sizeof(b_gamt<M>));
+        const auto* mb = reinterpret_cast<const unsigned char*>(e.string_map);
+        rows.assign(mb, mb + (e.gamt_count + 1) * sizeof(e.string_map[0]));
+    }
+    bool operator==(const live_stack&) const = default;
 };
 
 }  // namespace vaktest
