@@ -45,12 +45,11 @@ protected:
 
     // Record of the current position's call for side s.
     int record(int s) const { return s == 0 ? W - 1 : T::kind5_index; }
-    int marked(int s) const { return s == 0 ? T::kind4_index : T::kind5_index; }
 
     // The current position's reading for side s.
     void read(int s) {
-        if constexpr (T::is64) tsucore::ecbchk(e(), s, marked(s));
-        else tsucore::ecbchk(e(), marked(s));
+        if constexpr (T::is64) tsucore::ecbchk(e(), s, marked_index_of<M>(s));
+        else tsucore::ecbchk(e(), marked_index_of<M>(s));
     }
     void read_trial(int s, int a) {
         if constexpr (T::is64) tsucore::ecbchk(e(), s, a);
@@ -66,7 +65,7 @@ protected:
         };
         const M own = o.gamt_cur->stones[s], other = o.gamt_cur->stones[1 - s];
         const M region = o.region_mask, empty = o.vald.empty;
-        const M mk = o.cur_strings[marked(s)]->string;
+        const M mk = o.cur_strings[marked_index_of<M>(s)]->string;
         need(within(mk, C.group), "group holds the marked string");
         need(within(mk, C.enc_wall), "wall holds the marked string");
         need(within(C.group, own), "group is own stones");
