@@ -1,6 +1,8 @@
 // Core nodes of test problems: a problem of ASCII rows (point_codes.h legend)
-// loaded into a working object of its own, the region sets of board points,
-// the root node checked, and a step down the line as the sequencer takes it.
+// loaded into a working object of its own (core_node) or a test region built
+// by load_region (region_node), the region sets of their board points, the
+// root node checked, a step down the line as the sequencer takes it, and
+// copies of the move stack to compare.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +75,7 @@ struct region_node {
     std::shared_ptr<tsuobj<M>> obj;
     tsuobj<M>& e;
 
-    // A new object for boards of up to `side` points a side.
+    // A new object of side `side` (load_region defines the board anew).
     explicit region_node(unsigned side = 9) : obj(tsucore::make_object<M>(side)), e(*obj) {}
     // Loads rows into the object; a fatal failure when load_region refuses them.
     void load(const Rows& rows);
