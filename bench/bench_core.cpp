@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
-// The test set-up builds the region tables the way a problem load does.
-#include "tests/support/core_region.cpp"
+#include "tests/support/core_region.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ std::vector<M> random_masks(int count, unsigned seed) {
     std::vector<M> v(count);
     for (auto& m : v) m = static_cast<M>(rng() & rng());
     return v;
-}
-
-// Lowest set bit of m.
-template <class M>
-M low_bit(M m) {
-    return m & (M{0} - m);
 }
 
 // Region of the benchmark: an outside row, the marked wall, then open points.
@@ -64,7 +58,7 @@ void BM_getpa(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & 1023;
-        benchmark::DoNotOptimize(tsucore::getpa(*obj, areas[k] | seeds[k], low_bit(seeds[k])));
+        benchmark::DoNotOptimize(tsucore::getpa(*obj, areas[k] | seeds[k], tsucore::lowbit(seeds[k])));
     }
 }
 
@@ -76,7 +70,7 @@ void BM_getpab(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & 1023;
-        tsucore::getpab(*obj, areas[k] | seeds[k], low_bit(seeds[k]));
+        tsucore::getpab(*obj, areas[k] | seeds[k], tsucore::lowbit(seeds[k]));
         benchmark::DoNotOptimize(obj->flood_set);
     }
 }
@@ -90,7 +84,8 @@ void BM_getpath(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t k = i++ & 1023;
         const M a = areas[k] | ends[k];
-        benchmark::DoNotOptimize(tsucore::getpath(*obj, a, low_bit(ends[k]), ends[k] & ~low_bit(ends[k])));
+        benchmark::DoNotOptimize(
+            tsucore::getpath(*obj, a, tsucore::lowbit(ends[k]), ends[k] & ~tsucore::lowbit(ends[k])));
     }
 }
 
@@ -105,9 +100,9 @@ void BM_movestack(benchmark::State& state) {
     while (static_cast<int>(line.size()) < 60) {
         std::vector<int> empties;
         for (int i = 0; i < e.region_size; ++i)
-            if (e.gamt_cur->empty >> i & 1) empties.push_back(i);
+            if (tsucore::has(e.gamt_cur->empty, i)) empties.push_back(i);
         // A few tries at random points, then a pass.
-        int i = width<M>::W - 1;
+        int i = width<M>::pass_index;
         for (int t = 0; t < 8 && !empties.empty(); ++t) {
             const int c = empties[rng() % empties.size()];
             if (tsucore::b_gamchk(e, c, side) >= 0) {

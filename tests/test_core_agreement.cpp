@@ -20,6 +20,7 @@
 namespace {
 
 using vaktest::drive_options;
+using vaktest::moves_text;
 using vaktest::tiny_problem;
 
 struct settings {
@@ -35,14 +36,6 @@ const settings kSettings[] = {
     {32, 1, 1, "32-bit flat, one memo block"},     {64, 0, std::int64_t{1} << 26, "64-bit"},
     {64, 1, std::int64_t{1} << 26, "64-bit flat"}, {64, 0, std::int64_t{1} << 26, "64-bit rule p", true},
 };
-
-std::string moves_text(const std::set<int>& s, int nn) {
-    std::ostringstream o;
-    o << "{";
-    for (const int p : s) o << " " << (p == nn ? std::string("pass") : std::to_string(p));
-    o << " }";
-    return o.str();
-}
 
 // Node cap of a reading: tiny problems need a few ten thousand nodes; the rare
 // problem with long capture sequences is left out.

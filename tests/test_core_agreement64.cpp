@@ -29,6 +29,7 @@ using Rows = std::vector<std::string>;
 using vaktest::board_text;
 using vaktest::drive_options;
 using vaktest::drive_result;
+using vaktest::moves_text;
 
 struct problem {
     std::string name;
@@ -38,14 +39,6 @@ struct problem {
 };
 
 int side(const problem& p) { return static_cast<int>(p.rows.size()); }
-
-std::string moves_text(const std::set<int>& s, int nn) {
-    std::ostringstream o;
-    o << "{";
-    for (const int p : s) o << " " << (p == nn ? std::string("pass") : std::to_string(p));
-    o << " }";
-    return o.str();
-}
 
 // How a drive ended: the root read to its end (0 to 3 with a winning first
 // move, 12 or 13 without), the root settled by rule with one winning move (4

@@ -2,9 +2,7 @@
 // gamval0 of the 64-bit core, on checked nodes.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,82 +10,44 @@
 #include "solver_core/btlchk.h"
 #include "solver_core/gamval0.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/obchk.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-constexpr int W = 64;
+using Node = vaktest::core_node<M>;
+using stack_copy = vaktest::stack_copy<M>;
+using tsucore::cnt;
+using tsucore::low;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
+constexpr int kPass = width<M>::pass_index;
 
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-
-struct Node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
+// A checked root with the attacker to move and the evaluation's set-up run.
+struct Prepared : Node {
     tsucore::gv0_sets<M> sets{};
     bool full = false;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M at(int r, int c) const { return bit(idx(r, c)); }
-    void dump(const char* name, M m) const {
-        std::printf("%s\n", name);
-        for (int r = 0; r < cb->n; ++r) {
-            for (int c = 0; c < cb->n; ++c) {
-                const int p = cb->at(r, c);
-                const int i = obj->region_index[p];
-                char ch = '#';
-                if (i >= 0 && i < W) {
-                    const int col = obj->ban[p];
-                    ch = (m & bit(i)) ? '*' : col == 0 ? '.' : (col == obj->ban[obj->target_point] ? 'O' : 'X');
-                }
-                std::printf("%c", ch);
-            }
-            std::printf("\n");
-        }
-    }
 };
 
 // Loads rows with the attacker to move, checks the root node and runs the
 // evaluation's set-up.
-Node prepared(const Rows& rows) {
-    Node P;
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = 2;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
-    Obj& e = *P.obj;
-    EXPECT_EQ(e.defender_to_move, 0);
-    EXPECT_EQ(tsucore::tsuchk(e), -1);
-    EXPECT_EQ(e.cur_ply.state, 1);
-    P.full = tsucore::gamval0_setup(e, P.sets);
+Prepared prepared(const Rows& rows) {
+    Prepared P{vaktest::open_root<M>(rows, 2)};
+    P.full = tsucore::gamval0_setup(P.e(), P.sets);
     return P;
 }
 
 // obchk of a tried candidate, stored as the full scoring stores it.
 void analyse(Obj& e, int p) { e.ob_result[p] = tsucore::obchk(e, p); }
-
-// The move stack: its records and string maps.
-struct stack_copy {
-    std::vector<unsigned char> gamt, maps;
-    const b_gamt<M>* top;
-    int count;
-    explicit stack_copy(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          top(e.gamt_cur),
-          count(e.gamt_count) {}
-    bool operator==(const stack_copy&) const = default;
-};
 
 // Nodes where the reading finds a race between a defender string and the
 // attacker's alive strings outside the wall.
@@ -102,14 +62,14 @@ const Rows kLadderB = {"MMMMMMM", "OOOX.O.", ".XXXOOX", "OXOO.OX", "XXXOTOX", "O
 
 TEST(BtlchkCurrent, ClearRaceChoosesADefenderStringAndItsMoves) {
     for (const Rows& rows : {kRaceA, kRaceC}) {
-        Node P = prepared(rows);
+        Prepared P = prepared(rows);
         Obj& e = P.e();
         const stack_copy before(e);
-        const M r = tsucore::btlchk(e, 63);
+        const M r = tsucore::btlchk(e, kCurrent);
         EXPECT_TRUE(before == stack_copy(e));
         ASSERT_GE(e.race_count, 1);
         ASSERT_GE(e.race_str, 0);
-        ASSERT_LT(e.race_str, 62);
+        ASSERT_LT(e.race_str, width<M>::kind5_index);
         // The race string is a defender stone of the chosen area, which its
         // outside neighbours and span surround.
         EXPECT_TRUE(e.gamt_cur->stones[1] & bit(e.race_str));
@@ -117,14 +77,14 @@ TEST(BtlchkCurrent, ClearRaceChoosesADefenderStringAndItsMoves) {
         EXPECT_FALSE(e.race_area & e.race_area_adj);
         EXPECT_EQ(e.race_area_span & (e.race_area | e.race_area_adj), e.race_area | e.race_area_adj);
         // Some attacker stone bordering the area is held and alive.
-        EXPECT_TRUE(e.race_area_adj & e.ob_result_cur & e.alive_att[63] & e.gamt_cur->stones[0]);
+        EXPECT_TRUE(e.race_area_adj & e.ob_result_cur & e.alive_att[kCurrent] & e.gamt_cur->stones[0]);
         EXPECT_NE(e.race_moves, 0u);
         EXPECT_EQ(r, e.race_moves);
         EXPECT_FALSE(e.race_moves & e.race_ko_moves);
         // A second reading of the same node gives the same race.
         const int str = e.race_str;
         const M moves = e.race_moves, area = e.race_area;
-        tsucore::btlchk(e, 63);
+        tsucore::btlchk(e, kCurrent);
         EXPECT_EQ(e.race_str, str);
         EXPECT_EQ(e.race_moves, moves);
         EXPECT_EQ(e.race_area, area);
@@ -133,10 +93,10 @@ TEST(BtlchkCurrent, ClearRaceChoosesADefenderStringAndItsMoves) {
 
 TEST(BtlchkCurrent, TwoLadderRepresentativesInTheRaceAreasMeanNoRace) {
     for (const Rows& rows : {kLadderA, kLadderB}) {
-        Node P = prepared(rows);
+        Prepared P = prepared(rows);
         Obj& e = P.e();
-        ASSERT_GE(std::popcount(e.vald.reps & e.vald.ladder_strings & e.region_mask), 2);
-        tsucore::btlchk(e, 63);
+        ASSERT_GE(cnt(e.vald.reps & e.vald.ladder_strings & e.region_mask), 2);
+        tsucore::btlchk(e, kCurrent);
         ASSERT_GE(e.race_count, 1);
         EXPECT_EQ(e.race_str, -1);
         EXPECT_EQ(e.race_area | e.race_area_adj | e.race_area_span, 0u);
@@ -144,10 +104,10 @@ TEST(BtlchkCurrent, TwoLadderRepresentativesInTheRaceAreasMeanNoRace) {
         // Without the ladders the same node is read as a race.
         const M keep = e.vald.ladder_strings;
         e.vald.ladder_strings = 0;
-        tsucore::btlchk(e, 63);
+        tsucore::btlchk(e, kCurrent);
         EXPECT_GE(e.race_str, 0);
         e.vald.ladder_strings = keep;
-        tsucore::btlchk(e, 63);
+        tsucore::btlchk(e, kCurrent);
         EXPECT_EQ(e.race_str, -1);
         EXPECT_EQ(e.race_moves, 0u);
     }
@@ -172,11 +132,11 @@ TEST(BtlchkCandidate, RaceWonOrLostByLiberties) {
         {{"MMMMMMM", "X.OOOX.", "XO..X.O", "OXXX...", "O.OT..O", "..OOX..", "O..OX.O"}, 3, 5, 3, 1, 2, 1, true},
     };
     for (const cut_case& k : cases) {
-        Node P = prepared(k.rows);
+        Prepared P = prepared(k.rows);
         Obj& e = P.e();
         const int p = P.idx(k.r, k.c);
         ASSERT_TRUE(e.vald.tried & bit(p));
-        tsucore::btlchk(e, 63);
+        tsucore::btlchk(e, kCurrent);
         ASSERT_EQ(e.race_str, -1);
         ASSERT_GE(e.race_count, 2);
         for (int i = 0; i < P.sets.NC; ++i)
@@ -200,11 +160,11 @@ TEST(BtlchkCandidate, RaceWonOrLostByLiberties) {
 }
 
 TEST(BtlchkCandidate, UntriedMoveReadsNoRecord) {
-    Node P = prepared(kRaceA);
+    Prepared P = prepared(kRaceA);
     Obj& e = P.e();
-    tsucore::btlchk(e, 63);
-    const int untried = std::countr_zero(e.region_mask & ~e.vald.tried);
-    ASSERT_LT(untried, 61);
+    tsucore::btlchk(e, kCurrent);
+    const int untried = low(e.region_mask & ~e.vald.tried);
+    ASSERT_GE(untried, 0);
     const M hit = e.race_hit_moves, win = e.race_win_moves, cut = e.race_cut_moves, moves = e.race_moves;
     e.cand_eval[untried].btl_value = 0;
     EXPECT_EQ(tsucore::btlchk(e, untried), 0u);
@@ -219,29 +179,29 @@ TEST(BtlchkCandidate, UntriedMoveReadsNoRecord) {
 
 TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
     for (const Rows& rows : {kRaceA, kLadderB}) {
-        Node P = prepared(rows);
+        Prepared P = prepared(rows);
         Obj& e = P.e();
         const vald_t<M>& v = e.vald;
         const tsucore::gv0_sets<M>& s = P.sets;
         const M S1 = e.gamt_cur->stones[1];
         // Candidates: the target area outside the excluded points.
         EXPECT_EQ(s.L, v.tmask & e.region_mask & ~e.cur_ply.excluded);
-        ASSERT_EQ(s.NC, std::popcount(s.L));
+        ASSERT_EQ(s.NC, cnt(s.L));
         for (int i = 1; i < s.NC; ++i) EXPECT_LT(s.list[i - 1], s.list[i]);
         // The current position's analysis and the rows of the next ply.
-        EXPECT_EQ(e.ob_result[63], e.ob_result_cur);
+        EXPECT_EQ(e.ob_result[kCurrent], e.ob_result_cur);
         for (int p = 0; p < W; ++p) {
             EXPECT_EQ(e.ob_by_move[0][p], ~S1 & e.ob_result_cur);
-            EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[63].me_masks[0]);
+            EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[kCurrent].me_masks[0]);
         }
         EXPECT_EQ(e.ob_union[0], e.ob_result_cur);
         EXPECT_EQ(e.ob_union[1], v.small_areas);
-        EXPECT_FALSE(e.ob_free & ~(e.alive_att[63] & e.ob_result_cur & ~v.atari));
+        EXPECT_FALSE(e.ob_free & ~(e.alive_att[kCurrent] & e.ob_result_cur & ~v.atari));
         EXPECT_EQ(e.cur_ply.cand_mask, e.region_mask);
         EXPECT_EQ(e.race_str, -1);
         EXPECT_EQ(v.eval_moves2 & v.marked_libs[0], v.marked_libs[0]);
         // At the root: no previous move, so no capture-back and no edge run.
-        EXPECT_EQ(e.prev_index, 63);
+        EXPECT_EQ(e.prev_index, kPass);
         EXPECT_EQ(e.cap_back, 0u);
         EXPECT_EQ(e.edge_run, 0u);
         // Empty points by their number of empty neighbours.
@@ -249,10 +209,9 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
         for (int k = 0; k < 5; ++k) {
             EXPECT_FALSE(all & e.empty_by_nbrs[k]);
             all |= e.empty_by_nbrs[k];
-            for (M m = e.empty_by_nbrs[k]; m; m &= m - 1)
-                EXPECT_EQ(std::popcount(e.adj_mask[std::countr_zero(m)] & v.empty), k);
+            for (int q : points(e.empty_by_nbrs[k])) EXPECT_EQ(cnt(e.adj_mask[q] & v.empty), k);
         }
-        EXPECT_EQ(all, v.empty & ~bit(63));
+        EXPECT_EQ(all, v.empty & ~bit(kPass));
         // The open areas split open_target, each seeded at its lowest point.
         EXPECT_FALSE(e.open_target & ~(v.open_area[0] & v.tmask & ~e.ob_result_cur));
         M areas = 0, seeds = 0;
@@ -260,7 +219,7 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
             EXPECT_FALSE(areas & e.area_set[k]);
             areas |= e.area_set[k];
             seeds |= e.area_set[k] & (~e.area_set[k] + 1);
-            EXPECT_EQ(e.area_size_at[k], std::popcount(e.area_set[k]));
+            EXPECT_EQ(e.area_size_at[k], cnt(e.area_set[k]));
             EXPECT_FALSE(e.area_adj_at[k] & e.area_set[k]);
         }
         EXPECT_EQ(areas, e.open_target);
@@ -272,7 +231,7 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
 }
 
 TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
-    Node P = prepared(kRaceA);
+    Prepared P = prepared(kRaceA);
     Obj& e = P.e();
     const tsucore::gv0_sets<M> first = P.sets;
     const M weak = e.weak_nbr_moves, pairs = e.pair_moves, zone = e.zone_moves;
@@ -291,7 +250,7 @@ TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
     EXPECT_EQ(e.zone_moves, zone);
     EXPECT_EQ(e.few_area_moves, 0u);
     EXPECT_EQ(e.race_hit_areas | e.race_free_area, 0u);
-    for (int p = 0; p < 63; ++p) {
+    for (int p = 0; p < kCurrent; ++p) {
         EXPECT_EQ(e.ob_result[p], 0u);
         EXPECT_EQ(e.alive_att[p], 0u);
         EXPECT_EQ(e.alive_att_adj[p], 0u);
@@ -305,11 +264,11 @@ TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
 }
 
 TEST(Gamval0Setup, EmptyCandidateListStillAnalysesTheNode) {
-    Node P = prepared(kRaceB);
+    Prepared P = prepared(kRaceB);
     Obj& e = P.e();
     for (int p = 0; p < W; ++p) e.cand_priority[0][p] = 7;
     for (int p = 0; p < W; ++p) e.ob_by_move[0][p] = e.scope_by_move[0][p] = 0;
-    e.cur_ply.excluded = e.region_mask | bit(63);
+    e.cur_ply.excluded = e.region_mask | bit(kPass);
     const stack_copy before(e);
     tsucore::gv0_sets<M> s;
     tsucore::gamval0_setup(e, s);
@@ -320,7 +279,7 @@ TEST(Gamval0Setup, EmptyCandidateListStillAnalysesTheNode) {
     for (int p = 0; p < W; ++p) {
         EXPECT_EQ(e.cand_priority[0][p], 7);
         EXPECT_EQ(e.ob_by_move[0][p], ~e.gamt_cur->stones[1] & e.ob_result_cur);
-        EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[63].me_masks[0]);
+        EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[kCurrent].me_masks[0]);
     }
 }
 
@@ -341,7 +300,7 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
         {{"MMMMMMM", "XX..X.X", ".XO...O", "...O...", ".XOTX.O", ".XXX.OX", "OX..XX."}, false, 1},
     };
     for (const path_case& k : cases) {
-        Node P = prepared(k.rows);
+        Prepared P = prepared(k.rows);
         Obj& e = P.e();
         EXPECT_EQ(P.full, k.full);
         EXPECT_EQ(e.area_count, k.areas);
@@ -358,14 +317,14 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
 // Below the root: the defender's move at the parent node is the previous
 // move; a pass leaves none. The rows written are those of the node's depth.
 TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
-    // The defender's move (63 the pass) pushed as the sequencer pushes it;
+    // The defender's move (kPass the pass) pushed as the sequencer pushes it;
     // false when the child node is not left open.
     auto child = [](Obj& e, int c) {
         e.plies[0] = e.cur_ply;
         e.plies[0].state = 1;
         if (tsucore::b_gamchk(e, c, 1) < 0) return false;
         e.plies[0].tried |= bit(c);
-        e.move_seq[0] = c == 63 ? -1 : e.region_points[c];
+        e.move_seq[0] = c == kPass ? -1 : e.region_points[c];
         e.depth = 1;
         e.defender_to_move = 0;
         e.attacker_to_move = 1;
@@ -374,16 +333,13 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
     };
     int checked = 0;
     for (int c = 0; c < W; ++c) {
-        code_board cb(kRaceA);
-        cb.pa.to_move = 1;
-        cb.pa.memory_budget = std::int64_t{1} << 24;
-        auto obj = tsucore::make_object<M>(7);
-        Obj& e = *obj;
-        ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING);
+        Node P;
+        ASSERT_EQ(P.load(kRaceA, 1, vaktest::node_budget), TSU_RUNNING);
+        Obj& e = P.e();
         ASSERT_EQ(e.defender_to_move, 1);
         ASSERT_EQ(tsucore::tsuchk(e), -1);
         ASSERT_EQ(e.cur_ply.state, 1);
-        const bool pass = c == 63;
+        const bool pass = c == kPass;
         if (!pass && !(e.region_mask & e.vald.empty & e.vald.tried & ~e.cur_ply.excluded & bit(c))) continue;
         if (!child(e, c)) continue;
         ++checked;
@@ -430,19 +386,15 @@ std::vector<Rows> random_boards(std::uint64_t seed, int n) {
     return boards;
 }
 
-// The root of the problem checked and left open with the attacker to move,
-// or null.
-std::shared_ptr<Obj> open_node(code_board& cb) {
-    cb.pa.to_move = 2;
-    cb.pa.memory_budget = std::int64_t{1} << 24;
-    auto obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-    if (tsucore::tsumei(*obj, cb.rec())->status != TSU_RUNNING) return nullptr;
+// The root of the problem loaded into P, checked and left open with the
+// attacker to move; false when it is not.
+bool open_node(Node& P, const Rows& rows) {
+    if (P.load(rows, 2, vaktest::node_budget) != TSU_RUNNING) return false;
     try {
-        if (tsucore::tsuchk(*obj) != -1 || obj->cur_ply.state != 1) return nullptr;
+        return tsucore::tsuchk(P.e()) == -1 && P.e().cur_ply.state == 1;
     } catch (const tsu_internal_error&) {
-        return nullptr;  // the node check refused the position
+        return false;  // the node check refused the position
     }
-    return obj;
 }
 
 // Eye codes and vital points of the open areas over many nodes: a closed
@@ -452,20 +404,18 @@ std::shared_ptr<Obj> open_node(code_board& cb) {
 TEST(Gamval0Setup, OpenAreasOverManyNodes) {
     int single = 0;
     for (const Rows& rows : random_boards(77, 300)) {
-        code_board cb(rows);
-        auto obj = open_node(cb);
-        if (!obj) continue;
-        Obj& e = *obj;
+        Node P;
+        if (!open_node(P, rows)) continue;
+        Obj& e = P.e();
         tsucore::gv0_sets<M> s;
         tsucore::gamval0_setup(e, s);
         const vald_t<M>& v = e.vald;
         const M S0 = e.gamt_cur->stones[0];
         for (int k = 0; k < e.area_count; ++k) {
             const M F = e.area_set[k];
-            if (std::popcount(F) >= 3 || !(F & e.closed_areas)) continue;
+            if (cnt(F) >= 3 || !(F & e.closed_areas)) continue;
             EXPECT_EQ(F & e.closed_areas, F);
-            for (M m = e.area_adj_at[k] & v.empty; m; m &= m - 1)
-                EXPECT_FALSE(e.adj_mask[std::countr_zero(m)] & e.open_target & ~F);
+            for (int q : points(e.area_adj_at[k] & v.empty)) EXPECT_FALSE(e.adj_mask[q] & e.open_target & ~F);
         }
         if (e.area_count != 1) {
             EXPECT_EQ(e.vital_point, -1);
@@ -473,7 +423,7 @@ TEST(Gamval0Setup, OpenAreasOverManyNodes) {
         }
         ++single;
         bool away = false;
-        for (M m = e.area_set[0] & v.empty; m; m &= m - 1) away = away || !(e.adj_mask[std::countr_zero(m)] & S0);
+        for (int q : points(e.area_set[0] & v.empty)) away = away || !(e.adj_mask[q] & S0);
         if (away) {
             EXPECT_EQ(e.vital_point, -1);
         }
@@ -500,10 +450,9 @@ TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
         {{"MMMMMMM", "MOOOOOM", "MO.X.OM", "MO...OM", "MOOTOOM", "MMMMMMM", "......."}, -1, -1},
     };
     for (const vital_case& k : cases) {
-        code_board cb(k.rows);
-        auto obj = open_node(cb);
-        ASSERT_TRUE(obj);
-        Obj& e = *obj;
+        Node P;
+        ASSERT_TRUE(open_node(P, k.rows));
+        Obj& e = P.e();
         tsucore::gv0_sets<M> s;
         tsucore::gamval0_setup(e, s);
         ASSERT_EQ(e.area_count, 1);
@@ -511,7 +460,7 @@ TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
             EXPECT_EQ(e.vital_point, -1);
             continue;
         }
-        const int q = e.region_index[cb.at(k.r, k.c)];
+        const int q = P.idx(k.r, k.c);
         EXPECT_EQ(e.vital_point, q);
         EXPECT_EQ(e.vital_score[q], 4);
     }
@@ -523,7 +472,7 @@ TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
 // a cut.
 struct shape_case {
     Rows rows;
-    std::vector<std::pair<int, int>> pairs, pair_nbrs, cuts;
+    vaktest::Cells pairs, pair_nbrs, cuts;
 };
 
 TEST(Gamval0Setup, PairPointsAndCuts) {
@@ -533,21 +482,16 @@ TEST(Gamval0Setup, PairPointsAndCuts) {
         {{"MMMMMMM", ".......", "..XX...", ".......", "..XX...", "....T..", "......."}, {}, {{3, 2}, {3, 3}}, {}},
     };
     for (const shape_case& k : cases) {
-        code_board cb(k.rows);
-        auto obj = open_node(cb);
-        ASSERT_TRUE(obj);
-        Obj& e = *obj;
+        Node P;
+        ASSERT_TRUE(open_node(P, k.rows));
+        Obj& e = P.e();
         tsucore::gv0_sets<M> s;
         tsucore::gamval0_setup(e, s);
-        auto pts = [&](const std::vector<std::pair<int, int>>& v) {
-            M m = 0;
-            for (auto [r, c] : v) m |= bit(e.region_index[cb.at(r, c)]);
-            return m;
-        };
+        auto pts = [&](const vaktest::Cells& v) { return P.cells(v); };
         const M rows12 = [&] {
             M m = 0;
             for (int r = 2; r < 7; ++r)
-                for (int c = 0; c < 7; ++c) m |= bit(e.region_index[cb.at(r, c)]);
+                for (int c = 0; c < 7; ++c) m |= P.at(r, c);
             return m;
         }();
         ASSERT_EQ(s.L & (pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts)), pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts));
@@ -566,10 +510,9 @@ TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
     for (const Rows& rows : random_boards(2026, 400)) boards.push_back(rows);
     int nodes = 0, full = 0;
     for (const Rows& rows : boards) {
-        code_board cb(rows);
-        auto obj = open_node(cb);
-        if (!obj) continue;
-        Obj& e = *obj;
+        Node P;
+        if (!open_node(P, rows)) continue;
+        Obj& e = P.e();
         ++nodes;
         tsucore::gv0_sets<M> s;
         full += tsucore::gamval0_setup(e, s);
@@ -598,16 +541,13 @@ TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
 // attacker string next to it gets liberties to fill.
 TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
     const Rows rows = {"MMMMMMM", "XXX..OO", ".X.....", "......X", "XX..OOX", "XX.T...", "..X.XX."};
-    code_board cb(rows);
-    cb.pa.to_move = 1;
-    cb.pa.memory_budget = std::int64_t{1} << 24;
-    auto obj = tsucore::make_object<M>(7);
-    Obj& e = *obj;
-    ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING);
+    Node P;
+    ASSERT_EQ(P.load(rows, 1, vaktest::node_budget), TSU_RUNNING);
+    Obj& e = P.e();
     ASSERT_EQ(tsucore::tsuchk(e), -1);
     ASSERT_EQ(e.cur_ply.state, 1);
     // The defender's move on the corner, pushed as the sequencer pushes it.
-    const int c = e.region_index[cb.at(6, 0)];
+    const int c = P.idx(6, 0);
     e.plies[0] = e.cur_ply;
     e.plies[0].state = 1;
     ASSERT_GE(tsucore::b_gamchk(e, c, 1), 0);
@@ -628,10 +568,9 @@ TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
     ASSERT_NE(e.cap_back, 0u);
     // Liberties of the attacker string next to the stone, or of a defender
     // string in atari next to that string.
-    const b_gamt<M>* sx = e.cur_strings[e.region_index[cb.at(5, 0)]];
+    const b_gamt<M>* sx = e.cur_strings[P.idx(5, 0)];
     M allowed = sx->libs;
-    for (M m = sx->adjacent & e.gamt_cur->stones[1] & e.vald.atari; m; m &= m - 1)
-        allowed |= e.cur_strings[std::countr_zero(m)]->libs;
+    for (int q : points(sx->adjacent & e.gamt_cur->stones[1] & e.vald.atari)) allowed |= e.cur_strings[q]->libs;
     EXPECT_EQ(e.cap_back & ~allowed, 0u);
     EXPECT_EQ(e.cap_back & ~e.vald.empty, 0u);
 }

@@ -17,13 +17,21 @@
 
 #include "solver_core/census_ops.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "tests/support/core_region.h"
+#include "tests/support/node.h"
 #include "tests/support/point_codes.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
+using tsucore::bit;
+using tsucore::cnt;
+using tsucore::has;
+using tsucore::low;
+using tsucore::points;
+using tsucore::within;
+using vaktest::Rows;
 
 // What the census must find, worked out from the string board alone: strings by
 // flood fill over the board colours (points of one pseudo index count as one
@@ -38,8 +46,6 @@ struct naive_census {
     M stones[2]{}, empty = 0, atari = 0, lib2 = 0, lib3 = 0, reps = 0, side_reps[2]{}, multi[2]{};
     M eyes_att = 0, eyes_def = 0, kos_def = 0, kos_att = 0, gap_p = 0, gap_q = 0;
     int nkos_def = 0, nkos_att = 0;
-
-    static M bit(int i) { return i >= 0 && i < width<M>::W ? M{1} << i : M{0}; }
 
     // safe_adj: the marked strings have the safe points as neighbours, as the
     // problem loader gives them.
@@ -68,7 +74,7 @@ struct naive_census {
         std::vector<int> slot(nn, -1);
         for (int p = 0; p < nn; ++p) {
             if (!stone(p)) {
-                if (index(p) < W && e.ban[p] == 0) empty |= bit(index(p));
+                if (index(p) < W && e.ban[p] == 0) empty |= bit<M>(index(p));
                 continue;
             }
             const int g = find(p);
@@ -78,33 +84,33 @@ struct naive_census {
                 groups.back().side = e.ban[p] == 1 ? 1 : 0;
             }
             group& G = groups[slot[g]];
-            G.string |= bit(index(p));
+            G.string |= bit<M>(index(p));
             ++G.nstone;
-            for (int k = 0; k < 4; ++k) G.adjacent |= bit(index(e.nbr[p][k]));
+            for (int k = 0; k < 4; ++k) G.adjacent |= bit<M>(index(e.nbr[p][k]));
         }
         // The 64-bit build keeps the kind-5 pseudo-string even without a stone.
         if constexpr (T::is64) {
-            if (pseudo_first[62] < 0) {
+            if (pseudo_first[T::kind5_index] < 0) {
                 groups.push_back({});
-                groups.back().string = bit(62);
+                groups.back().string = bit<M>(T::kind5_index);
                 groups.back().side = 1;
             }
         }
         for (group& G : groups) {
             // The loader counts the safe points as neighbours of the marked strings.
             if constexpr (T::is64) {
-                if (safe_adj && (G.string & bit(63))) G.adjacent |= e.class6_pts;
-                if (safe_adj && (G.string & bit(62))) G.adjacent |= e.class3_pts;
+                if (safe_adj && has(G.string, T::kind4_index)) G.adjacent |= e.class6_pts;
+                if (safe_adj && has(G.string, T::kind5_index)) G.adjacent |= e.class3_pts;
             }
             G.adjacent &= ~G.string;
             G.libs = G.adjacent & empty;
             const M pseudo = G.string & (~M{0} << T::target_index);
-            G.rep = std::countr_zero(pseudo ? pseudo : G.string);
+            G.rep = low(pseudo ? pseudo : G.string);
             if constexpr (T::is64) {
                 if ((G.string & T::marked_bits) || (G.string & e.safe_pts[G.side])) G.nlib = W;
-                else G.nlib = std::popcount(G.libs) + ((G.string & (e.class3_pts | e.class6_pts)) ? 1 : 0);
+                else G.nlib = cnt(G.libs) + ((G.string & (e.class3_pts | e.class6_pts)) ? 1 : 0);
             } else {
-                G.nlib = (G.string & T::marked_bits) ? W : std::popcount(G.libs);
+                G.nlib = (G.string & T::marked_bits) ? W : cnt(G.libs);
             }
         }
         std::sort(groups.begin(), groups.end(), [](const group& a, const group& b) { return a.rep < b.rep; });
@@ -112,8 +118,8 @@ struct naive_census {
         M seen = 0, shared = 0, single = 0;
         for (const group& G : groups) {
             stones[G.side] |= G.string;
-            reps |= bit(G.rep);
-            side_reps[G.side] |= bit(G.rep);
+            reps |= bit<M>(G.rep);
+            side_reps[G.side] |= bit<M>(G.rep);
             if (G.nstone > 1) multi[G.side] |= G.string;
             if (G.nlib == 1) {
                 atari |= G.string;
@@ -130,62 +136,49 @@ struct naive_census {
         if constexpr (T::is64) excluded |= e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
         auto nbrs = [&](int p) {  // region neighbours of board point p
             M n = 0;
-            for (int k = 0; k < 4; ++k) n |= bit(index(e.nbr[p][k]));
+            for (int k = 0; k < 4; ++k) n |= bit<M>(index(e.nbr[p][k]));
             return n;
         };
-        auto within = [](M a, M b) { return (a & ~b) == 0; };
         const M att_ok = stones[0] & ~atari, def_ok = stones[1] & ~atari;
         for (int p = 0; p < nn; ++p) {
             const int j = index(p);
-            if (j >= W || !(empty & bit(j)) || (excluded & bit(j))) continue;
+            if (j >= W || !(empty & bit<M>(j)) || (excluded & bit<M>(j))) continue;
             const M n = nbrs(p);
             if (n & empty) continue;
             if (within(n, (stones[1] & atari) | att_ok)) {
-                eyes_att |= bit(j);
+                eyes_att |= bit<M>(j);
             } else if (within(n, (stones[0] & atari) | def_ok)) {
-                eyes_def |= bit(j);
-            } else if (single & bit(j)) {
-                if (within(n, stones[1])) kos_def |= bit(j), ++nkos_def;
-                else if (within(n, stones[0])) kos_att |= bit(j), ++nkos_att;
+                eyes_def |= bit<M>(j);
+            } else if (single & bit<M>(j)) {
+                if (within(n, stones[1])) kos_def |= bit<M>(j), ++nkos_def;
+                else if (within(n, stones[0])) kos_att |= bit<M>(j), ++nkos_att;
             }
         }
         for (int p = 0; p < nn; ++p) {
             const int j = index(p);
-            if (j >= W || !(empty & bit(j)) || (excluded & bit(j))) continue;
-            if ((eyes_att | eyes_def | kos_def | kos_att) & bit(j)) continue;
+            if (j >= W || !(empty & bit<M>(j)) || (excluded & bit<M>(j))) continue;
+            if ((eyes_att | eyes_def | kos_def | kos_att) & bit<M>(j)) continue;
             const M a = nbrs(p);
-            if (std::popcount(a & empty) != 1 || !within(a, empty | def_ok)) continue;
+            if (cnt(a & empty) != 1 || !within(a, empty | def_ok)) continue;
             int q = -1;
             for (int k = 0; k < 4; ++k)
-                if (index(e.nbr[p][k]) < W && (empty & bit(index(e.nbr[p][k])))) q = e.nbr[p][k];
-            if (!within(nbrs(q) & ~bit(j), att_ok)) continue;
-            gap_p |= bit(j);
-            gap_q |= bit(index(q));
+                if (index(e.nbr[p][k]) < W && (empty & bit<M>(index(e.nbr[p][k])))) q = e.nbr[p][k];
+            if (!within(nbrs(q) & ~bit<M>(j), att_ok)) continue;
+            gap_p |= bit<M>(j);
+            gap_q |= bit<M>(index(q));
         }
     }
 };
 
 template <class M>
-class CoreCensus : public ::testing::Test {
+class CoreCensus : public ::testing::Test, protected vaktest::region_node<M> {
 protected:
+    using node = vaktest::region_node<M>;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
-    std::shared_ptr<tsuobj<M>> obj = tsucore::make_object<M>(9);
-    tsuobj<M>& e = *obj;
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    void load(const Rows& rows) { ASSERT_TRUE(vaktest::load_region(e, rows)); }
-    int idx(int r, int c) const { return e.region_index[r * e.bsize + c]; }
     const candval_t<M>& cur() const { return e.cand_eval[W - 1]; }
-
-    // Region bits of the points of an overlay that carry ch.
-    M marks(const Rows& overlay, char ch = '*') const {
-        M m = 0;
-        for (int r = 0; r < static_cast<int>(overlay.size()); ++r)
-            for (int c = 0; c < static_cast<int>(overlay[r].size()); ++c)
-                if (overlay[r][c] == ch) m |= bit(idx(r, c));
-        return m;
-    }
 
     bool loaded = false;  // the position comes from the problem loader
     M no_moves = 0;       // points the playouts never play
@@ -205,7 +198,7 @@ protected:
         seen.gaps += e.vald.gap_pair[0] != 0;
         for (int k = 0; k < e.vald.nstrings; ++k) {
             const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
-            seen.bonus += s->nlib != W && s->nlib != std::popcount(s->libs);
+            seen.bonus += s->nlib != W && s->nlib != cnt(s->libs);
             seen.safe += s->nlib == W && !(s->string & T::marked_bits);
         }
         ASSERT_EQ(compare_with_board(), "") << when;
@@ -228,9 +221,9 @@ protected:
             }
             std::vector<int> empties;
             for (int i = 0; i < e.region_size; ++i)
-                if (e.gamt_cur->empty & ~no_moves & (M{1} << i)) empties.push_back(i);
+                if (has(e.gamt_cur->empty & ~no_moves, i)) empties.push_back(i);
             if (empties.empty() || rng() % 15 == 0) {
-                ASSERT_EQ(tsucore::b_gamchk(e, W - 1, side), 0);
+                ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
                 passes.push_back(true);
                 side ^= 1;
                 continue;
@@ -251,7 +244,7 @@ protected:
             ASSERT_EQ(got, want);
             if (want < 0) continue;
             side ^= 1;
-            if (e.gamt_cur->captured & (M{1} << T::target_index)) {
+            if (has(e.gamt_cur->captured, T::target_index)) {
                 // The line ends with the target; take the capture back.
                 tsucore::b_gambwd(e);
                 gambwd(e);
@@ -293,8 +286,8 @@ protected:
         check("record atari", cur().atari, want.atari);
         check("record lib2", cur().lib2, want.lib2);
         if constexpr (T::is64) {
-            check("record 62 atari", e.cand_eval[62].atari, want.atari);
-            check("record 62 lib2", e.cand_eval[62].lib2, want.lib2);
+            check("kind-5 record atari", e.cand_eval[T::kind5_index].atari, want.atari);
+            check("kind-5 record lib2", e.cand_eval[T::kind5_index].lib2, want.lib2);
         }
         if (cur().nkos_def != want.nkos_def || v.nkos[0] != want.nkos_def) err << "nkos_def differs; ";
         if (cur().nkos_att != want.nkos_att || v.nkos[1] != want.nkos_att) err << "nkos_att differs; ";
@@ -326,8 +319,8 @@ protected:
                 err << "libs of " << G.rep << " differ; ";
             if (s->nlib != G.nlib) err << "nlib of " << G.rep << " is " << s->nlib << " want " << G.nlib << "; ";
             // Every stone of the string maps to the record that was completed.
-            for (M rest = G.string; rest; rest &= rest - 1)
-                if (e.cur_strings[std::countr_zero(rest)] != s) err << "map of " << G.rep << " differs; ";
+            for (int q : points(G.string))
+                if (e.cur_strings[q] != s) err << "map of " << G.rep << " differs; ";
         }
         if (v.side_count[0] != count[0] || v.side_count[1] != count[1]) err << "side_count differs; ";
         return err.str();
@@ -349,7 +342,7 @@ TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
     auto random_mask = [&](int one_in) {
         M m = 0;
         for (int i = 0; i < e.region_size; ++i)
-            if (rng() % one_in == 0) m |= M{1} << i;
+            if (rng() % one_in == 0) m |= bit<M>(i);
         return m;
     };
     int boards = 0;
@@ -437,8 +430,8 @@ TYPED_TEST(CoreCensus, LibertyClassesAndStringLists) {
     this->load({"######", "MMMMMM", "......", "O.XX..", "XO....", ".X..T."});
     tsucore::gamvalp(e);
     const vald_t<M>& v = e.vald;
-    const M kind5 = T::is64 ? this->bit(62) : M{0};
-    EXPECT_EQ(v.atari, this->bit(this->idx(4, 0)));
+    const M kind5 = T::is64 ? bit<M>(T::kind5_index) : M{0};
+    EXPECT_EQ(v.atari, this->at(4, 0));
     EXPECT_EQ(v.lib2, this->marks({"", "", "", "*", "**", ".*"}));
     EXPECT_EQ(v.lib3, this->marks({"", "", "", "*", "**", ".*..*"}));
     EXPECT_EQ(v.side_reps[0], this->marks({"", "*", "", "..*", "*", ".*"}));
@@ -456,7 +449,7 @@ TYPED_TEST(CoreCensus, LibertyClassesAndStringLists) {
     EXPECT_EQ(all.back(), W - 1);
     EXPECT_EQ(e.side_lists[0][0], this->idx(3, 2));
     EXPECT_EQ(e.side_lists[0][3], T::kind4_index);
-    EXPECT_EQ(e.side_lists[1][v.side_count[1] - 1], T::is64 ? 62 : T::target_index);
+    EXPECT_EQ(e.side_lists[1][v.side_count[1] - 1], T::is64 ? T::kind5_index : T::target_index);
     // The records carry representative, liberties and count.
     const auto* two = e.cur_strings[this->idx(3, 3)];
     EXPECT_EQ(two->repr, this->idx(3, 2));
@@ -484,17 +477,16 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 5), 1), 0);
     tsucore::gamvalp(e);
     const vald_t<M>& v = e.vald;
-    const M kind5 = T::is64 ? this->bit(62) : M{0};
-    EXPECT_EQ(v.reps, this->bit(this->idx(3, 0)) | this->bit(this->idx(3, 5)) | this->bit(T::target_index) |
-                          this->bit(T::kind4_index) | kind5);
+    const M kind5 = T::is64 ? bit<M>(T::kind5_index) : M{0};
+    EXPECT_EQ(v.reps, this->at(3, 0) | this->at(3, 5) | bit<M>(T::target_index) | bit<M>(T::kind4_index) | kind5);
     EXPECT_EQ(e.cur_strings[this->idx(2, 2)]->repr, T::kind4_index);
     EXPECT_EQ(e.cur_strings[this->idx(5, 3)]->repr, T::target_index);
     const auto* target = e.cur_strings[T::target_index];
     EXPECT_EQ(target->nlib, 5);
     EXPECT_EQ(target->libs, this->marks({"", "", "", "...*", "..*.*", "..*.*"}));
-    EXPECT_EQ(v.multi[1], this->bit(T::target_index) | this->bit(this->idx(5, 3)));
-    EXPECT_EQ(v.multi[0], this->bit(T::kind4_index) | this->bit(this->idx(2, 2)));
-    const M wall = this->bit(T::kind4_index) | this->bit(this->idx(2, 2));
+    EXPECT_EQ(v.multi[1], bit<M>(T::target_index) | this->at(5, 3));
+    EXPECT_EQ(v.multi[0], bit<M>(T::kind4_index) | this->at(2, 2));
+    const M wall = bit<M>(T::kind4_index) | this->at(2, 2);
     const M wall_libs = this->marks({"", "", "**.***", "..*"});
     if constexpr (T::is64) {
         EXPECT_EQ(v.marked[0], wall);
@@ -510,7 +502,7 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     // After the moves are taken back, the census describes the start again.
     for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e);
     tsucore::gamvalp(e);
-    EXPECT_EQ(v.reps, this->bit(T::target_index) | this->bit(T::kind4_index) | kind5);
+    EXPECT_EQ(v.reps, bit<M>(T::target_index) | bit<M>(T::kind4_index) | kind5);
     EXPECT_EQ(e.cur_strings[T::target_index]->nlib, 4);
     EXPECT_EQ(v.multi[1], M{0});
 }
@@ -626,8 +618,8 @@ TYPED_TEST(CoreCensus, EyesKosAndGapPairsOfCraftedShapes) {
         EXPECT_EQ(r.eyes_def, this->marks(c.eyes_def));
         EXPECT_EQ(r.kos_def, this->marks(c.kos_def));
         EXPECT_EQ(r.kos_att, this->marks(c.kos_att));
-        EXPECT_EQ(r.nkos_def, std::popcount(this->marks(c.kos_def)));
-        EXPECT_EQ(r.nkos_att, std::popcount(this->marks(c.kos_att)));
+        EXPECT_EQ(r.nkos_def, cnt(this->marks(c.kos_def)));
+        EXPECT_EQ(r.nkos_att, cnt(this->marks(c.kos_att)));
         EXPECT_EQ(e.vald.kos_def, r.kos_def);
         EXPECT_EQ(e.vald.kos_att, r.kos_att);
         EXPECT_EQ(e.vald.nkos[0], r.nkos_def);
@@ -661,17 +653,17 @@ TYPED_TEST(CoreCensus, MarkedPointsAreNoShapePoints) {
         load({"######", "MMMMMM", ".X..O.", "XX.O.O", "....O.", ".T...."});
         const int eye = this->idx(3, 4), other = this->idx(2, 0);
         tsucore::gamvalp(e);
-        ASSERT_EQ(this->cur().eyes_def, this->bit(eye));
-        ASSERT_EQ(this->cur().eyes_att, this->bit(other));
-        set_mark[k](this->bit(eye));
+        ASSERT_EQ(this->cur().eyes_def, bit<M>(eye));
+        ASSERT_EQ(this->cur().eyes_att, bit<M>(other));
+        set_mark[k](bit<M>(eye));
         tsucore::gamvalp(e);
         EXPECT_EQ(this->cur().eyes_def, M{0});
-        EXPECT_EQ(this->cur().eyes_att, this->bit(other));
+        EXPECT_EQ(this->cur().eyes_att, bit<M>(other));
 
         load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
         tsucore::gamvalp(e);
         ASSERT_EQ(e.vald.nkos[0], 1);
-        set_mark[k](this->bit(this->idx(3, 3)));
+        set_mark[k](this->at(3, 3));
         tsucore::gamvalp(e);
         EXPECT_EQ(e.vald.kos_def, M{0});
         EXPECT_EQ(e.vald.nkos[0], 0);
@@ -679,7 +671,7 @@ TYPED_TEST(CoreCensus, MarkedPointsAreNoShapePoints) {
         load({"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", "..O..T"});
         tsucore::gamvalp(e);
         ASSERT_NE(e.vald.gap_pair[0], M{0});
-        set_mark[k](this->bit(this->idx(4, 2)));
+        set_mark[k](this->at(4, 2));
         tsucore::gamvalp(e);
         EXPECT_EQ(e.vald.gap_pair[0], M{0});
         EXPECT_EQ(e.vald.gap_pair[1], M{0});
@@ -696,29 +688,29 @@ TYPED_TEST(CoreCensus, PointClassesChangeLibertyCountsOnlyAt64Bits) {
     const Rows board = {"######", "MMMMMM", "......", "O.XX..", "XO....", ".X..T."};
     this->load(board);
     const int x_atari = this->idx(4, 0), o_two = this->idx(3, 0), x_two = this->idx(5, 1);
-    e.class3_pts = this->bit(x_atari);
+    e.class3_pts = bit<M>(x_atari);
     tsucore::gamvalp(e);
     if constexpr (T::is64) {
         EXPECT_EQ(e.cur_strings[x_atari]->nlib, 2);
         EXPECT_EQ(e.vald.atari, M{0});
-        EXPECT_TRUE(e.vald.lib2 & this->bit(x_atari));
+        EXPECT_TRUE(e.vald.lib2 & bit<M>(x_atari));
         e.class3_pts = 0;
-        e.class6_pts = this->bit(o_two);
+        e.class6_pts = bit<M>(o_two);
         tsucore::gamvalp(e);
         EXPECT_EQ(e.cur_strings[o_two]->nlib, 3);
-        EXPECT_FALSE(e.vald.lib2 & this->bit(o_two));
-        EXPECT_TRUE(e.vald.lib3 & this->bit(o_two));
+        EXPECT_FALSE(e.vald.lib2 & bit<M>(o_two));
+        EXPECT_TRUE(e.vald.lib3 & bit<M>(o_two));
         e.class6_pts = 0;
-        e.safe_pts[0] = this->bit(x_two);
-        e.safe_pts[1] = this->bit(x_atari);  // the other side's safe point: no effect
+        e.safe_pts[0] = bit<M>(x_two);
+        e.safe_pts[1] = bit<M>(x_atari);  // the other side's safe point: no effect
         tsucore::gamvalp(e);
         EXPECT_EQ(e.cur_strings[x_two]->nlib, W);
-        EXPECT_FALSE(e.vald.lib3 & this->bit(x_two));
+        EXPECT_FALSE(e.vald.lib3 & bit<M>(x_two));
         EXPECT_EQ(e.cur_strings[x_atari]->nlib, 1);
-        EXPECT_EQ(e.vald.atari, this->bit(x_atari));
+        EXPECT_EQ(e.vald.atari, bit<M>(x_atari));
     } else {
         EXPECT_EQ(e.cur_strings[x_atari]->nlib, 1);
-        EXPECT_EQ(e.vald.atari, this->bit(x_atari));
+        EXPECT_EQ(e.vald.atari, bit<M>(x_atari));
     }
     EXPECT_EQ(this->compare_with_board(), "");
 }
@@ -779,7 +771,7 @@ TYPED_TEST(CoreCensus, CensusStartsFromClearedRecords) {
         const candval_t<M>& r = e.cand_eval[a];
         candval_t<M> want;
         std::memset(static_cast<void*>(&want), 0, sizeof want);
-        if (a == W - 1 || (T::is64 && a == 62)) {
+        if (a == W - 1 || (T::is64 && a == T::kind5_index)) {
             want.atari = e.vald.atari;
             want.lib2 = e.vald.lib2;
         }
@@ -828,7 +820,7 @@ TYPED_TEST(CoreCensus, SetkstsFillsTheGivenRecordOnly) {
     this->load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
     tsucore::gamvalp(e);
     const b_gamt<M>& top = *e.gamt_cur;
-    const M single = this->bit(this->idx(3, 3));
+    const M single = this->at(3, 3);
     const int a = this->idx(5, 0);
     tsucore::setksts(e, a, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
     EXPECT_EQ(e.cand_eval[a].kos_def, single);
@@ -863,18 +855,19 @@ TYPED_TEST(CoreCensus, CensusWithoutAPositionFailsInOrder) {
 // 32-bit build: the defender strings that hold goal stones and their neighbours
 // go into the current record.
 TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
-    auto obj = tsucore::make_object<std::uint32_t>(6);
-    auto& e = *obj;
-    ASSERT_TRUE(vaktest::load_region(e, {"######", "MMMMMM", "......", ".OO...", "....O.", "..T..."}));
-    auto idx = [&](int r, int c) { return e.region_index[r * 6 + c]; };
-    auto bit = [](int i) { return std::uint32_t{1} << i; };
-    e.goal_mask = bit(idx(3, 2)) | bit(30);
+    using M = std::uint32_t;
+    constexpr int kTarget = width<M>::target_index, kCurrent = width<M>::W - 1;
+    vaktest::region_node<M> N(6);
+    N.load({"######", "MMMMMM", "......", ".OO...", "....O.", "..T..."});
+    auto& e = N.e;
+    auto idx = [&](int r, int c) { return N.idx(r, c); };
+    e.goal_mask = N.at(3, 2) | bit<M>(kTarget);
     tsucore::gamvalp(e);
-    const auto& r = e.cand_eval[31];
-    const std::uint32_t pair = bit(idx(3, 1)) | bit(idx(3, 2));
-    EXPECT_EQ(r.goal_strings, pair | bit(30));
-    EXPECT_EQ(r.goal_adj, e.cur_strings[idx(3, 1)]->adjacent | e.cur_strings[30]->adjacent);
-    EXPECT_FALSE(r.goal_strings & bit(idx(4, 4)));
+    const auto& r = e.cand_eval[kCurrent];
+    const M pair = N.at(3, 1) | N.at(3, 2);
+    EXPECT_EQ(r.goal_strings, pair | bit<M>(kTarget));
+    EXPECT_EQ(r.goal_adj, e.cur_strings[idx(3, 1)]->adjacent | e.cur_strings[kTarget]->adjacent);
+    EXPECT_FALSE(r.goal_strings & N.at(4, 4));
     // A goal string captured and gone leaves no trace.
     ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 1), 0), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 2), 0), 0);
@@ -883,7 +876,7 @@ TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
     ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 3), 0), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 2), 0), 2);
     tsucore::gamvalp(e);
-    EXPECT_EQ(e.cand_eval[31].goal_strings, bit(30));
+    EXPECT_EQ(e.cand_eval[kCurrent].goal_strings, bit<M>(kTarget));
 }
 
 }  // namespace

@@ -13,37 +13,30 @@
 
 #include "solver_core/connect.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
+#include "tests/support/node.h"
 #include "tests/support/node_links.h"
-#include "tests/support/point_codes.h"
 
 namespace {
 
-using vaktest::code_board;
-using Rows = std::vector<std::string>;
-using Cells = std::vector<std::pair<int, int>>;
+using tsucore::bit;
+using tsucore::cnt;
+using tsucore::points;
+using vaktest::Cells;
+using vaktest::Rows;
 
 template <class M>
-class CoreConnect : public ::testing::Test {
+class CoreConnect : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
-    std::shared_ptr<tsuobj<M>> obj;
-    code_board* board = nullptr;
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    tsuobj<M>& e() { return *obj; }
-    int idx(int r, int c) { return e().region_index[board->at(r, c)]; }
-    M cells(const Cells& l) {
-        M m = 0;
-        for (auto [r, c] : l) m |= bit(idx(r, c));
-        return m;
-    }
-
-    void load(code_board& cb) {
-        board = &cb;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-        ASSERT_EQ(tsucore::tsumei(*obj, cb.rec())->status, TSU_RUNNING);
-        tsucore::gamvalp(*obj);
+    // Loads rows with the defender to move and takes the census.
+    void load(const Rows& rows) {
+        ASSERT_EQ(node::load(rows, 1), TSU_RUNNING);
+        tsucore::gamvalp(e());
     }
 
     // Shared liberties of side s's strings, taken in pairs.
@@ -151,12 +144,11 @@ const std::vector<shape_case> kShapes = {
 TYPED_TEST(CoreConnect, ConnectionPointsOfClearShapes) {
     for (const shape_case& c : kShapes) {
         SCOPED_TRACE(c.name);
-        code_board cb(c.rows);
-        this->load(cb);
+        this->load(c.rows);
         if (::testing::Test::HasFatalFailure()) return;
         const TypeParam sh = this->shared(c.side);
-        for (auto p : c.connection) ASSERT_TRUE(sh & this->bit(this->idx(p.first, p.second))) << "not shared";
-        for (auto p : c.not_taken) ASSERT_TRUE(sh & this->bit(this->idx(p.first, p.second))) << "not shared";
+        for (auto p : c.connection) ASSERT_TRUE(sh & this->at(p.first, p.second)) << "not shared";
+        for (auto p : c.not_taken) ASSERT_TRUE(sh & this->at(p.first, p.second)) << "not shared";
 
         const auto before = *this->e().gamt_cur;
         const int level = this->e().gamt_count;
@@ -179,8 +171,7 @@ TYPED_TEST(CoreConnect, ConnectionPointsOfClearShapes) {
 
 // cnn_work is cleared by every call: a side without shared liberties leaves it empty.
 TYPED_TEST(CoreConnect, CandidatesClearedPerCall) {
-    code_board cb(kShapes[0].rows);
-    this->load(cb);
+    this->load(kShapes[0].rows);
     if (::testing::Test::HasFatalFailure()) return;
     TypeParam work = 0;
     ASSERT_NE(this->connect(1, work), TypeParam{0});
@@ -208,11 +199,8 @@ TYPED_TEST(CoreConnect, RandomProblemsKeepTheRules) {
         rows[rng() % n][rng() % n] = 'T';
         rows[n - 1][n - 1] = 'M';
         rows[n - 2][n - 1] = rows[n - 1][n - 2] = '.';
-        code_board cb(rows);
-        this->board = &cb;
-        this->obj = tsucore::make_object<M>(static_cast<unsigned>(n));
-        if (tsucore::tsumei(*this->obj, cb.rec())->status != TSU_RUNNING) continue;
-        tsucore::gamvalp(*this->obj);
+        if (this->node::load(rows, 1) != TSU_RUNNING) continue;
+        tsucore::gamvalp(this->e());
         ++loaded;
         tsuobj<M>& e = this->e();
         for (int s = 0; s < 2; ++s) {
@@ -223,13 +211,12 @@ TYPED_TEST(CoreConnect, RandomProblemsKeepTheRules) {
             const auto top = *e.gamt_cur;
             M work = 0;
             const M got = this->connect(s, work);
-            found += std::popcount(got);
+            found += cnt(got);
             EXPECT_EQ(got & ~work, M{0});
             EXPECT_EQ(work & ~this->shared(s), M{0});
-            for (M m = work; m; m &= m - 1) {
-                const int p = std::countr_zero(m);
+            for (int p : points(work)) {
                 EXPECT_FALSE(e.adj_mask[p] & own & e.vald.atari) << "point " << p;
-                EXPECT_LE(std::popcount(e.adj_mask[p] & ~own), 1) << "point " << p;
+                EXPECT_LE(cnt(e.adj_mask[p] & ~own), 1) << "point " << p;
             }
             EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
             M work2 = 0;
@@ -264,8 +251,7 @@ const std::vector<group_case> kGroupCases = {
 TYPED_TEST(CoreConnect, TargetGroupThroughRings) {
     using M = TypeParam;
     constexpr int t = width<M>::target_index;
-    code_board cb(kGroup);
-    this->load(cb);
+    this->load(kGroup);
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     const int A = this->idx(2, 4), B = this->idx(3, 3);
@@ -275,9 +261,9 @@ TYPED_TEST(CoreConnect, TargetGroupThroughRings) {
         EXPECT_EQ(
             tsucore::gncon(e, width<M>::W - 1, this->cells(c.C), e.vald.side_count[1], e.side_lists[1], e.cur_strings),
             0);
-        M want = this->bit(t);
-        if (c.a_joins) want |= this->bit(A);
-        if (c.b_joins) want |= this->bit(B);
+        M want = bit<M>(t);
+        if (c.a_joins) want |= bit<M>(A);
+        if (c.b_joins) want |= bit<M>(B);
         EXPECT_EQ(e.vald.tgroup_reps, want);
     }
 }
@@ -287,8 +273,7 @@ TYPED_TEST(CoreConnect, TargetGroupThroughRings) {
 TYPED_TEST(CoreConnect, TargetGroupNeedsTheTargetNode) {
     using M = TypeParam;
     constexpr int t = width<M>::target_index;
-    code_board cb(kGroup);
-    this->load(cb);
+    this->load(kGroup);
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     const M C = this->cells({{2, 3}, {3, 2}});
@@ -298,11 +283,11 @@ TYPED_TEST(CoreConnect, TargetGroupNeedsTheTargetNode) {
         if (e.side_lists[1][k] < t) others[n++] = e.side_lists[1][k];
     ASSERT_EQ(n, 2);
     tsucore::gncon(e, 0, C, n, others, e.cur_strings);
-    EXPECT_EQ(e.vald.tgroup_reps, this->bit(t));
+    EXPECT_EQ(e.vald.tgroup_reps, bit<M>(t));
     // Entries outside the index range are ignored.
     const int junk[3] = {-1, 99, e.side_lists[1][0]};
     tsucore::gncon(e, 0, C, 3, junk, e.cur_strings);
-    EXPECT_EQ(e.vald.tgroup_reps, this->bit(t));
+    EXPECT_EQ(e.vald.tgroup_reps, bit<M>(t));
 }
 
 }  // namespace

@@ -14,49 +14,42 @@
 
 #include "solver_core/enclose.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
+#include "tests/support/node.h"
 #include "tests/support/node_links.h"
-#include "tests/support/point_codes.h"
 
 namespace {
 
+using tsucore::bit;
+using tsucore::cnt;
+using tsucore::within;
+using vaktest::Cells;
 using vaktest::code_board;
-using Rows = std::vector<std::string>;
-using Cells = std::vector<std::pair<int, int>>;
+using vaktest::Rows;
 
 template <class M>
-class CoreEnclose : public ::testing::Test {
+class CoreEnclose : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::cells;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
-    std::shared_ptr<tsuobj<M>> obj;
-    code_board* board = nullptr;
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    tsuobj<M>& e() { return *obj; }
-    int idx(int r, int c) { return e().region_index[board->at(r, c)]; }
-    M cells(const Cells& l) {
-        M m = 0;
-        for (auto [r, c] : l) m |= bit(idx(r, c));
-        return m;
-    }
-
-    void load(code_board& cb, int to_move = 1) {
-        board = &cb;
-        cb.pa.to_move = to_move;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-        ASSERT_EQ(tsucore::tsumei(*obj, cb.rec())->status, TSU_RUNNING);
-        vaktest::prepare_links(*obj);
+    // Loads rows with to_move and the edit, then the connection analysis.
+    void load(const Rows& rows, int to_move = 1, const vaktest::board_edit& edit = {}) {
+        ASSERT_EQ(node::load(rows, to_move, edit), TSU_RUNNING);
+        vaktest::prepare_links(e());
     }
 
     // Record of the current position's call for side s.
     int record(int s) const { return s == 0 ? W - 1 : T::kind5_index; }
-    int marked(int s) const { return s == 0 ? T::kind4_index : T::kind5_index; }
 
     // The current position's reading for side s.
     void read(int s) {
-        if constexpr (T::is64) tsucore::ecbchk(e(), s, marked(s));
-        else tsucore::ecbchk(e(), marked(s));
+        if constexpr (T::is64) tsucore::ecbchk(e(), s, marked_index_of<M>(s));
+        else tsucore::ecbchk(e(), marked_index_of<M>(s));
     }
     void read_trial(int s, int a) {
         if constexpr (T::is64) tsucore::ecbchk(e(), s, a);
@@ -70,29 +63,28 @@ protected:
         auto need = [&](bool ok, const char* what) {
             if (!ok) err += std::string(what) + "; ";
         };
-        auto sub = [](M a, M b) { return (a & ~b) == 0; };
         const M own = o.gamt_cur->stones[s], other = o.gamt_cur->stones[1 - s];
         const M region = o.region_mask, empty = o.vald.empty;
-        const M mk = o.cur_strings[marked(s)]->string;
-        need(sub(mk, C.group), "group holds the marked string");
-        need(sub(mk, C.enc_wall), "wall holds the marked string");
-        need(sub(C.group, own), "group is own stones");
-        need(sub(C.enc_wall, own) && sub(C.enc_wall_ext, own), "wall is own stones");
-        need(sub(C.enc_wall, C.enc_wall_ext), "outer wall holds the wall");
+        const M mk = o.cur_strings[marked_index_of<M>(s)]->string;
+        need(within(mk, C.group), "group holds the marked string");
+        need(within(mk, C.enc_wall), "wall holds the marked string");
+        need(within(C.group, own), "group is own stones");
+        need(within(C.enc_wall, own) && within(C.enc_wall_ext, own), "wall is own stones");
+        need(within(C.enc_wall, C.enc_wall_ext), "outer wall holds the wall");
         need(C.group == o.ecb_group.string && C.group_libs == o.ecb_group.libs, "group record");
-        need(sub(C.group_libs, empty), "group liberties are empty");
+        need(within(C.group_libs, empty), "group liberties are empty");
         need((C.enc_area & other) == 0, "enclosed area holds no other stone");
-        need(sub(C.enc_area, region | own), "area within the region");
+        need(within(C.enc_area, region | own), "area within the region");
         for (M m : {C.enc_weak, C.enc_gaps, C.enc_links, C.enc_link_pts, C.enc_cuts, C.enc_reach, C.enc_pockets,
                     C.enc_pockets2, C.ecb_masks[0], C.ecb_masks[1]})
-            need(sub(m, region), "set within the region");
-        need(sub(C.enc_gaps, empty), "gaps are empty");
-        need(sub(C.enc_cuts, o.edge_pts), "cuts on the first line");
-        need(sub(C.ecb_masks[0], C.ecb_masks[1]), "lowest points of recorded parts");
+            need(within(m, region), "set within the region");
+        need(within(C.enc_gaps, empty), "gaps are empty");
+        need(within(C.enc_cuts, o.edge_pts), "cuts on the first line");
+        need(within(C.ecb_masks[0], C.ecb_masks[1]), "lowest points of recorded parts");
         need((C.enc_pockets & (o.vald.tgroup | o.vald.tgroup_adj)) == 0, "cut-off areas off the target side");
         need((C.enc_pockets & C.enc_wall) == 0, "cut-off areas off the wall");
-        need(sub(C.enc_pockets2, region & ~own), "pockets are no own stones");
-        need(C.ecb_count >= 0 && C.ecb_count <= std::popcount(C.enc_pockets2), "pocket count");
+        need(within(C.enc_pockets2, region & ~own), "pockets are no own stones");
+        need(C.ecb_count >= 0 && C.ecb_count <= cnt(C.enc_pockets2), "pocket count");
         return err;
     }
 };
@@ -116,8 +108,7 @@ TYPED_TEST(CoreEnclose, InvariantsOnHandDrawnWalls) {
     for (const auto& [name, rows] : kWalls) {
         for (int s = 0; s < sides; ++s) {
             SCOPED_TRACE(std::string(name) + " side " + std::to_string(s));
-            code_board cb(rows);
-            this->load(cb);
+            this->load(rows);
             if (::testing::Test::HasFatalFailure()) return;
             tsuobj<M>& e = this->e();
             const int level = e.gamt_count;
@@ -135,8 +126,7 @@ TYPED_TEST(CoreEnclose, InvariantsOnHandDrawnWalls) {
 // wall cuts off from the target is recorded as closed off.
 TYPED_TEST(CoreEnclose, SolidCornerWall) {
     using M = TypeParam;
-    code_board cb(kWalls[0].second);
-    this->load(cb);
+    this->load(kWalls[0].second);
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     this->read(0);
@@ -164,8 +154,7 @@ TYPED_TEST(CoreEnclose, GroupGrowsThroughTwoConnectionPoints) {
     for (const growth& g : {growth{{{2, 1}, {3, 2}}, true}, growth{{{2, 1}}, false}, growth{{{2, 1}, {2, 3}}, false},
                             growth{{}, false}}) {
         SCOPED_TRACE(std::to_string(g.cnn.size()) + " connection points");
-        code_board cb(rows);
-        this->load(cb);
+        this->load(rows);
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& e = this->e();
         e.vald.cnn[0] = this->cells(g.cnn);
@@ -185,7 +174,7 @@ TYPED_TEST(CoreEnclose, GroupGrowsThroughTwoConnectionPoints) {
 // cut. Looking left from (0,1) the second point is off the board: no closing.
 TYPED_TEST(CoreEnclose, EdgeClosingCut) {
     using M = TypeParam;
-    code_board cb({
+    this->load({
         "....M.",
         "...MM.",
         "......",
@@ -193,7 +182,6 @@ TYPED_TEST(CoreEnclose, EdgeClosingCut) {
         ".T....",
         "##..##",
     });
-    this->load(cb);
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     this->read(0);
@@ -208,7 +196,7 @@ TYPED_TEST(CoreEnclose, EdgeClosingCut) {
 // recorded and counted, that does not join the group without connections.
 TYPED_TEST(CoreEnclose, CornerEyeIsAPocket) {
     using M = TypeParam;
-    code_board cb({
+    this->load({
         ".X..##",
         "XX..##",
         "......",
@@ -216,7 +204,6 @@ TYPED_TEST(CoreEnclose, CornerEyeIsAPocket) {
         "......",
         "#...#M",
     });
-    this->load(cb);
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     this->read(0);
@@ -240,8 +227,7 @@ TYPED_TEST(CoreEnclose, SmallPocketExcludedWithAttackerToMove) {
     };
     for (int to_move : {2, 1}) {
         SCOPED_TRACE(to_move == 2 ? "attacker to move" : "defender to move");
-        code_board cb(rows);
-        this->load(cb, to_move);
+        this->load(rows, to_move);
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& e = this->e();
         ASSERT_EQ(e.defender_to_move, to_move == 1 ? 1 : 0);
@@ -263,14 +249,13 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
     for (int s = 0; s < sides; ++s) {
         for (const auto& [name, rows] : {kWalls[0], kWalls[1], kWalls[4]}) {
             SCOPED_TRACE(std::string(name) + " side " + std::to_string(s));
-            code_board cb(rows);
-            this->load(cb);
+            this->load(rows);
             if (::testing::Test::HasFatalFailure()) return;
             tsuobj<M>& e = this->e();
             // A quiet move: an empty point with no stone among its neighbours.
             int a = -1;
             for (int i = 0; i < width<M>::region_max && a < 0; ++i)
-                if ((e.vald.empty & this->bit(i)) && !(e.adj_mask[i] & ~e.vald.empty)) a = i;
+                if ((e.vald.empty & bit<M>(i)) && !(e.adj_mask[i] & ~e.vald.empty)) a = i;
             ASSERT_GE(a, 0);
             const M tgroup = e.vald.tgroup, tgroup_adj = e.vald.tgroup_adj;
             const int level = e.gamt_count;
@@ -350,10 +335,7 @@ TYPED_TEST(CoreEnclose, RandomProblemsKeepInvariants) {
             const int r = mp / n + dr[d], c = mp % n + dc[d];
             if (r >= 0 && r < n && c >= 0 && c < n && rows[r][c] == 'X') rows[r][c] = '.';
         }
-        code_board cb(rows);
-        this->board = &cb;
-        this->obj = tsucore::make_object<M>(static_cast<unsigned>(n));
-        if (tsucore::tsumei(*this->obj, cb.rec())->status != TSU_RUNNING) continue;
+        if (this->node::load(rows, 1) != TSU_RUNNING) continue;
         ++loaded;
         tsuobj<M>& e = this->e();
         vaktest::prepare_links(e);
@@ -375,8 +357,7 @@ TYPED_TEST(CoreEnclose, RandomProblemsKeepInvariants) {
 // A trial call whose string map has no record of the move is an internal
 // inconsistency: an orderly failure, not a crash.
 TYPED_TEST(CoreEnclose, TrialWithoutRecordFailsInOrder) {
-    code_board cb(kWalls[3].second);
-    this->load(cb);
+    this->load(kWalls[3].second);
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<TypeParam>& e = this->e();
     const int a = this->idx(0, 0);
@@ -413,16 +394,14 @@ TEST_F(CoreEnclose64, SekiAreaIsNoPocketWithoutSekiiki) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        code_board cb(k.rows);
-        cb.pa.sekiiki = k.sekiiki;
-        load(cb, 2);
+        load(k.rows, 2, [&](code_board& b) { b.pa.sekiiki = k.sekiiki; });
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& o = e();
         read(1);
         const candval_t<M>& C = o.cand_eval[T::kind5_index];
         const M eye = cells({{0, 3}});
         const M corner = cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}}) & ~o.gamt_cur->stones[1];
-        const M target = bit(T::target_index);
+        const M target = bit<M>(T::target_index);
         EXPECT_EQ(C.enc_pockets2, k.two_pockets ? (eye | corner) : eye);
         EXPECT_EQ(C.ecb_count, k.two_pockets ? 2 : 1);
         EXPECT_EQ((C.group & target) != 0, k.two_pockets);

@@ -12,14 +12,16 @@
 #include "solver_core/census_ops.h"
 #include "solver_core/life.h"
 #include "solver_core/load.h"
-#include "tests/support/point_codes.h"
+#include "solver_core/mask.h"
+#include "tests/support/node.h"
 
 namespace {
 
-using vaktest::code_board;
-using Rows = std::vector<std::string>;
 using M = std::uint64_t;
 using T = width<M>;
+using Node = vaktest::core_node<M>;
+using tsuctb::bit;
+using vaktest::Rows;
 
 struct eye_case {
     const char* name;
@@ -28,18 +30,13 @@ struct eye_case {
 };
 
 // Problem loaded with the attacker to move, census and life test run.
-struct read_node {
-    code_board cb;
-    std::shared_ptr<tsuobj<M>> obj;
-    explicit read_node(const Rows& rows) : cb(rows) {
-        cb.pa.to_move = 2;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-        EXPECT_EQ(tsucore::tsumei(*obj, cb.rec())->status, TSU_RUNNING);
-        tsucore::gamvalp(*obj);
-        tsucore::iki(*obj);
-    }
-    M cell(int r, int c) const { return M{1} << obj->region_index[cb.at(r, c)]; }
-};
+Node read_node(const Rows& rows) {
+    Node n;
+    EXPECT_EQ(n.load(rows, 2), TSU_RUNNING);
+    tsucore::gamvalp(n.e());
+    tsucore::iki(n.e());
+    return n;
+}
 
 TEST(CoreEncloseEyes, PocketsJoinOnlyStringsOfBothEyes) {
     const std::vector<eye_case> cases = {
@@ -58,16 +55,16 @@ TEST(CoreEncloseEyes, PocketsJoinOnlyStringsOfBothEyes) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        read_node n(k.rows);
+        const Node n = read_node(k.rows);
         if (::testing::Test::HasFailure()) return;
         const tsuobj<M>& e = *n.obj;
         const candval_t<M>& C = e.cand_eval[T::kind5_index];
-        const M target = M{1} << T::target_index;
-        const M eyes = n.cell(2, 2) | n.cell(3, 3);
+        const M target = bit(T::target_index);
+        const M eyes = n.at(2, 2) | n.at(3, 3);
         // Both pockets are found either way; only the group differs.
         EXPECT_EQ(C.enc_pockets2 & eyes, eyes);
         EXPECT_EQ((e.vald.enc_wall[1] & target) != 0, k.alive);
-        EXPECT_EQ((C.group & n.cell(3, 2)) != 0, k.alive);
+        EXPECT_EQ((C.group & n.at(3, 2)) != 0, k.alive);
         EXPECT_EQ((e.vald.alive & target) != 0, k.alive);
     }
 }

@@ -17,13 +17,15 @@
 #include "solver_core/load.h"
 #include "solver_core/movestack.h"
 #include "solver_core/shichk.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
 using M = std::uint64_t;
-using Rows = std::vector<std::string>;
+using Node = vaktest::core_node<M>;
 using vaktest::code_board;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
 
 // The non-zero patterns, code: value (set B << 8 | set A).
 constexpr const char* kPatternListing = R"(
@@ -91,32 +93,15 @@ const std::map<char, int> kClassStones = {
     {'D', 0x32},  // attacker stone, class 3
 };
 
-struct loaded {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<tsuobj<M>> obj;
-    tsuobj<M>& e() { return *obj; }
-    M bit_at(int r, int c) const {
-        const int i = obj->region_index[cb->at(r, c)];
-        return i >= 0 && i < 64 ? M{1} << i : 0;
-    }
-    M bits(std::initializer_list<std::pair<int, int>> pts) const {
-        M m = 0;
-        for (const auto& [r, c] : pts) m |= bit_at(r, c);
-        return m;
-    }
-};
-
 // Loads rows with the defender (to_move 1) or the attacker (2) to move and reads
 // the node as far as the escape test: census and life test (the grown marked groups).
-loaded load(const Rows& rows, int to_move) {
-    loaded L;
-    L.cb = std::make_unique<code_board>(rows, kClassStones);
-    L.cb->pa.to_move = to_move;
-    L.obj = tsucore::make_object<M>(static_cast<unsigned>(L.cb->n));
-    const ::tsume_rs* rs = tsucore::tsumei(*L.obj, L.cb->rec());
-    EXPECT_EQ(rs->status, TSU_RUNNING);
-    tsucore::gamvalp(*L.obj);
-    tsucore::iki(*L.obj);
+Node load(const Rows& rows, int to_move) {
+    Node L;
+    code_board board(rows, kClassStones);
+    board.pa.to_move = to_move;
+    EXPECT_EQ(L.load(board), TSU_RUNNING);
+    tsucore::gamvalp(L.e());
+    tsucore::iki(L.e());
     return L;
 }
 
@@ -129,8 +114,8 @@ struct edge_case {
     const char* name;
     Rows rows;
     int to_move;
-    std::vector<std::pair<int, int>> esc_pts;
-    std::vector<std::pair<int, int>> esc_moves;
+    vaktest::Cells esc_pts;
+    vaktest::Cells esc_moves;
 };
 
 std::vector<edge_case> edge_cases() {
@@ -196,28 +181,20 @@ std::vector<edge_case> edge_cases() {
 TEST(EscapeCheck, FirstLineShapes) {
     for (const edge_case& c : edge_cases()) {
         SCOPED_TRACE(c.name);
-        loaded L = load(c.rows, c.to_move);
+        Node L = load(c.rows, c.to_move);
         ASSERT_EQ(L.e().esc_desc_count, 2);
         const int before = L.e().gamt_count;
         EXPECT_EQ(tsuctb::escchk(L.e()), 0);
         EXPECT_EQ(L.e().gamt_count, before);
-        const M want_pts = [&] {
-            M m = 0;
-            for (const auto& [r, col] : c.esc_pts) m |= L.bit_at(r, col);
-            return m;
-        }();
-        const M want_moves = [&] {
-            M m = 0;
-            for (const auto& [r, col] : c.esc_moves) m |= L.bit_at(r, col);
-            return m;
-        }();
+        const M want_pts = L.cells(c.esc_pts);
+        const M want_moves = L.cells(c.esc_moves);
         EXPECT_EQ(L.e().vald.esc_pts, want_pts) << std::hex << L.e().vald.esc_pts << " want " << want_pts;
         EXPECT_EQ(L.e().vald.esc_moves, want_moves);
     }
 }
 
 TEST(EscapeCheck, NoDescriptorsLeavesTheRecordEmpty) {
-    loaded L = load({"M.....T", ".......", ".......", ".......", ".......", ".......", "......."}, 1);
+    Node L = load({"M.....T", ".......", ".......", ".......", ".......", ".......", "......."}, 1);
     ASSERT_EQ(L.e().esc_desc_count, 0);
     L.e().vald.esc_pts = 5;  // must be left as it is
     tsuctb::escchk(L.e());
@@ -227,15 +204,15 @@ TEST(EscapeCheck, NoDescriptorsLeavesTheRecordEmpty) {
 
 // A descriptor field that is no index below the width counts as an absent point.
 TEST(EscapeCheck, FieldsOutsideTheTableAreAbsent) {
-    loaded L = load({"M.....T", ".......", ".......", ".......", ".......", ".caac..", ".cbbc.."}, 1);
+    Node L = load({"M.....T", ".......", ".......", ".......", ".......", ".caac..", ".cbbc.."}, 1);
     ASSERT_EQ(L.e().esc_desc_count, 2);
     L.e().esc_desc_count = 1;
-    L.e().esc_desc[0][4] = 64;
+    L.e().esc_desc[0][4] = W;
     L.e().esc_desc[0][5] = -7;
     L.e().esc_desc[0][1] = 1000;
     tsuctb::escchk(L.e());
     // d1 absent: no open flag and no bit for it; set A of code 0 is d0, d1.
-    EXPECT_EQ(L.e().vald.esc_pts, L.bits({{6, 3}, {6, 2}}));
+    EXPECT_EQ(L.e().vald.esc_pts, L.cells({{6, 3}, {6, 2}}));
 }
 
 // --- Ladder escape of a string in atari ---
@@ -293,10 +270,10 @@ TEST(EscapeLadder, StringsInAtari) {
     };
     for (const nige_case& c : cases) {
         SCOPED_TRACE(c.name);
-        loaded L = load(c.rows, 2);
+        Node L = load(c.rows, 2);
         tsuobj<M>& e = L.e();
-        const int g = e.region_index[L.cb->at(c.string_at.first, c.string_at.second)];
-        ASSERT_LT(g, 64);
+        const int g = L.idx(c.string_at.first, c.string_at.second);
+        ASSERT_LT(g, W);
         const b_gamt<M>* s = e.cur_strings[g];
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(s->nlib, 1);
@@ -311,23 +288,23 @@ TEST(EscapeLadder, StringsInAtari) {
 
 // The suicide candidate comes back as the answer.
 TEST(EscapeLadder, IllegalLastCandidateIsTheAnswer) {
-    loaded L = load({"M.....T", ".......", ".......", ".......", ".......", "...XX..", "..XO.X."}, 2);
+    Node L = load({"M.....T", ".......", ".......", ".......", ".......", "...XX..", "..XO.X."}, 2);
     tsuobj<M>& e = L.e();
-    const int g = e.region_index[L.cb->at(6, 3)];
-    EXPECT_EQ(tsuctb::b_nigechk(e, g, 0, e.vald.atari), L.bit_at(6, 4));
+    const int g = L.idx(6, 3);
+    EXPECT_EQ(tsuctb::b_nigechk(e, g, 0, e.vald.atari), L.at(6, 4));
 }
 
 // Calls that do not qualify read nothing and claim nothing.
 TEST(EscapeLadder, CallsOutsideThePreconditions) {
-    loaded L = load({"M.....T", ".......", ".......", "...X...", "..XO...", ".......", "......."}, 2);
+    Node L = load({"M.....T", ".......", ".......", "...X...", "..XO...", ".......", "......."}, 2);
     tsuobj<M>& e = L.e();
     const int count = e.gamt_count;
     const b_gamt<M>* top = e.gamt_cur;
     // Two liberties, an empty point, indexes outside the table.
-    EXPECT_EQ(tsuctb::b_nigechk(e, e.region_index[L.cb->at(4, 3)], 0, e.vald.atari), 0u);
-    EXPECT_EQ(tsuctb::b_nigechk(e, e.region_index[L.cb->at(0, 3)], 0, e.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, L.idx(4, 3), 0, e.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, L.idx(0, 3), 0, e.vald.atari), 0u);
     EXPECT_EQ(tsuctb::b_nigechk(e, -1, 0, e.vald.atari), 0u);
-    EXPECT_EQ(tsuctb::b_nigechk(e, 64, 0, e.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, W, 0, e.vald.atari), 0u);
     expect_stack_kept(e, count, top);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,35 +13,38 @@
 #include "solver_core/btlchk.h"
 #include "solver_core/gamval0.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/trial.h"
-#include "tests/support/node64.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 #include "tests/support/tiny_problems.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
+using Node = vaktest::core_node<M>;
 using Sets = tsucore::gv0_sets<M>;
 using Prep = tsucore::gv0_prep<M>;
-using vaktest::code_board;
-using vaktest::node64::attacker_node;
-using vaktest::node64::descend;
-using vaktest::node64::load;
-using vaktest::node64::Node;
-constexpr int W = 64;
+using tsucore::cnt;
+using tsucore::has;
+using tsucore::high;
+using tsucore::low;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::attacker_node;
+using vaktest::checked;
+using vaktest::node_recipe;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
 
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-bool has(M m, int i) { return (m & bit(i)) != 0; }
-
-// The ordering's part before the evaluation (entries 0 to 62 of the row
-// zeroed), the set-up and the full scoring's preparation, whatever path the
+// The ordering's part before the evaluation (the row zeroed below the pass
+// entry), the set-up and the full scoring's preparation, whatever path the
 // set-up chose.
 void prepare(Obj& e, Sets& s, Prep& p) {
-    for (int i = 0; i < W - 1; ++i) e.cand_priority[e.depth][i] = 0;
+    for (int i = 0; i < width<M>::pass_index; ++i) e.cand_priority[e.depth][i] = 0;
     tsucore::gamval0_setup(e, s);
     tsucore::gamval0_prepare(e, s, p);
 }
@@ -63,43 +65,6 @@ struct Stack {
                reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map) {}
     bool operator==(const Stack&) const = default;
 };
-
-struct Recipe {
-    Rows rows;
-    int to_move;
-    int move;  // the defender's first move (region index), -1 for the root
-};
-
-Node build(const Recipe& r) {
-    Node P = load(r.rows, r.to_move);
-    if (r.move >= 0) descend(P.e(), r.move);
-    return P;
-}
-
-// Attacker nodes of random small problems: roots with the attacker to move and
-// children of the first defender moves of roots with the defender to move.
-std::vector<Recipe> random_nodes(int problems, unsigned seed) {
-    std::vector<Recipe> out;
-    std::mt19937 rng(seed);
-    const vaktest::tiny_place places[] = {vaktest::tiny_place::corner, vaktest::tiny_place::edge,
-                                          vaktest::tiny_place::centre};
-    for (int k = 0; k < problems; ++k) {
-        const vaktest::tiny_problem tp = vaktest::random_tiny(rng, places[k % 3], 10, 16);
-        if (attacker_node(load(tp.rows, 2).e())) out.push_back({tp.rows, 2, -1});
-        Node P = load(tp.rows, 1);
-        Obj& e = P.e();
-        if (e.cur_ply.state != 1 || e.defender_to_move != 1) continue;
-        int done = 0;
-        for (M m = e.vald.tmask & ~e.cur_ply.excluded & e.region_mask; m && done < 3; m &= m - 1) {
-            const Recipe r{tp.rows, 1, std::countr_zero(m)};
-            Node C = load(tp.rows, 1);
-            if (!descend(C.e(), r.move)) continue;
-            ++done;
-            if (attacker_node(C.e())) out.push_back(r);
-        }
-    }
-    return out;
-}
 
 // Takes candidate u out of the tried set, as for a move the node check did
 // not play, and fills its trial slots (string records, string map, record)
@@ -135,11 +100,11 @@ bool plain(const Obj& e, int p) {
     const vald_t<M>& v = e.vald;
     const b_gamt<M>* t = tsucore::trial_string(e, p, p);
     if (!t || (t->string & v.ladder_strings2)) return false;
-    if (has(e.free_empty | e.weak_nbr_moves | v.kos_def | v.enc_gaps[0] | e.cand_eval[63].enc_pockets2, p))
+    if (has(e.free_empty | e.weak_nbr_moves | v.kos_def | v.enc_gaps[0] | e.cand_eval[kCurrent].enc_pockets2, p))
         return false;
     if (has(e.class2_pts | e.class3_pts, p)) return false;
     if (e.cand_eval[p].ladder_strs & (e.goal_mask | v.tgroup)) return false;
-    const b_gamt<M>* T = e.cur_strings[61];
+    const b_gamt<M>* T = e.cur_strings[width<M>::target_index];
     if (T && has(T->libs, p)) return false;
     return true;
 }
@@ -153,8 +118,8 @@ int stored(int level, const Obj& e, int p) { return level <= 1 ? 1 : level - 1 +
 // the move stack is as it was.
 TEST(Gamval0Levels, RandomNodesKeepTheInvariants) {
     int nodes = 0, scored = 0;
-    for (const Recipe& r : random_nodes(60, 20261216)) {
-        Node P = build(r);
+    for (const node_recipe& r : vaktest::random_attacker_nodes<M>(60, 20261216)) {
+        Node P = vaktest::build<M>(r);
         Obj& e = P.e();
         const int d = e.depth;
         Sets s;
@@ -186,22 +151,22 @@ TEST(Gamval0Levels, RandomNodesKeepTheInvariants) {
 // 0x80 when nothing else claims it.
 TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
     int checked = 0, level = 0;
-    for (const Recipe& r : random_nodes(40, 7)) {
+    for (const node_recipe& r : vaktest::random_attacker_nodes<M>(40, 7)) {
         int u = -1;
         {
-            Node P0 = build(r);
+            Node P0 = vaktest::build<M>(r);
             Sets s0;
             Prep p0;
             prepare(P0.e(), s0, p0);
             const M tried = s0.L & P0.e().vald.tried;
             if (!tried) continue;
-            u = std::countr_zero(tried);
+            u = low(tried);
         }
         int prio[2][W];
         M mask[2];
         bool quiet = false;
         for (int g = 0; g < 2; ++g) {
-            Node P = build(r);
+            Node P = vaktest::build<M>(r);
             Obj& e = P.e();
             untry(e, u, g ? ~M{0} : M{0});
             Sets s;
@@ -212,7 +177,7 @@ TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
             std::memcpy(prio[g], e.cand_priority[e.depth], sizeof prio[g]);
             mask[g] = e.cur_ply.cand_mask;
             quiet = !has(e.weak_nbr_moves | e.free_empty | e.edge_run | e.zone_moves | e.zone_moves2 |
-                             e.cand_eval[63].enc_pockets2,
+                             e.cand_eval[kCurrent].enc_pockets2,
                          u) &&
                     e.zone_gain[u] == 0;
             if (g == 1 && quiet) {
@@ -235,19 +200,19 @@ TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
 // the additions).
 TEST(Gamval0Levels, GoalLadderAndCaptureBackScoreTheTopLevels) {
     int checked = 0;
-    for (const Recipe& r : random_nodes(60, 99)) {
-        Node P = build(r);
+    for (const node_recipe& r : vaktest::random_attacker_nodes<M>(60, 99)) {
+        Node P = vaktest::build<M>(r);
         Obj& e = P.e();
         Sets s;
         Prep p;
         prepare(e, s, p);
         const vald_t<M>& v = e.vald;
         M cands = 0;
-        for (M m = s.L; m; m &= m - 1)
-            if (plain(e, std::countr_zero(m))) cands |= bit(std::countr_zero(m));
-        if (std::popcount(cands) < 2) continue;
-        const int lad = std::countr_zero(cands);
-        const int cb = 63 - std::countl_zero(cands);
+        for (int q : points(s.L))
+            if (plain(e, q)) cands |= bit(q);
+        if (cnt(cands) < 2) continue;
+        const int lad = low(cands);
+        const int cb = high(cands);
         e.cand_eval[lad].ladder_strs |= (e.goal_mask | v.tgroup) & e.gamt_cur->stones[1];
         if (!(e.cand_eval[lad].ladder_strs & (e.goal_mask | v.tgroup))) continue;
         e.cap_back = bit(cb);
@@ -267,11 +232,11 @@ TEST(Gamval0Levels, GoalLadderAndCaptureBackScoreTheTopLevels) {
 // 0x580, or 0x300 against 0x200 for a marked candidate).
 TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
     int checked = 0;
-    for (const Recipe& r : random_nodes(300, 4242)) {
+    for (const node_recipe& r : vaktest::random_attacker_nodes<M>(300, 4242)) {
         int prio[2] = {0, 0};
         bool ok = true;
         for (int g = 0; g < 2 && ok; ++g) {
-            Node P = build(r);
+            Node P = vaktest::build<M>(r);
             Obj& e = P.e();
             Sets s;
             Prep pr;
@@ -282,8 +247,7 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             // comparison looks at.
             int p = -1, list[W];
             int n = 0;
-            for (M m = s.L; m; m &= m - 1) {
-                const int c = std::countr_zero(m);
+            for (int c : points(s.L)) {
                 if (p < 0 && plain(e, c)) p = c;
                 else if (has(v.tried, c) && !has(e.weak_nbr_moves | e.free_empty | v.ladder_strings2, c)) list[n++] = c;
             }
@@ -295,7 +259,7 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             // Two attacker strings with two liberties next to p give no flag.
             const M two = e.adj_mask[p] & S0 & v.lib2 & ~v.atari;
             if (two) {
-                const b_gamt<M>* a = e.cur_strings[std::countr_zero(two)];
+                const b_gamt<M>* a = e.cur_strings[low(two)];
                 if (!a || (two & ~a->string)) {
                     ok = false;
                     break;
@@ -306,8 +270,8 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
                 ok = false;
                 break;
             }
-            const int x = std::countr_zero(S0);
-            const int y = std::countr_zero(rest);
+            const int x = low(S0);
+            const int y = low(rest);
             quiet_adjustments(e);
             e.vald.small_areas = 0;
             for (M& h : e.safe_gain) h = 0;
@@ -338,18 +302,21 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
 // no defender stone next to it in atari ends at 1, the lowest priority.
 TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
     int runs = 0, kos = 0;
-    for (const Recipe& r : random_nodes(60, 515)) {
+    for (const node_recipe& r : vaktest::random_attacker_nodes<M>(60, 515)) {
         int level[2] = {0, 0};
         int p = -1;
         for (int g = 0; g < 2; ++g) {
-            Node P = build(r);
+            Node P = vaktest::build<M>(r);
             Obj& e = P.e();
             Sets s;
             Prep pr;
             prepare(e, s, pr);
             if (p < 0) {
-                for (M m = s.L & ~e.corner_pts; m && p < 0; m &= m - 1)
-                    if (plain(e, std::countr_zero(m))) p = std::countr_zero(m);
+                for (int q : points(s.L & ~e.corner_pts))
+                    if (plain(e, q)) {
+                        p = q;
+                        break;
+                    }
                 if (p < 0) break;
             }
             e.edge_run = g ? bit(p) : M{0};
@@ -361,7 +328,7 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
         EXPECT_EQ(level[1], expect) << "candidate " << p << "\n" << vaktest::board_text(r.rows);
         ++runs;
 
-        Node P = build(r);
+        Node P = vaktest::build<M>(r);
         Obj& e = P.e();
         Sets s;
         Prep pr;
@@ -370,7 +337,7 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
         const b_gamt<M>* t = tsucore::trial_string(e, p, p);
         const candval_t<M>& R = e.cand_eval[p];
         const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
-        if (std::popcount((t->captured | R.ladder_strs) & S1) >= 2) continue;
+        if (cnt((t->captured | R.ladder_strs) & S1) >= 2) continue;
         if (S0 & v.atari & ~R.atari) continue;
         if (e.adj_mask[p] & t->stones[1] & R.atari) continue;
         if (R.eyes_att & v.kos_att) continue;
@@ -420,29 +387,27 @@ int race_level(const Obj& e, int p) {
 TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
     int race = 0;
     for (const Rows& rows : {kRaceA, kRaceC}) {
-        Node P = load(rows);
+        Node P = checked<M>(rows);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         // The race of the current position as the reading gives it on the
         // set-up, before the preparation drops its moves for safe gains.
         Sets s;
         Prep pr;
-        for (int i = 0; i < W - 1; ++i) e.cand_priority[e.depth][i] = 0;
+        for (int i = 0; i < width<M>::pass_index; ++i) e.cand_priority[e.depth][i] = 0;
         tsucore::gamval0_setup(e, s);
-        const M moves = tsucore::btlchk(e, 63) & s.L;
+        const M moves = tsucore::btlchk(e, kCurrent) & s.L;
         const int str = e.race_str;
         ASSERT_GE(str, 0) << vaktest::board_text(rows);
         tsucore::gamval0_prepare(e, s, pr);
         e.race_str = str;
         quiet_adjustments(e);
         e.race_moves = moves;
-        for (M m = moves; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(moves)) {
             if (plain(e, p)) e.safe_gain[p] = 0;
         }
         tsucore::gamval0_levels(e, s, pr);
-        for (M m = moves; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(moves)) {
             if (!plain(e, p)) continue;
             EXPECT_EQ(e.cand_priority[e.depth][p], stored(race_level(e, p), e, p)) << "candidate " << p;
             ++race;
@@ -453,7 +418,7 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
     for (const Rows& rows : {kLadderA, kLadderB}) {
         int prio[2][W];
         for (int g = 0; g < 2; ++g) {
-            Node P = load(rows);
+            Node P = checked<M>(rows);
             Obj& e = P.e();
             ASSERT_TRUE(attacker_node(e));
             Sets s;
@@ -463,15 +428,14 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
             e.race_moves = g ? s.L : M{0};
             tsucore::gamval0_levels(e, s, pr);
             std::memcpy(prio[g], e.cand_priority[e.depth], sizeof prio[g]);
-            for (M m = s.L; m; m &= m - 1) EXPECT_GE(prio[g][std::countr_zero(m)], 1);
+            for (int q : points(s.L)) EXPECT_GE(prio[g][q], 1);
         }
-        Node P = load(rows);
+        Node P = checked<M>(rows);
         Obj& e = P.e();
         Sets s;
         Prep pr;
         prepare(e, s, pr);
-        for (M m = s.L; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(s.L)) {
             if (e.safe_gain[p]) continue;  // compared candidates read race_moves of their own
             EXPECT_EQ(prio[0][p], prio[1][p]) << "candidate " << p << "\n" << vaktest::board_text(rows);
         }

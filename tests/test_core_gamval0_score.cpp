@@ -2,7 +2,6 @@
 // scoring and the full scoring's preparation on checked nodes.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,33 +12,35 @@
 #include "solver_core/gamval0_score.h"
 #include "solver_core/kernel.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/trial.h"
-#include "tests/support/node64.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 #include "tests/support/tiny_problems.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
+using Node = vaktest::core_node<M>;
 using Sets = tsucore::gv0_sets<M>;
 using Prep = tsucore::gv0_prep<M>;
-using vaktest::code_board;
-using vaktest::node64::attacker_node;
-using vaktest::node64::descend;
-using vaktest::node64::load;
-using vaktest::node64::Node;
-constexpr int W = 64;
+using tsucore::cnt;
+using tsucore::has;
+using tsucore::low;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::attacker_node;
+using vaktest::checked;
+using vaktest::node_recipe;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
 
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-bool has(M m, int i) { return (m & bit(i)) != 0; }
-
-// The ordering's part before the evaluation: entries 0 to 62 of the row zeroed.
+// The ordering's part before the evaluation: the row zeroed below the pass entry.
 bool setup(Obj& e, Sets& s) {
-    for (int i = 0; i < W - 1; ++i) e.cand_priority[e.depth][i] = 0;
+    for (int i = 0; i < width<M>::pass_index; ++i) e.cand_priority[e.depth][i] = 0;
     return tsucore::gamval0_setup(e, s);
 }
 
@@ -61,70 +62,30 @@ struct Stack {
     }
 };
 
-// A node of a test problem: the rows, who moves first, and the defender's
-// first move (region index) when the node is a child of the root.
-struct Recipe {
-    Rows rows;
-    int to_move;
-    int move;
-};
-
-Node build(const Recipe& r) {
-    Node P = load(r.rows, r.to_move);
-    if (r.move >= 0) descend(P.e(), r.move);
-    return P;
-}
-
-// Attacker nodes of random small problems: each root with the attacker to
-// move, and the children of the first defender moves of roots with the
-// defender to move.
-std::vector<Recipe> random_nodes(int problems) {
-    std::vector<Recipe> out;
-    std::mt19937 rng(20261216);
-    const vaktest::tiny_place places[] = {vaktest::tiny_place::corner, vaktest::tiny_place::edge,
-                                          vaktest::tiny_place::centre};
-    for (int k = 0; k < problems; ++k) {
-        const vaktest::tiny_problem tp = vaktest::random_tiny(rng, places[k % 3], 10, 16);
-        if (attacker_node(load(tp.rows, 2).e())) out.push_back({tp.rows, 2, -1});
-        Node P = load(tp.rows, 1);
-        Obj& e = P.e();
-        if (e.cur_ply.state != 1 || e.defender_to_move != 1) continue;
-        int done = 0;
-        for (M m = e.vald.tmask & ~e.cur_ply.excluded & e.region_mask; m && done < 3; m &= m - 1) {
-            const Recipe r{tp.rows, 1, std::countr_zero(m)};
-            Node C = load(tp.rows, 1);
-            if (!descend(C.e(), r.move)) continue;
-            ++done;
-            if (attacker_node(C.e())) out.push_back(r);
-        }
-    }
-    return out;
-}
-
 // Open positions with loose attacker stones around the target, attacker to
 // move, for rules that the framed random problems seldom reach.
-std::vector<Recipe> open_nodes() {
-    std::vector<Recipe> out;
+std::vector<node_recipe> open_nodes() {
+    std::vector<node_recipe> out;
     for (const Rows& rows :
          {Rows{"M.....T", "..X....", ".XO....", "..XX...", "....X..", "...XO..", "....X.."},
           Rows{"XXXO....", "X.XO....", "XXXO....", "OOO.....", "........", "MMMM.XXX", ".OOOOOO.", ".OT....."},
           Rows{"M..X...", ".X.O...", "..OTO..", ".X.O.X.", "...X...", ".......", "......."},
           Rows{"MMMMMMM", "M.X...M", "M.OOX.M", "MXOT.XM", "M.OO..M", "M..X..M", "MMMMMMM"}})
-        if (attacker_node(load(rows, 2).e())) out.push_back({rows, 2, -1});
+        if (attacker_node(checked<M>(rows, 2).e())) out.push_back({rows, 2, -1});
     return out;
 }
 
 // Random nodes and the open positions.
-std::vector<Recipe> test_nodes(int problems) {
-    std::vector<Recipe> out = random_nodes(problems);
-    for (const Recipe& r : open_nodes()) out.push_back(r);
+std::vector<node_recipe> test_nodes(int problems) {
+    std::vector<node_recipe> out = vaktest::random_attacker_nodes<M>(problems, 20261216);
+    for (const node_recipe& r : open_nodes()) out.push_back(r);
     return out;
 }
 
 template <class F>
 void for_random_nodes(int problems, F&& f) {
-    for (const Recipe& r : test_nodes(problems)) {
-        Node P = build(r);
+    for (const node_recipe& r : test_nodes(problems)) {
+        Node P = vaktest::build<M>(r);
         f(P, r.rows);
     }
 }
@@ -191,7 +152,7 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
         Prep pr;
         tsucore::gamval0_prepare(e, s, pr);
         ++nodes;
-        analysed += std::popcount(pr.analysed);
+        analysed += cnt(pr.analysed);
         const std::string where = vaktest::board_text(rows);
         EXPECT_TRUE(st.same(e)) << where;
         EXPECT_EQ(pr.analysed & ~(s.L & e.vald.tried), 0u) << where;
@@ -271,19 +232,19 @@ struct Outcome {
 // scoring and no target-zone count.
 TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
     int checked = 0;
-    for (const Recipe& r : test_nodes(40)) {
-        Node P0 = build(r);
+    for (const node_recipe& r : test_nodes(40)) {
+        Node P0 = vaktest::build<M>(r);
         Sets s0;
         setup(P0.e(), s0);
         const M tried = s0.L & P0.e().vald.tried;
         if (!tried) continue;
-        const int u = std::countr_zero(tried);
+        const int u = low(tried);
         for (bool full : {false, true}) {
             Outcome* res[2] = {nullptr, nullptr};
             Outcome keep[2] = {Outcome(P0.e()), Outcome(P0.e())};
             Prep pr[2];
             for (int g = 0; g < 2; ++g) {
-                Node P = build(r);
+                Node P = vaktest::build<M>(r);
                 Obj& e = P.e();
                 untry(e, u, g ? ~M{0} : M{0});
                 Sets s;
@@ -294,7 +255,7 @@ TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
                     tsucore::gamval0_simple(e, s);
                     ASSERT_TRUE(has(s.L, u));
                     EXPECT_EQ(e.ob_by_move[e.depth][u], e.ob_result_cur);
-                    const int nE = std::popcount(e.adj_mask[u] & e.vald.empty);
+                    const int nE = cnt(e.adj_mask[u] & e.vald.empty);
                     EXPECT_GE(e.cand_priority[e.depth][u], 0x30 + nE);
                 }
                 keep[g] = Outcome(e);
@@ -318,15 +279,15 @@ TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
 // candidate without a laddered string scores 0xA00 plus twice that count.
 TEST(Gamval0Simple, CaptureBackAndEdgeRunLevels) {
     int checked = 0;
-    for (const Recipe& r : test_nodes(40)) {
-        Node P = build(r);
+    for (const node_recipe& r : test_nodes(40)) {
+        Node P = vaktest::build<M>(r);
         Obj& e = P.e();
         Sets s;
         setup(e, s);
         const vald_t<M>& v = e.vald;
-        const M plain = s.L & ~e.free_empty & ~e.cand_eval[63].enc_pockets2 & ~e.weak_nbr_moves & ~e.cap_back &
+        const M plain = s.L & ~e.free_empty & ~e.cand_eval[kCurrent].enc_pockets2 & ~e.weak_nbr_moves & ~e.cap_back &
                         ~e.edge_run & ~v.ladder_strings2;
-        if (std::popcount(plain) < 3) continue;
+        if (cnt(plain) < 3) continue;
         int list[W];
         const int n = tsucore::bptstk(plain, list);
         const int cb = list[n - 1], er = list[0];
@@ -337,16 +298,15 @@ TEST(Gamval0Simple, CaptureBackAndEdgeRunLevels) {
         auto counts = [&](int p) {
             const candval_t<M>& R = e.cand_eval[p];
             const bool t = has(v.tried, p);
-            return 2 * std::popcount((t ? R.enc_area : 0) & v.open_area[0]) +
-                   (t ? std::popcount(v.tmask & ~R.tgt_zone) : 0) + std::popcount(e.adj_mask[p] & v.empty) +
-                   e.zone_gain[p] + (has(v.single_shared[0], p) ? 0x10 : 0);
+            return 2 * cnt((t ? R.enc_area : 0) & v.open_area[0]) + (t ? cnt(v.tmask & ~R.tgt_zone) : 0) +
+                   cnt(e.adj_mask[p] & v.empty) + e.zone_gain[p] + (has(v.single_shared[0], p) ? 0x10 : 0);
         };
         const int pc = e.cand_priority[d][cb], pe = e.cand_priority[d][er];
         EXPECT_GE(pc - counts(cb), 0xB00);
         EXPECT_LE(pc - counts(cb), 0xB00 + 8);
         EXPECT_GE(pe - counts(er), 0xA00);
         EXPECT_LE(pe - counts(er), 0xA00 + 8);
-        for (M m = s.L & ~bit(cb); m; m &= m - 1) EXPECT_LT(e.cand_priority[d][std::countr_zero(m)], pc);
+        for (int q : points(s.L & ~bit(cb))) EXPECT_LT(e.cand_priority[d][q], pc);
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -358,9 +318,9 @@ TEST(Gamval0Simple, CaptureBackAndEdgeRunLevels) {
 // filled it.
 TEST(Gamval0Score, EmptyCandidateList) {
     int checked = 0;
-    for (const Recipe& r : test_nodes(20)) {
+    for (const node_recipe& r : test_nodes(20)) {
         for (bool full : {false, true}) {
-            Node P = build(r);
+            Node P = vaktest::build<M>(r);
             Obj& e = P.e();
             e.cur_ply.excluded |= e.region_mask;
             Sets s;
@@ -396,7 +356,7 @@ TEST(Gamval0Score, EmptyCandidateList) {
 // own wall) takes the ladder level of the quiet moves, far above the plain
 // moves of the area.
 TEST(Gamval0Simple, LadderOnTheCuttingStone) {
-    Node P = load({"MOX.OM#", "M...OM#", "MTOOMM#", "MMMMM##", "#######", "#######", "#######"}, 2);
+    Node P = checked<M>({"MOX.OM#", "M...OM#", "MTOOMM#", "MMMMM##", "#######", "#######", "#######"}, 2);
     Obj& e = P.e();
     ASSERT_TRUE(attacker_node(e));
     Sets s;
@@ -409,7 +369,7 @@ TEST(Gamval0Simple, LadderOnTheCuttingStone) {
     EXPECT_TRUE(e.cand_eval[p].ladder_strs & bit(P.idx(0, 1)));
     EXPECT_GE(e.cand_priority[d][p], 0x540);
     EXPECT_LT(e.cand_priority[d][p], 0x580);
-    for (M m = s.L & ~bit(p); m; m &= m - 1) EXPECT_LT(e.cand_priority[d][std::countr_zero(m)], 0x300);
+    for (int q : points(s.L & ~bit(p))) EXPECT_LT(e.cand_priority[d][q], 0x300);
 }
 
 // A free point whose trial group holds attacker stones outside its own
@@ -417,15 +377,14 @@ TEST(Gamval0Simple, LadderOnTheCuttingStone) {
 // rules; a free point without such a group keeps the free level 0x30.
 TEST(Gamval0Simple, FreePointThatJoinsTheGroup) {
     int checked = 0;
-    for (const Recipe& r : test_nodes(60)) {
-        Node P = build(r);
+    for (const node_recipe& r : test_nodes(60)) {
+        Node P = vaktest::build<M>(r);
         Obj& e = P.e();
         Sets s;
         setup(e, s);
         const vald_t<M>& v = e.vald;
         int joins = -1, stays = -1;
-        for (M m = s.L & ~e.cand_eval[63].enc_pockets2; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(s.L & ~e.cand_eval[kCurrent].enc_pockets2)) {
             const b_gamt<M>* t = tsucore::trial_string(e, p, p);
             if (!t) continue;
             const bool j = e.cand_eval[p].group & t->stones[0] & ~t->string & ~v.enc_wall[0];
@@ -437,8 +396,8 @@ TEST(Gamval0Simple, FreePointThatJoinsTheGroup) {
         EXPECT_EQ(e.free_empty, bit(stays));
         const int d = e.depth;
         const candval_t<M>& R = e.cand_eval[stays];
-        const int counts = 2 * std::popcount(R.enc_area & v.open_area[0]) + std::popcount(v.tmask & ~R.tgt_zone) +
-                           std::popcount(e.adj_mask[stays] & v.empty) + e.zone_gain[stays] +
+        const int counts = 2 * cnt(R.enc_area & v.open_area[0]) + cnt(v.tmask & ~R.tgt_zone) +
+                           cnt(e.adj_mask[stays] & v.empty) + e.zone_gain[stays] +
                            (has(v.single_shared[0], stays) ? 0x10 : 0);
         EXPECT_GE(e.cand_priority[d][stays] - counts, 0x30);
         EXPECT_LE(e.cand_priority[d][stays] - counts, 0x30 + 8);

@@ -8,7 +8,6 @@
 // the real eye-space analysis.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,55 +17,30 @@
 
 #include "solver_core/gamval1.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/mechk.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 #include "tests/support/tiny_problems.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-constexpr int W = 64;
-
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-
-struct Node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-};
+using Node = vaktest::core_node<M>;
+using stack_copy = vaktest::stack_copy<M>;
+using tsucore::cnt;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
+constexpr int kTarget = width<M>::target_index;
 
 // Loads rows with the defender to move and checks the root node; false when
 // the node is not open.
-bool load(Node& P, const Rows& rows) {
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = 1;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    Obj& e = *P.obj;
-    if (tsucore::tsumei(e, P.cb->rec())->status != TSU_RUNNING) return false;
-    if (e.defender_to_move != 1) return false;
-    return tsucore::tsuchk(e) == -1 && e.cur_ply.state == 1;
-}
-
-struct stack_copy {
-    std::vector<unsigned char> gamt, maps;
-    int count;
-    const b_gamt<M>* top;
-    explicit stack_copy(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          count(e.gamt_count),
-          top(e.gamt_cur) {}
-    bool operator==(const stack_copy&) const = default;
-};
+bool load(Node& P, const Rows& rows) { return vaktest::try_open_root(P, rows, 1) && P.e().defender_to_move == 1; }
 
 // Start-up and urgent-reply test; the eye-space results start empty.
 struct lv_run {
@@ -95,7 +69,7 @@ int prio(const Obj& e, int a) { return e.cand_priority[e.depth][a]; }
 int v3_tail(const Obj& e, int a, int E0) {
     const candval_t<M>& x = e.cand_eval[a];
     int lv = E0 - ((e.corner_pts & bit(a)) ? 1 : 0);
-    if (x.eye_areas2 && !(x.eye_areas2 & e.eye_twice)) lv += 10 - 4 * std::popcount(x.eye_areas2 & x.shared_libs);
+    if (x.eye_areas2 && !(x.eye_areas2 & e.eye_twice)) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
     return lv;
 }
 
@@ -122,7 +96,7 @@ struct open_node {
         EXPECT_TRUE(r.s.L & bit(b));
         EXPECT_TRUE(r.s.L & bit(c35));
         // An eye point of another eye record: always its order number plus 32.
-        e.eye_info[63].other_eyes = bit(c35);
+        e.eye_info[kCurrent].other_eyes = bit(c35);
     }
     Obj& e() { return P.e(); }
 };
@@ -164,11 +138,11 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     e.cur_ply.cand_mask = bit(N.a);
     e.eye_info[N.a].eyes_used = 1;
     e.cand_eval[N.a].me_counts[0] = 100;
-    e.cand_eval[63].me_counts[0] = 50;
+    e.cand_eval[kCurrent].me_counts[0] = 50;
     ASSERT_FALSE(e.cand_eval[N.a].cnn_cand & bit(far));
-    e.area_table_count = 64;
-    e.area_table[63].sure = bit(61) | bit(N.a);
-    e.area_table[63].points = bit(far);
+    e.area_table_count = W;
+    e.area_table[W - 1].sure = bit(kTarget) | bit(N.a);
+    e.area_table[W - 1].points = bit(far);
     N.r.x.NTWO = 0;
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     EXPECT_EQ(prio(e, N.a), v3_tail(e, N.a, 1280 - 100));
@@ -181,10 +155,10 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     f.cur_ply.cand_mask = bit(N2.a);
     f.eye_info[N2.a].eyes_used = 1;
     f.cand_eval[N2.a].me_counts[0] = 100;
-    f.cand_eval[63].me_counts[0] = 50;
-    f.area_table_count = 64;
-    f.area_table[63].sure = bit(61) | bit(N2.a);
-    f.area_table[63].points = bit(N2.a);
+    f.cand_eval[kCurrent].me_counts[0] = 50;
+    f.area_table_count = W;
+    f.area_table[W - 1].sure = bit(kTarget) | bit(N2.a);
+    f.area_table[W - 1].points = bit(N2.a);
     tsucore::gamval1_eye_levels(f, N2.r.s, N2.r.x);
     EXPECT_EQ(prio(f, N2.a), v3_tail(f, N2.a, 768));
 }
@@ -220,7 +194,7 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
 TEST(Gv1Levels, VariantTwoOrderLevels) {
     open_node N;
     Obj& e = N.e();
-    ASSERT_LT(tsucore::me_nsure(e.eye_info[63]), 2);
+    ASSERT_LT(tsucore::me_nsure(e.eye_info[kCurrent]), 2);
     e.g1_case = 1;  // no marked move, no two-eye move: variant 2
     e.cur_ply.cand_mask = N.r.s.L & ~bit(N.b);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
@@ -236,7 +210,7 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
     lv_run r = start(e);
     ASSERT_FALSE(r.urgent);
     e.vald.alive_flags = 0;
-    ASSERT_LT(tsucore::me_nsure(e.eye_info[63]), 2);
+    ASSERT_LT(tsucore::me_nsure(e.eye_info[kCurrent]), 2);
     const vald_t<M>& v = e.vald;
     e.g1_case = 1;
     e.cur_ply.cand_mask = r.s.L;
@@ -244,8 +218,8 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
     // A move of the mask that captures nothing, is no shared liberty and no
     // lost move, and joins a string of three or more stones starts from 512.
     const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1];
-    const M M11 = tsucore::me_m(e.eye_info[63], 11), M24 = tsucore::me_m(e.eye_info[63], 24);
-    const M M35 = tsucore::me_m(e.eye_info[63], 35);
+    const M M11 = tsucore::me_m(e.eye_info[kCurrent], 11), M24 = tsucore::me_m(e.eye_info[kCurrent], 24);
+    const M M35 = tsucore::me_m(e.eye_info[kCurrent], 35);
     int seen = 0;
     for (int k = 0; k < r.s.n; ++k) {
         const int a = r.s.list[k];
@@ -253,12 +227,12 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
         if (!t || t->nstone < 3 || ((t->captured | e.cand_eval[a].ladder_strs) & SA)) continue;
         if ((v.shared_libs[1] | v.ladder_strings2 | M35) & bit(a)) continue;
         if (tsucore::me_m(e.eye_info[a], 0) & t->string) continue;
-        const M r1a = tsucore::me_m(e.eye_info[a], 1) & ~(bit(a) | tsucore::me_m(e.eye_info[63], 1));
+        const M r1a = tsucore::me_m(e.eye_info[a], 1) & ~(bit(a) | tsucore::me_m(e.eye_info[kCurrent], 1));
         if (r1a) continue;
-        const int K2 = std::popcount((M24 | M11) & e.adj_mask[a] & ~SD);
+        const int K2 = cnt((M24 | M11) & e.adj_mask[a] & ~SD);
         int lv = 512 + K2 - ((e.corner_pts & bit(a)) ? 1 : 0);
         const candval_t<M>& x = e.cand_eval[a];
-        if (x.eye_areas2 & ~v.forbid_area) lv += 10 - 4 * std::popcount(x.eye_areas2 & x.shared_libs);
+        if (x.eye_areas2 & ~v.forbid_area) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
         EXPECT_EQ(prio(e, a), lv) << a;
         ++seen;
     }
@@ -269,8 +243,8 @@ TEST(Gv1Levels, VariantOneOrderLevelsAndPathPoints) {
     open_node N;
     Obj& e = N.e();
     e.g1_case = 8;  // variant 1
-    const M P61adj = e.cur_strings[61]->adjacent;
-    e.cur_ply.cand_mask = bit(N.a) | (P61adj & e.vald.tmask_open);
+    const M target_adj = e.cur_strings[kTarget]->adjacent;
+    e.cur_ply.cand_mask = bit(N.a) | (target_adj & e.vald.tmask_open);
     e.link_moves = bit(N.a);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     // A path point never stays below 513.
@@ -278,7 +252,7 @@ TEST(Gv1Levels, VariantOneOrderLevelsAndPathPoints) {
     EXPECT_EQ(prio(e, N.b), e.cand_order[N.b] + 96);
     EXPECT_EQ(prio(e, N.c35), e.cand_order[N.c35] + 32);
     EXPECT_TRUE(e.cur_ply.cand_mask & bit(N.a));
-    EXPECT_EQ(e.free_nbrs[N.a], std::popcount(e.adj_mask[N.a] & ~(e.gamt_cur->stones[1] | e.vald.enc_area[0])));
+    EXPECT_EQ(e.free_nbrs[N.a], cnt(e.adj_mask[N.a] & ~(e.gamt_cur->stones[1] | e.vald.enc_area[0])));
 }
 
 // Random eye-space results over the candidates of the node.
@@ -287,8 +261,8 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     const M L = r.s.L;
     const auto sub = [&](M m) {
         M out = 0;
-        for (M k = m; k; k &= k - 1)
-            if (coin(rng)) out |= k & (~k + 1);
+        for (int q : points(m))
+            if (coin(rng)) out |= bit(q);
         return out;
     };
     const M reg = e.region_mask;
@@ -298,7 +272,7 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     e.eye_space_adj = sub(reg & ~e.eye_space);
     e.eye_space_ring = sub(reg);
     e.link_moves = small(rng) == 0 ? sub(L) : 0;
-    e.two_eye_moves = small(rng) == 0 ? sub(L) | (coin(rng) ? bit(61) : 0) : 0;
+    e.two_eye_moves = small(rng) == 0 ? sub(L) | (coin(rng) ? bit(kTarget) : 0) : 0;
     e.goal_moves = small(rng) == 0 ? sub(L) : 0;
     e.small_sure = small(rng) == 0 ? sub(L) : 0;
     e.edge_eye_moves = sub(reg);
@@ -314,8 +288,7 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     r.x.MK = small(rng) == 0 ? sub(L) : 0;
     // Eye records of the tried candidates, then wild values.
     std::uniform_int_distribution<int> cost(-3000, 6000);
-    for (M m = L & e.vald.tried; m; m &= m - 1) {
-        const int a = std::countr_zero(m);
+    for (int a : points(L & e.vald.tried)) {
         tsucore::mechk(e, a);
         if (coin(rng)) {
             e.cand_eval[a].me_counts[0] = cost(rng);
@@ -324,11 +297,11 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
             e.eye_info[a].eyes_listed = small(rng);
         }
     }
-    e.area_table_count = std::uniform_int_distribution<int>(0, 64)(rng);
+    e.area_table_count = std::uniform_int_distribution<int>(0, W)(rng);
     for (int i = 0; i < e.area_table_count; ++i) {
         g1_area<M>& g = e.area_table[i];
-        g.sure = sub(L | bit(61));
-        g.main = sub(L | bit(61));
+        g.sure = sub(L | bit(kTarget));
+        g.main = sub(L | bit(kTarget));
         g.other = sub(L);
         g.points = sub(reg);
         g.adj = sub(reg);
@@ -353,9 +326,10 @@ TEST(Gv1Levels, RandomProblemsEveryCandidateAtLeastOne) {
         const vald_t<M>& v = e.vald;
         const int C = e.g1_case;
         const M TWO = e.two_eye_moves;
-        const int variant = (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                       ? 3
-                            : (C != 1 || r.x.MK || (TWO & (bit(61) - 1)) || tsucore::me_nsure(e.eye_info[63]) >= 2) ? 1
-                                                                                                                    : 2;
+        const int variant =
+            (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                                  ? 3
+            : (C != 1 || r.x.MK || (TWO & (bit(kTarget) - 1)) || tsucore::me_nsure(e.eye_info[kCurrent]) >= 2) ? 1
+                                                                                                               : 2;
         ++variants[variant];
         const stack_copy before(e);
         const M off = ~r.s.L;

@@ -6,7 +6,6 @@
 // and the move stack left as it was.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,63 +14,30 @@
 
 #include "solver_core/gamval1.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/step.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-constexpr int W = 64;
-
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-
-struct Node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M at(int r, int c) const { return bit(idx(r, c)); }
-};
-
-Node loaded(const Rows& rows) {
-    Node P;
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = 1;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
-    return P;
-}
+using Node = vaktest::core_node<M>;
+using stack_copy = vaktest::stack_copy<M>;
+using tsucore::cnt;
+using tsucore::low;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
+constexpr int kTarget = width<M>::target_index;
+using vaktest::loaded;
 
 // Loads rows with the defender to move and checks the root node.
-Node checked(const Rows& rows) {
-    Node P = loaded(rows);
-    Obj& e = P.e();
-    EXPECT_EQ(e.defender_to_move, 1);
-    EXPECT_EQ(tsucore::tsuchk(e), -1);
-    EXPECT_EQ(e.cur_ply.state, 1);
-    return P;
-}
-
-// The move stack: its records, string maps and position pointer.
-struct stack_copy {
-    std::vector<unsigned char> gamt, maps;
-    int count;
-    const b_gamt<M>* top;
-    explicit stack_copy(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          count(e.gamt_count),
-          top(e.gamt_cur) {}
-    bool operator==(const stack_copy&) const = default;
-};
+Node checked(const Rows& rows) { return vaktest::open_root<M>(rows, 1); }
 
 struct run_result {
     tsucore::g1_sets<M> s;
@@ -93,7 +59,7 @@ run_result run(Obj& e) {
 }
 
 // |N(a) less (defender stones, attacker wall)|: the free-neighbour bonus of a level.
-int dr(const Obj& e, int a) { return std::popcount(e.adj_mask[a] & ~(e.gamt_cur->stones[1] | e.vald.enc_wall[0])); }
+int dr(const Obj& e, int a) { return cnt(e.adj_mask[a] & ~(e.gamt_cur->stones[1] | e.vald.enc_wall[0])); }
 
 // Every candidate of the list has a level of at least 1; no other entry is written.
 void expect_row(const Obj& e, M L) {
@@ -138,7 +104,7 @@ TEST(Gv1UrgentLevels, CaptureOfTheCuttingStringLeadsAndTheRestFollowsTheOrder) {
     ASSERT_EQ(t->captured, cut);
     // The captured stones touch the target string and the alive group's
     // neighbours: 2064 plus the free neighbours.
-    ASSERT_TRUE(cut & e.cur_strings[61]->adjacent);
+    ASSERT_TRUE(cut & e.cur_strings[kTarget]->adjacent);
     EXPECT_EQ(e.cand_priority[0][a], 2064 + dr(e, a));
     EXPECT_TRUE(e.cur_ply.cand_mask & bit(a));
     expect_row(e, r.s.L);
@@ -205,7 +171,7 @@ TEST(Gv1EyeSpace, NoAreaAnywhereIsCaseEight) {
     EXPECT_EQ(e.g1_case, 8);
     // The eye space is the current position's final area on the defender's
     // side, and the candidates lie in it, around it and on its ring.
-    const M M10 = tsucore::me_m(e.eye_info[63], 10);
+    const M M10 = tsucore::me_m(e.eye_info[kCurrent], 10);
     const M want = M10 & e.region_mask & ~tsucore::att_area(e);
     ASSERT_NE(want, 0u);
     EXPECT_EQ(e.eye_space & want, want);
@@ -225,14 +191,13 @@ TEST(Gv1EyeSpace, TwoEyeMoveIsCaseTwo) {
     EXPECT_TRUE(before == stack_copy(e));
     ASSERT_FALSE(r.urgent);
     EXPECT_EQ(e.g1_case, 2);
-    const M two = e.two_eye_moves & ~bit(61);
+    const M two = e.two_eye_moves & ~bit(kTarget);
     ASSERT_NE(two, 0u);
-    for (M m = two; m; m &= m - 1) {
-        const int a = std::countr_zero(m);
+    for (int a : points(two)) {
         EXPECT_TRUE(e.vald.tried & e.me_done & bit(a)) << a;
         EXPECT_GE(tsucore::me_nsure(e.eye_info[a]), 2) << a;
     }
-    EXPECT_EQ(r.x.NTWO, std::popcount(two));
+    EXPECT_EQ(r.x.NTWO, cnt(two));
     // The eye space holds the sure areas on the defender's side.
     const M sure = r.x.SURE & e.region_mask & ~tsucore::att_area(e);
     EXPECT_NE(sure, 0u);
@@ -254,7 +219,7 @@ TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
     ASSERT_FALSE(full.urgent);
     const M done = e.me_done;
     ASSERT_NE(done, 0u);
-    const int a = std::countr_zero(done);
+    const int a = low(done);
 
     Node Q = checked(kOpen);
     Obj& f = Q.e();
@@ -267,9 +232,9 @@ TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
 }
 
 TEST(Gv1EyeSpace, DefendersOwnPassAtDepthTwoIsCaseOne) {
-    Node P = loaded(kOpen);
+    Node P = loaded<M>(kOpen, 1);
     Obj& e = P.e();
-    const int seq[] = {49, P.cb->at(1, 2), -1};  // defender passes, attacker plays (1,2)
+    const int seq[] = {49, P.pt(1, 2), -1};  // defender passes, attacker plays (1,2)
     ASSERT_EQ(tsucore::tsumes(e, seq)->status, -1);
     ASSERT_EQ(e.depth, 2);
     ASSERT_EQ(e.defender_to_move, 1);

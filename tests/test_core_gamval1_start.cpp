@@ -5,7 +5,6 @@
 // to capture, a dead group beside the safe group and a roomy group.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,59 +13,37 @@
 
 #include "solver_core/gamval1.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/mechk.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/step.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-constexpr int W = 64;
-
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
+using Node = vaktest::core_node<M>;
+using stack_copy = vaktest::stack_copy<M>;
+using tsucore::cnt;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
+constexpr int kTarget = width<M>::target_index;
+constexpr int kPass = width<M>::pass_index;
 using me_rec = tsucore::me_record<M>;
-
-struct Node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M at(int r, int c) const { return bit(idx(r, c)); }
-};
 
 // Loads rows with the defender to move and checks the root node.
 Node checked(const Rows& rows) {
-    Node P;
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = 1;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
-    Obj& e = *P.obj;
+    Node P = vaktest::loaded<M>(rows, 1);
+    Obj& e = P.e();
     EXPECT_EQ(e.defender_to_move, 1);
     EXPECT_EQ(tsucore::tsuchk(e), -1);
     return P;
 }
-
-// The move stack: its records, string maps and position pointer.
-struct stack_copy {
-    std::vector<unsigned char> gamt, maps;
-    int count;
-    const b_gamt<M>* top;
-    explicit stack_copy(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          count(e.gamt_count),
-          top(e.gamt_cur) {}
-    bool operator==(const stack_copy&) const = default;
-};
 
 bool zero_record(const me_rec& r) {
     const me_rec z{};
@@ -161,7 +138,7 @@ TEST(Gv1Start, AnUntriedCandidateHasNoTrialString) {
     e.vald.tried &= ~bit(a);
     b_gamt<M>& stale = e.trial_gamt[a][a];
     stale.captured = e.gamt_cur->stones[0];
-    stale.ncapt = std::popcount(stale.captured);
+    stale.ncapt = cnt(stale.captured);
     stale.nlib = 5;
     e.trial_map[a][a] = &stale;
     const gv1_run r = run(e);
@@ -181,7 +158,7 @@ void soil(Obj& e) {
     e.me_done = e.eye_space = e.eye_space_adj = e.eye_space_ring = e.link_moves = ~M{0};
     e.two_eye_moves = e.goal_groups = e.urgent_moves = e.goal_moves = e.small_sure = e.edge_eye_moves = ~M{0};
     e.g1_case = 8;
-    e.area_table_count = 64;
+    e.area_table_count = W;
     e.eye_outside = e.eye_inside = e.eye_aux = e.rich_points = e.eye_skip = ~M{0};
     e.cur_ply.cand_mask = ~M{0};
 }
@@ -202,7 +179,7 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
     const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1];
     EXPECT_EQ(v.eval_moves, 0u);
     EXPECT_EQ(v.eval_moves2, v.marked_libs[0]);
-    EXPECT_EQ(e.me_done, bit(61));
+    EXPECT_EQ(e.me_done, bit(kTarget));
     for (int k = 0; k < W - 1; ++k) EXPECT_TRUE(zero_record(e.eye_info[k])) << k;
     EXPECT_EQ(e.eye_skip, 0u);
     // Later stages start from nothing.
@@ -222,8 +199,7 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
     // Rich points: the defender's marked liberties and moves whose string keeps three liberties.
     const M t3 = tsucore::tried3(e);
     EXPECT_EQ(t3 & v.empty & v.marked_libs[1], v.empty & v.marked_libs[1]);
-    for (M m = v.quick_tested; m; m &= m - 1) {
-        const int a = std::countr_zero(m);
+    for (int a : points(v.quick_tested)) {
         const b_gamt<M>* t = tsucore::trial_string(e, a, a);
         if (!(v.marked_libs[1] & bit(a))) {
             EXPECT_EQ((t3 & bit(a)) != 0, t && t->nlib >= 3) << a;
@@ -242,26 +218,21 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
     EXPECT_EQ(f.ply_scope[0], e.ply_scope[0]);
     EXPECT_EQ(f.eye_seen, e.eye_seen);
     EXPECT_EQ(f.eye_twice, e.eye_twice);
-    EXPECT_EQ(std::memcmp(&f.eye_info[63], &e.eye_info[63], sizeof(me_rec)), 0);
+    EXPECT_EQ(std::memcmp(&f.eye_info[kCurrent], &e.eye_info[kCurrent], sizeof(me_rec)), 0);
     EXPECT_EQ(std::memcmp(f.cand_order, e.cand_order, sizeof f.cand_order), 0);
 
     // The current position's eye record is whole: a second analysis agrees.
-    const me_rec kept = e.eye_info[63];
-    tsucore::mechk(e, 63);
-    EXPECT_EQ(std::memcmp(&kept, &e.eye_info[63], sizeof kept), 0);
+    const me_rec kept = e.eye_info[kCurrent];
+    tsucore::mechk(e, kCurrent);
+    EXPECT_EQ(std::memcmp(&kept, &e.eye_info[kCurrent], sizeof kept), 0);
 }
 
 // Replays moves from kOpen (defender first) and checks the node after them.
 Node replayed(std::initializer_list<std::pair<int, int>> moves) {
-    Node P;
-    P.cb = std::make_unique<code_board>(kOpen);
-    P.cb->pa.to_move = 1;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(7);
-    Obj& e = *P.obj;
-    EXPECT_EQ(tsucore::tsumei(e, P.cb->rec())->status, TSU_RUNNING);
+    Node P = vaktest::loaded<M>(kOpen, 1);
+    Obj& e = P.e();
     std::vector<int> seq;
-    for (auto [r, c] : moves) seq.push_back(r < 0 ? 49 : P.cb->at(r, c));
+    for (auto [r, c] : moves) seq.push_back(r < 0 ? 49 : P.pt(r, c));
     seq.push_back(-1);
     EXPECT_EQ(tsucore::tsumes(e, seq.data())->status, -1);
     EXPECT_EQ(e.depth, 2);
@@ -288,8 +259,8 @@ TEST(Gv1Start, InheritsTheEntryOfTheAttackersMove) {
         SCOPED_TRACE(rc.name);
         Node P = replayed({{1, 3}, rc.attacker});
         Obj& e = P.e();
-        const int qi = rc.attacker.first < 0 ? 63 : P.idx(rc.attacker.first, rc.attacker.second);
-        EXPECT_EQ(e.move_seq[1], rc.attacker.first < 0 ? -1 : P.cb->at(rc.attacker.first, rc.attacker.second));
+        const int qi = rc.attacker.first < 0 ? kPass : P.idx(rc.attacker.first, rc.attacker.second);
+        EXPECT_EQ(e.move_seq[1], rc.attacker.first < 0 ? -1 : P.pt(rc.attacker.first, rc.attacker.second));
         const M held = P.at(0, 5) | P.at(0, 6);
         const M scope = P.at(2, 3) | P.at(3, 4);  // stones: never candidates
         fill_row(e, qi, held, scope);

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 
 namespace {
+
+using tsucore::bit;
 
 template <class M>
 class CoreKernel : public ::testing::Test {
@@ -20,13 +23,11 @@ protected:
     tsuobj<M>& e = *obj;
     std::mt19937_64 rng{W * 7919u};
 
-    M bit(int i) const { return M{1} << i; }
-
     // Random mask with a density of about k/8.
     M random_mask(int k) {
         M m = 0;
         for (int i = 0; i < W; ++i)
-            if (static_cast<int>(rng() % 8) < k) m |= bit(i);
+            if (static_cast<int>(rng() % 8) < k) m |= bit<M>(i);
         return m;
     }
 
@@ -46,7 +47,7 @@ protected:
                     if ((dr == 0 && dc == 0) || rr < 0 || rr >= rows || cc < 0 || cc >= 8) continue;
                     const int j = rr * 8 + cc;
                     if (cut[j]) continue;
-                    (dr == 0 || dc == 0 ? e.adj_mask[i] : e.ring2_mask[i]) |= bit(j);
+                    (dr == 0 || dc == 0 ? e.adj_mask[i] : e.ring2_mask[i]) |= bit<M>(j);
                 }
         }
         tsucore::initbpdat(e);
@@ -57,12 +58,12 @@ protected:
         std::vector<int> d(W, -1);
         std::queue<int> q;
         for (int i = 0; i < W; ++i)
-            if (seed & bit(i)) d[i] = 0, q.push(i);
+            if (seed & bit<M>(i)) d[i] = 0, q.push(i);
         while (!q.empty()) {
             const int i = q.front();
             q.pop();
             for (int j = 0; j < W; ++j)
-                if ((e.adj_mask[i] & bit(j)) && (area & bit(j)) && d[j] < 0) d[j] = d[i] + 1, q.push(j);
+                if ((e.adj_mask[i] & bit<M>(j)) && (area & bit<M>(j)) && d[j] < 0) d[j] = d[i] + 1, q.push(j);
         }
         return d;
     }

@@ -14,7 +14,6 @@
 // candidate orders differ, so only the verdict is compared.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -23,9 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/shichk.h"
 #include "tests/support/core_region.h"
+#include "tests/support/node.h"
 
 namespace {
 
@@ -38,45 +39,37 @@ protected:
     using T = width<M>;
     static constexpr int W = T::W;
 
-    std::shared_ptr<tsuobj<M>> obj;
+    std::unique_ptr<vaktest::region_node<M>> node;  // a new object for every position
     tsuobj<M>* e = nullptr;
     int n = 0;
 
-    void load(const Board& rows) {
-        obj = tsucore::make_object<M>(static_cast<unsigned>(rows.size()));
-        e = obj.get();
-        n = static_cast<int>(rows.size());
-        ASSERT_TRUE(vaktest::load_region(*e, rows));
+    // A new object of the board's side, and the board loaded into it.
+    void fresh(int side) {
+        node = std::make_unique<vaktest::region_node<M>>(static_cast<unsigned>(side));
+        e = &node->e;
+        n = side;
     }
-    int idx(int r, int c) const { return e->region_index[r * n + c]; }
+    void load(const Board& rows) {
+        fresh(static_cast<int>(rows.size()));
+        node->load(rows);
+    }
+    int idx(int r, int c) const { return node->idx(r, c); }
 
     // Exact copy of the move stack: level, top, live records and map rows.
-    struct Snapshot {
-        int count;
-        const b_gamt<M>* top;
-        std::vector<unsigned char> records, rows;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot snap() const {
-        Snapshot s{e->gamt_count, e->gamt_cur, {}, {}};
-        const auto* rb = reinterpret_cast<const unsigned char*>(e->gamt);
-        s.records.assign(rb, rb + (e->gamt_cur - e->gamt + 1) * sizeof(b_gamt<M>));
-        const auto* mb = reinterpret_cast<const unsigned char*>(e->string_map);
-        s.rows.assign(mb, mb + (e->gamt_count + 1) * sizeof(e->string_map[0]));
-        return s;
-    }
+    vaktest::live_stack<M> snap() const { return vaktest::live_stack<M>(*e); }
 
     // Reads the ladder and checks that the stack is exactly as before.
     M read(int r, int c, int side, int opt) {
-        const Snapshot before = snap();
+        const auto before = snap();
         const M got = tsucore::b_shichk(*e, idx(r, c), side, opt);
         EXPECT_TRUE(snap() == before) << "stack not restored after the reading";
         return got;
     }
-    Points points(M m) const {
+    // The board points of a region set.
+    Points points_of(M m) const {
         Points out;
-        for (; m; m &= m - 1) {
-            const int p = e->region_points[std::countr_zero(m)];
+        for (int q : tsucore::points(m)) {
+            const int p = e->region_points[q];
             out.insert({p / n, p % n});
         }
         return out;
@@ -130,9 +123,9 @@ TYPED_TEST(CoreLadder, LaddersBreakersAndSnapbacksAgreeWithTheStringBoard) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
         const auto all = this->read(k.r, k.c, k.side, 3);
-        EXPECT_EQ(this->points(all), k.all);
+        EXPECT_EQ(this->points_of(all), k.all);
         const auto first = this->read(k.r, k.c, k.side, 1);
-        EXPECT_LE(std::popcount(first), 1);
+        EXPECT_LE(tsucore::cnt(first), 1);
         EXPECT_EQ(first & ~all, 0u) << "a first move outside the full list";
         EXPECT_EQ(first != 0, all != 0);
         const bool board = shichk(*this->e, k.r * this->n + k.c, 1) >= 0;
@@ -150,7 +143,7 @@ TYPED_TEST(CoreLadder, KoCaptureCountsOnlyUnderTheChasersKoRule) {
         SCOPED_TRACE(opt);
         const auto got = this->read(2, 1, 1, opt);
         if (opt & 1) EXPECT_EQ(got, 0u);
-        else EXPECT_EQ(this->points(got), (Points{{2, 2}}));
+        else EXPECT_EQ(this->points_of(got), (Points{{2, 2}}));
         EXPECT_EQ(shichk(*this->e, 2 * 6 + 1, opt & 1) >= 0, got != 0) << "string-board reader disagrees";
     }
     // A ko capture at (2,2) leaves the stone at (2,3) in atari; its answer, the
@@ -160,9 +153,9 @@ TYPED_TEST(CoreLadder, KoCaptureCountsOnlyUnderTheChasersKoRule) {
         "MM.MMM", ".XOXX.", "XO.O.X", ".XOX..", "......", ".....T",
     };
     this->load(fight);
-    EXPECT_EQ(this->points(this->read(2, 3, 1, 2)), (Points{{2, 2}, {2, 4}}));
-    EXPECT_EQ(this->points(this->read(2, 3, 1, 3)), (Points{{2, 4}}));
-    EXPECT_EQ(this->points(this->read(2, 3, 1, 0)), (Points{{2, 4}}));
+    EXPECT_EQ(this->points_of(this->read(2, 3, 1, 2)), (Points{{2, 2}, {2, 4}}));
+    EXPECT_EQ(this->points_of(this->read(2, 3, 1, 3)), (Points{{2, 4}}));
+    EXPECT_EQ(this->points_of(this->read(2, 3, 1, 0)), (Points{{2, 4}}));
     EXPECT_GE(shichk(*this->e, 2 * 6 + 3, 0), 0);
 }
 
@@ -194,18 +187,17 @@ TYPED_TEST(CoreLadder, LoneStoneBesideAnEyeIsNoLadder) {
 
 TYPED_TEST(CoreLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
     using M = TypeParam;
-    constexpr int W = TestFixture::W;
     // Passes do not change the position; the reading looks only at its own moves.
     for (int room : {30, 1}) {
         SCOPED_TRACE(room);
         this->load(kLadder);
         int side = 0;
         while (this->e->gamt_count < max_moves<M> - room) {
-            ASSERT_EQ(tsucore::b_gamchk(*this->e, W - 1, side), 0);
+            ASSERT_EQ(tsucore::b_gamchk(*this->e, width<M>::pass_index, side), 0);
             side ^= 1;
         }
         const auto got = this->read(3, 2, 1, 3);
-        if (room == 30) EXPECT_EQ(this->points(got), (Points{{3, 3}, {4, 2}}));
+        if (room == 30) EXPECT_EQ(this->points_of(got), (Points{{3, 3}, {4, 2}}));
         else EXPECT_EQ(got, 0u);
         EXPECT_EQ(this->e->gamt_count, max_moves<M> - room);
     }
@@ -230,18 +222,16 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
             }
         rows[rng() % 5][rng() % 6] = 'T';
         rows[4][0] = 'M';
-        this->obj = tsucore::make_object<M>(6);
-        this->e = this->obj.get();
-        this->n = 6;
+        this->fresh(6);
         if (!vaktest::load_region(*this->e, rows)) continue;
         auto& e = *this->e;
         const bool near_full = round % 4 == 0;
         const int passes = near_full ? max_moves<M> - 1 - static_cast<int>(rng() % 6) : static_cast<int>(rng() % 3);
-        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucore::b_gamchk(e, W - 1, j & 1), 0);
+        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, j & 1), 0);
         const b_gamt<M>* top = e.gamt_cur;
         for (int i = 0; i < W - 1; ++i) {
             const b_gamt<M>* s = e.string_map[e.gamt_count][i];
-            if (!s || (s->string & width<M>::marked_bits) || std::popcount(s->adjacent & top->empty) > 2) continue;
+            if (!s || (s->string & width<M>::marked_bits) || tsucore::cnt(s->adjacent & top->empty) > 2) continue;
             const int side = s->side;
             M got[4];
             for (int opt = 0; opt < 4; ++opt) {
@@ -249,9 +239,8 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
                 got[opt] = tsucore::b_shichk(e, i, side, opt);
                 ASSERT_TRUE(this->snap() == before) << "index " << i << " opt " << opt;
                 ++read_count;
-                for (M m = got[opt]; m; m &= m - 1) {
-                    const int q = std::countr_zero(m);
-                    ASSERT_TRUE(top->empty & (M{1} << q)) << "first move on a non-empty point";
+                for (int q : tsucore::points(got[opt])) {
+                    ASSERT_TRUE(tsucore::has(top->empty, q)) << "first move on a non-empty point";
                     ASSERT_GE(tsucore::b_gamchk(e, q, side ^ 1), 0) << "illegal first move";
                     tsucore::b_gambwd(e);
                 }
@@ -259,7 +248,7 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
             if (near_full) continue;
             captured += got[3] != 0;
             for (int opt : {0, 1}) {
-                EXPECT_LE(std::popcount(got[opt]), 1);
+                EXPECT_LE(tsucore::cnt(got[opt]), 1);
                 EXPECT_EQ(got[opt] & ~got[opt | 2], 0u);
                 EXPECT_EQ(got[opt] != 0, got[opt | 2] != 0);
             }
@@ -303,7 +292,7 @@ TEST_F(CoreLadder64, LongerLaddersAgreeWithTheStringBoard) {
         SCOPED_TRACE(k.name);
         load(k.rows);
         const auto all = read(k.r, k.c, k.side, 3);
-        EXPECT_EQ(points(all), k.all);
+        EXPECT_EQ(points_of(all), k.all);
         EXPECT_EQ(shichk(*e, k.r * n + k.c, 1) >= 0, all != 0) << "string-board reader disagrees";
     }
 }
@@ -314,7 +303,7 @@ TEST_F(CoreLadder64, MarkedStringOfTheChasedSideIsASafeHaven) {
     // it saves the target.
     const Board plain = {"MMMMMM", "......", "..X...", ".XT...", "......", ".XOX.."};
     load(plain);
-    EXPECT_EQ(points(read(3, 2, 1, 3)), (Points{{3, 3}}));
+    EXPECT_EQ(points_of(read(3, 2, 1, 3)), (Points{{3, 3}}));
     load(with(plain, 5, 2, 'K'));
     EXPECT_EQ(read(3, 2, 1, 3), 0u);
     EXPECT_EQ(read(3, 2, 1, 1), 0u);

@@ -14,45 +14,36 @@
 #include "solver_core/kernel.h"
 #include "solver_core/life.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/shape.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
+using tsucore::bit;
 using vaktest::code_board;
-using Rows = std::vector<std::string>;
+using vaktest::Rows;
 
 template <class M>
-class CoreLife : public ::testing::Test {
+class CoreLife : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::e;
+    using node::idx;
+    using node::obj;
     using T = width<M>;
     static constexpr int W = T::W;
     static constexpr int TGT = T::target_index;
-    std::shared_ptr<tsuobj<M>> obj;
-    std::unique_ptr<code_board> cb;
-
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    tsuobj<M>& e() { return *obj; }
 
     // Loads rows (defender to move when defender_moves), then census and iki.
     void load(const Rows& rows, bool defender_moves, int sekiiki = 0) {
-        cb = std::make_unique<code_board>(rows);
-        cb->pa.to_move = defender_moves ? 1 : 2;
-        cb->pa.sekiiki = sekiiki;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
-        ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+        ASSERT_EQ(node::load(rows, defender_moves ? 1 : 2, [&](code_board& b) { b.pa.sekiiki = sekiiki; }),
+                  TSU_RUNNING);
         ASSERT_EQ(e().defender_to_move, defender_moves ? 1 : 0);
         tsucore::gamvalp(e());
         EXPECT_EQ(tsucore::iki(e()), 0);
-    }
-    // Region index of board row r, column c (W when off the region).
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M pts(std::initializer_list<std::pair<int, int>> l) const {
-        M m = 0;
-        for (auto [r, c] : l) m |= bit(idx(r, c));
-        return m;
     }
     // The verdict iki_s gives when the target has lived: the defender to move won.
     int lived() const { return obj->defender_to_move ? 2 : 1; }
@@ -74,12 +65,12 @@ TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
         this->load(kTwoEyes, defender_moves);
         auto& e = this->e();
         const auto& v = e.vald;
-        const auto eyes = this->pts({{0, 0}, {0, 2}});
-        EXPECT_EQ(v.tgroup, this->bit(this->TGT));
-        EXPECT_EQ(v.tgroup_reps, this->bit(this->TGT));
+        const auto eyes = this->cells({{0, 0}, {0, 2}});
+        EXPECT_EQ(v.tgroup, bit<TypeParam>(this->TGT));
+        EXPECT_EQ(v.tgroup_reps, bit<TypeParam>(this->TGT));
         EXPECT_EQ(tsucore::iki_s(e), this->lived());
         EXPECT_EQ(v.alive & v.tgroup, v.tgroup);
-        EXPECT_TRUE(v.alive_flags & this->bit(this->TGT));
+        EXPECT_TRUE(v.alive_flags & bit<TypeParam>(this->TGT));
         EXPECT_EQ(v.outside_areas, eyes);
         EXPECT_EQ(v.forbid_area, eyes);
         EXPECT_EQ(v.outer_areas, 0u);
@@ -87,16 +78,16 @@ TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
         for (auto [r, c] : {std::pair{0, 0}, std::pair{0, 2}}) {
             const auto& rec = e.cand_eval[this->idx(r, c)];
             EXPECT_EQ(rec.outer_verdict, 0xaa);
-            EXPECT_TRUE(rec.outer_span & this->bit(this->idx(r, c)));
-            EXPECT_TRUE(rec.outer_span & this->bit(this->TGT));
+            EXPECT_TRUE(rec.outer_span & this->at(r, c));
+            EXPECT_TRUE(rec.outer_span & bit<TypeParam>(this->TGT));
         }
         // The eyes are small areas of the open area; a one-point eye that
         // counted is no candidate.
         EXPECT_EQ(v.small_areas & eyes, eyes);
         EXPECT_EQ(e.cur_ply.excluded & eyes, eyes);
         if constexpr (!width<TypeParam>::is64) {
-            EXPECT_TRUE(v.alive_blocks & this->bit(this->TGT));
-            EXPECT_TRUE(e.cand_eval[31].alive_def & this->bit(this->TGT));
+            EXPECT_TRUE(v.alive_blocks & bit<TypeParam>(this->TGT));
+            EXPECT_TRUE(e.cand_eval[this->W - 1].alive_def & bit<TypeParam>(this->TGT));
         }
     }
 }
@@ -107,7 +98,7 @@ TYPED_TEST(CoreLife, EyesAgainstTheMarkedString) {
     this->load({".T.TM", "TTTTM", "MMMMM", "#####", "#####"}, true);
     auto& e = this->e();
     const auto& v = e.vald;
-    const auto tb = this->bit(this->TGT);
+    const auto tb = bit<TypeParam>(this->TGT);
     EXPECT_EQ(tsucore::iki_s(e), this->lived());
     EXPECT_TRUE(v.alive & tb);
     EXPECT_TRUE(v.alive_flags & tb);
@@ -116,7 +107,7 @@ TYPED_TEST(CoreLife, EyesAgainstTheMarkedString) {
         EXPECT_EQ(v.outside_areas, 0u);
         EXPECT_EQ(e.cand_eval[this->idx(0, 0)].outer_span, 0u);
     } else {
-        EXPECT_EQ(v.outside_areas, this->pts({{0, 0}, {0, 2}}));
+        EXPECT_EQ(v.outside_areas, this->cells({{0, 0}, {0, 2}}));
     }
 }
 
@@ -125,9 +116,9 @@ TYPED_TEST(CoreLife, TwoPointEyeIsOneEye) {
     this->load({"..TM#", "TTTM#", "MMMM#", "#####", "#####"}, true);
     auto& v = this->e().vald;
     EXPECT_NE(tsucore::iki_s(this->e()), this->lived());
-    EXPECT_FALSE(v.alive_flags & this->bit(this->TGT));
-    EXPECT_FALSE(v.alive & this->bit(this->TGT));
-    EXPECT_EQ(v.outside_areas, this->pts({{0, 0}, {0, 1}}));
+    EXPECT_FALSE(v.alive_flags & bit<TypeParam>(this->TGT));
+    EXPECT_FALSE(v.alive & bit<TypeParam>(this->TGT));
+    EXPECT_EQ(v.outside_areas, this->cells({{0, 0}, {0, 1}}));
 }
 
 // A target in atari gets no eye count; with a second liberty its one eye is counted.
@@ -138,20 +129,20 @@ TYPED_TEST(CoreLife, TargetInAtariGetsNoEyeCount) {
         auto& e = this->e();
         const auto& v = e.vald;
         const int eye = this->idx(0, 0);
-        ASSERT_TRUE(v.atari & this->bit(this->TGT));
+        ASSERT_TRUE(v.atari & bit<TypeParam>(this->TGT));
         EXPECT_EQ(tsucore::iki_s(e), this->died());
         EXPECT_EQ(v.outside_areas, 0u);
         EXPECT_EQ(v.forbid_area, 0u);
         EXPECT_EQ(e.cand_eval[eye].outer_span, 0u);
-        EXPECT_FALSE(v.alive & this->bit(this->TGT));
+        EXPECT_FALSE(v.alive & bit<TypeParam>(this->TGT));
 
         this->load({".TMM#", "TT.M#", "MMMM#", "#####", "#####"}, defender_moves);
         auto& e2 = this->e();
-        ASSERT_FALSE(e2.vald.atari & this->bit(this->TGT));
+        ASSERT_FALSE(e2.vald.atari & bit<TypeParam>(this->TGT));
         tsucore::iki_s(e2);
-        EXPECT_EQ(e2.vald.outside_areas, this->pts({{0, 0}}));
+        EXPECT_EQ(e2.vald.outside_areas, this->cells({{0, 0}}));
         EXPECT_NE(e2.cand_eval[this->idx(0, 0)].outer_span, 0u);
-        EXPECT_FALSE(e2.vald.alive & this->bit(this->TGT));
+        EXPECT_FALSE(e2.vald.alive & bit<TypeParam>(this->TGT));
     }
 }
 
@@ -165,16 +156,16 @@ const Rows kSeki = {
 TYPED_TEST(CoreLife, SekiikiSwitchDecidesTheSeki) {
     for (bool defender_moves : {true, false}) {
         SCOPED_TRACE(defender_moves ? "defender to move" : "attacker to move");
-        const auto tb = this->bit(this->TGT);
+        const auto tb = bit<TypeParam>(this->TGT);
 
         this->load(kSeki, defender_moves, 1);
         auto& on = this->e();
-        const auto seki_area = this->pts({{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}});
+        const auto seki_area = this->cells({{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}});
         EXPECT_EQ(tsucore::iki_s(on), this->lived());
         EXPECT_TRUE(on.vald.alive & tb);
         EXPECT_TRUE(on.vald.alive_flags & tb);
         EXPECT_EQ(on.vald.forbid_area & seki_area, seki_area);
-        EXPECT_EQ(on.vald.outside_areas, seki_area | this->pts({{0, 4}}));
+        EXPECT_EQ(on.vald.outside_areas, seki_area | this->cells({{0, 4}}));
         if constexpr (!width<TypeParam>::is64) {
             EXPECT_TRUE(on.vald.alive_blocks & tb);
         }
@@ -186,7 +177,7 @@ TYPED_TEST(CoreLife, SekiikiSwitchDecidesTheSeki) {
         EXPECT_FALSE(off.vald.alive & tb);
         EXPECT_FALSE(off.vald.alive_flags & tb);
         EXPECT_EQ(off.vald.forbid_area & seki_area, 0u);
-        EXPECT_EQ(off.vald.outside_areas, seki_area | this->pts({{0, 4}}));
+        EXPECT_EQ(off.vald.outside_areas, seki_area | this->cells({{0, 4}}));
         // Without the switch no lookup code other than the plain 0xaa byte survives.
         const int code = off.cand_eval[this->idx(0, 0)].outer_verdict;
         EXPECT_TRUE(code < 0 || (code & 0xff) == 0xaa) << code;
@@ -214,8 +205,8 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
             this->load(kFalseSeki, defender_moves, seki);
             auto& e = this->e();
             const auto& v = e.vald;
-            const auto tb = this->bit(this->TGT);
-            const auto area = this->pts({{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}});
+            const auto tb = bit<TypeParam>(this->TGT);
+            const auto area = this->cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}});
             EXPECT_EQ(v.tgroup, tb);
             EXPECT_NE(tsucore::iki_s(e), this->lived());
             EXPECT_FALSE(v.alive & tb);
@@ -227,7 +218,7 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
             }
             // The lookup alone (with the switch on) takes the area for life.
             if (seki) {
-                const int n = tsucore::getpa(e, area, this->bit(this->idx(0, 0)));
+                const int n = tsucore::getpa(e, area, this->at(0, 0));
                 const int code = tsucore::pfchk(e, this->W - 1, n, area);
                 EXPECT_EQ(code & 3, 1) << code;
             }
@@ -240,12 +231,12 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
 TYPED_TEST(CoreLife, PairRelationsOfTheDefenderStrings) {
     this->load({"OXO...", "...O..", "..O.OO", "......", "....TT", "MMMMMM"}, true);
     const auto& v = this->e().vald;
-    const auto shared = this->pts({{0, 3}, {1, 2}, {1, 4}, {2, 3}, {3, 4}, {3, 5}});
+    const auto shared = this->cells({{0, 3}, {1, 2}, {1, 4}, {2, 3}, {3, 4}, {3, 5}});
     EXPECT_EQ(v.shared_libs[1], shared);
-    EXPECT_EQ(v.shared_libs2[1], this->pts({{1, 2}, {2, 3}}));
-    EXPECT_EQ(v.single_shared[1], this->pts({{1, 2}, {2, 3}}));
-    EXPECT_EQ(v.touch_nolib[1], this->pts({{0, 1}}));
-    EXPECT_EQ(v.touch[1], shared | this->pts({{0, 1}}));
+    EXPECT_EQ(v.shared_libs2[1], this->cells({{1, 2}, {2, 3}}));
+    EXPECT_EQ(v.single_shared[1], this->cells({{1, 2}, {2, 3}}));
+    EXPECT_EQ(v.touch_nolib[1], this->cells({{0, 1}}));
+    EXPECT_EQ(v.touch[1], shared | this->cells({{0, 1}}));
     EXPECT_EQ(v.shared_libs[0], 0u);
     EXPECT_EQ(v.touch[0], 0u);
     // The side to move's view.
@@ -254,10 +245,10 @@ TYPED_TEST(CoreLife, PairRelationsOfTheDefenderStrings) {
     // The connection reading's candidates are kept for the node.
     EXPECT_EQ(v.cnn_cand[1], this->e().cnn_work);
     if constexpr (width<TypeParam>::is64) {
-        EXPECT_EQ(v.shared_pair[1], this->pts({{3, 4}, {3, 5}}));
+        EXPECT_EQ(v.shared_pair[1], this->cells({{3, 4}, {3, 5}}));
         EXPECT_EQ(this->e().cur_ply.cnn[1], v.cnn[1]);
-        EXPECT_EQ(this->e().cand_eval[63].tgroup_copy, v.tgroup);
-        EXPECT_EQ(this->e().cand_eval[63].tgroup_adj_copy, v.tgroup_adj);
+        EXPECT_EQ(this->e().cand_eval[this->W - 1].tgroup_copy, v.tgroup);
+        EXPECT_EQ(this->e().cand_eval[this->W - 1].tgroup_adj_copy, v.tgroup_adj);
     }
     // Attacker to move: the attacker's (empty) relations are the ones kept.
     this->load({"OXO...", "...O..", "..O.OO", "......", "....TT", "MMMMMM"}, false);
@@ -272,8 +263,8 @@ TYPED_TEST(CoreLife, SoleSharedLibertyNextToAStringInAtari) {
     // atari, touches all three.
     this->load({"O.O.#", "OXO.#", ".O...", "....T", "MMMMM"}, true);
     const auto& v = this->e().vald;
-    const auto libs = this->pts({{0, 1}, {2, 0}, {2, 2}});
-    ASSERT_TRUE(v.atari & this->pts({{1, 1}}));
+    const auto libs = this->cells({{0, 1}, {2, 0}, {2, 2}});
+    ASSERT_TRUE(v.atari & this->cells({{1, 1}}));
     EXPECT_EQ(v.shared_libs[1], libs);
     if constexpr (width<TypeParam>::is64) {
         EXPECT_EQ(v.single_shared[1], libs);
@@ -287,7 +278,7 @@ TYPED_TEST(CoreLife, SoleSharedLibertyNextToAStringInAtari) {
 TYPED_TEST(CoreLife, SettledTestReturnsEarlyOnlyBelowTheRoot) {
     this->load(kTwoEyes, false);
     auto& e = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e, this->W - 1, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 0), 0);
     e.defender_to_move = 1;
     e.attacker_to_move = 0;
     e.depth = 1;
@@ -312,7 +303,7 @@ TYPED_TEST(CoreLife, SmallEyeExclusions) {
     struct Case {
         Rows rows;
         bool defender_moves;
-        std::vector<std::pair<int, int>> excluded;
+        vaktest::Cells excluded;
     };
     const std::vector<Case> cases = {
         {{"T..TM", "TTTTM", "MMMMM", "#####", "#####"}, true, {{0, 1}, {0, 2}}},
@@ -327,8 +318,7 @@ TYPED_TEST(CoreLife, SmallEyeExclusions) {
         SCOPED_TRACE(c.rows[0] + (c.defender_moves ? " defender" : " attacker"));
         this->load(c.rows, c.defender_moves);
         tsucore::iki_s(this->e());
-        TypeParam want = 0;
-        for (auto [r, col] : c.excluded) want |= this->bit(this->idx(r, col));
+        const TypeParam want = this->cells(c.excluded);
         EXPECT_EQ(this->e().cur_ply.excluded, want);
     }
 }
@@ -347,7 +337,7 @@ protected:
         tsucore::trial_sets<std::uint32_t> sets{};
         EXPECT_TRUE(tsucore::trial_strings(x, k, sets));
         tsucore::trial_store(x, k, sets);
-        x.vald.tried |= bit(k);
+        x.vald.tried |= bit<std::uint32_t>(k);
         tsucore::b_gambwd(x);
         tsucore::icbchk(x, k);
         return k;
@@ -359,21 +349,17 @@ const Rows kSplit = {
 };
 
 TEST_F(CoreLife32, TrialMoveMakesTwoEyesForAGoalString) {
-    cb = std::make_unique<code_board>(kSplit);
-    cb->pa.to_move = 1;
-    cb->pa.sg_points[cb->pa.sg_count++] = cb->at(1, 0);
-    obj = tsucore::make_object<std::uint32_t>(static_cast<unsigned>(cb->n));
-    ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+    ASSERT_EQ(node::load(kSplit, 1, [](code_board& b) { b.pa.sg_points[b.pa.sg_count++] = b.at(1, 0); }), TSU_RUNNING);
     tsucore::gamvalp(e());
     tsucore::iki(e());
     const std::uint32_t goal = e().cur_strings[idx(1, 0)]->string;
     // One eye and a straight three: not alive yet.
     EXPECT_EQ(e().vald.alive_blocks, 0u);
-    EXPECT_EQ(e().cand_eval[31].alive_def, 0u);
+    EXPECT_EQ(e().cand_eval[W - 1].alive_def, 0u);
 
     const int k = trial(0, 3);
     const auto& R = e().cand_eval[k];
-    EXPECT_EQ(R.alive_def, goal | bit(k));
+    EXPECT_EQ(R.alive_def, goal | bit<std::uint32_t>(k));
     EXPECT_EQ(R.alive_def_adj, e().trial_map[k][k]->adjacent);
     // A move elsewhere leaves the goal string one eye short.
     const int k2 = trial(3, 3);
@@ -390,13 +376,12 @@ TEST_F(CoreLife32, TrialMoveOnAStringWithoutGoalIsNotExamined) {
 // The false seki made for the goal string by a defender trial move at (1,0):
 // the new stone is a string of its own inside the area, so no alive block.
 TEST_F(CoreLife32, TrialStoneInsideTheAreaMakesNoAliveBlock) {
-    cb =
-        std::make_unique<code_board>(Rows{".XOM.T.", ".XOMTTT", ".XOMMMM", "OOOM###", ".MMM###", "MM#####", "#######"});
-    cb->pa.to_move = 1;
-    cb->pa.sekiiki = 1;
-    cb->pa.sg_points[cb->pa.sg_count++] = cb->at(0, 2);
-    obj = tsucore::make_object<std::uint32_t>(static_cast<unsigned>(cb->n));
-    ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+    ASSERT_EQ(node::load({".XOM.T.", ".XOMTTT", ".XOMMMM", "OOOM###", ".MMM###", "MM#####", "#######"}, 1,
+                         [](code_board& b) {
+                             b.pa.sekiiki = 1;
+                             b.pa.sg_points[b.pa.sg_count++] = b.at(0, 2);
+                         }),
+              TSU_RUNNING);
     tsucore::gamvalp(e());
     tsucore::iki(e());
     const int k = trial(1, 0);
@@ -412,7 +397,7 @@ TEST_F(CoreLife32, IcbchkIgnoresUntriedAndOutOfRangeIndexes) {
     const auto before = x.cand_eval[5];
     tsucore::icbchk(x, 5);
     EXPECT_EQ(std::memcmp(&before, &x.cand_eval[5], sizeof before), 0);
-    for (int k : {-1, 30, 32, 1000}) tsucore::icbchk(x, k);
+    for (int k : {-1, TGT, W, 1000}) tsucore::icbchk(x, k);
     EXPECT_EQ(std::memcmp(&before, &x.cand_eval[5], sizeof before), 0);
 }
 
@@ -425,14 +410,14 @@ class CoreLife64 : public CoreLife<std::uint64_t> {};
 TEST_F(CoreLife64, PointsNoWallBoundsJoinTheWeakPoints) {
     load(kTwoEyes, true);
     const auto& v = e().vald;
-    const auto behind = pts({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
-    const auto eyes = pts({{0, 0}, {0, 2}});
+    const auto behind = cells({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
+    const auto eyes = cells({{0, 0}, {0, 2}});
     EXPECT_EQ(v.enc_weak[1] & behind, behind);
     EXPECT_EQ(v.enc_weak[1] & eyes, 0u);
     EXPECT_EQ(v.enc_area[1] & v.enc_weak[1], v.enc_weak[1]);
     EXPECT_EQ(v.open_area[1] & behind, behind);
-    EXPECT_EQ(e().cand_eval[62].enc_area, v.enc_area[1]);
-    EXPECT_EQ(e().cand_eval[63].enc_area, v.enc_area[0]);
+    EXPECT_EQ(e().cand_eval[T::kind5_index].enc_area, v.enc_area[1]);
+    EXPECT_EQ(e().cand_eval[W - 1].enc_area, v.enc_area[0]);
     // The attacker's side: the eyes are the target's own, nothing else is open.
     EXPECT_EQ(v.open_area[0], eyes);
     EXPECT_EQ(v.saved_enc[1][1] & v.enc_area[1], v.saved_enc[1][1]);
@@ -445,14 +430,14 @@ TEST_F(CoreLife64, PointsNoWallBoundsJoinTheWeakPoints) {
 TEST_F(CoreLife32, StringHangingOnAnAliveBlock) {
     load({".T.T.#", "TTTT.#", "....O#", "......", "MMMMMM", "######"}, true);
     const auto& v = e().vald;
-    const auto tb = bit(TGT);
+    const auto tb = bit<std::uint32_t>(TGT);
     EXPECT_EQ(v.alive_blocks, tb);
-    EXPECT_EQ(v.alive_libs, pts({{0, 0}, {0, 2}, {0, 4}, {1, 4}, {2, 0}, {2, 1}, {2, 2}, {2, 3}}));
-    EXPECT_EQ(v.alive_ext, tb | pts({{2, 4}}));
+    EXPECT_EQ(v.alive_libs, cells({{0, 0}, {0, 2}, {0, 4}, {1, 4}, {2, 0}, {2, 1}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(v.alive_ext, tb | cells({{2, 4}}));
     EXPECT_TRUE(v.alive & tb);
-    EXPECT_FALSE(v.alive & pts({{2, 4}}));
+    EXPECT_FALSE(v.alive & cells({{2, 4}}));
     // First-line liberties beside the block.
-    EXPECT_TRUE(v.alive_edge & pts({{2, 0}}));
+    EXPECT_TRUE(v.alive_edge & cells({{2, 0}}));
     EXPECT_EQ(v.alive_edge & ~v.alive_libs, 0u);
 }
 

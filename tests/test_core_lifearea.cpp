@@ -14,35 +14,36 @@
 #include "solver_core/life.h"
 #include "solver_core/lifearea.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
+using tsucore::bit;
 using vaktest::code_board;
-using Rows = std::vector<std::string>;
+using vaktest::Rows;
 
 constexpr std::int32_t kKoLife = 0x80;
 constexpr std::int32_t kExact = static_cast<std::int32_t>(0x80000000u);
 
 template <class M>
-class CoreLifeArea : public ::testing::Test {
+class CoreLifeArea : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
     static constexpr int TGT = T::target_index;
-    std::shared_ptr<tsuobj<M>> obj;
-    std::unique_ptr<code_board> cb;
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    tsuobj<M>& e() { return *obj; }
-
-    void load(const Rows& rows, bool defender_moves, std::initializer_list<std::pair<int, int>> goals = {}) {
-        cb = std::make_unique<code_board>(rows);
-        cb->pa.to_move = defender_moves ? 1 : 2;
-        for (auto [r, c] : goals) cb->pa.sg_points[cb->pa.sg_count++] = cb->at(r, c);
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
-        ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+    // Loads rows with the defender (defender_moves) or the attacker to move and
+    // the goal points given.
+    void load(const Rows& rows, bool defender_moves, const vaktest::Cells& goals = {}) {
+        ASSERT_EQ(node::load(rows, defender_moves ? 1 : 2,
+                             [&](code_board& b) {
+                                 for (auto [r, c] : goals) b.pa.sg_points[b.pa.sg_count++] = b.at(r, c);
+                             }),
+                  TSU_RUNNING);
     }
     // The analyses of the node check before the life-area check, for the side
     // to move and goal side given.
@@ -61,12 +62,6 @@ protected:
         }
         tsucore::iki(x);
         tsucore::iki_s(x);
-    }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M pts(std::initializer_list<std::pair<int, int>> l) const {
-        M m = 0;
-        for (auto [r, c] : l) m |= bit(idx(r, c));
-        return m;
     }
 
     // Runs ikiarchk and checks that the move stack is as it was.
@@ -96,7 +91,7 @@ TYPED_TEST(CoreLifeArea, TwoEyesAreSettledWithoutWeakArea) {
         this->analyse(1);
         EXPECT_EQ(this->check(), 4);
         auto& e = this->e();
-        EXPECT_EQ(e.lifearea_pts, this->bit(this->TGT));
+        EXPECT_EQ(e.lifearea_pts, bit<TypeParam>(this->TGT));
         EXPECT_EQ(e.lifearea_masks[2], 0u);
         EXPECT_EQ(e.lifearea_masks[3], 0u);
     }
@@ -111,7 +106,7 @@ TYPED_TEST(CoreLifeArea, TargetInAtariOnAKoPoint) {
     this->load(kKo, false);
     this->analyse(0);
     auto& e = this->e();
-    const auto ko = this->pts({{0, 0}});
+    const auto ko = this->cells({{0, 0}});
     ASSERT_EQ(e.vald.kos_def, ko);
     // Read for the attacker's goal: the ko settles the node.
     EXPECT_EQ(this->check(), -1);
@@ -136,7 +131,7 @@ TYPED_TEST(CoreLifeArea, TargetInAtariOnAKoPoint) {
 TYPED_TEST(CoreLifeArea, KoRightAfterAPass) {
     this->load(kKo, true);
     auto& e = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e, this->W - 1, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 1), 0);
     e.defender_to_move = 0;
     e.attacker_to_move = 1;
     e.depth = 1;
@@ -170,17 +165,17 @@ TYPED_TEST(CoreLifeArea, LiveTargetWithAWeakLiberty) {
         this->analyse(1);
         auto& e = this->e();
         const int verdict = this->check();
-        EXPECT_EQ(e.lifearea_pts, this->bit(this->TGT));
+        EXPECT_EQ(e.lifearea_pts, bit<TypeParam>(this->TGT));
         if constexpr (width<TypeParam>::is64) {
             EXPECT_EQ(verdict, 1);
-            EXPECT_EQ(e.lifearea_masks[0], this->pts({{0, 0}, {0, 2}}));
-            EXPECT_EQ(e.lifearea_masks[1], this->bit(this->TGT));
-            EXPECT_EQ(e.lifearea_masks[2], this->pts({{0, 4}}));
+            EXPECT_EQ(e.lifearea_masks[0], this->cells({{0, 0}, {0, 2}}));
+            EXPECT_EQ(e.lifearea_masks[1], bit<TypeParam>(this->TGT));
+            EXPECT_EQ(e.lifearea_masks[2], this->cells({{0, 4}}));
             EXPECT_EQ(e.lifearea_masks[3], e.lifearea_masks[2]);
         } else {
             EXPECT_EQ(verdict, 4);
             EXPECT_EQ(e.lifearea_masks[2], 0u);
-            EXPECT_TRUE(e.vald.alive_ext & this->bit(this->TGT));
+            EXPECT_TRUE(e.vald.alive_ext & bit<TypeParam>(this->TGT));
         }
     }
 }
@@ -191,8 +186,8 @@ TYPED_TEST(CoreLifeArea, LiveTargetWithAWeakLiberty) {
 // no part of the structure the areas are read for).
 TYPED_TEST(CoreLifeArea, TargetAreaShrinksBelowTheRoot) {
     const auto outside = [this] {
-        auto m = this->pts({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
-        if constexpr (!width<TypeParam>::is64) m |= this->pts({{0, 0}, {0, 2}, {0, 4}});
+        auto m = this->cells({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
+        if constexpr (!width<TypeParam>::is64) m |= this->cells({{0, 0}, {0, 2}, {0, 4}});
         return m;
     };
     this->load(kThirdLiberty, true);
@@ -205,7 +200,7 @@ TYPED_TEST(CoreLifeArea, TargetAreaShrinksBelowTheRoot) {
 
     this->load(kThirdLiberty, false);
     auto& e2 = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e2, this->W - 1, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e2, width<TypeParam>::pass_index, 0), 0);
     e2.defender_to_move = 1;
     e2.attacker_to_move = 0;
     e2.depth = 1;
@@ -230,7 +225,7 @@ TYPED_TEST(CoreLifeArea, NotSettledAndKoCapturesOfTheSideToMove) {
         SCOPED_TRACE(::testing::Message() << c.defender_moves << " goal " << c.goal_side);
         this->load(rows, c.defender_moves);
         this->analyse(c.goal_side);
-        ASSERT_EQ(this->e().vald.kos_att, this->pts({{0, 2}}));
+        ASSERT_EQ(this->e().vald.kos_att, this->cells({{0, 2}}));
         EXPECT_EQ(this->check(), c.verdict);
         EXPECT_EQ(this->e().lifearea_masks[1], 0u);
     }
@@ -247,7 +242,7 @@ TYPED_TEST(CoreLifeArea, RecapturableTargetCountsAsSafe) {
         ASSERT_EQ(this->e().vald.kos_def, 0u);
         EXPECT_EQ(this->check(), 0);
         auto& e = this->e();
-        EXPECT_EQ(e.lifearea_masks[2] & this->pts({{0, 2}, {0, 3}}), this->pts({{0, 2}, {0, 3}}));
+        EXPECT_EQ(e.lifearea_masks[2] & this->cells({{0, 2}, {0, 3}}), this->cells({{0, 2}, {0, 3}}));
         EXPECT_EQ(e.lifearea_masks[3], e.lifearea_masks[2]);
 
         this->load({"#T..O#", "##OOO#", "......", "MMMMMM", "######", "######"}, defender_moves);

@@ -10,37 +10,36 @@
 #include "solver_core/gk.h"
 #include "solver_core/gp.h"
 #include "solver_core/load.h"
-#include "tests/support/point_codes.h"
+#include "solver_core/mask.h"
+#include "tests/support/node.h"
 
 namespace {
 
+using tsucore::bit;
 using vaktest::code_board;
 
 template <class M>
-class CoreLoad : public ::testing::Test {
+class CoreLoad : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::e;
+    using node::idx;
+    using node::load;  // a board into a fresh object of its side; the status
+    using node::obj;
     using T = width<M>;
     static constexpr int W = T::W;
     static constexpr int TGT = T::target_index;
     static constexpr int MK = T::kind4_index;
-    std::shared_ptr<tsuobj<M>> obj;
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
+    // The set of the listed indexes.
     static M bits(std::initializer_list<int> l) {
         M m = 0;
-        for (int i : l) m |= bit(i);
+        for (int i : l) m |= bit<M>(i);
         return m;
     }
 
-    // Loads the board into a fresh object of its side; the status.
-    int load(code_board& cb) {
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-        return tsucore::tsumei(*obj, cb.rec())->status;
-    }
     // Loads again into the same object.
     int reload(code_board& cb) { return tsucore::tsumei(*obj, cb.rec())->status; }
-    tsuobj<M>& e() { return *obj; }
-    int idx(const code_board& cb, int r, int c) { return e().region_index[cb.at(r, c)]; }
 };
 
 using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
@@ -146,13 +145,13 @@ TYPED_TEST(CoreLoad, ClassesOffTheTarget) {
     auto& e = this->e();
     EXPECT_EQ(e.ban[cb.at(0, 4)], 2);
     if constexpr (width<TypeParam>::is64) {
-        EXPECT_EQ(this->idx(cb, 0, 0), 0);
-        EXPECT_EQ(e.class4_pts, this->bit(0));
-        EXPECT_EQ(e.class5_pts, this->bit(this->idx(cb, 0, 4)));
-        EXPECT_EQ(e.class6_pts, this->bit(this->idx(cb, 4, 0)));
+        EXPECT_EQ(this->idx(0, 0), 0);
+        EXPECT_EQ(e.class4_pts, bit<TypeParam>(0));
+        EXPECT_EQ(e.class5_pts, bit<TypeParam>(this->idx(0, 4)));
+        EXPECT_EQ(e.class6_pts, bit<TypeParam>(this->idx(4, 0)));
         EXPECT_EQ(e.tsume_rs.region_count, 23);
     } else {
-        for (auto [r, c] : {std::pair{0, 0}, {0, 4}, {4, 0}}) EXPECT_EQ(this->idx(cb, r, c), this->W);
+        for (auto [r, c] : {std::pair{0, 0}, {0, 4}, {4, 0}}) EXPECT_EQ(this->idx(r, c), this->W);
         EXPECT_EQ(e.tsume_rs.region_count, 20);
     }
 }
@@ -166,7 +165,7 @@ TYPED_TEST(CoreLoad, GoalPointOfOtherColourRefusedIn64BitBuild) {
         EXPECT_EQ(status, TSU_REFUSED);
     } else {
         ASSERT_EQ(status, TSU_RUNNING);
-        EXPECT_EQ(this->e().goal_mask, this->bit(this->idx(cb, 1, 2)));
+        EXPECT_EQ(this->e().goal_mask, bit<TypeParam>(this->idx(1, 2)));
     }
     cb.pa.sg_points[0] = cb.at(4, 0);  // an empty point
     EXPECT_EQ(this->load(cb), width<TypeParam>::is64 ? TSU_REFUSED : TSU_RUNNING);
@@ -236,13 +235,13 @@ TYPED_TEST(CoreLoad, SmallProblemNumbering) {
     EXPECT_EQ(e.region_points[t], cb.at(2, 2));
     EXPECT_EQ(e.region_points[m], cb.at(3, 1));
     if constexpr (T::is64) {
-        EXPECT_EQ(e.region_points[62], -1);
+        EXPECT_EQ(e.region_points[T::kind5_index], -1);
     }
     EXPECT_EQ(e.region_points[W], 25);
     EXPECT_EQ(e.region_mask, (TypeParam{1} << 16) - 1);
 
-    EXPECT_EQ(e.kind3_pts, this->bit(15));
-    EXPECT_EQ(e.class2_pts, this->bit(14));
+    EXPECT_EQ(e.kind3_pts, bit<TypeParam>(15));
+    EXPECT_EQ(e.class2_pts, bit<TypeParam>(14));
     EXPECT_EQ(e.class1_pts, 0u);
     EXPECT_EQ(e.class3_pts, 0u);
     EXPECT_EQ(e.edge_pts, this->bits({0, 1, 4, 5, 7, 9, 10, 11, 12, 13, 15}));
@@ -322,11 +321,11 @@ TYPED_TEST(CoreLoad, SmallProblemStringMasksAndStart) {
         EXPECT_EQ(e.marked_ring2, this->bits({5, 6, 9, 10, 11, t}));
     }
     // Start position: the X stone (index 3) and the pseudo-strings.
-    const TypeParam pseudo0 = T::is64 ? this->bit(63) : this->bit(31);
-    const TypeParam pseudo1 = T::is64 ? this->bits({61, 62}) : this->bit(30);
-    EXPECT_EQ(e.gamt_cur->stones[0], pseudo0 | this->bit(3));
+    const TypeParam pseudo0 = bit<TypeParam>(T::kind4_index);
+    const TypeParam pseudo1 = T::is64 ? this->bits({T::target_index, T::kind5_index}) : bit<TypeParam>(T::target_index);
+    EXPECT_EQ(e.gamt_cur->stones[0], pseudo0 | bit<TypeParam>(3));
     EXPECT_EQ(e.gamt_cur->stones[1], pseudo1);
-    EXPECT_EQ(e.gamt_cur->empty, e.region_mask & ~this->bit(3));
+    EXPECT_EQ(e.gamt_cur->empty, e.region_mask & ~bit<TypeParam>(3));
     EXPECT_EQ(e.gamt_count, 0);
     EXPECT_EQ(e.start_adj & e.target_adj, e.target_adj);
     // Result record.
@@ -348,9 +347,9 @@ TYPED_TEST(CoreLoad, TargetWithClassTwoIsNotRenumbered) {
     code_board cb({"##..#", "#.XO.", "..TT.", "MM..+", "....."}, {{'T', 0x21}});
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     auto& e = this->e();
-    EXPECT_EQ(this->idx(cb, 2, 2), T::target_index);
-    EXPECT_EQ(this->idx(cb, 2, 3), T::target_index);
-    EXPECT_EQ(e.class2_pts, this->bit(T::target_index));
+    EXPECT_EQ(this->idx(2, 2), T::target_index);
+    EXPECT_EQ(this->idx(2, 3), T::target_index);
+    EXPECT_EQ(e.class2_pts, bit<TypeParam>(T::target_index));
     EXPECT_EQ(e.tsume_rs.region_count, 16);
     for (int i = 0; i < 16; ++i) EXPECT_NE(e.region_index[e.region_points[i]], T::target_index);
 }
@@ -363,28 +362,28 @@ TEST_F(CoreLoad64, ClassMasksOf64BitBuild) {
     ASSERT_EQ(load(cb), TSU_RUNNING);
     auto& e = *obj;
     // Pass 1: a(0,0)=0 .(0,1)=1 d(0,2)=2 .(0,3)=3 .(1,3)=4 then row 2 and on.
-    EXPECT_EQ(idx(cb, 0, 0), 0);
-    EXPECT_EQ(idx(cb, 0, 2), 2);
-    EXPECT_EQ(idx(cb, 3, 0), 62);
-    EXPECT_EQ(idx(cb, 4, 4), 63);
-    EXPECT_EQ(e.class1_pts, bit(0));
-    EXPECT_EQ(e.class4_pts, bit(2));
+    EXPECT_EQ(idx(0, 0), 0);
+    EXPECT_EQ(idx(0, 2), 2);
+    EXPECT_EQ(idx(3, 0), T::kind5_index);
+    EXPECT_EQ(idx(4, 4), T::kind4_index);
+    EXPECT_EQ(e.class1_pts, tsuctb::bit(0));
+    EXPECT_EQ(e.class4_pts, tsuctb::bit(2));
     const int plain = e.tsume_rs.region_count - 6;  // six points come in pass 2
     // Pass 2 in point order: b(0,4) e(1,0) =(1,1) f(1,2) c(1,4) +(4,3).
-    EXPECT_EQ(idx(cb, 0, 4), plain + 0);
-    EXPECT_EQ(idx(cb, 1, 0), plain + 1);
-    EXPECT_EQ(idx(cb, 1, 1), plain + 2);
-    EXPECT_EQ(idx(cb, 1, 2), plain + 3);
-    EXPECT_EQ(idx(cb, 1, 4), plain + 4);
-    EXPECT_EQ(idx(cb, 4, 3), plain + 5);
-    EXPECT_EQ(e.class2_pts, bit(plain + 0));
-    EXPECT_EQ(e.class5_pts, bit(plain + 1));
-    EXPECT_EQ(e.kind6_pts, bit(plain + 3) | bit(plain + 2));  // kind 6 wins over class 6
+    EXPECT_EQ(idx(0, 4), plain + 0);
+    EXPECT_EQ(idx(1, 0), plain + 1);
+    EXPECT_EQ(idx(1, 1), plain + 2);
+    EXPECT_EQ(idx(1, 2), plain + 3);
+    EXPECT_EQ(idx(1, 4), plain + 4);
+    EXPECT_EQ(idx(4, 3), plain + 5);
+    EXPECT_EQ(e.class2_pts, tsuctb::bit(plain + 0));
+    EXPECT_EQ(e.class5_pts, tsuctb::bit(plain + 1));
+    EXPECT_EQ(e.kind6_pts, tsuctb::bit(plain + 3) | tsuctb::bit(plain + 2));  // kind 6 wins over class 6
     EXPECT_EQ(e.class6_pts, 0u);
-    EXPECT_EQ(e.class3_pts, bit(plain + 4));
-    EXPECT_EQ(e.kind3_pts, bit(plain + 5));
+    EXPECT_EQ(e.class3_pts, tsuctb::bit(plain + 4));
+    EXPECT_EQ(e.kind3_pts, tsuctb::bit(plain + 5));
     EXPECT_EQ(e.marked_point[1], cb.at(3, 1));
-    EXPECT_EQ(e.region_points[62], cb.at(3, 1));
+    EXPECT_EQ(e.region_points[T::kind5_index], cb.at(3, 1));
     EXPECT_EQ(e.safe_pts[1], e.class3_pts);
     EXPECT_EQ(e.safe_edge, e.class3_pts);  // (1,4) is on the first line
     EXPECT_EQ(e.marked_adj[1] & e.class3_pts, e.class3_pts);
@@ -395,7 +394,7 @@ TEST_F(CoreLoad64, MarkedPointOfLargestString64) {
     code_board big({"M....", "M....", "..T..", ".....", "....M"});
     ASSERT_EQ(load(big), TSU_RUNNING);
     EXPECT_EQ(e().marked_point[0], big.at(1, 0));
-    EXPECT_EQ(e().region_points[63], big.at(1, 0));
+    EXPECT_EQ(e().region_points[T::kind4_index], big.at(1, 0));
     code_board equal({"M....", ".....", "..T..", ".....", "....M"});
     ASSERT_EQ(load(equal), TSU_RUNNING);
     EXPECT_EQ(e().marked_point[0], equal.at(4, 4));
@@ -406,11 +405,11 @@ TEST_F(CoreLoad64, EscapeDescriptors64) {
     ASSERT_EQ(load(cb), TSU_RUNNING);
     auto& e = *obj;
     ASSERT_EQ(e.esc_desc_count, 1);
-    const int a = idx(cb, 0, 1), b = idx(cb, 0, 2), c = idx(cb, 0, 3);
-    const int want[6] = {a, 63, b, 63, c, 63};
+    const int a = idx(0, 1), b = idx(0, 2), c = idx(0, 3);
+    const int want[6] = {a, MK, b, MK, c, MK};  // absent fields hold the marked string
     for (int s = 0; s < 6; ++s) EXPECT_EQ(e.esc_desc[0][s], want[s]) << s;
-    EXPECT_EQ(e.safe_edge, bit(c));
-    EXPECT_EQ(e.safe_pts[1], bit(c) | bit(idx(cb, 1, 2)));
+    EXPECT_EQ(e.safe_edge, tsuctb::bit(c));
+    EXPECT_EQ(e.safe_pts[1], tsuctb::bit(c) | tsuctb::bit(idx(1, 2)));
 
     // Eight first-line class-2 points load, nine are refused.
     code_board eight({"bbbbbbbb#", "#########", "#########", "####T####", "#########", "#########", "#########",
@@ -467,7 +466,7 @@ TYPED_TEST(CoreLoad, GoalPointsRangeChecked) {
     cb.pa.sg_points[63] = cb.at(2, 2);  // the target: no region point
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().tsume_pa.sg_count, 64);
-    EXPECT_EQ(this->e().goal_mask, this->bit(this->idx(cb, 4, 0)));
+    EXPECT_EQ(this->e().goal_mask, bit<TypeParam>(this->idx(4, 0)));
     cb.pa.sg_count = -3;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().tsume_pa.sg_count, 0);
@@ -485,8 +484,8 @@ TYPED_TEST(CoreLoad, ExcludedMovesMapped) {
     for (std::size_t j = 0; j < values.size(); ++j) cb.pa.mask_points[j] = values[j];
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     auto& e = this->e();
-    EXPECT_EQ(e.root_excluded, this->bit(this->idx(cb, 0, 2)) | this->bit(this->W - 1));
-    EXPECT_EQ(e.all_excluded, this->bit(this->idx(cb, 4, 4)) | this->bit(this->idx(cb, 3, 2)));
+    EXPECT_EQ(e.root_excluded, bit<TypeParam>(this->idx(0, 2)) | bit<TypeParam>(this->W - 1));
+    EXPECT_EQ(e.all_excluded, bit<TypeParam>(this->idx(4, 4)) | bit<TypeParam>(this->idx(3, 2)));
     cb.pa.mask_count = 500;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().tsume_pa.mask_count, 64);
@@ -515,10 +514,10 @@ TYPED_TEST(CoreLoad, RootLadderEntry) {
     ASSERT_EQ(this->load(cb), TSU_RUNNING);  // the defender moves: the attacker's stones are read
     auto& e = this->e();
     const auto dead = e.ladder_dead[0];
-    EXPECT_TRUE(dead & this->bit(this->idx(cb, 0, 0))) << "suicide";
-    EXPECT_TRUE(dead & this->bit(this->idx(cb, 0, 6))) << "self-atari on the edge";
-    EXPECT_FALSE(dead & this->bit(this->idx(cb, 5, 3))) << "three liberties";
-    EXPECT_FALSE(dead & this->bit(this->idx(cb, 6, 1))) << "captures the goal stone, then atari";
+    EXPECT_TRUE(dead & bit<TypeParam>(this->idx(0, 0))) << "suicide";
+    EXPECT_TRUE(dead & bit<TypeParam>(this->idx(0, 6))) << "self-atari on the edge";
+    EXPECT_FALSE(dead & bit<TypeParam>(this->idx(5, 3))) << "three liberties";
+    EXPECT_FALSE(dead & bit<TypeParam>(this->idx(6, 1))) << "captures the goal stone, then atari";
     EXPECT_EQ(dead & ~e.region_mask, 0u);
     EXPECT_EQ(e.gamt_count, 0);  // every trial move taken back
     EXPECT_EQ(e.gamt_cur->empty, e.region_mask & ~e.gamt_cur->stones[0] & ~e.gamt_cur->stones[1]);
@@ -528,8 +527,8 @@ TYPED_TEST(CoreLoad, RootLadderEntry) {
     e.ladder_dead[5] = 1;
     cb.pa.to_move = 2;
     ASSERT_EQ(this->reload(cb), TSU_RUNNING);
-    EXPECT_FALSE(e.ladder_dead[0] & this->bit(this->idx(cb, 0, 6)));
-    EXPECT_FALSE(e.ladder_dead[0] & this->bit(this->idx(cb, 5, 3)));
+    EXPECT_FALSE(e.ladder_dead[0] & bit<TypeParam>(this->idx(0, 6)));
+    EXPECT_FALSE(e.ladder_dead[0] & bit<TypeParam>(this->idx(5, 3)));
     EXPECT_EQ(e.ladder_dead[5], 0u);
 }
 

@@ -15,7 +15,6 @@
 
 #include <random>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -29,14 +28,19 @@
 #include "solver_core/life.h"
 #include "solver_core/lifearea.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/mechk.h"
 #include "solver_core/movestack.h"
 #include "solver_core/tmask.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
+using tsucore::bit;
+using tsucore::cnt;
+using tsucore::has;
+using tsucore::points;
+using vaktest::Rows;
 
 // What the analysis reports for one position.
 struct Summary {
@@ -54,22 +58,19 @@ std::ostream& operator<<(std::ostream& os, const Summary& s) {
 }
 
 template <class M>
-struct EyeNode {
+struct EyeNode : vaktest::core_node<M> {
+    using node = vaktest::core_node<M>;
+    using node::e;
+    using node::idx;
+    using node::obj;
     using T = width<M>;
     static constexpr int W = T::W;
-    std::unique_ptr<vaktest::code_board> cb;
-    std::shared_ptr<tsuobj<M>> obj;
     M tried = 0;
-
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    tsuobj<M>& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
 
     // Board-point bits of a region mask.
     std::uint64_t board_bits(M m) const {
         std::uint64_t b = 0;
-        for (; m; m &= m - 1) {
-            const int q = std::countr_zero(m);
+        for (int q : points(m)) {
             const int p = q < W ? obj->region_points[q] : -1;
             if (p >= 0 && p < 64) b |= std::uint64_t{1} << p;
         }
@@ -78,10 +79,7 @@ struct EyeNode {
 
     // Loads the problem with the defender to move and prepares the root node.
     void load(const Rows& rows) {
-        cb = std::make_unique<vaktest::code_board>(rows);
-        cb->pa.to_move = 1;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
-        ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+        ASSERT_EQ(node::load(rows, 1), TSU_RUNNING);
         ASSERT_EQ(e().defender_to_move, 1);
         prepare();
     }
@@ -98,12 +96,11 @@ struct EyeNode {
         vald_t<M>& v = x.vald;
         tried = 0;
         const M open = x.gamt_cur->empty & x.region_mask;
-        for (M m = open; m; m &= m - 1) {
-            const int a = std::countr_zero(m);
+        for (int a : points(open)) {
             if (tsucore::b_gamchk(x, a, 1) < 0) continue;
             tsucore::lichk(x, a);
             tsucore::b_gambwd(x);
-            if (v.tried & bit(a)) tried |= bit(a);
+            if (v.tried & bit<M>(a)) tried |= bit<M>(a);
         }
         // The evaluation's masks: the attacker's enclosure and what the
         // target group cannot reach are outside; firm attacker strings.
@@ -129,9 +126,8 @@ struct EyeNode {
         x.eye_inside = x.region_mask & ~(x.eye_outside | v.stone[1]);
         x.rich_points = 0;
         if constexpr (!T::is64) x.rich_points = v.empty & v.alive_adj;
-        for (M m = v.quick_tested & tried; m; m &= m - 1) {
-            const int q = std::countr_zero(m);
-            if (x.trial_gamt[q][q].nlib > 2) x.rich_points |= bit(q);
+        for (int q : points(v.quick_tested & tried)) {
+            if (x.trial_gamt[q][q].nlib > 2) x.rich_points |= bit<M>(q);
         }
         x.eye_skip = 0;
         for (auto& r : x.eye_info) r = eyeinfo_t<M>{};
@@ -154,7 +150,7 @@ struct EyeNode {
     Summary current() const { return summary(W - 1); }
     Summary trial(int r, int c) {
         const int a = idx(r, c);
-        EXPECT_TRUE(tried & bit(a)) << "candidate " << r << "," << c << " not tried";
+        EXPECT_TRUE(tried & bit<M>(a)) << "candidate " << r << "," << c << " not tried";
         EXPECT_EQ(tsucore::mechk(e(), a), 0);
         return summary(a);
     }
@@ -357,7 +353,7 @@ TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
     EXPECT_EQ(c.me_pts, x.vald.ladder_strings);
     EXPECT_EQ(c.me_pts2, TypeParam{0});
     const int a = this->idx(0, 1);
-    x.vald.tried &= ~this->bit(a);
+    x.vald.tried &= ~bit<TypeParam>(a);
     EXPECT_THROW(tsucore::mechk(x, a), tsu_internal_error);
 }
 
@@ -372,19 +368,18 @@ std::string scratch_classes(const tsuobj<M>& e, int p) {
     const eyeinfo_t<M>& r = e.eye_info[p];
     const M live = r.live_strings;
     M occ[6]{}, cut = 0;
-    for (M m = e.vald.tmask_open & ~def; m; m &= m - 1) {
-        const int x = std::countr_zero(m);
+    for (int x : points(e.vald.tmask_open & ~def)) {
         const int bp = e.region_points[x];
         const int s = e.side[bp];
         int c1 = 0, c2 = 0;
         for (int k = 0; k < 8; ++k) {
             const int y = e.rnbr8[x][(2 * s + k) % 8];
             const bool off = y < 0 || y >= W;
-            if (off || (live >> y & 1)) c1 |= 1 << k;
-            if (off || (def >> y & 1)) c2 |= 1 << k;
+            if (off || has(live, y)) c1 |= 1 << k;
+            if (off || has(def, y)) c2 |= 1 << k;
         }
-        occ[blkdat[c2] & 0xf] |= M{1} << x;
-        if (blkdat[c1] & 0x1000) cut |= M{1} << x;
+        occ[blkdat[c2] & 0xf] |= bit<M>(x);
+        if (blkdat[c1] & 0x1000) cut |= bit<M>(x);
     }
     std::ostringstream err;
     for (int k = 0; k < 6; ++k)
@@ -402,8 +397,7 @@ TYPED_TEST(Mechk, TrialClassesFromRecord) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
         EXPECT_EQ(scratch_classes(this->e(), W - 1), "");
-        for (TypeParam m = this->tried; m; m &= m - 1) {
-            const int a = std::countr_zero(m);
+        for (int a : points(this->tried)) {
             tsucore::mechk(this->e(), a);
             EXPECT_EQ(scratch_classes(this->e(), a), "") << "trial " << a;
             ++checked;
@@ -429,14 +423,14 @@ std::string check_record(const tsuobj<M>& e, int p) {
     M seen = 0;
     for (int i = 0; i < r.nspaces; ++i) {
         const eyespace_t<M>& s = e.eye_spaces[i];
-        if (!s.points || (s.points & seen) || std::popcount(s.points) != s.size || (s.points & ~e.region_mask))
+        if (!s.points || (s.points & seen) || cnt(s.points) != s.size || (s.points & ~e.region_mask))
             err << "space " << i << "; ";
         seen |= s.points;
     }
     if (seen & ~r.listed) err << "spaces outside listed; ";
     for (int i = 0; i < 2; ++i) {
         if (c.me_counts[i] < 0) err << "negative cost; ";
-        if (c.me_counts[i] && std::popcount(c.me_masks[i]) != c.me_counts[2 + i]) err << "slot " << i << " size; ";
+        if (c.me_counts[i] && cnt(c.me_masks[i]) != c.me_counts[2 + i]) err << "slot " << i << " size; ";
         if (!c.me_counts[i] && (c.me_masks[i] || c.me_counts[2 + i])) err << "empty slot " << i << " holds data; ";
     }
     if (c.me_counts[1] && !c.me_counts[0]) err << "slot 1 without slot 0; ";
@@ -468,23 +462,19 @@ TYPED_TEST(Mechk, RandomPositions) {
                 rows[r][c] = x < 2 ? 'X' : x < 6 ? 'O' : '.';
             }
         rows[rng() % (n - 3)][rng() % n] = 'T';
-        this->cb = std::make_unique<vaktest::code_board>(rows);
-        this->cb->pa.to_move = 1;
-        this->obj = tsucore::make_object<M>(static_cast<unsigned>(n));
+        if (this->node::load(rows, 1) != TSU_RUNNING) continue;
         auto& e = this->e();
-        if (tsucore::tsumei(e, this->cb->rec())->status != TSU_RUNNING) continue;
         ++boards;
         this->prepare();
         const int level = e.gamt_count;
         const b_gamt<M>* top = e.gamt_cur;
         ASSERT_EQ(check_record(e, W - 1), "") << ::testing::PrintToString(rows);
         ASSERT_EQ(scratch_classes(e, W - 1), "") << ::testing::PrintToString(rows);
-        for (M m = this->tried; m; m &= m - 1) {
-            const int a = std::countr_zero(m);
+        for (int a : points(this->tried)) {
             e.eye_info[a].reach = 0x6;
             // Now and then the move is one whose stone the ladder pre-check
             // finds caught: its string, with the strings it joins, is lost.
-            if (rng() % 3 == 0) e.vald.ladder_strings2 |= M{1} << a;
+            if (rng() % 3 == 0) e.vald.ladder_strings2 |= bit<M>(a);
             ASSERT_EQ(tsucore::mechk(e, a), 0);
             ++trials;
             listed += e.eye_info[a].nspaces > 0;
@@ -532,6 +522,7 @@ std::vector<std::uint64_t> inputs(const EyeNode<M>& n, int p) {
 // proven-alive block at 32 bits), the records and the two best eyes are the
 // same.
 TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
+    constexpr int kCurrent32 = width<std::uint32_t>::W - 1, kCurrent64 = width<std::uint64_t>::current;
     int compared = 0;
     std::vector<Rows> boards;
     for (const ShapeCase& k : shape_cases()) boards.push_back(k.rows);
@@ -551,24 +542,24 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
     }
     for (const Rows& rows : boards) {
         SCOPED_TRACE(::testing::PrintToString(rows));
-        vaktest::code_board probe(rows);
-        auto p32 = tsucore::make_object<std::uint32_t>(static_cast<unsigned>(probe.n));
-        auto p64 = tsucore::make_object<std::uint64_t>(static_cast<unsigned>(probe.n));
-        if (tsucore::tsumei(*p32, probe.rec())->status != TSU_RUNNING) continue;
-        if (tsucore::tsumei(*p64, probe.rec())->status != TSU_RUNNING) continue;
+        vaktest::core_node<std::uint32_t> p32;
+        vaktest::core_node<std::uint64_t> p64;
+        if (p32.load(rows, 1) != TSU_RUNNING) continue;
+        if (p64.load(rows, 1) != TSU_RUNNING) continue;
         EyeNode<std::uint32_t> a;
         EyeNode<std::uint64_t> b;
         a.load(rows);
         b.load(rows);
-        if (std::popcount(a.obj->region_mask) > 10 && &rows - boards.data() < 8) continue;
+        if (cnt(a.obj->region_mask) > 10 && &rows - boards.data() < 8) continue;
         // No wall set at 64 bits, no alive block at 32 bits, and every space
         // the 32-bit build keeps borders the extended target group (the
         // 64-bit build drops the others) and has at most six points (the
         // 64-bit build gives bigger ones no eye cost).
         auto wall_free = [&](int p64, int p32) {
             const auto& c = b.obj->cand_eval[p64];
-            const std::uint64_t wall = p64 == 63 ? b.obj->vald.enc_wall[1] : c.enc_wall;
-            if ((wall & b.obj->region_mask) || (a.obj->cand_eval[31].alive_def & a.obj->region_mask)) return false;
+            const std::uint64_t wall = p64 == kCurrent64 ? b.obj->vald.enc_wall[1] : c.enc_wall;
+            if ((wall & b.obj->region_mask) || (a.obj->cand_eval[kCurrent32].alive_def & a.obj->region_mask))
+                return false;
             const auto& r = a.obj->eye_info[p32];
             const auto& s = a.obj->cand_eval[p32];
             for (int i = 0; i < 2; ++i)
@@ -576,20 +567,19 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
             for (int i = 0; i < r.nspaces; ++i)
                 if (!(a.obj->eye_spaces[i].border & r.tgroup_ext) || a.obj->eye_spaces[i].size > 6) return false;
             // A gate breached next to a sure eye point: the 64-bit build leaves it.
-            for (std::uint32_t m = r.breach & r.gates; m; m &= m - 1)
-                if (a.obj->ring2_mask[std::countr_zero(m)] & r.sure_eye) return false;
+            for (int q : points(r.breach & r.gates))
+                if (a.obj->ring2_mask[q] & r.sure_eye) return false;
             return true;
         };
-        if (inputs(a, 31) == inputs(b, 63) && wall_free(63, 31)) {
+        if (inputs(a, kCurrent32) == inputs(b, kCurrent64) && wall_free(kCurrent64, kCurrent32)) {
             EXPECT_EQ(a.current(), b.current());
-            EXPECT_EQ(record_words(a, 31), record_words(b, 63));
+            EXPECT_EQ(record_words(a, kCurrent32), record_words(b, kCurrent64));
             ++compared;
         }
-        for (std::uint32_t m = a.tried; m; m &= m - 1) {
-            const int ia = std::countr_zero(m);
+        for (int ia : points(a.tried)) {
             const int bp = a.obj->region_points[ia];
             const int ib = b.obj->region_index[bp];
-            if (!(b.tried & (std::uint64_t{1} << ib))) continue;
+            if (!(b.tried & bit<std::uint64_t>(ib))) continue;
             tsucore::mechk(*b.obj, ib);
             tsucore::mechk(*a.obj, ia);
             if (inputs(a, ia) != inputs(b, ib) || !wall_free(ib, ia)) continue;

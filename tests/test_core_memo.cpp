@@ -13,6 +13,7 @@
 
 #include "solver_core/gk.h"
 #include "solver_core/gp.h"
+#include "solver_core/mask.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ std::string check_gp(const gptable& t, std::size_t* nodes) {
             const std::uint64_t a = n->area_mask[s];
             if ((n->key_lo | n->key_hi) & ~a) return "slot area does not hold the node's keys";
             if (n->group_mask[s] & ~a) return "slot group outside its area";
-            if (n->answer[s] < -1 || n->answer[s] > 63) return "answer out of range";
+            if (n->answer[s] < -1 || n->answer[s] > width<std::uint64_t>::pass_index) return "answer out of range";
         }
     }
     if (nodes) *nodes = count;
@@ -449,6 +450,12 @@ TYPED_TEST(GkMemo, CorruptTreeFailsInOrder) {
 
 // ---------------------------------------------------------------- GP
 
+// The answers a GP slot holds: -1, a region point (below kGpTarget) or the
+// pass; the target and marked pseudo-points are none.
+constexpr int kGpTarget = width<std::uint64_t>::target_index;
+constexpr int kGpKind5 = width<std::uint64_t>::kind5_index;
+constexpr int kGpPass = width<std::uint64_t>::pass_index;
+
 class GpCache : public ::testing::Test {
 protected:
     gptable t;
@@ -506,7 +513,8 @@ TEST_F(GpCache, LookupMatchesByInclusion) {
         {"v needs the group inside the stored group", 12, 2, A, 2, 0x0700, 0, false, -2},
         {"v stored in mode 2 does not answer mode 0", 12, 2, A, 0, G, 0, false, -2},
         {"v stored in mode 0 answers mode 2", 12, 0, A, 2, G, 0, false, 12},
-        {"the target's pseudo-point in the group never meets a stored v", 12, 2, A, 2, G | (1ull << 61), 0, false, -2},
+        {"the target's pseudo-point in the group never meets a stored v", 12, 2, A, 2, G | tsuctb::bit(kGpTarget), 0,
+         false, -2},
         {"a slot of the other phase is passed over", 12, 2, A, 2, G, 0, true, -2},
         {"-1 of the other phase is passed over", -1, 2, A, 2, G, 0, true, -2},
     };
@@ -587,12 +595,12 @@ TEST_F(GpCache, ChildOfTheInsertionParentMayBeTakenBack) {
 // Pseudo-points and the outside value are no answers: nothing is stored.
 TEST_F(GpCache, AnswerOutsideTheRegionIsRefused) {
     stones[0] = 0x1;
-    for (int v : {-2, 61, 62, 64, 127}) {
+    for (int v : {-2, kGpTarget, kGpKind5, width<std::uint64_t>::W, 127}) {
         ASSERT_EQ(ask(0xff, 2, 0x1), -2);
         EXPECT_EQ(store(v, 2, 0x1), nullptr) << v;
     }
     EXPECT_EQ(t.gp_first_block, nullptr);
-    for (int v : {-1, 0, 60, 63}) {
+    for (int v : {-1, 0, kGpTarget - 1, kGpPass}) {
         ASSERT_EQ(ask(0xff, 2, 0x1), -2) << v;
         ASSERT_NE(store(v, 2, 0x1), nullptr) << v;
         GTADinit(t);
@@ -666,8 +674,8 @@ TEST_F(GpCache, RandomQuestionsUnderTinyBudgetKeepTreesValid) {
         stones[0] = rng() & ~stones[1] & ~0x3ffull;
         const std::uint64_t q1 = q0 & rng() & rng();
         const int mode = (rng() & 1) ? 2 : 0;
-        int v = static_cast<int>(rng() % 63) - 1;
-        if (v > 60) v = 63;
+        int v = static_cast<int>(rng() % (kGpTarget + 2)) - 1;  // -1, a region point, or one more
+        if (v >= kGpTarget) v = kGpPass;
         flags = (rng() % 4 == 0) ? std::int32_t(0x80000000u) : 0;
         mk = rng() & rng() & rng();
         if (ask(q0, mode, q1) != -2) continue;

@@ -9,45 +9,46 @@
 #include <string>
 #include <vector>
 
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "tests/support/core_region.h"
+#include "tests/support/node.h"
 
 namespace {
 
+using tsucore::bit;
+using tsucore::has;
+
 template <class M>
-class CoreMoveStack : public ::testing::Test {
+class CoreMoveStack : public ::testing::Test, protected vaktest::region_node<M> {
 protected:
+    using node = vaktest::region_node<M>;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
     static constexpr int TGT = T::target_index;
-    std::shared_ptr<tsuobj<M>> obj = tsucore::make_object<M>(9);
-    tsuobj<M>& e = *obj;
 
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
     static int colour(int side) { return side == 1 ? 1 : 2; }  // the defender owns the target (colour 1)
 
     // Plays region index i on the move stack and on the string board; the stack's result.
     int play(int i, int side) {
-        const int want = i == W - 1 ? 0 : gamchk(e, e.region_points[i], colour(side));
+        const int want = i == T::pass_index ? 0 : gamchk(e, e.region_points[i], colour(side));
         const int got = tsucore::b_gamchk(e, i, side);
         EXPECT_EQ(got, want) << "index " << i << " side " << side;
         return got;
     }
-
-    void load(const std::vector<std::string>& rows) { ASSERT_TRUE(vaktest::load_region(e, rows)); }
-    int idx(int r, int c) const { return e.region_index[r * e.bsize + c]; }
 
     // Compares the stack's current level with the string board.
     std::string compare_with_board() {
         std::ostringstream err;
         const int nn = e.bpoints;
         const b_gamt<M>* top = e.gamt_cur;
-        M stones[2] = {bit(T::kind4_index), T::is64 ? bit(62) : M{0}}, empty = 0;
+        M stones[2] = {bit<M>(T::kind4_index), T::is64 ? bit<M>(T::kind5_index) : M{0}}, empty = 0;
         for (int p = 0; p < nn; ++p) {
             const int j = e.region_index[p];
             if (j >= W) continue;
-            if (e.ban[p] == 0) empty |= bit(j);
-            else stones[e.ban[p] == 1 ? 1 : 0] |= bit(j);
+            if (e.ban[p] == 0) empty |= bit<M>(j);
+            else stones[e.ban[p] == 1 ? 1 : 0] |= bit<M>(j);
         }
         if (top->stones[0] != stones[0]) err << "attacker stones differ; ";
         if (top->stones[1] != stones[1]) err << "defender stones differ; ";
@@ -66,10 +67,10 @@ protected:
             }
             M str = 0, adj = 0, ring = 0;
             for (const ishi* s = e.bst[p]; s; s = s->next) {
-                str |= bit(e.region_index[s->pos]);
+                str |= bit<M>(e.region_index[s->pos]);
                 for (int k = 0; k < 4; ++k) {
-                    adj |= bit(e.region_index[e.nbr[s->pos][k]]);
-                    ring |= bit(e.region_index[e.dnbr[s->pos][k]]);
+                    adj |= bit<M>(e.region_index[e.nbr[s->pos][k]]);
+                    ring |= bit<M>(e.region_index[e.dnbr[s->pos][k]]);
                 }
             }
             adj &= ~str;
@@ -148,13 +149,13 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
             }
             Saved s{*e.gamt_cur, std::vector<b_gamt<M>*>(e.string_map[e.gamt_count], e.string_map[e.gamt_count] + W),
                     false};
-            const bool prev_pass = e.gamt_cur->point == W - 1 && e.gamt_count > 0;
+            const bool prev_pass = e.gamt_cur->point == T::pass_index && e.gamt_count > 0;
             std::vector<int> empties;
             for (int i = 0; i < e.region_size; ++i)
-                if (e.gamt_cur->empty & (M{1} << i)) empties.push_back(i);
+                if (has(e.gamt_cur->empty, i)) empties.push_back(i);
             const int level = e.gamt_count;
             if (empties.empty() || rng() % 12 == 0) {
-                ASSERT_EQ(tsucore::b_gamchk(e, W - 1, side), 0);
+                ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
                 s.pass = true;
                 saved.push_back(s);
                 side ^= 1;
@@ -181,7 +182,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
             EXPECT_EQ(top.ncapt, want);
             M cap = 0;
             for (int q = 0; q < e.bpoints; ++q)
-                if (before[q] != 0 && e.ban[q] == 0) cap |= this->bit(e.region_index[q]);
+                if (before[q] != 0 && e.ban[q] == 0) cap |= bit<M>(e.region_index[q]);
             EXPECT_EQ(top.captured, cap);
             const int board_kou = (e.gamtop - 1)->kou;
             EXPECT_EQ(top.kou, prev_pass ? (board_kou != 0 ? 1 : 0) : board_kou);
@@ -189,7 +190,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
             kos += top.kou != 0;
             ASSERT_EQ(this->compare_with_board(), "") << "after move " << i << " side " << side;
             side ^= 1;
-            if (top.captured & this->bit(T::target_index)) {
+            if (top.captured & bit<M>(T::target_index)) {
                 // The line ends with the target; continue from the position before.
                 ++target_caps;
                 saved.pop_back();
@@ -211,13 +212,14 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
 
 TYPED_TEST(CoreMoveStack, PassCopiesThePositionAndTheMap) {
     using M = TypeParam;
-    constexpr int W = width<M>::W;
+    using T = width<M>;
+    constexpr int W = T::W;
     this->load({"#####", "MMMMM", ".....", ".XT..", "..O.."});
     auto& e = this->e;
     const b_gamt<M> start = *e.gamt_cur;
-    ASSERT_EQ(tsucore::b_gamchk(e, W - 1, 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, 1), 0);
     EXPECT_EQ(e.gamt_count, 1);
-    EXPECT_EQ(e.gamt_cur->point, W - 1);
+    EXPECT_EQ(e.gamt_cur->point, T::pass_index);
     EXPECT_EQ(e.gamt_cur->nstone, 0);
     EXPECT_EQ(e.gamt_cur->captured, M{0});
     EXPECT_EQ(e.gamt_cur->string, M{0});
@@ -240,13 +242,13 @@ TYPED_TEST(CoreMoveStack, CapturingTheTargetEmptiesItsPseudoPoint) {
     auto& e = this->e;
     const int lib = this->idx(4, 1);
     EXPECT_EQ(tsucore::b_atari(e, T::target_index), lib);
-    EXPECT_EQ(e.string_map[0][T::target_index]->string, M{1} << T::target_index);
+    EXPECT_EQ(e.string_map[0][T::target_index]->string, bit<M>(T::target_index));
     ASSERT_EQ(tsucore::b_gamchk(e, lib, 0), 1);
     const b_gamt<M>& top = *e.gamt_cur;
-    EXPECT_EQ(top.captured, M{1} << T::target_index);
+    EXPECT_EQ(top.captured, bit<M>(T::target_index));
     EXPECT_EQ(e.string_map[1][T::target_index], nullptr);
-    EXPECT_TRUE(top.empty & (M{1} << T::target_index));
-    EXPECT_FALSE(top.stones[1] & (M{1} << T::target_index));
+    EXPECT_TRUE(top.empty & (bit<M>(T::target_index)));
+    EXPECT_FALSE(top.stones[1] & (bit<M>(T::target_index)));
     EXPECT_EQ(top.kou, 0);  // the new stone keeps liberties of its own
 }
 
@@ -257,7 +259,7 @@ TYPED_TEST(CoreMoveStack, MovesBesideTheMarkedStringJoinItAndAreNeverSuicide) {
     this->load({"#####", "MMMMM", "O.O..", "OOT..", "....."});
     auto& e = this->e;
     ASSERT_EQ(this->play(this->idx(2, 1), 0), 0);
-    EXPECT_TRUE(e.gamt_cur->string & (M{1} << T::kind4_index));
+    EXPECT_TRUE(e.gamt_cur->string & bit<M>(T::kind4_index));
     EXPECT_EQ(e.gamt_cur->nstone, 6);
     EXPECT_EQ(e.string_map[1][T::kind4_index], e.gamt_cur);
     EXPECT_EQ(tsucore::b_atari(e, this->idx(2, 1)), -1);
@@ -279,7 +281,7 @@ TYPED_TEST(CoreMoveStack, MarkedStringIsNeverCapturedOrInAtari) {
     ASSERT_EQ(this->play(this->idx(2, 5), 1), 0);
     EXPECT_EQ(e.gamt_cur->captured, M{0});
     EXPECT_NE(e.string_map[1][T::kind4_index], nullptr);
-    EXPECT_TRUE(e.gamt_cur->stones[0] & (M{1} << T::kind4_index));
+    EXPECT_TRUE(e.gamt_cur->stones[0] & bit<M>(T::kind4_index));
     EXPECT_EQ(this->compare_with_board(), "");
 }
 
@@ -291,14 +293,14 @@ TYPED_TEST(CoreMoveStack, KoCaptureAndImmediateRecapture) {
     EXPECT_EQ(tsucore::b_atari(e, b), a);
     ASSERT_EQ(tsucore::b_gamchk(e, a, 0), 1);
     EXPECT_EQ(e.gamt_cur->kou, 1);
-    EXPECT_EQ(e.gamt_cur->captured, M{1} << b);
+    EXPECT_EQ(e.gamt_cur->captured, bit<M>(b));
     ASSERT_EQ(tsucore::b_gamchk(e, b, 1), 1);
     EXPECT_EQ(e.gamt_cur->kou, 2);
-    EXPECT_EQ(e.gamt_cur->captured, M{1} << a);
+    EXPECT_EQ(e.gamt_cur->captured, bit<M>(a));
     // After a pass the same capture is a fresh ko capture.
     tsucore::b_gambwd(e);
-    ASSERT_EQ(tsucore::b_gamchk(e, width<M>::W - 1, 1), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, width<M>::W - 1, 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, 0), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, b, 1), 1);
     EXPECT_EQ(e.gamt_cur->kou, 1);
 }
@@ -322,13 +324,13 @@ TYPED_TEST(CoreMoveStack, SuicideAndOccupiedPointsPushNothing) {
 
 TYPED_TEST(CoreMoveStack, FullStackRefusesTheMove) {
     using M = TypeParam;
-    constexpr int W = width<M>::W;
+    using T = width<M>;
     this->load({"#####", "MMMMM", ".....", ".XT..", "..O.."});
     auto& e = this->e;
-    for (int k = 0; k < max_moves<M>; ++k) ASSERT_EQ(tsucore::b_gamchk(e, W - 1, k & 1), 0) << k;
+    for (int k = 0; k < max_moves<M>; ++k) ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, k & 1), 0) << k;
     EXPECT_EQ(e.gamt_count, width<M>::map_levels - 1);
     const b_gamt<M>* top = e.gamt_cur;
-    EXPECT_EQ(tsucore::b_gamchk(e, W - 1, 1), kGamtFull);
+    EXPECT_EQ(tsucore::b_gamchk(e, T::pass_index, 1), kGamtFull);
     EXPECT_EQ(tsucore::b_gamchk(e, this->idx(2, 0), 1), kGamtFull);
     EXPECT_EQ(e.gamt_count, width<M>::map_levels - 1);
     EXPECT_EQ(e.gamt_cur, top);
@@ -340,23 +342,25 @@ TYPED_TEST(CoreMoveStack, FullStackRefusesTheMove) {
 // The kind-5 string of the 64-bit build: never captured; a defender move beside
 // it joins it even without a liberty of its own.
 TEST(CoreMoveStack64, KindFiveStringIsAPseudoStringOfTheDefender) {
-    auto obj = tsucore::make_object<std::uint64_t>(6);
-    auto& e = *obj;
-    ASSERT_TRUE(vaktest::load_region(e, {"######", "MMMKKK", "...X.X", "....X.", "......", "T....."}));
-    const auto bit62 = std::uint64_t{1} << 62;
-    EXPECT_EQ(e.string_map[0][62]->nstone, 3);
-    EXPECT_EQ(tsucore::b_atari(e, 62), -1);
-    const int p = e.region_index[2 * 6 + 4];
+    using M = std::uint64_t;
+    constexpr int kKind5 = width<M>::kind5_index;
+    vaktest::region_node<M> N(6);
+    N.load({"######", "MMMKKK", "...X.X", "....X.", "......", "T....."});
+    auto& e = N.e;
+    const M kind5 = bit<M>(kKind5);
+    EXPECT_EQ(e.string_map[0][kKind5]->nstone, 3);
+    EXPECT_EQ(tsucore::b_atari(e, kKind5), -1);
+    const int p = N.idx(2, 4);
     ASSERT_EQ(tsucore::b_gamchk(e, p, 1), 0);
-    EXPECT_TRUE(e.gamt_cur->string & bit62);
+    EXPECT_TRUE(e.gamt_cur->string & kind5);
     EXPECT_EQ(e.gamt_cur->nstone, 4);
-    EXPECT_EQ(e.string_map[1][62], e.gamt_cur);
+    EXPECT_EQ(e.string_map[1][kKind5], e.gamt_cur);
     tsucore::b_gambwd(e);
     // Filling the string's last region liberties never captures it.
     ASSERT_EQ(tsucore::b_gamchk(e, p, 0), 0);
     EXPECT_EQ(e.gamt_cur->captured, 0u);
-    EXPECT_NE(e.string_map[1][62], nullptr);
-    EXPECT_TRUE(e.gamt_cur->stones[1] & bit62);
+    EXPECT_NE(e.string_map[1][kKind5], nullptr);
+    EXPECT_TRUE(e.gamt_cur->stones[1] & kind5);
 }
 
 // Process-wide objects: each definition replaces the previous object.

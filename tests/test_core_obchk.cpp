@@ -1,74 +1,32 @@
 // Attacker-move analysis obchk of the 64-bit core on checked nodes.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/obchk.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 #include "tests/support/tiny_problems.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-constexpr int W = 64;
-
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-
-struct Node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M at(int r, int c) const { return bit(idx(r, c)); }
-    void dumps(std::vector<std::pair<const char*, M>> ms) const {
-        for (auto& [nm, m] : ms) std::printf("%-10.10s ", nm);
-        std::printf("\n");
-        for (int r = 0; r < cb->n; ++r) {
-            for (auto& [nm, m] : ms) {
-                for (int c = 0; c < cb->n; ++c) {
-                    const int p = cb->at(r, c);
-                    const int i = obj->region_index[p];
-                    char ch = '#';
-                    if (i >= 0 && i < W) {
-                        const int col = obj->ban[p];
-                        ch = (m & bit(i)) ? '*' : col == 0 ? '.' : (col == obj->ban[obj->target_point] ? 'O' : 'X');
-                    }
-                    std::printf("%c", ch);
-                }
-                std::printf("    ");
-            }
-            std::printf("\n");
-        }
-    }
-    void dump(const char* name, M m) const {
-        std::printf("%s\n", name);
-        for (int r = 0; r < cb->n; ++r) {
-            for (int c = 0; c < cb->n; ++c) {
-                const int p = cb->at(r, c);
-                const int i = obj->region_index[p];
-                char ch = '#';
-                if (i >= 0 && i < W) {
-                    const int col = obj->ban[p];
-                    ch = (m & bit(i)) ? '*' : col == 0 ? '.' : (col == obj->ban[obj->target_point] ? 'O' : 'X');
-                }
-                std::printf("%c", ch);
-            }
-            std::printf("\n");
-        }
-    }
-};
+using Node = vaktest::core_node<M>;
+using tsucore::low;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
+constexpr int kTarget = width<M>::target_index;
 
 // The attacker evaluation's inputs of obchk: the extendable liberties
 // (marked liberties, liberties of attacker strings with four or more, points
@@ -83,15 +41,13 @@ void evaluation_inputs(Obj& e) {
         if (s->nlib > 3) v.eval_moves2 |= s->libs;
         if (s->nlib == 1 && (s->adjacent & v.kos_att)) e.atari_ko_strs |= s->string;
     }
-    for (M m = v.quick_tested & ~v.eval_moves2; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(v.quick_tested & ~v.eval_moves2)) {
         const b_gamt<M>* t = tsucore::trial_string(e, p, p);
         if (t && t->nlib > 2) v.eval_moves2 |= bit(p);
     }
     e.wall_union = v.enc_wall[0];
     e.links_union = v.enc_links[0];
-    for (M m = v.tried; m; m &= m - 1) {
-        const int p = std::countr_zero(m);
+    for (int p : points(v.tried)) {
         e.wall_union |= e.cand_eval[p].enc_wall;
         e.links_union |= e.cand_eval[p].enc_links;
     }
@@ -103,30 +59,15 @@ void evaluation_inputs(Obj& e) {
 // Loads rows with the attacker to move and checks the root node; false when
 // the node does not stay open.
 bool open_node(Node& P, const Rows& rows) {
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = 2;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    if (tsucore::tsumei(*P.obj, P.cb->rec())->status != TSU_RUNNING) return false;
-    Obj& e = *P.obj;
-    if (tsucore::tsuchk(e) != -1 || e.cur_ply.state != 1) return false;
-    evaluation_inputs(e);
+    if (!vaktest::try_open_root(P, rows, 2)) return false;
+    evaluation_inputs(P.e());
     return true;
 }
 
 // Loads rows with the attacker to move and checks the root node.
 Node checked(const Rows& rows) {
-    Node P;
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = 2;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
-    Obj& e = *P.obj;
-    EXPECT_EQ(e.defender_to_move, 0);
-    EXPECT_EQ(tsucore::tsuchk(e), -1);
-    EXPECT_EQ(e.cur_ply.state, 1);
-    evaluation_inputs(e);
+    Node P = vaktest::open_root<M>(rows, 2);
+    evaluation_inputs(P.e());
     return P;
 }
 
@@ -185,18 +126,18 @@ TEST(ObchkStrings, StringInAtariCapturableOnlyWithoutEscape) {
     ASSERT_TRUE(e.vald.atari & caught);
     ASSERT_TRUE(e.vald.atari & runner);
     // The ladder pre-check found no escape for the caught string only.
-    ASSERT_TRUE(e.cand_eval[63].escape_strs & caught);
-    ASSERT_FALSE(e.cand_eval[63].escape_strs & runner);
+    ASSERT_TRUE(e.cand_eval[kCurrent].escape_strs & caught);
+    ASSERT_FALSE(e.cand_eval[kCurrent].escape_strs & runner);
     ASSERT_FALSE(e.vald.node_excl & (e.cur_strings[P.idx(2, 2)]->libs | e.cur_strings[P.idx(5, 4)]->libs));
 
-    tsucore::obchk(e, 63);
-    const candval_t<M>& X = e.cand_eval[63];
+    tsucore::obchk(e, kCurrent);
+    const candval_t<M>& X = e.cand_eval[kCurrent];
     EXPECT_TRUE(X.me_pts2 & caught);
     EXPECT_FALSE(X.me_pts2 & runner);
     EXPECT_TRUE(X.ob_pts3 & caught);  // capturable and short of liberties at the node
     EXPECT_FALSE(X.ob_pts3 & runner);
     // No attacker string is weak here: every one lives.
-    EXPECT_EQ(e.alive_att[63], e.vald.stone[0] | (e.gamt_cur->stones[0] & ~e.region_mask));
+    EXPECT_EQ(e.alive_att[kCurrent], e.vald.stone[0] | (e.gamt_cur->stones[0] & ~e.region_mask));
     // The node's values are copied into the current position's record first.
     EXPECT_EQ(X.tgt_zone, e.vald.tmask);
     EXPECT_EQ(X.cnn_cand, e.vald.cnn_cand[0]);
@@ -211,17 +152,17 @@ TEST(ObchkStrings, TwoExcludedLibertiesMakeAStringCapturable) {
     const int d = P.idx(4, 4);
     const b_gamt<M>* s = e.cur_strings[d];
     ASSERT_EQ(s->nlib, 2);
-    tsucore::obchk(e, 63);
-    ASSERT_FALSE(e.cand_eval[63].me_pts2 & s->string);
+    tsucore::obchk(e, kCurrent);
+    ASSERT_FALSE(e.cand_eval[kCurrent].me_pts2 & s->string);
     // Both liberties excluded by the node check: capturable without a test.
     e.vald.node_excl |= s->libs;
-    tsucore::obchk(e, 63);
-    EXPECT_TRUE(e.cand_eval[63].me_pts2 & s->string);
-    EXPECT_TRUE(e.cand_eval[63].ob_pts3 & s->string);
+    tsucore::obchk(e, kCurrent);
+    EXPECT_TRUE(e.cand_eval[kCurrent].me_pts2 & s->string);
+    EXPECT_TRUE(e.cand_eval[kCurrent].ob_pts3 & s->string);
     // One of them excluded is not enough.
     e.vald.node_excl &= ~(s->libs & (~s->libs + 1));
-    tsucore::obchk(e, 63);
-    EXPECT_FALSE(e.cand_eval[63].me_pts2 & s->string);
+    tsucore::obchk(e, kCurrent);
+    EXPECT_FALSE(e.cand_eval[kCurrent].me_pts2 & s->string);
 }
 
 TEST(ObchkStrings, TwoLibertyStringInANetIsCapturable) {
@@ -249,9 +190,9 @@ TEST(ObchkStrings, TwoLibertyStringInANetIsCapturable) {
         const b_gamt<M>* d = e.cur_strings[P.idx(1, 1)];
         ASSERT_EQ(d->nlib, 2);
         ASSERT_NE(d->libs & ~e.vald.node_excl, M{0});
-        tsucore::obchk(e, 63);
-        EXPECT_EQ((e.cand_eval[63].me_pts2 & P.at(1, 1)) != 0, c.capturable);
-        EXPECT_EQ((e.cand_eval[63].ob_pts3 & P.at(1, 1)) != 0, c.capturable);
+        tsucore::obchk(e, kCurrent);
+        EXPECT_EQ((e.cand_eval[kCurrent].me_pts2 & P.at(1, 1)) != 0, c.capturable);
+        EXPECT_EQ((e.cand_eval[kCurrent].ob_pts3 & P.at(1, 1)) != 0, c.capturable);
     }
 }
 
@@ -266,8 +207,8 @@ TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
     Node P = checked(kWallCut);
     Obj& e = P.e();
     const M cut = P.at(3, 3);
-    const M result = tsucore::obchk(e, 63);
-    const candval_t<M>& X = e.cand_eval[63];
+    const M result = tsucore::obchk(e, kCurrent);
+    const candval_t<M>& X = e.cand_eval[kCurrent];
     // The wall stones hold the wall and the marked group.
     EXPECT_EQ(X.ob_pts2 & (X.enc_wall | e.vald.marked[0]), X.enc_wall | e.vald.marked[0]);
     // The cut is no gap of the enclosure reading; the pair of alive wall
@@ -285,8 +226,8 @@ TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
 TEST(ObchkWalls, SolidWallHasNoGapAndKeepsTheTargetOut) {
     Node P = checked(kWallJoined);
     Obj& e = P.e();
-    const M result = tsucore::obchk(e, 63);
-    const candval_t<M>& X = e.cand_eval[63];
+    const M result = tsucore::obchk(e, kCurrent);
+    const candval_t<M>& X = e.cand_eval[kCurrent];
     EXPECT_EQ(X.ob_mask, X.enc_gaps);
     M row3 = 0;
     for (int c = 0; c < 7; ++c) row3 |= P.at(3, c);
@@ -304,14 +245,14 @@ TEST(ObchkAreas, EnclosedAreaAndItsExtension) {
     Node P = checked(kEye);
     Obj& e = P.e();
     ASSERT_FALSE(e.vald.marked[0] & P.at(0, 0));  // the eye's string is no part of the marked group
-    e.area_pts_at[63] = e.area_ext_at[63] = 0;
-    tsucore::obchk(e, 63);
-    EXPECT_EQ(e.area_pts_at[63], P.at(1, 1));
+    e.area_pts_at[kCurrent] = e.area_ext_at[kCurrent] = 0;
+    tsucore::obchk(e, kCurrent);
+    EXPECT_EQ(e.area_pts_at[kCurrent], P.at(1, 1));
     // The extension: the enclosing string, its liberties, the eye.
     const b_gamt<M>* ring = e.cur_strings[P.idx(0, 0)];
-    EXPECT_EQ(e.area_ext_at[63], ring->string | ring->libs | P.at(1, 1));
+    EXPECT_EQ(e.area_ext_at[kCurrent], ring->string | ring->libs | P.at(1, 1));
     // One area only: no pair of areas shares stones.
-    EXPECT_FALSE(e.area_join_moves & bit(63));
+    EXPECT_FALSE(e.area_join_moves & bit(kCurrent));
 }
 
 TEST(ObchkAreas, AttackerStonesInAtariOpenTheArea) {
@@ -320,9 +261,9 @@ TEST(ObchkAreas, AttackerStonesInAtariOpenTheArea) {
     Node P = checked({"XXXO....", "X.XO....", "XXXO....", "OOO.....", "........", "MMMM.XXX", ".OOOOOO.", ".OT....."});
     Obj& e = P.e();
     ASSERT_EQ(e.cur_strings[P.idx(0, 0)]->nlib, 1);
-    e.area_pts_at[63] = 0;
-    tsucore::obchk(e, 63);
-    EXPECT_EQ(e.area_pts_at[63], M{0});
+    e.area_pts_at[kCurrent] = 0;
+    tsucore::obchk(e, kCurrent);
+    EXPECT_EQ(e.area_pts_at[kCurrent], M{0});
 }
 
 TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
@@ -330,21 +271,21 @@ TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
         Node P = checked(rows);
         Obj& e = P.e();
         e.att_marks = e.att_marks2 = 0;
-        const M result = tsucore::obchk(e, 63);
+        const M result = tsucore::obchk(e, kCurrent);
         EXPECT_EQ(e.att_marks, M{0});
         EXPECT_EQ(e.att_marks2, M{0});
         EXPECT_EQ(result & e.open_points, e.open_points);
         // Isolated points are empty points whose neighbours are empty.
-        for (M m = e.open_points; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(e.open_points)) {
             EXPECT_TRUE(e.vald.empty & bit(p));
             EXPECT_EQ(e.adj_mask[p] & ~e.vald.empty, M{0});
         }
-        EXPECT_GE(e.layer_count_at[63], e.layer_count);
-        EXPECT_EQ(e.cand_eval[63].me_masks[2] & e.cand_eval[63].me_masks[4], M{0});
-        EXPECT_EQ(e.cand_eval[63].ob_pts &
-                      ~(e.cand_eval[63].me_masks[0] | e.cand_eval[63].me_masks[2] | e.cand_eval[63].me_masks[4]),
-                  M{0});
+        EXPECT_GE(e.layer_count_at[kCurrent], e.layer_count);
+        EXPECT_EQ(e.cand_eval[kCurrent].me_masks[2] & e.cand_eval[kCurrent].me_masks[4], M{0});
+        EXPECT_EQ(
+            e.cand_eval[kCurrent].ob_pts & ~(e.cand_eval[kCurrent].me_masks[0] | e.cand_eval[kCurrent].me_masks[2] |
+                                             e.cand_eval[kCurrent].me_masks[4]),
+            M{0});
     }
 }
 
@@ -354,11 +295,10 @@ TEST(ObchkRecords, MoveStackAndNodeRecordsUnchanged) {
         Obj& e = P.e();
         const records before(e);
         const stack_copy stack(e);
-        e.ob_result_cur = tsucore::obchk(e, 63);
+        e.ob_result_cur = tsucore::obchk(e, kCurrent);
         e.open_target = e.vald.open_area[0] & e.vald.tmask & ~e.ob_result_cur;
         int tried = 0;
-        for (M m = e.vald.tried; m; m &= m - 1) {
-            const int w = std::countr_zero(m);
+        for (int w : points(e.vald.tried)) {
             tsucore::obchk(e, w);
             ++tried;
             EXPECT_GE(e.layer_count_at[w], e.layer_count);
@@ -372,7 +312,7 @@ TEST(ObchkRecords, MoveStackAndNodeRecordsUnchanged) {
 TEST(ObchkRecords, UntriedCandidateReadsAndWritesNothing) {
     Node P = checked(kAtari);
     Obj& e = P.e();
-    tsucore::obchk(e, 63);
+    tsucore::obchk(e, kCurrent);
     const int w = P.idx(1, 2);  // an attacker stone: never a trial move
     ASSERT_FALSE(e.vald.tried & bit(w));
     // A stale record left in its slot must not be read.
@@ -387,7 +327,7 @@ TEST(ObchkRecords, UntriedCandidateReadsAndWritesNothing) {
 TEST(ObchkRecords, InconsistenciesEndInAnOrderlyFailure) {
     Node P = checked(kAtari);
     Obj& e = P.e();
-    for (int w : {-1, 64, 1000}) {
+    for (int w : {-1, W, 1000}) {
         try {
             tsucore::obchk(e, w);
             ADD_FAILURE() << "index " << w << " accepted";
@@ -396,8 +336,8 @@ TEST(ObchkRecords, InconsistenciesEndInAnOrderlyFailure) {
         }
     }
     // A tried move whose trial record is missing.
-    const int w = std::countr_zero(e.vald.tried);
-    ASSERT_LT(w, 61);
+    const int w = low(e.vald.tried);
+    ASSERT_GE(w, 0);
     e.trial_map[w][w] = nullptr;
     try {
         tsucore::obchk(e, w);
@@ -418,7 +358,7 @@ namespace {
 
 // The attacker evaluation's set-up values obchk reads for candidates.
 void candidate_inputs(Obj& e) {
-    e.ob_result_cur = tsucore::obchk(e, 63);
+    e.ob_result_cur = tsucore::obchk(e, kCurrent);
     e.open_target = e.vald.open_area[0] & e.vald.tmask & ~e.ob_result_cur;
 }
 
@@ -456,8 +396,7 @@ TEST(ObchkAreas, NothingLeftOpenGivesVerdictZero) {
     Obj& e = P.e();
     candidate_inputs(e);
     int seen = 0;
-    for (M m = e.vald.tried; m; m &= m - 1) {
-        const int w = std::countr_zero(m);
+    for (int w : points(e.vald.tried)) {
         e.area_moves0 = e.few_area_moves = 0;
         e.area_target = 1;
         e.area_count = 1;
@@ -475,18 +414,17 @@ TEST(ObchkMarks, MarksOfMovesTouchingOuterLayersDropWithoutTheFlag) {
     Obj& e = P.e();
     candidate_inputs(e);
     int marked = 0;
-    for (M m = e.vald.tried; m; m &= m - 1) {
-        const int w = std::countr_zero(m);
+    for (int w : points(e.vald.tried)) {
         e.att_marks = 0;
-        e.att_marks_x = bit(w) | bit(61);  // the flag keeps marks
+        e.att_marks_x = bit(w) | bit(kTarget);  // the flag keeps marks
         tsucore::obchk(e, w);
         if (!(e.att_marks & bit(w))) continue;
         ++marked;
         // Marks accumulate over the calls of a node.
-        e.att_marks = bit(61) | bit(w);
+        e.att_marks = bit(kTarget) | bit(w);
         e.att_marks_x = 0;
         tsucore::obchk(e, w);
-        EXPECT_EQ(e.att_marks, bit(61) | bit(w));
+        EXPECT_EQ(e.att_marks, bit(kTarget) | bit(w));
         // Without the flag a move in att_marks_x loses its mark again.
         e.att_marks = 0;
         e.att_marks_x = bit(w);
@@ -510,8 +448,7 @@ TEST(ObchkRecords, RandomNodesKeepRecordsAndTheResultsRules) {
         const stack_copy stack(e);
         candidate_inputs(e);
         EXPECT_EQ(e.ob_result_cur & e.open_points, e.open_points);
-        for (M m = e.vald.tried; m; m &= m - 1) {
-            const int w = std::countr_zero(m);
+        for (int w : points(e.vald.tried)) {
             const M result = tsucore::obchk(e, w);
             const candval_t<M>& X = e.cand_eval[w];
             EXPECT_EQ(X.me_masks[4] & X.me_masks[2], M{0});
@@ -523,7 +460,7 @@ TEST(ObchkRecords, RandomNodesKeepRecordsAndTheResultsRules) {
             EXPECT_EQ(X.me_pts2 & ~e.trial_gamt[w][w].stones[1], M{0});  // defender stones only
             EXPECT_EQ(e.area_pts_at[w] & ~e.region_mask, M{0});
             EXPECT_GE(e.layer_count_at[w], e.layer_count);
-            EXPECT_LT(e.layer_count, 64);
+            EXPECT_LT(e.layer_count, W);
         }
         EXPECT_TRUE(same(before, records(e)));
         EXPECT_TRUE(stack == stack_copy(e));

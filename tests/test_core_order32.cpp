@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -21,43 +20,44 @@
 
 #include "solver_core/census_ops.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/order32.h"
 #include "solver_core/shichk.h"
 #include "solver_core/step.h"
 #include "solver_core/trial.h"
+#include "tests/support/node.h"
 #include "tests/support/point_codes.h"
 
 namespace {
 
 using M = std::uint32_t;
-using Rows = std::vector<std::string>;
-constexpr int kEnd = 32;
-constexpr int kPass = 31;
-
-M bit(int i) { return i >= 0 && i < 32 ? M{1} << i : M{0}; }
+using Snapshot = vaktest::live_stack<M>;
+using tsucore::points;
+using tsuctl::bit;
+using vaktest::Rows;
+constexpr int kEnd = width<M>::list_end;
+constexpr int kPass = width<M>::pass_index;
+constexpr int kTarget = width<M>::target_index;
+constexpr int kRegionMax = width<M>::region_max;
 
 class Order32 : public ::testing::Test {
 protected:
-    std::unique_ptr<vaktest::code_board> board;
-    std::shared_ptr<tsuctl::environment> obj;
+    vaktest::core_node<M> node;
     tsuctl::environment* e = nullptr;
-    int n = 0;
 
     void TearDown() override { tsuctl::order_evaluations() = {}; }
 
     // Loads the board (to_move 1: the target's owner moves first) and prepares the root.
     void load(const Rows& rows, int to_move = 1, int goal_side = 0) {
-        board = std::make_unique<vaktest::code_board>(rows);
-        board->pa.to_move = to_move;
-        n = board->n;
-        obj = tsuctl::make_environment(static_cast<unsigned>(n));
-        e = obj.get();
-        ASSERT_EQ(tsucore::tsumei(*e, board->rec())->status, TSU_RUNNING);
+        const int status = node.load(rows, to_move);
+        e = node.obj.get();
+        ASSERT_EQ(status, TSU_RUNNING);
         prepare(goal_side);
     }
 
-    int idx(int r, int c) const { return e->region_index[r * n + c]; }
+    int idx(int r, int c) const { return node.idx(r, c); }
+    int pt(int r, int c) const { return node.pt(r, c); }
 
     // The node as the node check hands it over.
     void prepare(int goal_side = 0) {
@@ -78,7 +78,7 @@ protected:
         const auto& top = *e->gamt_cur;
         M excl = (top.stones[0] | top.stones[1] | ~e->region_mask) & ~bit(kPass);
         const int m = e->defender_to_move;
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < kRegionMax; ++i) {
             if (excl & bit(i)) continue;
             if (tsucore::b_gamchk(*e, i, m) < 0) {
                 excl |= bit(i);
@@ -103,27 +103,11 @@ protected:
         prepare(goal_side);
     }
 
-    // Exact copy of the move stack: level, top, live records and map rows.
-    struct Snapshot {
-        int count;
-        const tsuctl::b_gamt* top;
-        std::vector<unsigned char> records, rows;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot snap() const {
-        Snapshot s{e->gamt_count, e->gamt_cur, {}, {}};
-        const auto* rb = reinterpret_cast<const unsigned char*>(e->gamt);
-        s.records.assign(rb, rb + (e->gamt_cur - e->gamt + 1) * sizeof(tsuctl::b_gamt));
-        const auto* mb = reinterpret_cast<const unsigned char*>(e->string_map);
-        s.rows.assign(mb, mb + (e->gamt_count + 1) * sizeof(e->string_map[0]));
-        return s;
-    }
-
     // Runs the ordering; checks the stack and the list, returns the listed candidates.
     std::vector<int> order() {
-        const Snapshot before = snap();
+        const Snapshot before(*e);
         tsuctl::tsuchk_s(*e);
-        EXPECT_TRUE(snap() == before) << "move stack changed by the ordering";
+        EXPECT_TRUE(Snapshot(*e) == before) << "move stack changed by the ordering";
         return checked_list();
     }
 
@@ -134,13 +118,13 @@ protected:
         const auto* pr = e->cand_priority[d];
         std::vector<int> out;
         int k = 0;
-        for (; k < 32 && row[k] != kEnd; ++k) out.push_back(row[k]);
-        EXPECT_LT(k, 32) << "candidate list not ended by 32 inside its row";
-        const M open = ((e->region_mask & ~bit(30)) | bit(kPass)) & ~e->cur_ply.excluded;
+        for (; k < width<M>::W && row[k] != kEnd; ++k) out.push_back(row[k]);
+        EXPECT_LT(k, width<M>::W) << "candidate list not ended inside its row";
+        const M open = ((e->region_mask & ~bit(kTarget)) | bit(kPass)) & ~e->cur_ply.excluded;
         M listed = 0;
         for (std::size_t j = 0; j < out.size(); ++j) {
             const int c = out[j];
-            EXPECT_TRUE(c == kPass || (c >= 0 && c < 30 && (e->region_mask & bit(c)))) << "index " << c;
+            EXPECT_TRUE(c == kPass || (c >= 0 && c < kRegionMax && (e->region_mask & bit(c)))) << "index " << c;
             EXPECT_FALSE(e->cur_ply.excluded & bit(c)) << "excluded index " << c << " listed";
             EXPECT_FALSE(listed & bit(c)) << "index " << c << " listed twice";
             listed |= bit(c);
@@ -158,7 +142,7 @@ protected:
     int pri(int c) const { return e->cand_priority[e->depth][c]; }
     std::set<int> indexes(M m) const {
         std::set<int> s;
-        for (; m; m &= m - 1) s.insert(std::countr_zero(m));
+        for (int q : points(m)) s.insert(q);
         return s;
     }
 };
@@ -224,7 +208,7 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
     const Rows& rows = kBoards[0];
     load(rows, 2);
     const int f = idx(5, 0);
-    e->tsume_pa.focus_point = 5 * n + 0;
+    e->tsume_pa.focus_point = pt(5, 0);
     auto list = order();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], f);
@@ -246,7 +230,7 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
 
     // An excluded focus point stays out of the list.
     load(rows, 2);
-    e->tsume_pa.focus_point = 5 * n + 0;
+    e->tsume_pa.focus_point = pt(5, 0);
     e->cur_ply.excluded |= bit(f);
     list = order();
     EXPECT_EQ(std::count(list.begin(), list.end(), f), 0);
@@ -258,7 +242,7 @@ TEST_F(Order32, ReplayedPliesGiveTheForcedMove0x1000AndEverythingElse1) {
     e->base_depth = 1;
     e->forced_move = forced;
     e->pass_bonus = 1;
-    e->tsume_pa.focus_point = 5 * n + 5;
+    e->tsume_pa.focus_point = pt(5, 5);
     const auto list = order();
     ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(list[0], forced);
@@ -308,14 +292,14 @@ TEST_F(Order32, LadderedTargetWithAllFirstMovesWhenTheAttackerMoves) {
     load(kBoards[0], 2);
     order();
     const auto& v = e->vald;
-    EXPECT_EQ(v.ladder_strings, bit(30));
+    EXPECT_EQ(v.ladder_strings, bit(kTarget));
     const std::set<int> first = {idx(3, 3), idx(4, 2)};
-    EXPECT_EQ(indexes(e->cand_eval[30].ladder_pts), first);
-    for (int p : first) EXPECT_EQ(e->cand_eval[p].ladder_strs, bit(30)) << p;
+    EXPECT_EQ(indexes(e->cand_eval[kTarget].ladder_pts), first);
+    for (int p : first) EXPECT_EQ(e->cand_eval[p].ladder_strs, bit(kTarget)) << p;
     // The attacker's stones all have room; the lost moves go to the next ply.
     EXPECT_EQ(e->ladder_dead[1], v.ladder_strings2);
     EXPECT_EQ(e->lib2_history[0], v.lib2);
-    EXPECT_TRUE(v.lib2 & bit(30));
+    EXPECT_TRUE(v.lib2 & bit(kTarget));
 }
 
 TEST_F(Order32, LadderedTargetIsRescuedByItsExtensions) {
@@ -324,18 +308,18 @@ TEST_F(Order32, LadderedTargetIsRescuedByItsExtensions) {
     e->vald.tmask_open = e->region_mask;
     order();
     const auto& v = e->vald;
-    EXPECT_EQ(v.ladder_strings, bit(30));
-    const M pts = e->cand_eval[30].ladder_pts;
-    EXPECT_EQ(std::popcount(pts), 1);
+    EXPECT_EQ(v.ladder_strings, bit(kTarget));
+    const M pts = e->cand_eval[kTarget].ladder_pts;
+    EXPECT_EQ(tsucore::cnt(pts), 1);
     EXPECT_TRUE(pts & (bit(idx(3, 3)) | bit(idx(4, 2))));
-    const M hits = e->cand_eval[30].ladder_hits;
+    const M hits = e->cand_eval[kTarget].ladder_hits;
     EXPECT_TRUE(hits & bit(idx(3, 3)));
     EXPECT_TRUE(hits & bit(idx(4, 2)));
     // Every other rescue really ends the ladder.
     for (int i : indexes(hits & ~(bit(idx(3, 3)) | bit(idx(4, 2))))) {
         SCOPED_TRACE(i);
         ASSERT_GE(tsucore::b_gamchk(*e, i, 1), 0);
-        EXPECT_EQ(tsucore::b_shichk(*e, 30, 1, 0), 0u);
+        EXPECT_EQ(tsucore::b_shichk(*e, kTarget, 1, 0), 0u);
         tsucore::b_gambwd(*e);
     }
     // A far move saves nothing.
@@ -385,7 +369,7 @@ TEST_F(Order32, CutsAfterAnAttackerMoveThatClosesTheShape) {
     // The defender's cuts are read only after attacker moves.
     load({"MMMMMM", "......", "..X...", ".X....", "......", ".....T"}, 1);
     order();
-    for (int c = 0; c < 30; ++c) EXPECT_EQ(e->cand_eval[c].bad_moves, 0u) << c;
+    for (int c = 0; c < kRegionMax; ++c) EXPECT_EQ(e->cand_eval[c].bad_moves, 0u) << c;
 }
 
 TEST_F(Order32, OwnEyeFillIsLostAndDroppedWhenNoEnemyStoneTouchesTheEye) {
@@ -405,9 +389,9 @@ TEST_F(Order32, EvaluationSeamSortsItsPrioritiesAndFloorsZeros) {
     static int excluded_point;
     tsuctl::order_evaluations().attacker = [](tsuctl::environment& env) {
         auto* pr = env.cand_priority[env.depth];
-        for (int c = 0; c < 30; ++c)
-            if (env.region_mask & (1u << c)) pr[c] = (c * 7) % 5;
-        env.cur_ply.excluded |= 1u << excluded_point;
+        for (int c = 0; c < kRegionMax; ++c)
+            if (env.region_mask & bit(c)) pr[c] = (c * 7) % 5;
+        env.cur_ply.excluded |= bit(excluded_point);
     };
     load(kBoards[0], 2);
     excluded_point = idx(5, 5);
@@ -426,7 +410,7 @@ TEST_F(Order32, EvaluationSeamSortsItsPrioritiesAndFloorsZeros) {
     load(kBoards[0], 2);
     e->flat_priorities = 1;
     order();
-    for (int c = 0; c < 30; ++c) {
+    for (int c = 0; c < kRegionMax; ++c) {
         if ((e->region_mask & bit(c)) && !(e->cur_ply.excluded & bit(c))) {
             EXPECT_EQ(pri(c), 1) << c;
         }
@@ -462,7 +446,7 @@ TEST_F(Order32, ThirtyPointRegionFillsTheRowWithoutOverflow) {
     const auto list = order();
     EXPECT_EQ(list.size(), 31u);
     EXPECT_EQ(e->cand_list[0][31], kEnd);
-    EXPECT_EQ(std::count(list.begin(), list.end(), 30), 0);
+    EXPECT_EQ(std::count(list.begin(), list.end(), kTarget), 0);
     EXPECT_EQ(e->cand_list[1][0], -77);
     EXPECT_EQ(e->cand_priority[1][0], -77);
 }
@@ -483,7 +467,7 @@ TEST_F(Order32, UnplayableOpenCandidateIsAnOrderlyFailure) {
     load(kBoards[0], 2);
     // A stone left open: the census contradicts itself.
     e->cur_ply.excluded &= ~bit(idx(2, 2));
-    const Snapshot before = snap();
+    const Snapshot before(*e);
     try {
         tsuctl::tsuchk_s(*e);
         ADD_FAILURE() << "no failure reported";
@@ -491,7 +475,7 @@ TEST_F(Order32, UnplayableOpenCandidateIsAnOrderlyFailure) {
         EXPECT_EQ(err.code(), tsuctl::kOrderUnplayable);
     }
     EXPECT_EQ(e->internal_error, 1);
-    EXPECT_TRUE(snap() == before);
+    EXPECT_TRUE(Snapshot(*e) == before);
 }
 
 // The ordering on the nodes of real searches, with the node check's full
@@ -511,12 +495,14 @@ TEST_F(Order32, RealSearchesNeverFailInTheOrdering) {
                 else rows[r][c] = k < 2 ? 'X' : k < 4 ? 'O' : '.';
             }
         rows[side - 1][rng() % side] = 'T';
-        vaktest::code_board cb(rows);
-        cb.pa.to_move = 1 + static_cast<int>(rng() % 2);
-        cb.pa.memory_budget = 1 << 22;
-        if (rng() % 3 == 0) cb.pa.focus_point = side + static_cast<int>(rng() % side);
-        auto fresh = tsuctl::make_environment(static_cast<unsigned>(side));
-        if (tsucore::tsumei(*fresh, cb.rec())->status != TSU_RUNNING) continue;
+        const int to_move = 1 + static_cast<int>(rng() % 2);
+        vaktest::core_node<M> P;
+        const int status = P.load(rows, to_move, [&](vaktest::code_board& b) {
+            b.pa.memory_budget = 1 << 22;
+            if (rng() % 3 == 0) b.pa.focus_point = side + static_cast<int>(rng() % side);
+        });
+        if (status != TSU_RUNNING) continue;
+        tsuctl::environment* fresh = P.obj.get();
         ++searched;
         for (int step = 0; step < 3000; ++step) {
             const auto* rs = tsuctl::tsumep(*fresh, TSU_OP_STEP);

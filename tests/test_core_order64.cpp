@@ -9,7 +9,6 @@
 // of the attacker.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -17,40 +16,30 @@
 #include <vector>
 
 #include "solver_core/gamval1.h"
+#include "solver_core/mask.h"
+#include "solver_core/nodecheck.h"
 #include "solver_core/order64.h"
 #include "solver_core/trial.h"
-#include "tests/support/node64.h"
+#include "tests/support/node.h"
+#include "tests/support/tiny_problems.h"
 
 namespace {
 
-using vaktest::board_text;
-using vaktest::node64::attacker_node;
-using vaktest::node64::descend;
-using vaktest::node64::load;
-using vaktest::node64::M;
-using vaktest::node64::Node;
-using vaktest::node64::Obj;
-using vaktest::node64::Rows;
-constexpr int W = 64;
-constexpr int kPass = 63;
-constexpr int kEnd = 64;
-
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-
-// Exact copy of the move stack.
-struct Stack {
-    std::vector<unsigned char> gamt, maps;
-    int count;
-    const b_gamt<M>* top;
-    explicit Stack(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          count(e.gamt_count),
-          top(e.gamt_cur) {}
-    bool operator==(const Stack&) const = default;
-};
+using M = std::uint64_t;
+using Obj = tsuobj<M>;
+using Node = vaktest::core_node<M>;
+using Stack = vaktest::stack_copy<M>;
+using tsucore::cnt;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::attacker_node;
+using vaktest::checked;
+using vaktest::descend;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kPass = width<M>::pass_index;
+constexpr int kEnd = width<M>::list_end;
+constexpr int kMarked = width<M>::kind4_index;
 
 // Runs the ordering with the given evaluation; checks that the move stack is
 // unchanged and that the list holds every open index once, sorted by
@@ -97,12 +86,12 @@ std::vector<Node> random_nodes(std::mt19937& rng, int problems) {
         const vaktest::tiny_problem tp = vaktest::random_tiny(rng, places[k % 3], 10, 16);
         for (int tm = 1; tm <= 2; ++tm) {
             for (int plies = 0; plies <= 2; ++plies) {
-                Node P = load(tp.rows, tm);
+                Node P = checked<M>(tp.rows, tm);
                 Obj& e = P.e();
                 bool open = e.cur_ply.state == 1;
                 for (int j = 0; j < plies && open; ++j) {
                     const M moves = e.region_mask & ~e.cur_ply.excluded;
-                    open = moves && descend(e, std::countr_zero(moves)) && e.cur_ply.state == 1;
+                    open = moves && descend(e, tsucore::low(moves)) && e.cur_ply.state == 1;
                 }
                 if (open) out.push_back(std::move(P));
             }
@@ -136,8 +125,8 @@ TEST(Order64, ListShapeOnRandomNodes) {
         defender += e.defender_to_move;
         if (e.depth == 0 && !(e.region_mask & (e.edge_pts | e.line2_pts))) {
             const M mover_kos = e.defender_to_move ? e.vald.kos_att : e.vald.kos_def;
-            for (M m = e.region_mask & ~e.cur_ply.excluded & ~e.vald.esc_moves & ~mover_kos; m; m &= m - 1) {
-                EXPECT_EQ(prio(e, std::countr_zero(m)), 1);
+            for (int q : points(e.region_mask & ~e.cur_ply.excluded & ~e.vald.esc_moves & ~mover_kos)) {
+                EXPECT_EQ(prio(e, q), 1);
                 ++flat_checked;
             }
         }
@@ -151,7 +140,7 @@ TEST(Order64, ListShapeOnRandomNodes) {
 TEST(Order64, EverythingExcluded) {
     for (const bool flat : {false, true}) {
         for (const int tm : {1, 2}) {
-            Node P = load({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
+            Node P = checked<M>({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
             Obj& e = P.e();
             ASSERT_EQ(e.cur_ply.state, 1);
             e.cur_ply.excluded = ~M{0};
@@ -165,7 +154,7 @@ TEST(Order64, EverythingExcluded) {
 // ordering stops with an internal error instead of listing it.
 TEST(Order64, UnscoredCandidateIsAnInternalError) {
     for (const int tm : {1, 2}) {
-        Node P = load({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
+        Node P = checked<M>({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
         Obj& e = P.e();
         ASSERT_EQ(e.cur_ply.state, 1);
         e.cur_ply.excluded &= ~bit(P.idx(2, 2));
@@ -180,14 +169,14 @@ const Rows kBoardA = {"#######", "#######", "#######", "MMMMMMM", "MTOOO.M", ".O
 // index follows with 1 in index order, the pass last; no other term applies.
 TEST(Order64, BelowTheBase) {
     for (const bool forced_pass : {false, true}) {
-        Node P = load(kBoardA);
+        Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         e.cur_ply.excluded &= ~bit(kPass);
         const M open = (e.region_mask | bit(kPass)) & ~e.cur_ply.excluded;
-        ASSERT_GE(std::popcount(open), 4);
+        ASSERT_GE(cnt(open), 4);
         std::vector<int> rest;
-        for (M m = open; m; m &= m - 1) rest.push_back(std::countr_zero(m));
+        for (int q : points(open)) rest.push_back(q);
         const int forced = forced_pass ? kPass : rest[2];
         e.base_depth = 1;
         e.forced_move = forced;
@@ -206,7 +195,7 @@ TEST(Order64, BelowTheBase) {
 // At the root the focus point and the pass (focus n*n, or the pass bonus) gain
 // 0x10000; with focus n*n the pass is listed even when the node excluded it.
 TEST(Order64, RootFocusAndPass) {
-    Node P0 = load(kBoardA);
+    Node P0 = checked<M>(kBoardA);
     Obj& e0 = P0.e();
     ASSERT_TRUE(e0.cur_ply.excluded & bit(kPass)) << "the board's root excludes the pass";
     order(e0, true);
@@ -224,7 +213,7 @@ TEST(Order64, RootFocusAndPass) {
         {"focus pass", true, kPass, pass_plain + 0x10000},
     };
     for (const Case& c : cases) {
-        Node P = load(kBoardA);
+        Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         e.tsume_pa.focus_point = c.pass ? e.bpoints : e.region_points[p];
         const std::vector<int> list = order(e, true);
@@ -234,7 +223,7 @@ TEST(Order64, RootFocusAndPass) {
     }
 
     // The pass bonus lifts the pass only when it is a candidate.
-    Node P = load(kBoardA);
+    Node P = checked<M>(kBoardA);
     Obj& e = P.e();
     e.cur_ply.excluded &= ~bit(kPass);
     e.pass_bonus = 1;
@@ -244,7 +233,7 @@ TEST(Order64, RootFocusAndPass) {
     EXPECT_EQ(prio(e, kPass), pass_plain + 0x10000);
 
     // Below the root no focus applies.
-    Node Q = load(kBoardA);
+    Node Q = checked<M>(kBoardA);
     Obj& f = Q.e();
     ASSERT_TRUE(descend(f, Q.idx(5, 2)));
     ASSERT_EQ(f.cur_ply.state, 1);
@@ -259,7 +248,7 @@ TEST(Order64, RootFocusAndPass) {
 // the evaluation, and on top of 1 when a ladder catches the move.
 TEST(Order64, SelfLadderBeforeKoBonus) {
     const Rows rows = {"MO.TOM#", "MMOOMM#", "MMOOM##", "MO.MM##", "MMMM###", "#######", "#######"};
-    Node P = load(rows);
+    Node P = checked<M>(rows);
     Obj& e = P.e();
     ASSERT_TRUE(attacker_node(e));
     const int k = P.idx(0, 2), other = P.idx(3, 2);
@@ -279,7 +268,7 @@ TEST(Order64, SelfLadderBeforeKoBonus) {
 }
 
 // The attacker's pass: 0x100, 0x40 when seki counts as life, 0x200 in the
-// exact phase right after a ko capture (a ko point of 63 is no ko).
+// exact phase right after a ko capture (a ko point on the pass index is no ko).
 TEST(Order64, AttackerPass) {
     struct Case {
         const char* name;
@@ -289,14 +278,14 @@ TEST(Order64, AttackerPass) {
         int want;
     };
     const Case cases[] = {
-        {"plain", 0, false, 63, 0x100},
-        {"seki counts", 1, false, 63, 0x40},
+        {"plain", 0, false, kPass, 0x100},
+        {"seki counts", 1, false, kPass, 0x40},
         {"exact phase after a ko capture", 0, true, 3, 0x200},
         {"ko point outside the exact phase", 0, false, 3, 0x100},
-        {"exact phase without a ko", 1, true, 63, 0x40},
+        {"exact phase without a ko", 1, true, kPass, 0x40},
     };
     for (const Case& c : cases) {
-        Node P = load(kBoardA);
+        Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         e.tsume_pa.sekiiki = c.sekiiki;
@@ -311,7 +300,7 @@ TEST(Order64, AttackerPass) {
 // priority.
 TEST(Order64, EscapeFloor) {
     const Rows rows = {"....OM#", "..O.MM#", ".TMMM##", "MOM####", "MOM####", "MMM####", "#######"};
-    Node P = load(rows);
+    Node P = checked<M>(rows);
     Obj& e = P.e();
     ASSERT_TRUE(attacker_node(e));
     const ply_record<M> start = e.cur_ply;
@@ -320,8 +309,7 @@ TEST(Order64, EscapeFloor) {
     std::memcpy(pr, e.cand_priority[0], sizeof pr);
     int high = 0, low = 0;
     const M open = e.region_mask & ~start.excluded;
-    for (M m = open; m; m &= m - 1) {
-        const int i = std::countr_zero(m);
+    for (int i : points(open)) {
         (pr[i] > 0x7ff ? high : low) += 1;
     }
     ASSERT_GT(high, 0);
@@ -329,8 +317,7 @@ TEST(Order64, EscapeFloor) {
     e.cur_ply = start;
     e.vald.esc_moves = open;
     order(e, false);
-    for (M m = open; m; m &= m - 1) {
-        const int i = std::countr_zero(m);
+    for (int i : points(open)) {
         EXPECT_EQ(prio(e, i), pr[i] > 0x7ff ? pr[i] : 0x800) << "index " << i;
     }
 }
@@ -367,7 +354,7 @@ TEST(Order64, DefenderPass) {
     // evaluation counts none.
     const Rows rows = {"MMMMMM#", "MOOO.M#", "MO..TM#", "MMOXOM#", "MOOOOM#", "MMMMMM#", "#######"};
     for (const bool flat : {false, true}) {
-        Node P = load(rows, 1);
+        Node P = checked<M>(rows, 1);
         Obj& e = P.e();
         ASSERT_EQ(e.cur_ply.state, 1);
         ASSERT_EQ(e.defender_to_move, 1);
@@ -394,7 +381,7 @@ TEST(Order64, FirstLineRule) {
         {"stone not in atari", {"#######", "#######", "#######", "MMMMMMM", "M..MMMM", "MTO...M", "..X...."}, false},
     };
     for (const Case& c : cases) {
-        Node P = load(c.rows);
+        Node P = checked<M>(c.rows);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e)) << c.name;
         const int p = P.idx(6, 3);
@@ -414,7 +401,7 @@ TEST(Order64, SecondLineRule) {
     // f saves nothing in atari: its edge neighbour (6,1) would join (6,0) into
     // two stones and is played late, marked for the sequencer.
     {
-        Node P = load({"#######", "#######", "#######", "MMMMMMM", "MTOOO.M", ".OcO..M", "X......"});
+        Node P = checked<M>({"#######", "#######", "#######", "MMMMMMM", "MTOOO.M", ".OcO..M", "X......"});
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         order(e, true);
@@ -425,7 +412,7 @@ TEST(Order64, SecondLineRule) {
     }
     // f only saves the attacker stone in atari at (6,1): played late.
     {
-        Node P = load(kBoardA);
+        Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         order(e, true);
@@ -436,7 +423,7 @@ TEST(Order64, SecondLineRule) {
     }
     // The same with (5,2) a liberty of the marked string: f is excluded.
     {
-        Node P = load({"#######", "#######", "#######", "MMMMMMM", "MMMTO.M", "MMcO..M", "...XO.."});
+        Node P = checked<M>({"#######", "#######", "#######", "MMMMMMM", "MMMTO.M", "MMcO..M", "...XO.."});
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         const int f = P.idx(6, 2);
@@ -447,7 +434,7 @@ TEST(Order64, SecondLineRule) {
     }
     // Without the class-3 mark nothing happens.
     {
-        Node P = load({"#######", "#######", "#######", "MMMMMMM", "MTOOO.M", ".O.O..M", "X......"});
+        Node P = checked<M>({"#######", "#######", "#######", "MMMMMMM", "MTOOO.M", ".O.O..M", "X......"});
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         order(e, true);
@@ -464,7 +451,7 @@ TEST(Order64, AreaRule) {
     // (2,4), lost in a ladder, repeats the step. What is left of the area,
     // with the stone (0,4), goes to the sequencer's marks.
     {
-        Node P = load({"MTc.OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
+        Node P = checked<M>({"MTc.OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
         Obj& e = P.e();
         ASSERT_EQ(e.cur_ply.state, 1);
         ASSERT_EQ(e.defender_to_move, 1);
@@ -484,7 +471,7 @@ TEST(Order64, AreaRule) {
     // A class-2 second-line point (1,3) in the area becomes 0x300, a
     // candidate, and leaves the marks; the steps after it move down by one.
     {
-        Node P = load({"MTc.OM#", "MO.b.M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
+        Node P = checked<M>({"MTc.OM#", "MO.b.M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
         Obj& e = P.e();
         ASSERT_EQ(e.cur_ply.state, 1);
         e.cur_ply.seq_marks = 0;
@@ -500,7 +487,7 @@ TEST(Order64, AreaRule) {
     // A one-point area on the edge next to the target: its class-3 point is
     // the vital point, 0x800 and a candidate.
     {
-        Node P = load({"MO..cM#", "MO..TM#", "M...OM#", "MMO.OM#", "#MOOMM#", "#MMMM##", "#######"}, 1);
+        Node P = checked<M>({"MO..cM#", "MO..TM#", "M...OM#", "MMO.OM#", "#MOOMM#", "#MMMM##", "#######"}, 1);
         Obj& e = P.e();
         ASSERT_EQ(e.cur_ply.state, 1);
         e.cur_ply.seq_marks = 0;
@@ -515,12 +502,12 @@ TEST(Order64, AreaRule) {
     }
     // Without class-3 points the areas are not reworked.
     {
-        Node P = load({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
+        Node P = checked<M>({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
         Obj& e = P.e();
         ASSERT_EQ(e.cur_ply.state, 1);
         e.cur_ply.seq_marks = 0;
         order(e, true);
-        for (M m = e.region_mask & ~e.cur_ply.excluded; m; m &= m - 1) EXPECT_EQ(prio(e, std::countr_zero(m)), 1);
+        for (int q : points(e.region_mask & ~e.cur_ply.excluded)) EXPECT_EQ(prio(e, q), 1);
         EXPECT_EQ(e.cur_ply.seq_marks, M{0});
     }
 }
@@ -544,12 +531,12 @@ TEST(Order64, QuestionCarryOver) {
         {"marked string in the question", 0, -1, true, false},
     };
     for (const Case& c : cases) {
-        Node P = load(kBoardA);
+        Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         const int x = P.idx(6, 1), lib = P.idx(6, 2), mv = P.idx(att_move_r, att_move_c);
         e.cur_ply.question_mask = bit(x) | bit(lib) | bit(P.idx(6, 3));
-        e.cur_ply.question_mask2 = bit(x) | (c.marked_in_q2 ? bit(63) : M{0});
+        e.cur_ply.question_mask2 = bit(x) | (c.marked_in_q2 ? bit(kMarked) : M{0});
         ASSERT_TRUE(descend(e, mv));
         ASSERT_EQ(e.cur_ply.state, 1) << c.name;
         ASSERT_EQ(e.defender_to_move, 1);
@@ -577,7 +564,7 @@ TEST(Order64, QuestionCarryOver) {
 // touch a string of it) or 0x502.
 TEST(Order64, AnswerRule) {
     const Rows rows = {"....OM#", "..O.MM#", ".TMMM##", "MOM####", "MOM####", "MMM####", "#######"};
-    Node P0 = load(rows);
+    Node P0 = checked<M>(rows);
     Obj& e0 = P0.e();
     ASSERT_TRUE(attacker_node(e0));
     order(e0, false);
@@ -595,11 +582,11 @@ TEST(Order64, AnswerRule) {
     // (1,3) joins the marked string; (0,3) only reaches its liberty (1,3).
     const Case cases[] = {
         {"no strings asked", a, 0, 0x502},
-        {"liberties touch the asked string", a, bit(63), 0x501},
-        {"the move joins the asked string", b, bit(63), 0x500},
+        {"liberties touch the asked string", a, bit(kMarked), 0x501},
+        {"the move joins the asked string", b, bit(kMarked), 0x500},
     };
     for (const Case& c : cases) {
-        Node P = load(rows);
+        Node P = checked<M>(rows);
         Obj& e = P.e();
         e.cur_ply.question_mask = bit(c.p);
         e.cur_ply.question_mask2 = c.q2;
@@ -609,7 +596,7 @@ TEST(Order64, AnswerRule) {
     }
 
     // The answer point: from below 0x500 to 0x780.
-    Node P = load(rows);
+    Node P = checked<M>(rows);
     Obj& e = P.e();
     e.cur_ply.question_mask = bit(weak);
     e.cur_ply.reply_att = weak;
@@ -617,7 +604,7 @@ TEST(Order64, AnswerRule) {
     EXPECT_EQ(prio(e, weak), 0x780);
 
     // A question without a pending reply leaves the priorities alone.
-    Node Q = load(rows);
+    Node Q = checked<M>(rows);
     Obj& f = Q.e();
     f.cur_ply.question_mask = bit(a) | bit(weak);
     order(f, false);

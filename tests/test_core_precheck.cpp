@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,42 +20,28 @@
 #include "solver_core/life.h"
 #include "solver_core/lifearea.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/precheck.h"
 #include "solver_core/shichk.h"
 #include "solver_core/tmask.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-constexpr int W = 64;
-
-M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-
-struct Problem {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    M at(int r, int c) const { return bit(idx(r, c)); }
-};
-
-// Loads rows; to_move 1: the target's owner (defender) moves, 2: the attacker.
-Problem load(const Rows& rows, int to_move) {
-    Problem P;
-    P.cb = std::make_unique<code_board>(rows);
-    P.cb->pa.to_move = to_move;
-    P.cb->pa.memory_budget = std::int64_t{1} << 24;
-    P.obj = tsucore::make_object<M>(static_cast<unsigned>(P.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*P.obj, P.cb->rec())->status, TSU_RUNNING);
-    return P;
-}
+using Node = vaktest::core_node<M>;
+using tsucore::cnt;
+using tsucore::points;
+using tsuctb::bit;
+using vaktest::loaded;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kCurrent = width<M>::current;
+constexpr int kPass = width<M>::pass_index;
 
 // The node check's work that comes before the pre-check, for the node at
 // e.depth: ply record, census, life test, escape test, target masks, life
@@ -76,10 +61,10 @@ bool before_precheck(Obj& e, int goal_side) {
     cp.state = 1;
     cp.kos[0] = v.kos_def;
     cp.kos[1] = v.kos_att;
-    cp.prev_ko = cp.ko_point = W - 1;
+    cp.prev_ko = cp.ko_point = kPass;
     cp.refut_keep = -1;
     cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.cand_eval[W - 1].eyes_def : e.cand_eval[W - 1].eyes_att) | e.all_excluded;
+                  (stm == 0 ? e.cand_eval[kCurrent].eyes_def : e.cand_eval[kCurrent].eyes_att) | e.all_excluded;
     cp.goal_side = goal_side;
     if (e.depth == 0) cp.excluded |= e.root_excluded;
     tsucore::iki(e);
@@ -101,8 +86,8 @@ bool before_precheck(Obj& e, int goal_side) {
         int q = 0;
         if (stm == 1) {
             int c;
-            if (t->string & bit(TGT)) c = std::popcount(t->adjacent & t->empty);
-            else if (tgt && (t->captured & tgt->adjacent)) c = std::popcount(tgt->adjacent & t->empty);
+            if (t->string & bit(TGT)) c = cnt(t->adjacent & t->empty);
+            else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
             else c = tgt ? tgt->nlib : W;
             if (c < 3 && tsucore::b_shichk(e, TGT, 1, 1) != 0) {
                 e.base_quick_losses |= bit(i);
@@ -170,7 +155,7 @@ struct stack_snapshot {
 void descend(Obj& e, int point_index) {
     e.plies[e.depth] = e.cur_ply;
     ASSERT_GE(tsucore::b_gamchk(e, point_index, e.defender_to_move), 0);
-    e.move_seq[e.depth] = point_index == W - 1 ? -1 : e.region_points[point_index];
+    e.move_seq[e.depth] = point_index == kPass ? -1 : e.region_points[point_index];
     ++e.depth;
     std::swap(e.defender_to_move, e.attacker_to_move);
 }
@@ -196,7 +181,7 @@ const Rows kEdgeLadderBroken = {
 // gets away is not marked.
 TEST(Precheck, LadderedStringsAndFirstMoves) {
     {
-        Problem P = load(kEdgeLadder, 1);
+        Node P = loaded<M>(kEdgeLadder, 1);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
         const int s = P.idx(0, 3);
@@ -204,13 +189,13 @@ TEST(Precheck, LadderedStringsAndFirstMoves) {
         const candval_t<M>& R = e.cand_eval[e.cur_strings[s]->repr];
         EXPECT_TRUE(R.ladder_pts & P.at(1, 3));
         EXPECT_EQ(R.ladder_pts & ~e.vald.empty, 0u);
-        for (M m = R.ladder_pts; m; m &= m - 1) EXPECT_TRUE(e.cand_eval[std::countr_zero(m)].ladder_strs & P.at(0, 3));
+        for (int q : points(R.ladder_pts)) EXPECT_TRUE(e.cand_eval[q].ladder_strs & P.at(0, 3));
         // The defender's own two-liberty stones are read too; the target's
         // string with three liberties is not.
         EXPECT_FALSE(e.vald.ladder_strings & bit(width<M>::target_index));
     }
     {
-        Problem P = load(kEdgeLadderBroken, 1);
+        Node P = loaded<M>(kEdgeLadderBroken, 1);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
         EXPECT_FALSE(e.vald.ladder_strings & P.at(0, 3));
@@ -234,20 +219,20 @@ const Rows kCutJoins = {
 // candidates; a cut that gets away is not.
 TEST(Precheck, DefenderCutsReadAtTheRoot) {
     {
-        Problem P = load(kCut, 1);
+        Node P = loaded<M>(kCut, 1);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
         ASSERT_TRUE(e.vald.shared_libs[0] & P.at(1, 3));
-        EXPECT_TRUE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+        EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
         EXPECT_TRUE(e.vald.cnn_cand[0] & P.at(1, 3));
-        EXPECT_EQ(e.cand_eval[W - 1].bad_moves & ~e.vald.shared_libs[0], 0u);
+        EXPECT_EQ(e.cand_eval[kCurrent].bad_moves & ~e.vald.shared_libs[0], 0u);
     }
     {
-        Problem P = load(kCutJoins, 1);
+        Node P = loaded<M>(kCutJoins, 1);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
         ASSERT_TRUE(e.vald.shared_libs[0] & P.at(1, 3));
-        EXPECT_FALSE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+        EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
 }
 
@@ -255,26 +240,26 @@ TEST(Precheck, DefenderCutsReadAtTheRoot) {
 // ladder_dead (the defender's losing moves found by the load) decides alone.
 TEST(Precheck, AttackerToMoveAtTheRootTakesCutsFromTheRootEntry) {
     {
-        Problem P = load(kCut, 2);
+        Node P = loaded<M>(kCut, 2);
         Obj& e = P.e();
         ASSERT_TRUE(e.ladder_dead[0] & P.at(1, 3));
         precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+        EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
     {
-        Problem P = load(kCut, 2);
+        Node P = loaded<M>(kCut, 2);
         Obj& e = P.e();
         e.ladder_dead[0] &= ~P.at(1, 3);
         precheck_node(e, e.attacker_to_move);
-        EXPECT_FALSE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+        EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
     {
-        Problem P = load(kCutJoins, 2);
+        Node P = loaded<M>(kCutJoins, 2);
         Obj& e = P.e();
         ASSERT_FALSE(e.ladder_dead[0] & P.at(1, 3));
         e.ladder_dead[0] |= P.at(1, 3);
         precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+        EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
 }
 
@@ -284,7 +269,7 @@ TEST(Precheck, AttackerToMoveAtTheRootTakesCutsFromTheRootEntry) {
 // the cut bad without a reading; after a defender stone next to the cut the
 // cut is read again in the new position, where it gets away.
 TEST(Precheck, LostMovesReachTheNextPly) {
-    Problem P = load(kCut, 1);
+    Node P = loaded<M>(kCut, 1);
     Obj& e = P.e();
     precheck_node(e, e.attacker_to_move);
     const M lost = e.vald.ladder_strings2;
@@ -297,9 +282,9 @@ TEST(Precheck, LostMovesReachTheNextPly) {
     const stack_snapshot at_root(e);
 
     // After a pass the whole entry stands.
-    descend(e, W - 1);
+    descend(e, kPass);
     precheck_node(e, goal);
-    EXPECT_TRUE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+    EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 
     // The same without the entry: nothing marks the cut, nothing reads it.
     tsucore::b_gambwd(e);
@@ -308,9 +293,9 @@ TEST(Precheck, LostMovesReachTheNextPly) {
     e.cur_ply = root;
     ASSERT_TRUE(at_root.same(e));
     e.ladder_dead[1] = lost & ~P.at(1, 3);
-    descend(e, W - 1);
+    descend(e, kPass);
     precheck_node(e, goal);
-    EXPECT_FALSE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+    EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 
     // A defender stone above the cut: the cut is next to the last move, read
     // again, and joins that stone.
@@ -321,7 +306,7 @@ TEST(Precheck, LostMovesReachTheNextPly) {
     e.ladder_dead[1] = lost;
     descend(e, P.idx(0, 3));
     precheck_node(e, goal);
-    EXPECT_FALSE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+    EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 }
 
 // Defender stones around the eye (1,2); the defender's move at (3,2) makes a
@@ -339,7 +324,7 @@ const Rows kNoEye = {
 // a lost move.
 TEST(Precheck, TwoStoneSelfAtariIntoOwnEye) {
     {
-        Problem P = load(kOwnEye, 1);
+        Node P = loaded<M>(kOwnEye, 1);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
         EXPECT_TRUE(e.cur_ply.self_ladder & P.at(3, 2));
@@ -347,7 +332,7 @@ TEST(Precheck, TwoStoneSelfAtariIntoOwnEye) {
         EXPECT_TRUE(e.vald.ladder_strings2 & P.at(3, 2));
     }
     {
-        Problem P = load(kNoEye, 1);
+        Node P = loaded<M>(kNoEye, 1);
         Obj& e = P.e();
         ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
         ASSERT_FALSE(e.cur_ply.excluded & P.at(3, 2));
@@ -372,28 +357,28 @@ const Rows kRunCaught = {
 // After an attacker move that blocks the run, that move's record marks it.
 TEST(Precheck, DefenderStringsInAtariWithoutEscape) {
     {
-        Problem P = load(kRuns, 2);
+        Node P = loaded<M>(kRuns, 2);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
         EXPECT_TRUE(e.vald.ladder_strings & P.at(1, 3));
-        EXPECT_FALSE(e.cand_eval[W - 1].escape_strs & P.at(1, 3));
+        EXPECT_FALSE(e.cand_eval[kCurrent].escape_strs & P.at(1, 3));
         const int x = P.idx(3, 3);
         ASSERT_TRUE(e.vald.tried & bit(x));
         EXPECT_TRUE(e.cand_eval[x].escape_strs & P.at(1, 3));
         EXPECT_FALSE(e.cand_eval[P.idx(4, 5)].escape_strs & P.at(1, 3));
     }
     {
-        Problem P = load(kRunCaught, 2);
+        Node P = loaded<M>(kRunCaught, 2);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cand_eval[W - 1].escape_strs & P.at(1, 3));
+        EXPECT_TRUE(e.cand_eval[kCurrent].escape_strs & P.at(1, 3));
     }
     {
         // The defender to move: no escape reading.
-        Problem P = load(kRunCaught, 1);
+        Node P = loaded<M>(kRunCaught, 1);
         Obj& e = P.e();
         precheck_node(e, e.attacker_to_move);
-        EXPECT_EQ(e.cand_eval[W - 1].escape_strs, 0u);
+        EXPECT_EQ(e.cand_eval[kCurrent].escape_strs, 0u);
     }
 }
 
@@ -406,7 +391,7 @@ const Rows kLeavesCut = {
 };
 
 TEST(Precheck, MoveThatLeavesAUsableCut) {
-    Problem P = load(kLeavesCut, 2);
+    Node P = loaded<M>(kLeavesCut, 2);
     Obj& e = P.e();
     ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
     const int x = P.idx(1, 1), y = P.idx(2, 1);
@@ -416,7 +401,7 @@ TEST(Precheck, MoveThatLeavesAUsableCut) {
     // The cut itself: after (1,1) a defender stone on (2,1) has two liberties.
     ASSERT_GE(tsucore::b_gamchk(e, x, 0), 0);
     ASSERT_GE(tsucore::b_gamchk(e, y, 1), 0);
-    EXPECT_EQ(std::popcount(e.gamt_cur->adjacent & e.gamt_cur->empty), 2);
+    EXPECT_EQ(cnt(e.gamt_cur->adjacent & e.gamt_cur->empty), 2);
     tsucore::b_gambwd(e);
     tsucore::b_gambwd(e);
     tsucore::tsuchk_s(e);
@@ -428,7 +413,7 @@ TEST(Precheck, MoveThatLeavesAUsableCut) {
 // A laddered attacker string with the attacker to move: extending out of the
 // chase rescues it, playing far away does not.
 TEST(Precheck, RescuesOfALadderedString) {
-    Problem P = load(kEdgeLadder, 2);
+    Node P = loaded<M>(kEdgeLadder, 2);
     Obj& e = P.e();
     precheck_node(e, e.attacker_to_move);
     const int s = e.cur_strings[P.idx(0, 3)]->repr;
@@ -445,9 +430,9 @@ TEST(Precheck, RescuesOfALadderedString) {
 // behind it stay as they were.
 TEST(Precheck, NothingWrittenPastTheLastPly) {
     constexpr int PLY = width<M>::ply_rows;
-    Problem P = load(kCut, 2);
+    Node P = loaded<M>(kCut, 2);
     Obj& e = P.e();
-    while (e.depth < PLY - 1) descend(e, W - 1);
+    while (e.depth < PLY - 1) descend(e, kPass);
     ASSERT_EQ(e.defender_to_move, 1);
     const M mine = M{0x5a5a5a5a5a5a5a5aull}, next = M{0x0123456789abcdefull};
     e.ladder_dead[PLY - 1] = mine;
@@ -465,7 +450,7 @@ TEST(Precheck, NothingWrittenPastTheLastPly) {
 
 // The real node check ends an open node with the pre-check.
 TEST(Precheck, RunByTheNodeCheck) {
-    Problem P = load(kCut, 1);
+    Node P = loaded<M>(kCut, 1);
     Obj& e = P.e();
     const stack_snapshot before(e);
     EXPECT_EQ(tsucore::tsuchk(e), -1);
@@ -474,13 +459,13 @@ TEST(Precheck, RunByTheNodeCheck) {
     EXPECT_TRUE(e.vald.ladder_strings2 & P.at(1, 3));
     EXPECT_EQ(e.ladder_dead[1], e.vald.ladder_strings2);
     EXPECT_EQ(e.ply_lib2[0], e.vald.lib2);
-    EXPECT_TRUE(e.cand_eval[W - 1].bad_moves & P.at(1, 3));
+    EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 }
 
 // A candidate left open that cannot be played is an inconsistency: the
 // operation ends with an internal error and the stack as it was.
 TEST(Precheck, UnplayableCandidateFailsInOrder) {
-    Problem P = load(kCut, 1);
+    Node P = loaded<M>(kCut, 1);
     Obj& e = P.e();
     ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
     e.cur_ply.excluded &= ~P.at(1, 2);  // an attacker stone
@@ -524,14 +509,13 @@ TEST(Precheck, UntriedRecordsAreNotRead) {
                                                             {&kEdgeLadder, 2}, {&kRuns, 2}, {&kOwnEye, 1}};
     int compared = 0;
     for (const auto& [rows, to_move] : nodes) {
-        Problem base = load(*rows, to_move);
+        Node base = loaded<M>(*rows, to_move);
         ASSERT_TRUE(before_precheck(base.e(), base.e().attacker_to_move));
         const M tried = base.e().vald.tried;
-        for (M rest = tried; rest; rest &= rest - 1) {
-            const int x = std::countr_zero(rest);
+        for (int x : points(tried)) {
             outputs clean{}, dirty{};
             for (int pass = 0; pass < 2; ++pass) {
-                Problem P = load(*rows, to_move);
+                Node P = loaded<M>(*rows, to_move);
                 Obj& e = P.e();
                 ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
                 e.vald.tried &= ~bit(x);
@@ -581,20 +565,17 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
                 rows[r][c] = k < 2 ? 'X' : k < 4 ? 'O' : '.';
             }
         rows[n - 2][rng() % n] = 'T';
-        auto cb = std::make_unique<code_board>(rows);
-        cb->pa.to_move = 1 + static_cast<int>(rng() % 2);
-        cb->pa.memory_budget = std::int64_t{1} << 24;
-        auto obj = tsucore::make_object<M>(static_cast<unsigned>(n));
-        Obj& e = *obj;
-        if (tsucore::tsumei(e, cb->rec())->status != TSU_RUNNING) continue;
+        Node P;
+        if (P.load(rows, 1 + static_cast<int>(rng() % 2), vaktest::node_budget) != TSU_RUNNING) continue;
+        Obj& e = P.e();
         // A few random moves of alternating sides.
         const int moves = static_cast<int>(rng() % 5);
         bool ok = true;
         for (int k = 0; k < moves && ok; ++k) {
             const M empty = e.gamt_cur->empty & e.region_mask;
             std::vector<int> pts;
-            for (M m = empty; m; m &= m - 1) pts.push_back(std::countr_zero(m));
-            pts.push_back(W - 1);
+            for (int q : points(empty)) pts.push_back(q);
+            pts.push_back(kPass);
             const int p = pts[rng() % pts.size()];
             if (tsucore::b_gamchk(e, p, e.defender_to_move) < 0) continue;
             if (!(e.gamt_cur->stones[1] & bit(width<M>::target_index))) ok = false;
@@ -626,7 +607,7 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
         ASSERT_EQ(std::memcmp(&now, &v0, sizeof now), 0) << "round " << round;
         // Connection points only shrink; candidates gain only failing cuts.
         for (int s = 0; s < 2; ++s) EXPECT_EQ(v.cnn[s] & ~v0.cnn[s], 0u);
-        const candval_t<M>& cur = e.cand_eval[W - 1];
+        const candval_t<M>& cur = e.cand_eval[kCurrent];
         EXPECT_EQ(v.cnn_cand[1] & ~v0.cnn_cand[1], 0u);
         EXPECT_EQ(v.cnn_cand[0] & ~(v0.cnn_cand[0] | cur.bad_moves), 0u);
         EXPECT_EQ(cur.bad_moves & ~v.shared_libs[0], 0u);
@@ -657,7 +638,7 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
             if (R.ladder_hits) {
                 EXPECT_TRUE(v.side_reps[sm] & bit(i)) << i;
             }
-            if (i < W - 1 && (R.bad_moves || R.escape_strs)) {
+            if (i < kCurrent && (R.bad_moves || R.escape_strs)) {
                 EXPECT_EQ(sm, 0);
                 EXPECT_TRUE(v.tried & bit(i));
                 EXPECT_EQ(R.bad_moves & ~R.cnn_cand, 0u);

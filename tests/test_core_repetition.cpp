@@ -4,16 +4,17 @@
 // cannot give (pass counts that differ, four-position cycles).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/repetition.h"
 #include "tests/support/core_region.h"
+#include "tests/support/node.h"
 
 namespace {
 
@@ -26,19 +27,16 @@ const std::vector<std::string> kKoBoard = {
 };
 
 template <class M>
-class CoreRepetition : public ::testing::Test {
+class CoreRepetition : public ::testing::Test, protected vaktest::region_node<M> {
 protected:
+    using node = vaktest::region_node<M>;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
-    static constexpr int PASS = W - 1;
+    static constexpr int PASS = T::pass_index;
 
-    std::shared_ptr<tsuobj<M>> obj = tsucore::make_object<M>(6);
-    tsuobj<M>& e = *obj;
-
-    void SetUp() override { ASSERT_TRUE(vaktest::load_region(e, kKoBoard)); }
-
-    static M bit(int i) { return M{1} << i; }
-    int idx(int r, int c) const { return e.region_index[r * 6 + c]; }
+    CoreRepetition() : node(6) {}
+    void SetUp() override { this->load(kKoBoard); }
 
     // The root of the line: `side` to move at depth 0.
     void root(int side) {
@@ -50,7 +48,7 @@ protected:
     void fresh_ply(int goal) {
         e.cur_ply = ply_record<M>{};
         e.cur_ply.reuse_ply = -1;
-        e.cur_ply.ko_point = W - 1;
+        e.cur_ply.ko_point = PASS;
         e.cur_ply.goal_side = goal;
         e.vald.empty = e.gamt_cur->empty;
     }
@@ -67,7 +65,7 @@ protected:
         n->point = point;
         n->side = e.defender_to_move;
         n->nstone = point == PASS ? 0 : 1;
-        if (point != PASS) n->string = bit(point);
+        if (point != PASS) n->string = tsucore::bit<M>(point);
         n->stones[0] = att;
         n->stones[1] = def;
         n->empty = e.region_mask & ~(att | def);
@@ -176,7 +174,7 @@ TYPED_TEST(CoreRepetition, KoRetakeTwoPliesBack) {
     EXPECT_EQ(e.cur_ply.flags & 0x7, 0x5);
     EXPECT_TRUE(e.cur_ply.flags & (1 << 7));
     EXPECT_FALSE(e.cur_ply.flags & (1 << 10));
-    EXPECT_EQ(e.cur_ply.repeat_moves, TestFixture::bit(this->idx(1, 1)));
+    EXPECT_EQ(e.cur_ply.repeat_moves, this->at(1, 1));
     EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
     EXPECT_EQ(e.plies[1].flags & kNoReg, kNoReg);
     EXPECT_EQ(e.plies[0].flags & kNoReg, 0);
@@ -200,7 +198,7 @@ TYPED_TEST(CoreRepetition, KoWithPassesBetweenIsAnOlderRepetition) {
     EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
     // Retaking the ko recreates plies 3 and 1, but the pass at ply 2 closes the
     // window: only ply 3 counts.
-    EXPECT_EQ(e.cur_ply.repeat_moves, TestFixture::bit(this->idx(1, 1)));
+    EXPECT_EQ(e.cur_ply.repeat_moves, this->at(1, 1));
     EXPECT_TRUE(e.cur_ply.flags & (1 << 7));
     EXPECT_FALSE(e.cur_ply.flags & (1 << 10));
 }
@@ -217,7 +215,7 @@ TYPED_TEST(CoreRepetition, RecreatingTwiceMarksTheNode) {
     e.cur_ply.ko_point = this->idx(1, 1);
     EXPECT_EQ(tsucore::repchk(e), 0);
     EXPECT_EQ(e.cur_ply.reuse_ply, -1);
-    EXPECT_EQ(e.cur_ply.repeat_moves, TestFixture::bit(this->idx(1, 2)));
+    EXPECT_EQ(e.cur_ply.repeat_moves, this->at(1, 2));
     EXPECT_EQ(e.cur_ply.flags & ((1 << 7) | (1 << 10)), (1 << 7) | (1 << 10));
     EXPECT_EQ(e.cur_ply.ko_point, this->idx(1, 1)) << "a ko retake keeps the ko point";
     // The side to move is the goal side: no move is examined.
@@ -235,7 +233,7 @@ TYPED_TEST(CoreRepetition, DifferentPassCountsDecide) {
     using M = TypeParam;
     auto& e = this->e;
     const M a0 = e.gamt_cur->stones[0], a1 = e.gamt_cur->stones[1];
-    const M f = TestFixture::bit(this->idx(4, 4));
+    const M f = this->at(4, 4);
     // The side to move (attacker) passed twice, the other side not at all: 4.
     this->root(0);
     this->put(a0, a1, PASS);
@@ -265,7 +263,7 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     using M = TypeParam;
     auto& e = this->e;
     const M a0 = e.gamt_cur->stones[0], a1 = e.gamt_cur->stones[1];
-    const M p = TestFixture::bit(this->idx(3, 3)), q = TestFixture::bit(this->idx(4, 4));
+    const M p = this->at(3, 3), q = this->at(4, 4);
     const int last = this->idx(3, 4);
     // Start A -> B -> C -> D -> A with the attacker to move at both ends.
     auto cycle = [&](int goal_parent, auto&& marks) {
@@ -296,7 +294,7 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
                     [&] {
                         e.plies[3].flags |= 4;
                         e.plies[3].reuse_ply = 0;
-                        e.plies[3].repeat_moves = TestFixture::bit(last);
+                        e.plies[3].repeat_moves = tsucore::bit<TypeParam>(last);
                     }),
               4);
     // ... it also recreates with another move: the node stays open.
@@ -304,7 +302,7 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
                     [&] {
                         e.plies[3].flags |= 4;
                         e.plies[3].reuse_ply = -1;
-                        e.plies[3].repeat_moves = TestFixture::bit(last) | TestFixture::bit(this->idx(2, 3));
+                        e.plies[3].repeat_moves = tsucore::bit<TypeParam>(last) | this->at(2, 3);
                     }),
               0);
     // Its own repetition lies inside the cycle: 3, and only the current ply is
@@ -428,11 +426,11 @@ TYPED_TEST(CoreRepetition, EndOfLineCheck) {
         e.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? 1 << 11 : 0);
         e.cur_ply.ko_point = k.ko ? this->idx(1, 1) : PASS;
         e.lifearea_verdict = k.v;
-        e.lifearea_pts = TestFixture::bit(this->idx(2, 1));
-        e.vald.atari = k.atari ? TestFixture::bit(this->idx(2, 1)) : 0;
+        e.lifearea_pts = this->at(2, 1);
+        e.vald.atari = k.atari ? this->at(2, 1) : 0;
         e.vald.nkos[0] = k.nkos0;
         e.vald.nkos[1] = k.nkos1;
-        e.vald.gap_pair[0] = k.gap ? TestFixture::bit(this->idx(4, 4)) : 0;
+        e.vald.gap_pair[0] = k.gap ? this->at(4, 4) : 0;
         const int want = TestFixture::W == 32 ? k.want32 : k.want64;
         EXPECT_EQ(tsucore::tenchk(e), want);
         EXPECT_EQ((e.cur_ply.flags & (1 << 8)) != 0, k.v != 0 && !k.atari) << "end-of-line mark";
@@ -501,8 +499,7 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
             EXPECT_EQ(r, 0);
         }
         // Every move that recreates a position does so for real.
-        for (M m = e.cur_ply.repeat_moves; m; m &= m - 1) {
-            const int i = std::countr_zero(m);
+        for (int i : tsucore::points(e.cur_ply.repeat_moves)) {
             ASSERT_GE(tsucore::b_gamchk(e, i, e.defender_to_move), 0);
             bool seen = false;
             for (int j = d - 1; j >= 0; j -= 2) {

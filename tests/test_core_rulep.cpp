@@ -6,7 +6,6 @@
 // outside the problem).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -14,22 +13,30 @@
 #include <vector>
 
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/rulep.h"
 #include "solver_core/step.h"
 #include "tests/support/core_drive.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 #include "tests/support/tiny_problems.h"
 
 namespace {
 
 using M = std::uint64_t;
 using Obj = tsuobj<M>;
-using Rows = std::vector<std::string>;
+using Node = vaktest::core_node<M>;
+using tsuctb::bit;
 using vaktest::board_text;
 using vaktest::code_board;
+using vaktest::Rows;
+constexpr int W = width<M>::W;
+constexpr int kTarget = width<M>::target_index;
+constexpr int kPass = width<M>::pass_index;  // also the answer "the group lives"
+constexpr int kEnd = width<M>::list_end;
 
-constexpr M kPseudo = ~((M{1} << 61) - 1);
+// The pseudo-string indexes: the target and the marked strings.
+constexpr M kPseudo = ~(bit(kTarget) - 1);
 
 // Defender to move: the target's corner fight on the left is worth a question.
 const Rows kDefenderAsks = {
@@ -41,37 +48,16 @@ const Rows kAttackerAsks = {
     "...TM##", "...OM##", "X..OMM#", ".OOO.M#", "MMMOMM#", "##MMM##", "#######",
 };
 
-// A loaded 64-bit problem on its own object.
-struct Loaded {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<Obj> obj;
-    Obj& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
-    int pt(int r, int c) const { return cb->at(r, c); }
-};
-
-Loaded load(const Rows& rows, int to_move, std::uint32_t rule_bits = TSU_RULE_P, int yosekou = 3) {
-    Loaded L;
-    L.cb = std::make_unique<code_board>(rows);
-    L.cb->pa.to_move = to_move;
-    L.cb->pa.rule_bits = rule_bits;
-    L.cb->pa.yosekou = yosekou;
-    L.cb->pa.memory_budget = std::int64_t{1} << 24;
-    L.obj = tsucore::make_object<M>(static_cast<unsigned>(L.cb->n));
-    EXPECT_EQ(tsucore::tsumei(*L.obj, L.cb->rec())->status, TSU_RUNNING) << board_text(rows);
-    return L;
+// A loaded problem with the given rule bits (the sub-problem rule by default)
+// and mode word.
+Node load(const Rows& rows, int to_move, std::uint32_t rule_bits = TSU_RULE_P, int yosekou = 3) {
+    return vaktest::loaded<M>(rows, to_move, [&](code_board& b) {
+        b.pa.rule_bits = rule_bits;
+        b.pa.yosekou = yosekou;
+    });
 }
 
-// Mask of the region points marked 'q' in rows laid over the problem.
-M marked_points(const Loaded& L, const Rows& rows) {
-    M m = 0;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-            if (rows[r][c] == 'q') m |= M{1} << L.idx(r, c);
-    return m;
-}
-
-std::string codes_text(const Loaded& L) {
+std::string codes_text(const Node& L) {
     std::string s;
     const int n = L.cb->n;
     for (int p = 0; p < n * n; ++p) {
@@ -98,46 +84,50 @@ bool step_to_question(Obj& e, int max_steps = 100000) {
 // nothing when the rule is switched off.
 TEST(CoreRuleP, DecisionsAtTheRoot) {
     {
-        Loaded L = load(kDefenderAsks, 1);
+        Node L = load(kDefenderAsks, 1);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         ASSERT_EQ(e.cur_ply.state, 1);
         tsucore::tlpchk1(e);
         EXPECT_EQ(e.cur_ply.question_state, 1);
         EXPECT_EQ(e.question_mode, 0);
-        const M want = marked_points(L, {
-                                            ".qqqTM#",
-                                            "XXqOOM#",
-                                            "OqqMqM#",
-                                            "MqMMMM#",
-                                            "MqM####",
-                                        });
+        const M want = L.marks(
+            {
+                ".qqqTM#",
+                "XXqOOM#",
+                "OqqMqM#",
+                "MqMMMM#",
+                "MqM####",
+            },
+            'q');
         EXPECT_EQ(e.question_masks[0], want);
         // The group is the target alone (no goal strings); no pseudo-point in the area.
-        EXPECT_EQ(e.question_masks[1], M{1} << 61);
+        EXPECT_EQ(e.question_masks[1], bit(kTarget));
         EXPECT_EQ(e.question_masks[0] & kPseudo, 0u);
         EXPECT_NE(e.question_masks[0] & e.vald.tgroup_adj, 0u);
     }
     {
-        Loaded L = load(kAttackerAsks, 2);
+        Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         ASSERT_EQ(e.cur_ply.state, 1);
         tsucore::tlpchk0(e);
         EXPECT_EQ(e.cur_ply.question_state, 1);
         EXPECT_EQ(e.question_mode, 0);
-        const M want = marked_points(L, {
-                                            "qqqTM##",
-                                            "qqqOM##",
-                                            "qqqOMM#",
-                                            "qOOO.M#",
-                                        });
+        const M want = L.marks(
+            {
+                "qqqTM##",
+                "qqqOM##",
+                "qqqOMM#",
+                "qOOO.M#",
+            },
+            'q');
         EXPECT_EQ(e.question_masks[0], want);
-        EXPECT_EQ(e.question_masks[1], M{1} << L.idx(2, 0));  // the attacker stone
+        EXPECT_EQ(e.question_masks[1], L.at(2, 0));  // the attacker stone
     }
     // Rule bit clear: the decision says no and leaves no question behind.
     for (auto [rows, tm] : {std::pair{kDefenderAsks, 1}, std::pair{kAttackerAsks, 2}}) {
-        Loaded L = load(rows, tm, TSU_RULE_A);
+        Node L = load(rows, tm, TSU_RULE_A);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         if (tm == 1) tsucore::tlpchk1(e);
@@ -150,7 +140,7 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
         "...TM", "TTTTM", "MMMMM", "#####", "#####",
     };
     for (int tm : {1, 2}) {
-        Loaded L = load(small, tm);
+        Node L = load(small, tm);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         if (tm == 1) tsucore::tlpchk1(e);
@@ -163,7 +153,7 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
 // question state untouched, one ordering run.
 TEST(CoreRuleP, ControlWithoutTheRuleOnlyOrders) {
     for (std::uint32_t bits : {0u, TSU_RULE_A | TSU_RULE_B}) {
-        Loaded L = load(kDefenderAsks, 1, bits);
+        Node L = load(kDefenderAsks, 1, bits);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         const int runs = e.tsume_st.order_runs;
@@ -172,9 +162,9 @@ TEST(CoreRuleP, ControlWithoutTheRuleOnlyOrders) {
         // Low byte set but rule bit clear: the decision runs and says no.
         EXPECT_EQ(e.cur_ply.question_state, bits == 0 ? 0 : 2);
         EXPECT_EQ(e.tsume_st.order_runs, runs + 1);
-        EXPECT_NE(e.cand_list[0][0], 64);  // an ordered list
+        EXPECT_NE(e.cand_list[0][0], kEnd);  // an ordered list
         // A whole search poses nothing.
-        Loaded K = load(kDefenderAsks, 1, bits);
+        Node K = load(kDefenderAsks, 1, bits);
         EXPECT_FALSE(step_to_question(K.e()));
     }
 }
@@ -212,7 +202,7 @@ TEST(CoreRuleP, PosedQuestion) {
         {{"M..XTM#", "MOX.OM#", "MO..OM#", "MO..OM#", "MOOOOM#", "MMMMMM#", "#######"}, 2, {}, 1, 2, 2, 1, {{0, 3}}},
     };
     for (const Case& c : cases) {
-        Loaded L = load(c.rows, c.to_move);
+        Node L = load(c.rows, c.to_move);
         Obj& e = L.e();
         const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
         ASSERT_EQ(rs->status, TSU_QUESTION) << board_text(c.rows);
@@ -239,7 +229,7 @@ TEST(CoreRuleP, PosedQuestion) {
         EXPECT_EQ(rq.col_shift, 0);
         EXPECT_EQ(rq.row_shift, 0);
         EXPECT_EQ(rq.stage_code, 10);
-        EXPECT_EQ(rq.memory_budget, (std::int64_t{1} << 24) / 8);
+        EXPECT_EQ(rq.memory_budget, vaktest::kNodeBudget / 8);
         // The 32-bit core takes the request as a problem of its own.
         const int answer = vaktest::answer_request(rq, L.cb->n, 200000);
         EXPECT_GE(answer, -1);
@@ -250,7 +240,7 @@ TEST(CoreRuleP, PosedQuestion) {
 // the node, -1 leaves it open; a point off the region and out-of-range values
 // fail the question and nothing is cached.
 TEST(CoreRuleP, AnswerValues) {
-    Loaded probe = load(kDefenderAsks, 1);
+    Node probe = load(kDefenderAsks, 1);
     const int n = probe.cb->n, nn = n * n;
     struct Case {
         int move;
@@ -264,7 +254,7 @@ TEST(CoreRuleP, AnswerValues) {
     const int region_idx = probe.idx(0, 1);
     const Case cases[] = {
         {region_pt, true, region_idx, 2, 2, region_pt},
-        {nn, true, 63, 2, 2, -1},
+        {nn, true, kPass, 2, 2, -1},
         {-1, true, -1, 1, 2, -1},
         {probe.pt(0, 5), false, -1, 1, 6, -1},  // a frame stone: no region point
         {probe.pt(0, 4), false, -1, 1, 6, -1},  // the target's own point
@@ -274,7 +264,7 @@ TEST(CoreRuleP, AnswerValues) {
         {-7, false, -1, 1, 6, -1},
     };
     for (const Case& c : cases) {
-        Loaded L = load(kDefenderAsks, 1);
+        Node L = load(kDefenderAsks, 1);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         const int regs = e.tsume_st.gp_counters[1];
@@ -304,7 +294,7 @@ TEST(CoreRuleP, AnswerValues) {
 // reports it as the winning first move without searching below it; the
 // candidate list keeps it at the cursor so it is reported once.
 TEST(CoreRuleP, DefenderAnswerSettlesTheNode) {
-    Loaded L = load(kDefenderAsks, 1);
+    Node L = load(kDefenderAsks, 1);
     Obj& e = L.e();
     ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
     const int p = L.pt(0, 2), i = L.idx(0, 2);
@@ -319,7 +309,7 @@ TEST(CoreRuleP, DefenderAnswerSettlesTheNode) {
     EXPECT_EQ(e.tsume_st.nodes_attacker + e.tsume_st.nodes_defender, nodes);
     EXPECT_EQ(e.tsume_st.settled_nodes, 1);
     // The list goes on after the answered move, which is not listed again.
-    for (int k = 1; k < 64 && e.cand_list[0][k] != 64; ++k) EXPECT_NE(e.cand_list[0][k], i);
+    for (int k = 1; k < W && e.cand_list[0][k] != kEnd; ++k) EXPECT_NE(e.cand_list[0][k], i);
     rs = tsucore::tsumep(e, TSU_OP_STEP);
     EXPECT_EQ(rs->depth, 1);
     EXPECT_NE(rs->move, p);
@@ -329,7 +319,7 @@ TEST(CoreRuleP, DefenderAnswerSettlesTheNode) {
 // excludes: here an occupied one) reopens the node instead of writing outside
 // the candidate list.
 TEST(CoreRuleP, ExcludedAnswerReopensTheNode) {
-    Loaded L = load(kDefenderAsks, 1);
+    Node L = load(kDefenderAsks, 1);
     Obj& e = L.e();
     ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
     const int stone = L.pt(2, 2);  // a defender stone inside the question area
@@ -345,10 +335,10 @@ TEST(CoreRuleP, ExcludedAnswerReopensTheNode) {
 
 // With the attacker to move the first question lets the defender move first
 // (mode 0). A defender win there asks again with the attacker first (mode 2);
-// no defender win settles the group as alive (63) without a second question.
+// no defender win settles the group as alive (the pass) without a second question.
 TEST(CoreRuleP, AttackerAsksTwice) {
     {
-        Loaded L = load(kAttackerAsks, 2);
+        Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         ASSERT_EQ(e.question_mode, 0);
@@ -371,11 +361,11 @@ TEST(CoreRuleP, AttackerAsksTwice) {
         EXPECT_EQ(e.cur_ply.question_mask2, e.question_masks[1]);
     }
     {
-        Loaded L = load(kAttackerAsks, 2);
+        Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(e, -1, -1);  // no defender win: the group lives
-        EXPECT_EQ(e.cur_ply.reply_def, 63);
+        EXPECT_EQ(e.cur_ply.reply_def, kPass);
         EXPECT_EQ(e.question_mode, 4);
         EXPECT_EQ(e.cur_ply.question_state, 2);
         const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
@@ -401,24 +391,21 @@ TEST(CoreRuleP, PointlessQuestionPoints) {
         {-1, -1, {"", "", "", "", "", ""}},
     };
     for (const Case& c : cases) {
-        Loaded L = load(rows, 2);
+        Node L = load(rows, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         ASSERT_EQ(e.defender_to_move, 0);
         // The node's own exclusions of the three eye points are lifted so only
         // the mask speaks.
-        const M eyes = (M{1} << L.idx(0, 1)) | (M{1} << L.idx(2, 0)) | (M{1} << L.idx(2, 2));
+        const M eyes = L.at(0, 1) | L.at(2, 0) | L.at(2, 2);
         e.cur_ply.excluded &= ~eyes;
         e.cur_ply.question_mask = e.region_mask;
         const M before = e.cur_ply.excluded;
         tsucore::tlpmask(e, c.r_row < 0 ? -1 : L.idx(c.r_row, c.r_col));
-        M want = 0;
-        for (int r = 0; r < static_cast<int>(c.gone.size()); ++r)
-            for (int k = 0; k < static_cast<int>(c.gone[r].size()); ++k)
-                if (c.gone[r][k] == 'x') want |= M{1} << L.idx(r, k);
+        M want = L.marks(c.gone, 'x');
         // (2,2) has one defender stone diagonal off the first line: it goes
         // whenever the mask runs.
-        if (c.r_row >= 0) want |= M{1} << L.idx(2, 2);
+        if (c.r_row >= 0) want |= L.at(2, 2);
         EXPECT_EQ(e.cur_ply.excluded & ~before, want) << c.r_row << "," << c.r_col;
     }
 }
@@ -450,23 +437,16 @@ TEST(CoreRuleP, FocusByTheEdgeRule) {
         {{"..qqqqq"}, {"", "....q"}, true, -1, -1},
     };
     for (const Case& c : cases) {
-        Loaded L = load(rows, 2);
+        Node L = load(rows, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
-        auto mask = [&](const Rows& m) {
-            M out = 0;
-            for (int r = 0; r < static_cast<int>(m.size()); ++r)
-                for (int k = 0; k < static_cast<int>(m[r].size()); ++k)
-                    if (m[r][k] == 'q') out |= M{1} << L.idx(r, k);
-            return out;
-        };
-        e.question_masks[0] = mask(c.q0);
-        e.question_masks[1] = mask(c.q1);
-        e.vald.enc_area[1] = M{1} << L.idx(0, 6);
+        e.question_masks[0] = L.marks(c.q0, 'q');
+        e.question_masks[1] = L.marks(c.q1, 'q');
+        e.vald.enc_area[1] = L.at(0, 6);
         e.vald.enc_wall[1] = 0;
         e.vald.ladder_strings2 = 0;
-        const M cand = M{1} << L.idx(0, c.fc < 0 ? 2 : c.fc);
-        if (c.tried) e.vald.tried |= M{1} << L.idx(0, 2) | M{1} << L.idx(0, 3);
+        const M cand = L.at(0, c.fc < 0 ? 2 : c.fc);
+        if (c.tried) e.vald.tried |= L.at(0, 2) | L.at(0, 3);
         else e.vald.tried &= ~cand;
         const int want = c.fr < 0 ? -1 : L.pt(c.fr, c.fc);
         EXPECT_EQ(tsucore::tlpfocus(e), want) << board_text(c.q0) << board_text(c.q1);
@@ -475,10 +455,10 @@ TEST(CoreRuleP, FocusByTheEdgeRule) {
 
 // The same situation again: the GP cache answers without a question.
 TEST(CoreRuleP, RepeatedSituationFromTheCache) {
-    // Attacker, mode 0 answered "lives" (63): a later look at the same node
+    // Attacker, mode 0 answered "lives" (the pass): a later look at the same node
     // finds it (a counted hit) and poses nothing.
     {
-        Loaded L = load(kAttackerAsks, 2);
+        Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(e, -1, -1);
@@ -490,13 +470,13 @@ TEST(CoreRuleP, RepeatedSituationFromTheCache) {
         tsucore::tlsctl(e);
         EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
         EXPECT_EQ(e.tsume_st.gp_counters[4], hits + 1);
-        EXPECT_EQ(e.cur_ply.reply_def, 63);
+        EXPECT_EQ(e.cur_ply.reply_def, kPass);
         EXPECT_EQ(e.question_masks[0], node.question_mask);
     }
     // Defender: a stored -1 ("no saving move") answers the same question the
     // next time the node is looked at, with nothing posed and nothing stored.
     {
-        Loaded L = load(kDefenderAsks, 1);
+        Node L = load(kDefenderAsks, 1);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(e, -1, -1);
@@ -511,7 +491,7 @@ TEST(CoreRuleP, RepeatedSituationFromTheCache) {
         EXPECT_EQ(e.tsume_st.gp_counters[2], misses);
         // A winning answer is not reused for the defender: the target's bit in
         // the group keeps it from matching, so the question is posed again.
-        Loaded K = load(kDefenderAsks, 1);
+        Node K = load(kDefenderAsks, 1);
         Obj& f = K.e();
         ASSERT_EQ(tsucore::tsumep(f, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(f, K.pt(0, 2), -1);
@@ -519,7 +499,7 @@ TEST(CoreRuleP, RepeatedSituationFromTheCache) {
         f.cur_ply = ply_record<M>{};
         f.cur_ply.state = 1;
         f.cur_ply.reply_def = f.cur_ply.reply_att = -1;
-        f.cur_ply.prev_ko = f.cur_ply.ko_point = 63;
+        f.cur_ply.prev_ko = f.cur_ply.ko_point = kPass;
         tsucore::tlsctl(f);
         EXPECT_EQ(f.tsume_rs.status, TSU_QUESTION);
     }
@@ -529,7 +509,7 @@ TEST(CoreRuleP, RepeatedSituationFromTheCache) {
 // whose group holds no string, are internal inconsistencies: status 24, no stop.
 TEST(CoreRuleP, InconsistenciesEndInAnOrderlyStatus) {
     {
-        Loaded L = load(kAttackerAsks, 2);
+        Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
         tsucore::tlpchk0(e);

@@ -17,12 +17,12 @@
 #include "solver_core/movestack.h"
 #include "solver_core/nodecheck.h"
 #include "solver_core/step.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
 using vaktest::code_board;
-using Rows = std::vector<std::string>;
+using vaktest::Rows;
 
 // Straight three on the top edge: the attacker kills at the middle, the
 // defender lives there.
@@ -74,28 +74,28 @@ const Rows kKo = {
 };
 
 template <class M>
-class CoreSearch : public ::testing::Test {
+class CoreSearch : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::cb;
+    using node::e;
+    using node::obj;
     using T = width<M>;
     static constexpr int W = T::W;
-    std::shared_ptr<tsuobj<M>> obj;
-    std::unique_ptr<code_board> cb;
 
-    tsuobj<M>& e() { return *obj; }
     int nn() const { return cb->n * cb->n; }
-    int pt(int r, int c) const { return cb->at(r, c); }
 
-    // Loads rows; to_move 1 the defender moves first, 2 the attacker.
+    // Loads rows; to_move 1 the defender moves first, 2 the attacker. The
+    // search orders the candidates by the flat priorities.
     void load(const Rows& rows, int to_move, std::int64_t budget = std::int64_t{1} << 26, int yosekou = 1,
               int extra = 0) {
-        cb = std::make_unique<code_board>(rows);
-        cb->pa.to_move = to_move;
-        cb->pa.memory_budget = budget;
-        cb->pa.yosekou = yosekou;
-        cb->pa.extra_flags = extra;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
-        obj->flat_priorities = 1;
-        ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+        const int status = node::load(rows, to_move, [&](code_board& b) {
+            b.pa.memory_budget = budget;
+            b.pa.yosekou = yosekou;
+            b.pa.extra_flags = extra;
+        });
+        obj->flat_priorities = 1;  // read by the ordering only, never by the load
+        ASSERT_EQ(status, TSU_RUNNING);
     }
 
     // Snapshot of the move stack at each depth of the current line.

@@ -14,46 +14,36 @@
 #include "solver_core/escape.h"
 #include "solver_core/life.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/tmask.h"
 #include "tests/support/core_drive.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 #include "tests/support/reference_reader.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
-using vaktest::code_board;
-
-template <class M>
-constexpr bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
-template <class M>
-struct node {
-    std::unique_ptr<code_board> cb;
-    std::shared_ptr<tsuobj<M>> obj;
-    tsuobj<M>& e() { return *obj; }
-    M bit_at(int r, int c) const {
-        const int i = obj->region_index[cb->at(r, c)];
-        return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-    }
-};
+using tsucore::bit;
+using tsucore::within;
+using vaktest::core_node;
+using vaktest::Rows;
 
 // Loads the problem with the defender (1) or the attacker (2) to move and reads
 // the node up to the target masks: census, life test, 64-bit escape test.
 template <class M>
-node<M> open_node(const Rows& rows, int to_move) {
-    node<M> N;
-    N.cb = std::make_unique<code_board>(rows);
-    N.cb->pa.to_move = to_move;
-    N.obj = tsucore::make_object<M>(static_cast<unsigned>(N.cb->n));
-    const ::tsume_rs* rs = tsucore::tsumei(*N.obj, N.cb->rec());
-    EXPECT_EQ(rs->status, TSU_RUNNING);
-    tsucore::gamvalp(*N.obj);
-    tsucore::iki(*N.obj);
-    if constexpr (width<M>::is64) tsucore::escchk(*N.obj);
+core_node<M> open_node(const Rows& rows, int to_move) {
+    core_node<M> N;
+    EXPECT_EQ(N.load(rows, to_move), TSU_RUNNING);
+    tsucore::gamvalp(N.e());
+    tsucore::iki(N.e());
+    if constexpr (width<M>::is64) tsucore::escchk(N.e());
     return N;
+}
+
+// The target group as the life test leaves it for a lone target string.
+template <class M>
+void target_group(tsuobj<M>& e) {
+    e.vald.tgroup = bit<M>(width<M>::target_index);
+    e.vald.tgroup_adj = e.cur_strings[width<M>::target_index]->adjacent;
 }
 
 // Outputs of the target masks cleared as the census leaves them, then one run.
@@ -93,7 +83,7 @@ TYPED_TEST(TargetMasks, InclusionsHoldOverPositions) {
     for (std::size_t n = 0; n < problems.size(); ++n) {
         for (int to_move : {1, 2}) {
             SCOPED_TRACE("problem " + std::to_string(n) + ", to_move " + std::to_string(to_move));
-            node<M> N = open_node<M>(problems[n], to_move);
+            core_node<M> N = open_node<M>(problems[n], to_move);
             tsuobj<M>& e = N.e();
             const int count = e.gamt_count;
             const M before = e.cur_ply.excluded;
@@ -134,18 +124,18 @@ TYPED_TEST(TargetMasks, PointlessMovesInsideTheTargetShape) {
     using M = TypeParam;
     for (int to_move : {1, 2}) {
         {
-            node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T...T", ".TTTTT", "......"}, to_move);
+            core_node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T...T", ".TTTTT", "......"}, to_move);
             tsuobj<M>& e = N.e();
-            const M left = N.bit_at(3, 2), mid = N.bit_at(3, 3), right = N.bit_at(3, 4);
+            const M left = N.at(3, 2), mid = N.at(3, 3), right = N.at(3, 4);
             e.cur_ply.excluded &= ~(left | mid | right);
             run_tmask(e);
             ASSERT_TRUE(e.vald.tmask_open & mid) << "the eye lies in the defender's area";
             EXPECT_EQ(e.cur_ply.excluded & (left | mid | right), left | right);
         }
         {
-            node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T..TT", ".TTTTT", "......"}, to_move);
+            core_node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T..TT", ".TTTTT", "......"}, to_move);
             tsuobj<M>& e = N.e();
-            const M eye = N.bit_at(3, 2) | N.bit_at(3, 3);
+            const M eye = N.at(3, 2) | N.at(3, 3);
             e.cur_ply.excluded &= ~eye;
             run_tmask(e);
             ASSERT_TRUE(e.vald.tmask_open & eye);
@@ -159,7 +149,7 @@ TYPED_TEST(TargetMasks, PointlessMovesInsideTheTargetShape) {
 TYPED_TEST(TargetMasks, PassBonusAtTheRoot) {
     using M = TypeParam;
     for (const Rows& rows : shared_problems()) {
-        node<M> N = open_node<M>(rows, 1);
+        core_node<M> N = open_node<M>(rows, 1);
         tsuobj<M>& e = N.e();
         const M before = e.cur_ply.excluded;
         run_tmask(e);
@@ -192,10 +182,10 @@ TYPED_TEST(TargetMasks, ExcludedFirstMoveOpensTheRoot) {
     for (int to_move : {1, 2}) {
         for (bool wall : {false, true}) {
             SCOPED_TRACE(std::string(wall ? "wall" : "no wall") + ", to_move " + std::to_string(to_move));
-            node<M> N = open_node<M>(rows, to_move);
+            core_node<M> N = open_node<M>(rows, to_move);
             tsuobj<M>& e = N.e();
             // A wall that stands outside the region, or none.
-            const M w = wall ? M{1} << T::kind4_index : M{0};
+            const M w = wall ? bit<M>(T::kind4_index) : M{0};
             if constexpr (T::is64) e.vald.enc_wall[1] = w;
             else e.vald.alive_blocks = w;
             e.root_excluded = 0;
@@ -218,17 +208,16 @@ TEST(TargetMasks64, ClosedReachPointGoesToThePassThatDroppedIt) {
     using M = std::uint64_t;
     for (bool diagonal_stone : {false, true}) {
         SCOPED_TRACE(diagonal_stone ? "attacker stone on a diagonal" : "no diagonal stone");
-        node<M> N;
-        N.cb = std::make_unique<code_board>(diagonal_stone ? Rows{"M....", ".X...", ".....", ".....", "....T"}
-                                                           : Rows{"M....", ".....", ".....", ".....", "....T"});
-        N.obj = tsucore::make_object<M>(5);
-        ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
+        core_node<M> N;
+        ASSERT_EQ(N.load(diagonal_stone ? Rows{"M....", ".X...", ".....", ".....", "....T"}
+                                        : Rows{"M....", ".....", ".....", ".....", "....T"},
+                         1),
+                  TSU_RUNNING);
         tsuobj<M>& e = N.e();
         tsucore::gamvalp(e);
         vald_t<M>& v = e.vald;
-        v.tgroup = M{1} << 61;
-        v.tgroup_adj = e.cur_strings[61]->adjacent;
-        const M m = N.bit_at(2, 2);
+        target_group(e);
+        const M m = N.at(2, 2);
         v.enc_reach[1] = m;
         run_tmask(e);
         EXPECT_EQ((v.tmask_fixed & m) != 0, !diagonal_stone);
@@ -242,22 +231,19 @@ TEST(TargetMasks64, ClosedReachPointGoesToThePassThatDroppedIt) {
 // wall and one more marked liberty, is settled for both sides at once.
 TEST(TargetMasks64, NotchLibertySettlesForBothSides) {
     using M = std::uint64_t;
-    node<M> N;
-    N.cb = std::make_unique<code_board>(Rows{"MMM..", "M.M..", "M....", ".....", "....T"});
-    N.obj = tsucore::make_object<M>(5);
-    ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
+    core_node<M> N;
+    ASSERT_EQ(N.load({"MMM..", "M.M..", "M....", ".....", "....T"}, 1), TSU_RUNNING);
     tsuobj<M>& e = N.e();
     tsucore::gamvalp(e);
     vald_t<M>& v = e.vald;
-    v.tgroup = M{1} << 61;
-    v.tgroup_adj = e.cur_strings[61]->adjacent;
-    const M d = N.bit_at(1, 1);
+    target_group(e);
+    const M d = N.at(1, 1);
     run_tmask(e);
     EXPECT_TRUE(v.tmask_fixed & d);
     EXPECT_TRUE(v.tmask_ext & d);
     EXPECT_FALSE(v.tmask_open & d);
     // The marked liberty below the notch has an open neighbour and stays.
-    EXPECT_TRUE(v.tmask_open & N.bit_at(2, 1));
+    EXPECT_TRUE(v.tmask_open & N.at(2, 1));
 }
 
 // 32-bit: a large attacker string in the open area shares two enclosed
@@ -269,13 +255,13 @@ TEST(TargetMasks32, SekiPointsOfTwoLargeStrings) {
     const Rows rows = {"XX.TM.", "XX.T..", "XXXT..", "X.....", "......", "######"};
     for (int to_move : {1, 2}) {
         SCOPED_TRACE(to_move == 1 ? "defender to move" : "attacker to move");
-        node<M> N = open_node<M>(rows, to_move);
+        core_node<M> N = open_node<M>(rows, to_move);
         tsuobj<M>& e = N.e();
         vald_t<M>& v = e.vald;
         v.open_area = e.region_mask & ~e.gamt_cur->stones[1];
         v.alive_adj = 0;
         e.cur_ply.excluded = 0;
-        const M a = N.bit_at(0, 2), b = N.bit_at(1, 2);
+        const M a = N.at(0, 2), b = N.at(1, 2);
         ASSERT_LT(a, b);
         run_tmask(e);
         EXPECT_EQ(v.tmask_ext, a | b);
@@ -292,20 +278,17 @@ TEST(TargetMasks64, RemovedReadmittedLibertyIsNotFatal) {
     const Rows rows = {"..M..", ".....", ".X.X.", "..M..", "T...."};
     for (bool pair : {false, true}) {
         SCOPED_TRACE(pair ? "with the liberty pair" : "without it");
-        node<M> N;
-        N.cb = std::make_unique<code_board>(rows);
-        N.obj = tsucore::make_object<M>(5);
-        ASSERT_EQ(tsucore::tsumei(*N.obj, N.cb->rec())->status, TSU_RUNNING);
+        core_node<M> N;
+        ASSERT_EQ(N.load(rows, 1), TSU_RUNNING);
         tsuobj<M>& e = N.e();
         tsucore::gamvalp(e);
         vald_t<M>& v = e.vald;
-        const M m = N.bit_at(2, 2), m2 = N.bit_at(1, 2);
-        const M wall = N.bit_at(2, 1) | N.bit_at(2, 3);
+        const M m = N.at(2, 2), m2 = N.at(1, 2);
+        const M wall = N.at(2, 1) | N.at(2, 3);
         ASSERT_TRUE(v.marked_libs[0] & m);
         ASSERT_TRUE(v.marked_libs[0] & m2);
         ASSERT_LT(m2, m);
-        v.tgroup = M{1} << 61;
-        v.tgroup_adj = e.cur_strings[61]->adjacent;
+        target_group(e);
         v.enc_wall[0] = wall | m;
         v.shared_libs[0] = m;
         if (pair) v.shared_pair[1] = m | m2;
@@ -327,11 +310,11 @@ TYPED_TEST(TargetMasks, SettledOutsideLibertyStaysBesideAnUnsettledOne) {
     auto N = open_node<M>({".OMMM##", "..T.M##", "O.OMM##", "M.OM###", "MMMM###", "#######", "#######"}, 2);
     tsuobj<M>& e = N.e();
     run_tmask(e);
-    const M outside = N.bit_at(1, 3);
+    const M outside = N.at(1, 3);
     ASSERT_TRUE(outside);
     EXPECT_TRUE(e.vald.tmask & outside);
     EXPECT_FALSE(e.cur_ply.excluded & outside);
-    EXPECT_TRUE(e.vald.tmask & N.bit_at(3, 1));
+    EXPECT_TRUE(e.vald.tmask & N.at(3, 1));
 }
 
 // A liberty of the marked wall closed in by the wall and by the wall's other
@@ -345,7 +328,7 @@ TYPED_TEST(TargetMasks, ClosedMarkedLibertyIsSettled) {
     auto N = open_node<M>(rows, 2);
     tsuobj<M>& e = N.e();
     run_tmask(e);
-    const M closed = N.bit_at(1, 4), open = N.bit_at(1, 3);
+    const M closed = N.at(1, 4), open = N.at(1, 3);
     ASSERT_TRUE(closed && open);
     if constexpr (!width<M>::is64) {
         EXPECT_TRUE(e.vald.tmask_fixed & closed);
@@ -360,7 +343,7 @@ TYPED_TEST(TargetMasks, ClosedMarkedLibertyIsSettled) {
         if (p != 11 && std::find(ref.ko_moves.begin(), ref.ko_moves.end(), p) == ref.ko_moves.end()) expected.insert(p);
     ASSERT_TRUE(std::find(ref.wins.begin(), ref.wins.end(), 11) != ref.wins.end());
     vaktest::drive_options o;
-    o.width = width<M>::is64 ? 64 : 32;
+    o.width = width<M>::W;
     o.flat = 0;
     const auto d = vaktest::drive_core(rows, o);
     EXPECT_EQ(d.status, 1);

@@ -4,7 +4,6 @@
 // move stack and the node's census left as they were.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,35 +17,28 @@
 #include "solver_core/lichk.h"
 #include "solver_core/life.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/trial.h"
 #include "tests/support/core_region.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
+using tsucore::bit;
+using tsucore::cnt;
+using tsucore::has;
+using tsucore::points;
+using vaktest::code_board;
+using vaktest::Rows;
 
 template <class M>
-class CoreTrial : public ::testing::Test {
+class CoreTrial : public ::testing::Test, protected vaktest::region_node<M> {
 protected:
+    using node = vaktest::region_node<M>;
+    using node::e;
     using T = width<M>;
     static constexpr int W = T::W;
-    std::shared_ptr<tsuobj<M>> obj = tsucore::make_object<M>(9);
-    tsuobj<M>& e = *obj;
-
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    void load(const Rows& rows) { ASSERT_TRUE(vaktest::load_region(e, rows)); }
-    int idx(int r, int c) const { return e.region_index[r * e.bsize + c]; }
-
-    // Region bits of the points of an overlay that carry ch.
-    M marks(const Rows& overlay, char ch = '*') const {
-        M m = 0;
-        for (int r = 0; r < static_cast<int>(overlay.size()); ++r)
-            for (int c = 0; c < static_cast<int>(overlay[r].size()); ++c)
-                if (overlay[r][c] == ch) m |= bit(idx(r, c));
-        return m;
-    }
 
     // Common neighbours of every pair of the listed strings of side s at the
     // censused level: the pair relation the life test leaves in vald.touch.
@@ -98,10 +90,9 @@ protected:
         check("touch", R.touch, pair_touch(mover));
         check("shared_libs", R.shared_libs, pair_touch(mover) & top.empty);
         for (int s = 0; s < 2; ++s) {
-            if (std::popcount(R.side_reps[s]) != v.side_count[s]) err << "representatives of side " << s << "; ";
+            if (cnt(R.side_reps[s]) != v.side_count[s]) err << "representatives of side " << s << "; ";
             M strings = 0;
-            for (M m = R.side_reps[s]; m; m &= m - 1) {
-                const int f = std::countr_zero(m);
+            for (int f : points(R.side_reps[s])) {
                 const b_gamt<M>* c = e.trial_map[a][f];
                 if (c != &e.trial_gamt[a][f]) err << "representative " << f << " maps elsewhere; ";
                 if (c->string & strings) err << "two representatives of one string; ";
@@ -109,8 +100,7 @@ protected:
             }
             if (strings != top.stones[s]) err << "strings of side " << s << "; ";
         }
-        for (M m = top.stones[0] | top.stones[1]; m; m &= m - 1) {
-            const int p = std::countr_zero(m);
+        for (int p : points(top.stones[0] | top.stones[1])) {
             const b_gamt<M>* c = e.trial_map[a][p];
             const b_gamt<M>* want = e.cur_strings[p];
             if (c < &e.trial_gamt[a][0] || c >= &e.trial_gamt[a][W]) {
@@ -121,10 +111,10 @@ protected:
                 c->nstone != want->nstone || c->side != want->side)
                 err << "string on " << p << " differs (nlib " << c->nlib << " want " << want->nlib << "); ";
             int want_repr = -1;
-            if (c->string & bit(T::target_index)) want_repr = T::target_index;
-            else if (c->string & bit(T::kind4_index)) want_repr = T::kind4_index;
-            else if (T::is64 && (c->string & bit(62))) want_repr = 62;
-            if (want_repr >= 0 ? c->repr != want_repr : !(c->string & e.region_mask & bit(c->repr)))
+            if (has(c->string, T::target_index)) want_repr = T::target_index;
+            else if (has(c->string, T::kind4_index)) want_repr = T::kind4_index;
+            else if (T::is64 && has(c->string, T::kind5_index)) want_repr = T::kind5_index;
+            if (want_repr >= 0 ? c->repr != want_repr : !has(c->string & e.region_mask, c->repr))
                 err << "repr of the string on " << p << "; ";
         }
         return err.str();
@@ -148,7 +138,7 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
     auto random_mask = [&](int one_in) {
         M m = 0;
         for (int i = 0; i < e.region_size; ++i)
-            if (rng() % one_in == 0) m |= M{1} << i;
+            if (rng() % one_in == 0) m |= bit<M>(i);
         return m;
     };
     int trials = 0, captures = 0, ataris = 0, kos = 0, joins = 0;
@@ -177,7 +167,7 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
             const candval_t<M> node_record = e.cand_eval[W - 1];
             std::vector<int> empties;
             for (int i = 0; i < e.region_size; ++i)
-                if (e.gamt_cur->empty & (M{1} << i)) empties.push_back(i);
+                if (has(e.gamt_cur->empty, i)) empties.push_back(i);
             const int level = e.gamt_count;
             const b_gamt<M>* top = e.gamt_cur;
             for (int a : empties) {
@@ -186,7 +176,7 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
                 captures += e.gamt_cur->captured != 0;
                 ataris += e.cand_eval[a].atari != 0;
                 kos += e.cand_eval[a].nkos_def + e.cand_eval[a].nkos_att;
-                joins += std::popcount(e.gamt_cur->string & e.region_mask) > 1;
+                joins += cnt(e.gamt_cur->string & e.region_mask) > 1;
                 // The node's census is untouched by the trial census.
                 ASSERT_EQ(std::memcmp(&node, &e.vald, sizeof node), 0) << "vald changed by the trial of " << a;
                 ASSERT_EQ(std::memcmp(&node_record, &e.cand_eval[W - 1], sizeof node_record), 0);
@@ -205,7 +195,7 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
             if (empties.empty()) break;
             const int a = empties[rng() % empties.size()];
             if (tsucore::b_gamchk(e, a, side) < 0) continue;
-            if (e.gamt_cur->captured & (M{1} << T::target_index)) {
+            if (has(e.gamt_cur->captured, T::target_index)) {
                 tsucore::b_gambwd(e);
                 continue;
             }
@@ -244,7 +234,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     EXPECT_EQ(e.trial_map[a][o1]->nlib, o1n - 1);
     EXPECT_EQ(e.trial_map[a][o2]->nlib, o2n);
     EXPECT_EQ(e.trial_map[a][T::target_index]->nlib, tn);
-    EXPECT_EQ(e.cand_eval[a].side_reps[0], this->bit(a) | this->bit(T::kind4_index));
+    EXPECT_EQ(e.cand_eval[a].side_reps[0], bit<M>(a) | bit<M>(T::kind4_index));
     tsucore::b_gambwd(e);
 
     this->node_census();
@@ -268,7 +258,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     EXPECT_EQ(e.trial_gamt[c][c].repr, T::target_index);
     EXPECT_EQ(e.trial_map[c][T::target_index], &e.trial_gamt[c][c]);
     EXPECT_EQ(e.trial_map[c][o2], &e.trial_gamt[c][c]);
-    EXPECT_EQ(e.cand_eval[c].side_reps[1] & (this->bit(T::target_index) | this->bit(o2)), M{0});
+    EXPECT_EQ(e.cand_eval[c].side_reps[1] & (bit<M>(T::target_index) | bit<M>(o2)), M{0});
     tsucore::b_gambwd(e);
 }
 
@@ -309,25 +299,19 @@ namespace {
 // Quick tests on loaded problems: the node is censused and read by the life
 // test as the node check does before it plays its candidates.
 template <class M>
-class CoreQuick : public ::testing::Test {
+class CoreQuick : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
+    using node = vaktest::core_node<M>;
+    using node::e;
+    using node::idx;
     using T = width<M>;
     static constexpr int W = T::W;
     static constexpr int TGT = T::target_index;
-    std::shared_ptr<tsuobj<M>> obj;
-    std::unique_ptr<vaktest::code_board> cb;
-
-    static M bit(int i) { return i >= 0 && i < W ? M{1} << i : M{0}; }
-    tsuobj<M>& e() { return *obj; }
-    int idx(int r, int c) const { return obj->region_index[cb->at(r, c)]; }
 
     // Loads rows with the given side to move and reads the root node.
     void load(const Rows& rows, bool defender_moves, int sekiiki = 0) {
-        cb = std::make_unique<vaktest::code_board>(rows);
-        cb->pa.to_move = defender_moves ? 1 : 2;
-        cb->pa.sekiiki = sekiiki;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb->n));
-        ASSERT_EQ(tsucore::tsumei(*obj, cb->rec())->status, TSU_RUNNING);
+        ASSERT_EQ(node::load(rows, defender_moves ? 1 : 2, [&](code_board& b) { b.pa.sekiiki = sekiiki; }),
+                  TSU_RUNNING);
         ASSERT_EQ(e().defender_to_move, defender_moves ? 1 : 0);
         read_node();
     }
@@ -373,10 +357,9 @@ TYPED_TEST(CoreQuick, StraightThreeVerdicts) {
         EXPECT_EQ(this->quick(0, 2), 1);
         // Both end moves leave a two-point area of code 0xaa: an eye.
         const auto& v = this->e().vald;
-        EXPECT_TRUE(v.li_eye & this->bit(this->idx(0, 0)));
-        EXPECT_TRUE(v.li_eye2 & this->bit(this->idx(0, 0)));
-        EXPECT_EQ(this->e().cand_eval[this->idx(0, 0)].eye_small,
-                  this->bit(this->idx(0, 1)) | this->bit(this->idx(0, 2)));
+        EXPECT_TRUE(v.li_eye & this->at(0, 0));
+        EXPECT_TRUE(v.li_eye2 & this->at(0, 0));
+        EXPECT_EQ(this->e().cand_eval[this->idx(0, 0)].eye_small, this->at(0, 1) | this->at(0, 2));
 
         this->load(*rows, false);
         EXPECT_EQ(this->quick(0, 1), 2);  // the vital point kills
@@ -414,7 +397,7 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
     auto& e = this->e();
     const int a = this->idx(0, 0);
     ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
-    ASSERT_TRUE(e.gamt_cur->captured & this->bit(this->TGT));
+    ASSERT_TRUE(e.gamt_cur->captured & bit<M>(this->TGT));
     EXPECT_EQ(tsucore::sichk(e, a), 2);
     EXPECT_EQ(e.vald.tried, M{0});  // no census of a position without the target
     tsucore::b_gambwd(e);
@@ -437,7 +420,6 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
 // same capture at the root, or after the defender passed, is no such verdict.
 TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
     using M = TypeParam;
-    constexpr int W = width<M>::W;
     const Rows rows = {".T.T..", "TTTT..", "X.....", "......", "MMMMMM", "######"};
     for (bool pass : {false, true}) {
         SCOPED_TRACE(pass ? "after a pass" : "after the defender's move");
@@ -445,8 +427,8 @@ TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
         auto& e = this->e();
         const int P = this->idx(3, 0), a = this->idx(3, 1);
         e.plies[0] = e.cur_ply;
-        ASSERT_EQ(tsucore::b_gamchk(e, pass ? W - 1 : P, 1), 0);
-        e.move_seq[0] = pass ? -1 : this->cb->at(3, 0);
+        ASSERT_EQ(tsucore::b_gamchk(e, pass ? width<M>::pass_index : P, 1), 0);
+        e.move_seq[0] = pass ? -1 : this->pt(3, 0);
         e.depth = 1;
         e.defender_to_move = 0;
         e.attacker_to_move = 1;
@@ -456,7 +438,7 @@ TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
             continue;
         }
         ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
-        ASSERT_TRUE(e.gamt_cur->captured & this->bit(P));
+        ASSERT_TRUE(e.gamt_cur->captured & bit<M>(P));
         EXPECT_EQ(tsucore::sichk(e, a), 4);
         tsucore::b_gambwd(e);
     }
@@ -486,7 +468,7 @@ TYPED_TEST(CoreQuick, TenPointRowIsNoSmallArea) {
     this->load(rows, false);
     auto& e = this->e();
     M row = 0;
-    for (int c = 0; c < 10; ++c) row |= this->bit(this->idx(0, c));
+    for (int c = 0; c < 10; ++c) row |= this->at(0, c);
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(this->quick(0, c), 0) << c;
         EXPECT_EQ(e.cand_eval[this->idx(0, c)].small_after & row, M{0}) << c;
@@ -535,13 +517,12 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                 rows[r][c] = x < 3 ? 'X' : x < 5 ? 'O' : '.';
             }
         rows[rng() % (n - 3)][rng() % n] = 'T';
-        auto cb = std::make_unique<vaktest::code_board>(rows);
-        cb->pa.to_move = 1 + static_cast<int>(rng() % 2);
-        cb->pa.sekiiki = static_cast<int>(rng() % 2);
-        auto obj = tsucore::make_object<M>(static_cast<unsigned>(n));
-        auto& e = *obj;
-        if (tsucore::tsumei(e, cb->rec())->status != TSU_RUNNING) continue;
-        if (rng() % 2) e.goal_mask |= M{1} << T::target_index;
+        const int to_move = 1 + static_cast<int>(rng() % 2);
+        const int sekiiki = static_cast<int>(rng() % 2);
+        vaktest::core_node<M> P;
+        if (P.load(rows, to_move, [&](code_board& b) { b.pa.sekiiki = sekiiki; }) != TSU_RUNNING) continue;
+        auto& e = P.e();
+        if (rng() % 2) e.goal_mask |= bit<M>(T::target_index);
         ++boards;
         bool prev_pass = false;
         for (int ply = 0; ply < 12; ++ply) {
@@ -562,10 +543,10 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
             for (int k = 0; k < node.nstrings; ++k) strings.push_back(*e.cur_strings[e.string_list[k]]);
             std::vector<int> empties;
             for (int i = 0; i < e.region_size; ++i)
-                if (top->empty & (M{1} << i)) empties.push_back(i);
+                if (has(top->empty, i)) empties.push_back(i);
             for (int a : empties) {
                 if (tsucore::b_gamchk(e, a, side) < 0) continue;
-                const bool took_target = !(e.gamt_cur->stones[1] & (M{1} << T::target_index));
+                const bool took_target = !has(e.gamt_cur->stones[1], T::target_index);
                 const int v = side ? tsucore::lichk(e, a) : tsucore::sichk(e, a);
                 tsucore::b_gambwd(e);
                 ++tests;
@@ -611,7 +592,7 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                 for (int k = 0; k < node.nstrings; ++k)
                     ASSERT_EQ(std::memcmp(&strings[k], e.cur_strings[e.string_list[k]], sizeof strings[k]), 0);
                 // The record of a candidate that was not tried stays as the census left it.
-                const bool was_tried = (e.vald.tried & (M{1} << a)) != 0;
+                const bool was_tried = has(e.vald.tried, a);
                 if (!was_tried) {
                     ++untried;
                     ASSERT_EQ(std::memcmp(&records[a], &e.cand_eval[a], sizeof records[a]), 0);
@@ -629,10 +610,10 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                     ++tried_count;
                     const b_gamt<M>& after = e.trial_gamt[a][a];
                     for (int p = 0; p < W; ++p) {
-                        const bool stone = ((after.stones[0] | after.stones[1]) >> p) & 1;
+                        const bool stone = has(after.stones[0] | after.stones[1], p);
                         const b_gamt<M>* s = tsucore::trial_string(e, a, p);
                         if (!stone) ASSERT_EQ(s, nullptr);
-                        else ASSERT_TRUE(s && (s->string >> p & 1)) << p;
+                        else ASSERT_TRUE(s && has(s->string, p)) << p;
                     }
                 }
                 records[a] = e.cand_eval[a];
@@ -640,13 +621,13 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
             // A new node: no candidate of the last one is readable any more.
             const M last_tried = e.vald.tried;
             if (empties.empty() || rng() % 8 == 0) {
-                if (tsucore::b_gamchk(e, W - 1, side) != 0) break;
+                if (tsucore::b_gamchk(e, T::pass_index, side) != 0) break;
                 prev_pass = true;
                 e.move_seq[ply] = -1;
             } else {
                 const int a = empties[rng() % empties.size()];
                 const int r = tsucore::b_gamchk(e, a, side);
-                if (r < 0 || !(e.gamt_cur->stones[1] & (M{1} << T::target_index))) {
+                if (r < 0 || !has(e.gamt_cur->stones[1], T::target_index)) {
                     if (r >= 0) tsucore::b_gambwd(e);
                     break;
                 }
@@ -655,8 +636,7 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
             }
             e.defender_to_move ^= 1;
             tsucore::gamvalp(e);
-            for (M m = last_tried; m; m &= m - 1)
-                ASSERT_EQ(tsucore::trial_string(e, std::countr_zero(m), T::target_index), nullptr);
+            for (int q : points(last_tried)) ASSERT_EQ(tsucore::trial_string(e, q, T::target_index), nullptr);
         }
     }
     EXPECT_GT(nodes, 150);

@@ -12,54 +12,55 @@
 #include "solver_core/census_ops.h"
 #include "solver_core/kernel.h"
 #include "solver_core/load.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 #include "solver_core/shape.h"
 #include "solver_core/trial.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/node.h"
 
 namespace {
 
+using tsucore::lowbit;
+using vaktest::Cells;
 using vaktest::code_board;
+using vaktest::Rows;
 
 template <class M>
-class ShapeLookup : public ::testing::Test {
+class ShapeLookup : public ::testing::Test, protected vaktest::core_node<M> {
 protected:
-    std::shared_ptr<tsuobj<M>> obj;
-    code_board* board = nullptr;
+    using node = vaktest::core_node<M>;
+    using node::idx;
+    using node::obj;
     int flags = -7;
 
     // Loads the rows with the seki switch; true when the problem is accepted.
-    bool load(code_board& cb, int sekiiki) {
-        board = &cb;
-        cb.pa.sekiiki = sekiiki;
-        obj = tsucore::make_object<M>(static_cast<unsigned>(cb.n));
-        if (tsucore::tsumei(*obj, cb.rec())->status != TSU_RUNNING) return false;
+    bool load(const Rows& rows, int sekiiki) {
+        if (node::load(rows, 1, [&](code_board& b) { b.pa.sekiiki = sekiiki; }) != TSU_RUNNING) return false;
         tsucore::gamvalp(*obj);  // node census: the current strings
         return true;
     }
-    int idx(int r, int c) const { return obj->region_index[board->at(r, c)]; }
-    M area_of(const std::vector<std::pair<int, int>>& cells) const {
+    M area_of(const Cells& cells) const {
         M m = 0;
         for (const auto& [r, c] : cells) {
             const int i = idx(r, c);
             EXPECT_LT(i, width<M>::W) << "(" << r << "," << c << ") is no region point";
-            if (i < width<M>::W) m |= M{1} << i;
+            m |= tsucore::bit<M>(i);
         }
         return m;
     }
     // Floods the area as the callers do, then looks it up in the position of
     // cand (the current one by default); flags gets pf_flags.
-    int pf(const std::vector<std::pair<int, int>>& cells, int cand = width<M>::W - 1) {
+    int pf(const Cells& cells, int cand = width<M>::W - 1) {
         const M a = area_of(cells);
-        const int n = tsucore::getpa(*obj, a, a & (~a + 1));
+        const int n = tsucore::getpa(*obj, a, lowbit(a));
         obj->pf_flags = -7;
         const int code = tsucore::pfchk(*obj, cand, n, a);
         flags = obj->pf_flags;
         return code;
     }
-    int cme(const std::vector<std::pair<int, int>>& cells) {
+    int cme(const Cells& cells) {
         const M a = area_of(cells);
-        const int n = tsucore::getpa(*obj, a, a & (~a + 1));
+        const int n = tsucore::getpa(*obj, a, lowbit(a));
         return tsucore::cmepfchk(*obj, width<M>::W - 1, n, a, ~M{0});
     }
     // Trial census of the move at (r, c) by side, taken back afterwards, as the
@@ -92,8 +93,7 @@ TYPED_TEST(ShapeLookup, OnePointEyeInEveryZone) {
     };
     for (int seki : {0, 1}) {
         for (const auto& c : cases) {
-            code_board cb(c.rows);
-            ASSERT_TRUE(this->load(cb, seki)) << c.zone;
+            ASSERT_TRUE(this->load(c.rows, seki)) << c.zone;
             EXPECT_EQ(this->pf({c.eye}), 0x2aa) << c.zone << ", sekiiki " << seki;
             EXPECT_EQ(this->flags, 0) << c.zone;
         }
@@ -101,15 +101,16 @@ TYPED_TEST(ShapeLookup, OnePointEyeInEveryZone) {
 }
 
 TYPED_TEST(ShapeLookup, RefusesAttackerOnTheBoundaryAndAreasWithoutEmptyPoint) {
-    code_board cb({
-        "######",
-        "###O##",
-        "##O.X#",
-        "###O##",
-        "######",
-        "T####M",
-    });
-    ASSERT_TRUE(this->load(cb, 1));
+    ASSERT_TRUE(this->load(
+        {
+            "######",
+            "###O##",
+            "##O.X#",
+            "###O##",
+            "######",
+            "T####M",
+        },
+        1));
     EXPECT_EQ(this->pf({{2, 3}}), -1);
     EXPECT_EQ(this->flags, tsucore::kPfRefused);
     // The attacker stone alone: no empty point.
@@ -124,8 +125,7 @@ TYPED_TEST(ShapeLookup, SekiFilterKeepsOnlyPlainEyeCodes) {
         "#######", "##OOO##", "#O...O#", "##OOO##", "#######", "###O###", "T#O.O#M",
     };
     for (int seki : {1, 0}) {
-        code_board cb(rows);
-        ASSERT_TRUE(this->load(cb, seki));
+        ASSERT_TRUE(this->load(rows, seki));
         EXPECT_EQ(this->pf({{2, 2}, {2, 3}, {2, 4}}), seki ? 0x25a : -1) << "sekiiki " << seki;
         EXPECT_EQ(this->flags, 0);
         EXPECT_EQ(this->pf({{6, 3}}), 0x2aa) << "sekiiki " << seki;
@@ -139,8 +139,7 @@ TYPED_TEST(ShapeLookup, ChainOfFiveWithoutCentre) {
         "#######", "#OOOOO#", "O.....O", "#OOOOO#", "#######", "#######", "T#####M",
     };
     for (int seki : {1, 0}) {
-        code_board cb(rows);
-        ASSERT_TRUE(this->load(cb, seki));
+        ASSERT_TRUE(this->load(rows, seki));
         EXPECT_EQ(this->pf({{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}), seki ? 0x155 : -1) << "sekiiki " << seki;
         EXPECT_EQ(this->flags, tsucore::kPfNoCentre) << "sekiiki " << seki;
     }
@@ -149,17 +148,11 @@ TYPED_TEST(ShapeLookup, ChainOfFiveWithoutCentre) {
 // Two attacker stones in the middle of a straight four: the vital-point search
 // takes the later stone as the vital point and calls the area one eye.
 TYPED_TEST(ShapeLookup, VitalPointOfAStraightFourWithTwoStones) {
-    code_board cb({
-        "#######",
-        "##OOOO#",
-        "#O.XX.O",
-        "##OOOO#",
-        "#######",
-        "#######",
-        "T#####M",
-    });
+    const Rows rows = {
+        "#######", "##OOOO#", "#O.XX.O", "##OOOO#", "#######", "#######", "T#####M",
+    };
     for (int seki : {0, 1}) {
-        ASSERT_TRUE(this->load(cb, seki));
+        ASSERT_TRUE(this->load(rows, seki));
         EXPECT_EQ(this->pf({{2, 2}, {2, 3}, {2, 4}, {2, 5}}), 0xaa) << "sekiiki " << seki;
         EXPECT_EQ(this->flags, tsucore::kPfNoCentre);
     }
@@ -168,17 +161,11 @@ TYPED_TEST(ShapeLookup, VitalPointOfAStraightFourWithTwoStones) {
 // Attacker stones at both ends of a straight five share no 3x3 square; the
 // chain rule still calls the row a large eye space while seki counts.
 TYPED_TEST(ShapeLookup, StonesWithoutCommonSquare) {
-    code_board cb({
-        "#######",
-        "#OOOOO#",
-        "OX...XO",
-        "#OOOOO#",
-        "#######",
-        "#######",
-        "T#####M",
-    });
+    const Rows rows = {
+        "#######", "#OOOOO#", "OX...XO", "#OOOOO#", "#######", "#######", "T#####M",
+    };
     for (int seki : {0, 1}) {
-        ASSERT_TRUE(this->load(cb, seki));
+        ASSERT_TRUE(this->load(rows, seki));
         EXPECT_EQ(this->pf({{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}), seki ? 0x155 : -1) << "sekiiki " << seki;
         EXPECT_EQ(this->flags, tsucore::kPfNoCentre | tsucore::kPfNoStoneBox) << "sekiiki " << seki;
     }
@@ -187,16 +174,17 @@ TYPED_TEST(ShapeLookup, StonesWithoutCommonSquare) {
 // Three points on the first line with the target string behind: only the
 // target covers them, and its middle stone is the centre.
 TYPED_TEST(ShapeLookup, TargetStoneAsCentre) {
-    code_board cb({
-        "#O...O#",
-        "##TTT##",
-        "#######",
-        "#######",
-        "#######",
-        "#######",
-        "######M",
-    });
-    ASSERT_TRUE(this->load(cb, 1));
+    ASSERT_TRUE(this->load(
+        {
+            "#O...O#",
+            "##TTT##",
+            "#######",
+            "#######",
+            "#######",
+            "#######",
+            "######M",
+        },
+        1));
     EXPECT_EQ(this->pf({{0, 2}, {0, 3}, {0, 4}}), 0x25a);
     EXPECT_EQ(this->flags, 0);
 }
@@ -205,28 +193,30 @@ TYPED_TEST(ShapeLookup, TargetStoneAsCentre) {
 // one attacker stone in the middle touches both empty points, at the end it
 // does not.
 TYPED_TEST(ShapeLookup, ThreePointAreaWithOneAttackerStone) {
-    code_board middle({
-        "#O.X.O#",
-        "#######",
-        "#######",
-        "T#####M",
-        "#######",
-        "#######",
-        "#######",
-    });
-    ASSERT_TRUE(this->load(middle, 0));
+    ASSERT_TRUE(this->load(
+        {
+            "#O.X.O#",
+            "#######",
+            "#######",
+            "T#####M",
+            "#######",
+            "#######",
+            "#######",
+        },
+        0));
     EXPECT_EQ(this->pf({{0, 2}, {0, 3}, {0, 4}}), 0x2aa);
     EXPECT_EQ(this->flags, tsucore::kPfNoCentre);
-    code_board end({
-        "#OX..O#",
-        "#######",
-        "#######",
-        "T#####M",
-        "#######",
-        "#######",
-        "#######",
-    });
-    ASSERT_TRUE(this->load(end, 0));
+    ASSERT_TRUE(this->load(
+        {
+            "#OX..O#",
+            "#######",
+            "#######",
+            "T#####M",
+            "#######",
+            "#######",
+            "#######",
+        },
+        0));
     EXPECT_EQ(this->pf({{0, 2}, {0, 3}, {0, 4}}), -1);
     EXPECT_EQ(this->flags, tsucore::kPfNoCentre);
 }
@@ -234,16 +224,17 @@ TYPED_TEST(ShapeLookup, ThreePointAreaWithOneAttackerStone) {
 // An area the attacker encloses: the same tables with the sides exchanged,
 // small areas at once, no seki filter.
 TYPED_TEST(ShapeLookup, AttackerEnclosedAreas) {
-    code_board cb({
-        "#######",
-        "##XXX##",
-        "#X...X#",
-        "##XXX##",
-        "#######",
-        "##X####",
-        "TX.X##M",
-    });
-    ASSERT_TRUE(this->load(cb, 0));
+    ASSERT_TRUE(this->load(
+        {
+            "#######",
+            "##XXX##",
+            "#X...X#",
+            "##XXX##",
+            "#######",
+            "##X####",
+            "TX.X##M",
+        },
+        0));
     EXPECT_EQ(this->cme({{2, 2}, {2, 3}, {2, 4}}), 0x25a);
     EXPECT_EQ(this->cme({{6, 2}}), 0x2aa);
     EXPECT_EQ(this->cme({{2, 2}, {2, 3}}), 0x2aa);
@@ -252,17 +243,18 @@ TYPED_TEST(ShapeLookup, AttackerEnclosedAreas) {
 // The trial position of a candidate is judged, not the current one: the
 // attacker's stone on the middle of a straight three leaves one eye.
 TYPED_TEST(ShapeLookup, TrialPositionOfACandidate) {
-    code_board cb({
-        "#######",
-        "#######",
-        "#O...O#",
-        "##OOO##",
-        "#######",
-        "#######",
-        "T#####M",
-    });
-    ASSERT_TRUE(this->load(cb, 1));
-    const std::vector<std::pair<int, int>> three = {{2, 2}, {2, 3}, {2, 4}};
+    ASSERT_TRUE(this->load(
+        {
+            "#######",
+            "#######",
+            "#O...O#",
+            "##OOO##",
+            "#######",
+            "#######",
+            "T#####M",
+        },
+        1));
+    const Cells three = {{2, 2}, {2, 3}, {2, 4}};
     const int middle = this->idx(2, 3);
     // No trial record of that move: no position to judge.
     EXPECT_EQ(this->pf(three, middle), -1);
@@ -277,24 +269,17 @@ TYPED_TEST(ShapeLookup, TrialPositionOfACandidate) {
 // 64-bit: an area whose only covering centre is a marked string gives -1
 // without a refusal flag.
 TEST(ShapeLookup64, MarkedCentreGuard) {
-    code_board cb({
-        "#O...O#",
-        "##KKK##",
-        "#######",
-        "T#####M",
-        "#######",
-        "#######",
-        "#######",
-    });
-    cb.pa.sekiiki = 1;
-    auto obj = tsucore::make_object<std::uint64_t>(7);
-    ASSERT_EQ(tsucore::tsumei(*obj, cb.rec())->status, TSU_RUNNING);
-    std::uint64_t a = 0;
-    for (int c = 2; c <= 4; ++c) a |= std::uint64_t{1} << obj->region_index[cb.at(0, c)];
-    const int n = tsucore::getpa(*obj, a, a & (~a + 1));
-    obj->pf_flags = -7;
-    EXPECT_EQ(tsuctb::pfchk(*obj, 63, n, a), -1);
-    EXPECT_EQ(obj->pf_flags, 0);
+    const Rows rows = {
+        "#O...O#", "##KKK##", "#######", "T#####M", "#######", "#######", "#######",
+    };
+    vaktest::core_node<std::uint64_t> P;
+    ASSERT_EQ(P.load(rows, 1, [](code_board& b) { b.pa.sekiiki = 1; }), TSU_RUNNING);
+    auto& e = P.e();
+    const std::uint64_t a = P.cells({{0, 2}, {0, 3}, {0, 4}});
+    const int n = tsucore::getpa(e, a, lowbit(a));
+    e.pf_flags = -7;
+    EXPECT_EQ(tsuctb::pfchk(e, width<std::uint64_t>::current, n, a), -1);
+    EXPECT_EQ(e.pf_flags, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Host-style driving of the core builds for tests and the bench.
 #include "tests/support/core_drive.h"
 
+#include <sstream>
+
 #include "host/subproblem.h"
 #include "solver_core/load.h"
 #include "solver_core/step.h"
@@ -107,6 +109,14 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
     count_nodes();
     step(TSU_OP_FREE);
     return out;
+}
+
+std::string moves_text(const std::set<int>& moves, int nn) {
+    std::ostringstream o;
+    o << "{";
+    for (const int p : moves) o << " " << (p == nn ? std::string("pass") : std::to_string(p));
+    o << " }";
+    return o.str();
 }
 
 }  // namespace vaktest

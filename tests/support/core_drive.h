@@ -52,4 +52,7 @@ int answer_request(const ::tsume_rq& rq, int n, long long max_steps, int* nested
 // Solves the problem in ASCII rows (point_codes.h legend) with one core build.
 drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o);
 
+// First moves as text for messages, nn (n*n) named the pass: "{ 3 7 pass }".
+std::string moves_text(const std::set<int>& moves, int nn);
+
 }  // namespace vaktest

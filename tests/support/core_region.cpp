@@ -2,23 +2,19 @@
 #include "tests/support/core_region.h"
 
 #include "solver_core/kernel.h"
+#include "solver_core/mask.h"
 #include "solver_core/movestack.h"
 
 namespace vaktest {
 
 namespace {
 
-template <class M>
-M bit_of(int j) {
-    return j >= 0 && j < width<M>::W ? M{1} << j : M{0};
-}
-
 // Region bits of the orthogonal and diagonal neighbours of board point p.
 template <class M>
 void neighbour_bits(const tsuobj<M>& e, int p, M& adj, M& ring) {
     for (int k = 0; k < 4; ++k) {
-        adj |= bit_of<M>(e.region_index[e.nbr[p][k]]);
-        ring |= bit_of<M>(e.region_index[e.dnbr[p][k]]);
+        adj |= tsucore::bit<M>(e.region_index[e.nbr[p][k]]);
+        ring |= tsucore::bit<M>(e.region_index[e.dnbr[p][k]]);
     }
 }
 
@@ -83,13 +79,13 @@ bool load_region(tsuobj<M>& e, const std::vector<std::string>& rows) {
     if constexpr (T::is64) {
         e.marked_point[0] = pick(kind4);
         e.marked_point[1] = kind5.empty() ? -1 : pick(kind5);
-        e.region_points[61] = target;
-        e.region_points[62] = e.marked_point[1];
-        e.region_points[63] = e.marked_point[0];
+        e.region_points[T::target_index] = target;
+        e.region_points[T::kind5_index] = e.marked_point[1];
+        e.region_points[T::kind4_index] = e.marked_point[0];
     } else {
         e.marked_point = kind4.back();
-        e.region_points[30] = target;
-        e.region_points[31] = e.marked_point;
+        e.region_points[T::target_index] = target;
+        e.region_points[T::kind4_index] = e.marked_point;
     }
     e.region_points[W] = nn;
 
@@ -105,8 +101,8 @@ bool load_region(tsuobj<M>& e, const std::vector<std::string>& rows) {
             e.rnbr2[i][k] = e.region_index[e.dnbr[p][k]];
             e.rnbr8[i][2 * k] = e.rnbr[i][k];
             e.rnbr8[i][2 * k + 1] = e.rnbr2[i][k];
-            e.adj_mask[i] |= bit_of<M>(e.rnbr[i][k]);
-            e.ring2_mask[i] |= bit_of<M>(e.rnbr2[i][k]);
+            e.adj_mask[i] |= tsucore::bit<M>(e.rnbr[i][k]);
+            e.ring2_mask[i] |= tsucore::bit<M>(e.rnbr2[i][k]);
         }
     }
     tsucore::initbpdat(e);

@@ -4,10 +4,9 @@
 // its enclosure reading.
 #pragma once
 
-#include <bit>
-
 #include "solver_core/census_ops.h"
 #include "solver_core/connect.h"
+#include "solver_core/mask.h"
 
 namespace vaktest {
 
@@ -40,7 +39,7 @@ void prepare_links(tsuobj<M>& e) {
     v.tgroup = v.tgroup_adj = v.tgroup_ring2 = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
         const int r = e.side_lists[1][k];
-        if (!(v.tgroup_reps & (M{1} << r))) continue;
+        if (!tsucore::has(v.tgroup_reps, r)) continue;
         v.tgroup |= e.cur_strings[r]->string;
         v.tgroup_adj |= e.cur_strings[r]->adjacent;
         v.tgroup_ring2 |= e.cur_strings[r]->ring2;
