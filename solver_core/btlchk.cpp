@@ -26,7 +26,7 @@ struct race_rec {
 };
 
 template <class M>
-struct btl_work : position_view<M> {
+struct btl_work : analysed_position<M> {
     using T = width<M>;
     tsuobj<M>& e;
     const int w;
@@ -35,10 +35,6 @@ struct btl_work : position_view<M> {
     const candval_t<M>& X63;
     const vald_t<M>& v;
 
-    M Sa = 0, Sd = 0, E = 0, STONES = 0;
-    const b_gamt<M>* strs[2][T::W]{};
-    int count[2] = {0, 0};
-    M MOVED = 0, MADJ = 0, MRING = 0, CAP = 0;
     M SL = 0, GRP = 0, WALL = 0, ATARI = 0, LIB2 = 0;
     M OBR = 0, GAPS = 0, ALIVE = 0;
 
@@ -64,50 +60,14 @@ struct btl_work : position_view<M> {
 // Step 1: the analysed position and its sets.
 template <class M>
 void take_inputs(btl_work<M>& o) {
-    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     candval_t<M>& X = o.X;
+    if (o.read(e, o.w, o.cand) != btl_work<M>::none) prnerr(e, kBtlNoPosition);
     if (o.cand) {
-        const b_gamt<M>* ms = e.trial_map[o.w][o.w];
-        if (!ms || ms != &e.trial_gamt[o.w][o.w] || ms->side != 0 || !has(ms->string, o.w)) prnerr(e, kBtlNoPosition);
-        o.map = e.trial_map[o.w];
-        o.Sa = ms->stones[0];
-        o.Sd = ms->stones[1];
-        o.E = ms->empty;
-        o.STONES = o.Sa | o.Sd;
-        o.stones = o.STONES;
-        o.MOVED = ms->string;
-        o.MADJ = ms->adjacent;
-        o.MRING = ms->ring2;
-        o.CAP = ms->captured;
-        for (int s = 0; s < 2; ++s) {
-            for (int p : points(X.side_reps[s])) {
-                const b_gamt<M>* r = o.rec(p);
-                if (!r) prnerr(e, kBtlNoPosition);
-                o.strs[s][o.count[s]++] = r;
-            }
-        }
         o.SL = X.shared_libs;
         o.GRP = X.group;
     } else {
-        if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= T::map_levels ||
-            e.cur_strings != e.string_map[e.gamt_count])
-            prnerr(e, kBtlNoPosition);
-        o.map = e.cur_strings;
-        o.Sa = e.gamt_cur->stones[0];
-        o.Sd = e.gamt_cur->stones[1];
-        o.E = v.empty;
-        o.STONES = o.Sa | o.Sd;
-        o.stones = o.STONES;
-        for (int s = 0; s < 2; ++s) {
-            const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > T::W ? T::W : v.side_count[s]);
-            for (int i = 0; i < n; ++i) {
-                const b_gamt<M>* r = o.rec(e.side_lists[s][i]);
-                if (!r) prnerr(e, kBtlNoPosition);
-                o.strs[s][o.count[s]++] = r;
-            }
-        }
         o.SL = v.shared_libs[0];
         o.GRP = v.marked[0];
     }

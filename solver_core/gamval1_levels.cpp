@@ -18,9 +18,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-using Obj = tsuobj<M>;
+using namespace b64;
 using Rec = me_record<M>;
 
 int floor1(int v) { return v < 1 ? 1 : v; }

@@ -23,9 +23,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-using Obj = tsuobj<M>;
+using namespace b64;
 
 constexpr int kTableMax = T::W - 1;  // entries in use; the last entry is the empty sentinel
 

@@ -18,9 +18,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-using Obj = tsuobj<M>;
+using namespace b64;
 
 // Neighbours of the string on index i of the current position; 0 for no stone.
 M adjacent_of(const Obj& e, int i) {

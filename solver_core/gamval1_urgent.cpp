@@ -18,9 +18,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-using Obj = tsuobj<M>;
+using namespace b64;
 
 // Union of the orthogonal neighbours of the points of m.
 M nbrs(const Obj& e, M m) {

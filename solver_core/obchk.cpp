@@ -13,6 +13,7 @@
 #include "solver_core/kernel.h"
 #include "solver_core/mask.h"
 #include "solver_core/shape.h"
+#include "solver_core/trial.h"
 
 namespace tsucore {
 
@@ -27,7 +28,7 @@ struct area_rec {
 
 // Working sets of one call (named as in the analysis).
 template <class M>
-struct ob_work : position_view<M> {
+struct ob_work : analysed_position<M> {
     using T = width<M>;
     tsuobj<M>& e;
     const int w;
@@ -35,13 +36,7 @@ struct ob_work : position_view<M> {
     candval_t<M>& X;
     const candval_t<M>& X63;
     const vald_t<M>& v;
-    const b_gamt<M>* MS = nullptr;
 
-    M Sa = 0, Sd = 0, E = 0, STONES = 0;
-    const b_gamt<M>* strs[2][T::W]{};  // strings of each side, in list order
-    int count[2] = {0, 0};
-
-    M MOVED = 0, MADJ = 0, MRING = 0, CAP = 0;
     M SL = 0, CC = 0, GRP = 0, GLIB = 0, LADDEF = 0, LAD = 0, EV = 0;
     M WALL = 0, LINKS = 0, CUTS = 0, AREA = 0, ATARI = 0, LIB2 = 0, LIB3 = 0;
 
@@ -91,32 +86,12 @@ struct ob_work : position_view<M> {
 
 template <class M>
 void take_inputs(ob_work<M>& o) {
-    using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     candval_t<M>& X = o.X;
+    if (const auto f = o.read(e, o.w, o.cand); f != ob_work<M>::none)
+        prnerr(e, f == ob_work<M>::no_position ? kObNoPosition : kObNoString);
     if (o.cand) {
-        const b_gamt<M>* ms = e.trial_map[o.w][o.w];
-        if (!ms || ms != &e.trial_gamt[o.w][o.w] || ms->side != 0 || !has(ms->string, o.w)) prnerr(e, kObNoPosition);
-        o.MS = ms;
-        o.map = e.trial_map[o.w];
-        o.Sa = ms->stones[0];
-        o.Sd = ms->stones[1];
-        o.E = ms->empty;
-        o.MOVED = ms->string;
-        o.MADJ = ms->adjacent;
-        o.MRING = ms->ring2;
-        o.CAP = ms->captured;
-        o.STONES = o.Sa | o.Sd;
-        o.stones = o.STONES;
-        for (int s = 0; s < 2; ++s) {
-            o.count[s] = 0;
-            for (int p : points(X.side_reps[s])) {
-                const b_gamt<M>* r = o.rec(p);
-                if (!r) prnerr(e, kObNoString);
-                o.strs[s][o.count[s]++] = r;
-            }
-        }
         o.SL = X.shared_libs;
         o.CC = X.cnn_cand;
         o.GRP = X.group;
@@ -124,28 +99,10 @@ void take_inputs(ob_work<M>& o) {
         o.LADDEF = X.ladder_strs & o.Sd;
         o.LAD = has(v.ladder_strings2, o.w) ? (v.ladder_strings | o.MOVED) : (v.ladder_strings & ~o.MOVED);
     } else {
-        if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= T::map_levels ||
-            e.cur_strings != e.string_map[e.gamt_count])
-            prnerr(e, kObNoPosition);
         X.tgt_zone = v.tmask;
         X.cnn = v.cnn[0];
         X.cnn_cand = v.cnn_cand[0];
         X.lib3 = v.lib3;
-        o.map = e.cur_strings;
-        o.Sa = e.gamt_cur->stones[0];
-        o.Sd = e.gamt_cur->stones[1];
-        o.E = v.empty;
-        o.STONES = o.Sa | o.Sd;
-        o.stones = o.STONES;
-        for (int s = 0; s < 2; ++s) {
-            const int n = v.side_count[s] < 0 ? 0 : (v.side_count[s] > T::W ? T::W : v.side_count[s]);
-            o.count[s] = 0;
-            for (int i = 0; i < n; ++i) {
-                const b_gamt<M>* r = o.rec(e.side_lists[s][i]);
-                if (!r) prnerr(e, kObNoString);
-                o.strs[s][o.count[s]++] = r;
-            }
-        }
         o.SL = v.shared_libs[0];
         o.CC = v.cnn_cand[0];
         o.GRP = v.marked[0];

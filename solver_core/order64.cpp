@@ -19,11 +19,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-constexpr int W = T::W;
-constexpr int PASS = T::pass_index;
-constexpr int TGT = T::target_index;
+using namespace b64;
 constexpr M kBoardIdx = ~bit<M>(PASS);  // every index but the pass
 constexpr int kPid22 = 0x11;            // pid of a 2-2 point
 

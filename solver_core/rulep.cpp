@@ -17,11 +17,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-constexpr int W = T::W;
-constexpr int PASS = T::pass_index;
-constexpr int TGT = T::target_index;
+using namespace b64;
 constexpr int kMarkAtt = T::kind4_index;  // the attacker's marked pseudo-point
 
 // Upper bound of tlpexe rounds at one node: a mode-0 cache answer changes the

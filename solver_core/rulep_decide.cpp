@@ -13,10 +13,7 @@ namespace tsucore {
 
 namespace {
 
-using M = std::uint64_t;
-using T = width<M>;
-constexpr int W = T::W;
-constexpr int TGT = T::target_index;
+using namespace b64;
 
 constexpr M kRegionBits = (M{1} << T::region_max) - 1;
 // Points of a question area outside the target string: the 32-bit core reads the question.

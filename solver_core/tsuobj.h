@@ -403,6 +403,17 @@ struct tsuobj : ::environment {
     tsuobj& operator=(const tsuobj&) = delete;
 };
 
+namespace tsucore::b64 {
+// The names 64-bit-only code is written with: its mask type, traits, object
+// and the pseudo indexes it names most.
+using M = std::uint64_t;
+using T = width<M>;
+using Obj = tsuobj<M>;
+inline constexpr int W = T::W;
+inline constexpr int PASS = T::pass_index;   // the pass, also "no point" in move fields
+inline constexpr int TGT = T::target_index;  // the target's pseudo-string
+}  // namespace tsucore::b64
+
 // Thrown by prnerr: an internal inconsistency ended the running operation.
 class tsu_internal_error : public std::exception {
 public:
