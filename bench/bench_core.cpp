@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/kernel.h"
-#include "solver_core/mask.h"
-#include "solver_core/movestack.h"
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/movestack.h"
 #include "tests/support/core_region.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "solver_core/tsume.h"
+#include "solver_core/core/tsume.h"
 
 namespace vak {
 

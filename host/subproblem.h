@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "solver_core/tsume.h"
+#include "solver_core/core/tsume.h"
 
 namespace vak {
 

@@ -2,7 +2,7 @@
 #include "host/switch.h"
 
 #include "host/switch_staged.h"
-#include "solver_core/tsuobj.h"
+#include "solver_core/core/tsuobj.h"
 
 namespace vak {
 

@@ -2,7 +2,7 @@
 // this build: every call routed to it answers like a refused load.
 #pragma once
 
-#include "solver_core/tsume.h"
+#include "solver_core/core/tsume.h"
 
 namespace vak {
 

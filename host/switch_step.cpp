@@ -1,7 +1,7 @@
 // Solver switch: stepping, re-arming, answers and replays of a loaded search.
 #include "host/switch.h"
 #include "host/switch_staged.h"
-#include "solver_core/tsuobj.h"
+#include "solver_core/core/tsuobj.h"
 
 namespace vak {
 

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "host/subproblem.h"
-#include "solver_core/load.h"
-#include "solver_core/step.h"
-#include "solver_core/tsuobj.h"
+#include "solver_core/core/tsuobj.h"
+#include "solver_core/search/load.h"
+#include "solver_core/search/step.h"
 #include "tests/support/point_codes.h"
 
 namespace vaktest {

@@ -1,9 +1,9 @@
 // Region tables of a test problem, built as a problem load builds them.
 #include "tests/support/core_region.h"
 
-#include "solver_core/kernel.h"
-#include "solver_core/mask.h"
-#include "solver_core/movestack.h"
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/movestack.h"
 
 namespace vaktest {
 

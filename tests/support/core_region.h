@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/tsuobj.h"
+#include "solver_core/core/tsuobj.h"
 
 namespace vaktest {
 

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "solver_core/load.h"
-#include "solver_core/movestack.h"
-#include "solver_core/nodecheck.h"
+#include "solver_core/position/movestack.h"
+#include "solver_core/search/load.h"
+#include "solver_core/search/nodecheck.h"
 #include "tests/support/core_region.h"
 #include "tests/support/tiny_problems.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "solver_core/mask.h"
-#include "solver_core/tsuobj.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/core/tsuobj.h"
 #include "tests/support/point_codes.h"
 
 namespace vaktest {

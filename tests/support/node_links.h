@@ -4,9 +4,9 @@
 // its enclosure reading.
 #pragma once
 
-#include "solver_core/census_ops.h"
-#include "solver_core/connect.h"
-#include "solver_core/mask.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/census.h"
+#include "solver_core/reading/connect.h"
 
 namespace vaktest {
 

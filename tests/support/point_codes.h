@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/tsume.h"
+#include "solver_core/core/tsume.h"
 
 namespace vaktest {
 

@@ -1,0 +1,96 @@
+// Bit kernel: byte-sliced neighbour tables and the flood operations.
+#include "solver_core/core/kernel.h"
+
+#include "solver_core/core/mask.h"
+
+namespace tsucore {
+
+namespace {
+
+// Union of the neighbour table `tab` over the bytes of m (stops after the highest non-zero byte).
+template <class M>
+inline M slice_union(const M (&tab)[width<M>::bytes][256], M m) {
+    M u = 0;
+    for (int j = 0; m; ++j, m >>= 8) u |= tab[j][m & 0xff];
+    return u;
+}
+
+}  // namespace
+
+template <class M>
+void initbpdat(tsuobj<M>& e) {
+    constexpr int B = width<M>::bytes;
+    for (int j = 0; j < B; ++j) {
+        for (int k = 0; k < 256; ++k) {
+            M a = 0, r = 0;
+            for (int b : points<std::uint32_t>(k)) {
+                a |= e.adj_mask[8 * j + b];
+                r |= e.ring2_mask[8 * j + b];
+            }
+            e.bpdat[0][j][k] = a;
+            e.bpdat[1][j][k] = r;
+        }
+    }
+}
+
+template <class M>
+int getpa(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    M set = 0, adj = 0, ring = 0, wave = seed;
+    int count = 0;
+    while (wave) {
+        for (int i : points(wave)) {
+            e.flood_points[count++] = i;
+            adj |= e.adj_mask[i];
+            ring |= e.ring2_mask[i];
+        }
+        set |= wave;
+        wave = area & adj & ~set;
+    }
+    e.flood_set = set;
+    e.flood_adj = adj & ~set;
+    e.flood_ring2 = ring & ~set;
+    return count;
+}
+
+template <class M>
+void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    M set = 0, adj = 0, ring = 0, wave = seed;
+    while (wave) {
+        M m = wave;
+        for (int j = 0; m; ++j, m >>= 8) {
+            adj |= e.bpdat[0][j][m & 0xff];
+            ring |= e.bpdat[1][j][m & 0xff];
+        }
+        set |= wave;
+        wave = area & adj & ~set;
+    }
+    e.flood_set = set;
+    e.flood_adj = adj & ~set;
+    e.flood_ring2 = ring & ~set;
+}
+
+template <class M>
+M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to) {
+    M f = from & area;
+    if (!f || !(area & to)) return 0;
+    if (f & to) return f & to;
+    M visited = 0;
+    for (;;) {
+        const M g = (f | slice_union<M>(e.bpdat[0], f)) & area;
+        visited |= f;
+        if (g & to) return visited | (g & to);
+        f = g & ~visited;
+        if (!f) return 0;
+    }
+}
+
+#define VAK_KERNEL_INSTANCES(M)                \
+    template void initbpdat(tsuobj<M>&);       \
+    template int getpa<M>(tsuobj<M>&, M, M);   \
+    template void getpab<M>(tsuobj<M>&, M, M); \
+    template M getpath<M>(const tsuobj<M>&, M, M, M);
+VAK_KERNEL_INSTANCES(std::uint32_t)
+VAK_KERNEL_INSTANCES(std::uint64_t)
+#undef VAK_KERNEL_INSTANCES
+
+}  // namespace tsucore

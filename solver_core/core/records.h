@@ -1,0 +1,469 @@
+// Node records of the core solver: the node analysis `vald_t` (one per working
+// object) and the per-candidate evaluation record `candval_t` (one per region
+// index; record W-1 is the current position, record a the position after the
+// trial move at a). The census fills their first fields at every node; the
+// tactical reading and the move evaluation fill the rest.
+//
+// Masks are region masks of the build's width; a pair [2] is indexed by side
+// (0 attacker, 1 defender); a "per marked string" field is one mask in the
+// 32-bit build (the kind-4 string) and two in the 64-bit build ([0] kind-4,
+// [1] kind-5). The census functions are in position/census.h. Also here: the
+// move record b_gamt with the one string lookup, the ply record and its flags,
+// and the small records of the readings that the working object holds.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "solver_core/core/mask.h"
+#include "solver_core/core/tables.h"
+#include "solver_core/core/width.h"
+
+namespace tsucore {
+// A member that exists only in the 32-bit build.
+template <class M, class T>
+using only32 = std::conditional_t<width<M>::is64, absent, T>;
+}  // namespace tsucore
+
+// Node analysis record of the current node.
+template <class M>
+struct vald_t {
+    template <class T>
+    using o64 = only64<M, T>;
+    template <class T>
+    using o32 = tsucore::only32<M, T>;
+    using per_marked = pair64<M, M>;
+
+    M stone[2];              // region stones of each side
+    M empty;                 // empty region points
+    M atari;                 // stones of the strings with exactly one liberty
+    M lib2;                  // stones of the strings with at most two liberties
+    M lib3;                  // stones of the strings with at most three liberties
+    M reps;                  // representative point of every string
+    M side_reps[2];          // representatives of each side's strings
+    M multi[2];              // stones of strings of more than one stone
+    M shared_libs[2];        // liberties shared by two strings of the side
+    M shared_libs2[2];       // liberties shared by more than one pair of strings
+    M single_shared[2];      // the sole shared liberty of pairs that share exactly one
+    M touch_nolib[2];        // common neighbours of pairs that share no liberty
+    M touch[2];              // common neighbours of all pairs
+    M cnn[2];                // connection points of the side's strings
+    M cnn_cand[2];           // shared liberties accepted by the connection reading (kept across nodes)
+    M kos_def;               // ko points inside defender stones (ko captures open to the attacker)
+    M kos_att;               // ko points inside attacker stones (open to the defender)
+    M gap_pair[2];           // [0] points p of the gap pairs, [1] their partners q
+    M tgroup_reps;           // representatives of defender strings joined to the target
+    per_marked marked;       // marked stones, later the marked group grown by the enclosure reading
+    per_marked marked_libs;  // empty liberties of `marked`
+    M tgroup;                // the target group
+    M tgroup_adj;            // its orthogonal neighbours
+    M tgroup_ring2;          // its diagonal neighbours
+    per_marked enc_wall;     // enclosure sets of the current position, per marked string
+    per_marked enc_wall_ext;
+    per_marked enc_weak;
+    per_marked enc_gaps;
+    per_marked enc_reach;
+    per_marked enc_links;
+    per_marked enc_link_pts;
+    per_marked enc_cuts;
+    [[no_unique_address]] o32<M> alive_blocks;  // defender blocks proven alive
+    M alive;                                    // defender stones judged alive at this node
+    M alive_flags;  // the target's bit when `alive` was set; moves added by the defender quick test
+    [[no_unique_address]] o32<M> alive_libs;  // liberties, neighbours, extension and edge points of the alive blocks
+    [[no_unique_address]] o32<M> alive_adj;
+    [[no_unique_address]] o32<M> alive_ext;
+    [[no_unique_address]] o32<M> alive_edge;
+    [[no_unique_address]] o32<M> alive_edge2;
+    M tmask;  // target area of the node and its parts
+    M tmask_open;
+    M tmask_fixed;
+    M tmask_ext;
+    M tmask_open0;
+    pair64<M, M> open_area;  // neither defender stones nor enclosure points (64-bit: per marked string)
+    M area_adj;              // outside neighbours of the parts of `open_area`
+    M outer_areas;           // areas outside the target group that hold defender stones
+    M li_eye2;               // defender moves by the shapes of the areas they leave
+    M li_eye;
+    M li_shape_b;
+    M li_shape_c;
+    M li_shape_d;
+    M forbid_area;                           // areas the life test excludes from the candidates
+    M small_areas;                           // small parts of `open_area`
+    M ladder_strings;                        // stones of short-liberty strings a ladder captures
+    M ladder_strings2;                       // moves of the side to move whose new string is lost
+    per_marked enc_area;                     // enclosure area, per marked string
+    per_marked saved_marked[2];              // snapshot: [0] marked stones, [1] their liberties (kept across nodes)
+    per_marked saved_enc[2];                 // snapshot: [0] enc_wall, [1] enc_area (kept across nodes)
+    M outside_areas;                         // areas outside the target group and enc_area without defender stones
+    M leaves_open;                           // trial moves that leave target-area points uncovered
+    M node_excl;                             // points the node check excludes
+    M tried;                                 // trial moves whose trial census is stored
+    M quick_tested;                          // trial moves handed to the quick tests
+    M settled;                               // trial moves whose quick test settled the node
+    [[no_unique_address]] o64<M> esc_pts;    // escape test: result points
+    [[no_unique_address]] o64<M> esc_moves;  // escape test: escape moves
+    M eval_moves;                            // point sets of the move evaluation (kept across nodes)
+    M eval_moves2;
+    [[no_unique_address]] o64<M[2]> shared_pair;  // two adjacent liberties shared by a pair of strings
+    std::int32_t nstrings;                        // strings listed by the census
+    std::int32_t side_count[2];                   // strings of each side
+    std::int32_t nkos[2];                         // [0] nkos_def, [1] nkos_att of the current position
+};
+
+// Evaluation record of one position: record W-1 the current one, record a the
+// position after the trial move at a.
+template <class M>
+struct candval_t {
+    template <class T>
+    using o64 = only64<M, T>;
+    template <class T>
+    using o32 = tsucore::only32<M, T>;
+
+    M side_reps[2];  // representatives of each side's strings
+    M atari;         // stones of strings with one, at most two, at most three liberties
+    M lib2;
+    M lib3;
+    M shared_libs;  // liberties shared by two strings of the side that moved
+    M touch;        // common neighbours of pairs of strings of the side that moved
+    M cnn;          // connection points of the side that moved
+    M cnn_cand;     // shared liberties accepted by the connection reading
+    M bad_moves;    // cut points where a defender stone would be illegal or laddered
+    M group;        // grown group of the side that moved
+    M group_libs;   // its empty liberties
+    M enc_wall;     // enclosure analysis of the position
+    M enc_wall_ext;
+    M enc_weak;
+    M enc_gaps;
+    M enc_links;
+    M enc_link_pts;
+    M enc_cuts;
+    M ob_mask;       // outside check result
+    M enc_area;      // union of the enclosure sets within the final flood area
+    M enc_reach;     // liberties of the strings met by the enclosure flood
+    M tgt_zone;      // the target group and the enclosure points next to it
+    M enc_pockets;   // flood areas closed off while the group grows
+    M ob_pts;        // outside check result
+    M enc_pockets2;  // further flood areas the enclosure reading adds (the spare points)
+    M eye_areas2;    // enclosed areas after a defender move that pass the size test
+    M eye_areas;     // all enclosed areas examined
+    M ob_pts2;       // results of the outside check and of the eye analysis
+    M me_pts;
+    M me_pts2;
+    M ob_pts3;
+    M eyes_def;                                  // empty points enclosed by sound defender or caught attacker stones
+    M eyes_att;                                  // empty points enclosed by sound attacker or caught defender stones
+    M kos_def;                                   // ko points inside defender stones
+    M kos_att;                                   // ko points inside attacker stones
+    std::int32_t nkos_def;                       // points added to kos_def
+    std::int32_t nkos_att;                       // points added to kos_att
+    [[no_unique_address]] o32<M> alive_def;      // defender blocks proven alive
+    [[no_unique_address]] o32<M> alive_def_adj;  // and their neighbours
+    std::int32_t ecb_count;                      // pockets counted by the enclosure reading
+    std::int32_t me_counts[4];                   // counts of the eye analysis
+    std::int32_t btl_value;                      // capturing race: size of the race area the move opens
+    std::int32_t outer_verdict;                  // lowest point of an outside area: the area's eye verdict
+    std::int32_t inner_code;                     // lowest point of an open-area part: its shape code
+    M outer_span;                                // that outside area with its neighbours and diagonals
+    M inner_span;                                // that open-area part with its neighbours and diagonals
+    M ecb_masks[2];  // enclosure reading: [0] lowest points of recorded parts, [1] the parts
+    M small_after;   // small areas of an attacker trial position
+    M me_masks[6];   // masks of the eye analysis
+    M si_spare[2];   // attacker quick test: masks around the target zone
+    M ladder_pts;    // laddered string's representative: the chaser's first moves
+    M ladder_hits;   // laddered string of the side to move: the moves that rescue it
+    M ladder_strs;   // first move: the strings it captures in a ladder
+    M eye_small;     // areas of a defender trial position by shape class
+    M eye_half;
+    [[no_unique_address]] o32<M> goal_strings;     // stones of the goal strings
+    [[no_unique_address]] o32<M> goal_adj;         // and their orthogonal neighbours
+    [[no_unique_address]] o64<M> tgroup_copy;      // target group of the position
+    [[no_unique_address]] o64<M> tgroup_adj_copy;  // and its orthogonal neighbours
+    [[no_unique_address]] o64<M> escape_strs;      // defender strings in atari without escape
+};
+
+// Eye record of one position, written by the eye analysis `mechk` (record W-1
+// the current position, record a the position after the defender's trial move
+// at a). Words 0 to 4 are counts, the rest masks; words 41 and 42 exist only in
+// the 64-bit build. Word 38 is the defender evaluation's own.
+//
+// The 64-bit defender evaluation reads this record under other names
+// (`me_recs`[k] is eye_info[k], a `me_record`):
+//
+//   me_record   eyeinfo_t          me_record   eyeinfo_t
+//   narea       eyes_final (0)     m[12..17]   occ[0..5] (17..22)
+//   nmain       eyes_listed (1)    m[18]       eye_pts (23)
+//   nsure       eyes_used (2)      m[19]       need (24)
+//   rank1       nspaces (3)        m[20]       fill (25)
+//   rank2       eyes_found (4)     m[21]       gates (26)
+//   m[0]        tgroup (5)         m[22]       gate_risk (27)
+//   m[1]        live_strings (6)   m[23]       breach (28)
+//   m[2]        tgroup_ext (7)     m[24]       sure_eye (29)
+//   m[3]        tgroup_ext_adj (8) m[25]       breach_extra (30)
+//   m[4]        tgroup_strong (9)  m[26]       empty_safe (31)
+//   m[5]        capturable (10)    m[27]       word32 (32, always 0)
+//   m[6]        cut_points (11)    m[28]       free_strings (33)
+//   m[7]        cut_in (12)        m[29]       good_pts (34)
+//   m[8]        reachable (13)     m[30]       spare_libs (35)
+//   m[9]        listed (14)        m[31]       blocked (36)
+//   m[10]       final_area (15)    m[32]       blocked_edge (37)
+//   m[11]       eye_points (16)    m[33]       reach (38)
+//                                  m[34]       eye_scope (39)
+//                                  m[35]       other_eyes (40)
+//                                  m[36]       def_wall (41)
+//                                  m[37]       def_wall_adj (42)
+//
+// that is m[k] = word k+5 (eyeinfo_mask below). The per-area fields of the
+// position's candval_t: me_counts[i] the cost of best eye i (0 none, lower is
+// better), me_counts[2+i] its size, me_masks[i] its points, me_masks[2+i] its
+// border, me_masks[4+i] its corners.
+template <class M>
+struct eyeinfo_t {
+    std::int32_t eyes_final;   // 0: spaces after the final search, at most 2 (2 when two were listed)
+    std::int32_t eyes_listed;  // 1: spaces listed before the final search, at most 2
+    std::int32_t eyes_used;    // 2: eyes_found, or 2 when three or more spaces were listed and two found
+    std::int32_t nspaces;      // 3: listed eye spaces, single-point eyes included
+    std::int32_t eyes_found;   // 4: cheap listed spaces bordered only by the extended target group
+    M tgroup;                  // 5: the target group of the position
+    M live_strings;            // 6: defender strings that count for life
+    M tgroup_ext;              // 7: the target group with the joined defender strings
+    M tgroup_ext_adj;          // 8: their orthogonal neighbours
+    M tgroup_strong;           // 9: the target group plus joined strings of 2+ stones and 3+ liberties
+    M capturable;              // 10: attacker strings the defender can capture (not ladder-caught)
+    M cut_points;              // 11: examined points whose occupied neighbours form separate groups
+    M cut_in;                  // 12: cut points inside the final eye area
+    M reachable;               // 13: points that may be the defender's space, plus the listed spaces
+    M listed;                  // 14: points of the listed eye spaces
+    M final_area;              // 15: listed spaces plus what the final search adds
+    M eye_points;              // 16: points of the spaces counted in eyes_found
+    M occ[6];                  // 17..22: examined points by neighbour class 0..5
+    M eye_pts;                 // 23: eye points inside the eye spaces
+    M need;                    // 24: points the defender must play to keep an eye, plus eye_pts
+    M fill;                    // 25: liberties of two-liberty defender strings the attacker can fill
+    M gates;                   // 26: gate and split-gate points
+    M gate_risk;               // 27: points at which a gate can be attacked
+    M breach;                  // 28: points where the attacker breaks into the enclosure
+    M sure_eye;                // 29: sure eye points
+    M breach_extra;            // 30: breach points with an extra attacker resource
+    M empty_safe;              // 31: empty points of the final area safe from the outside
+    M word32;                  // 32: always 0
+    M free_strings;            // 33: defender strings that do not touch the final area
+    M good_pts;                // 34: points of the counting test of the cost stage
+    M spare_libs;              // 35: spare liberties of two-liberty defender strings
+    M blocked;                 // 36: points that cannot be part of an eye space
+    M blocked_edge;            // 37: the part of `blocked` from the pass, bare and edge tests
+    M reach;                   // 38: written by the defender evaluation after the call
+    M eye_scope;               // 39: the area the extended target group reaches
+    M other_eyes;              // 40: cheap spaces bordered only by live strings outside the target group
+    [[no_unique_address]] only64<M, M> def_wall;      // 41: the defender's wall set after joining
+    [[no_unique_address]] only64<M, M> def_wall_adj;  // 42: neighbours of its strings
+};
+
+// Mask m[k] of the 64-bit callers' view of the eye record: word k+5 (0 for a k
+// outside 0..37, and for 36 and 37 in the 32-bit build).
+template <class M>
+constexpr M eyeinfo_mask(const eyeinfo_t<M>& r, int k) {
+    switch (k) {
+    case 0: return r.tgroup;
+    case 1: return r.live_strings;
+    case 2: return r.tgroup_ext;
+    case 3: return r.tgroup_ext_adj;
+    case 4: return r.tgroup_strong;
+    case 5: return r.capturable;
+    case 6: return r.cut_points;
+    case 7: return r.cut_in;
+    case 8: return r.reachable;
+    case 9: return r.listed;
+    case 10: return r.final_area;
+    case 11: return r.eye_points;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: return r.occ[k - 12];
+    case 18: return r.eye_pts;
+    case 19: return r.need;
+    case 20: return r.fill;
+    case 21: return r.gates;
+    case 22: return r.gate_risk;
+    case 23: return r.breach;
+    case 24: return r.sure_eye;
+    case 25: return r.breach_extra;
+    case 26: return r.empty_safe;
+    case 27: return r.word32;
+    case 28: return r.free_strings;
+    case 29: return r.good_pts;
+    case 30: return r.spare_libs;
+    case 31: return r.blocked;
+    case 32: return r.blocked_edge;
+    case 33: return r.reach;
+    case 34: return r.eye_scope;
+    case 35: return r.other_eyes;
+    case 36:
+        if constexpr (width<M>::is64) return r.def_wall;
+        else return 0;
+    case 37:
+        if constexpr (width<M>::is64) return r.def_wall_adj;
+        else return 0;
+    default: return 0;
+    }
+}
+
+// One entry of the eye analysis's list of eye spaces.
+template <class M>
+struct eyespace_t {
+    std::int32_t size;  // number of points
+    M points;
+    M border;   // orthogonal neighbours of the points
+    M corners;  // diagonal neighbours that are not orthogonal ones
+};
+
+// Plain records: cleared by one block clear per node, copied whole.
+static_assert(std::is_trivial_v<vald_t<std::uint32_t>> && std::is_trivial_v<vald_t<std::uint64_t>>);
+static_assert(std::is_trivial_v<candval_t<std::uint32_t>> && std::is_trivial_v<candval_t<std::uint64_t>>);
+static_assert(std::is_trivial_v<eyeinfo_t<std::uint32_t>> && std::is_trivial_v<eyeinfo_t<std::uint64_t>>);
+
+// Move record of the move stack; also the record of the string holding the
+// played stone (for a start record: of a string of the start position).
+template <class M>
+struct b_gamt {
+    std::int32_t point;   // region index of the move, W-1 pass; start record: lowest index of the string
+    std::int32_t repr;    // region index of one point of the string (node census)
+    std::int32_t side;    // 0 attacker, 1 defender
+    std::int32_t ncapt;   // stones captured by the move
+    std::int32_t kou;     // 0 none, 1 ko capture, 2 immediate recapture of a ko
+    std::int32_t nstone;  // stones in the string
+    std::int32_t nlib;    // liberties of the string (node census)
+    M stones[2];          // stones of side 0 and side 1 after the move
+    M empty;              // empty region points after the move
+    M captured;           // points captured by the move
+    M string;             // points of the string
+    M adjacent;           // orthogonal neighbours of the string, outside it
+    M ring2;              // diagonal neighbours of the string, outside it
+    M libs;               // liberties of the string (node census)
+};
+
+// The one string lookup: the record of the string on index i of a position
+// given by its string map and its stones (both sides, pseudo-strings
+// included); null when i is no stone of the position or lies outside 0..W-1.
+// A map keeps old pointers on points that are empty now: only the stones say
+// which entries are current.
+template <class M>
+b_gamt<M>* string_on(b_gamt<M>* const* map, std::type_identity_t<M> stones, int i) {
+    if (!map || i < 0 || i >= width<M>::W || !((stones >> i) & 1)) return nullptr;
+    return map[i];
+}
+
+// A position read through its string map and its stones: the record of the
+// string on a point and the fields of that record, empty for a point without
+// a stone of the position.
+template <class M>
+struct position_view {
+    b_gamt<M>* const* map = nullptr;
+    M stones = 0;
+
+    const b_gamt<M>* rec(int p) const { return string_on<M>(map, stones, p); }
+    M str(int p) const { return field(p, &b_gamt<M>::string); }
+    M adj(int p) const { return field(p, &b_gamt<M>::adjacent); }
+    M libs(int p) const { return field(p, &b_gamt<M>::libs); }
+    M ring(int p) const { return field(p, &b_gamt<M>::ring2); }
+    int nlib(int p) const {
+        const b_gamt<M>* r = rec(p);
+        return r ? r->nlib : 0;
+    }
+
+private:
+    M field(int p, M b_gamt<M>::*f) const {
+        const b_gamt<M>* r = rec(p);
+        return r ? r->*f : M{0};
+    }
+};
+
+// Group record of the enclosure reading: the grown marked group and its neighbours.
+template <class M>
+struct ecb_group_t {
+    M string;    // the grown group
+    M libs;      // its empty neighbours
+    M adjacent;  // its orthogonal neighbours
+    M ring2;     // its diagonal neighbours
+};
+
+// One entry of the defender evaluation's area table: an eye area met in the
+// positions of several candidates (bit 61 stands for the current position).
+template <class M>
+struct g1_area {
+    M sure;    // candidates for which the area is a sure area
+    M main;    // ... a main area
+    M other;   // ... only a listed area
+    M points;  // union of the area's points
+    M adj;     // outside neighbours of points
+    M ring;    // outside diagonal neighbours of points
+};
+
+namespace tsucore {
+// Ply flag bits (cur_ply.flags / plies[d].flags).
+inline constexpr std::int32_t kPlyRepeat0 = 1 << 0;  // repetition test marks
+inline constexpr std::int32_t kPlyRepeat1 = 1 << 1;
+inline constexpr std::int32_t kPlyRepeat2 = 1 << 2;
+inline constexpr std::int32_t kPlyInherit3 = 1 << 3;
+inline constexpr std::int32_t kPlyNoRegA = 1 << 5;  // bits 5 and 6: do not register in the GK
+inline constexpr std::int32_t kPlyNoRegB = 1 << 6;
+inline constexpr std::int32_t kPlyRecreate = 1 << 7;  // repetition test / life-area ko
+inline constexpr std::int32_t kPlyEndOfLine = 1 << 8;
+inline constexpr std::int32_t kPlyRecreate2 = 1 << 10;
+inline constexpr std::int32_t kPlyRepeat11 = 1 << 11;
+inline constexpr std::int32_t kPlyLifeTest = 1 << 12;  // settled by the life test
+inline constexpr std::int32_t kPlyGkHit = 1 << 13;     // settled by a GK hit
+inline constexpr std::int32_t kPlyHistory = 1 << 24;   // the result depends on a repetition
+inline constexpr std::int32_t kPlyGoalPassed = 1 << 28;
+inline constexpr std::int32_t kPlyPassesUsed = 1 << 29;
+inline constexpr std::int32_t kPlyExact = static_cast<std::int32_t>(0x80000000u);  // pass phase over
+}  // namespace tsucore
+
+// Ply record: one per ply of the current line and the working cur_ply; copied whole.
+template <class M>
+struct ply_record {
+    gksave<M>* gk{};       // GK node probed or registered for this ply
+    std::int32_t state{};  // node state 1..7
+    [[no_unique_address]] only64<M, std::int32_t> question_state{};
+    std::uint8_t gk_kind{};     // kind byte of the node
+    std::int32_t pass_count{};  // signed pass counter of the line
+    [[no_unique_address]] std::conditional_t<width<M>::is64, absent, std::int32_t> win_index{};
+    std::int32_t prev_ko{};    // ko_point of the parent ply
+    std::int32_t ko_point{};   // ko just captured, W-1 none
+    M key_lo{}, key_hi{};      // GK keys of the node
+    M kos[2]{};                // vald_t::kos_def, vald_t::kos_att
+    std::int32_t flags{};      // ply flags
+    std::int32_t reuse_ply{};  // ply of a repetition, -1 none
+    std::int32_t goal_side{};  // side whose success the node is read for
+    [[no_unique_address]] only64<M, M> self_ladder{};
+    M excluded{};                                    // no candidates at this ply (pass bit W-1)
+    M cand_mask{};                                   // kept as candidates by the evaluation
+    [[no_unique_address]] only64<M, M> tried{};      // candidates played at this ply
+    [[no_unique_address]] only64<M, M> big_atari{};  // self-atari trial moves of 3+ stones
+    M repeat_moves{};                                // moves that recreate an earlier position
+    M shared_libs_tm{};                              // vald_t::shared_libs of the side to move
+    [[no_unique_address]] only64<M, M[2]> cnn{};     // copy of vald_t::cnn
+    [[no_unique_address]] only64<M, std::int32_t> reply_def{};
+    [[no_unique_address]] only64<M, std::int32_t> reply_att{};
+    [[no_unique_address]] only64<M, M> question_mask{};
+    [[no_unique_address]] only64<M, M> question_mask2{};
+    [[no_unique_address]] only64<M, M> question_strings{};
+    [[no_unique_address]] only64<M, M> question_points{};
+    std::int32_t refut_keep{};  // last_refutation kept by the sequencer
+    M seq_marks{};              // points of the sequencer's refutation rule
+};
+
+namespace tsuctl {
+using vald_t = ::vald_t<std::uint32_t>;
+using candval_t = ::candval_t<std::uint32_t>;
+using eyeinfo_t = ::eyeinfo_t<std::uint32_t>;
+using eyespace_t = ::eyespace_t<std::uint32_t>;
+}  // namespace tsuctl
+
+namespace tsuctb {
+using vald_t = ::vald_t<std::uint64_t>;
+using candval_t = ::candval_t<std::uint64_t>;
+using eyeinfo_t = ::eyeinfo_t<std::uint64_t>;
+using eyespace_t = ::eyespace_t<std::uint64_t>;
+}  // namespace tsuctb

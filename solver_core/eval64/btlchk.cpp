@@ -1,0 +1,595 @@
+// Capturing-race reading of the 64-bit core. Race areas are the parts of the
+// region the target side can flood past the wall's gaps and the alive attacker
+// strings; an area bounded by alive attacker stones that are short of
+// liberties is a semeai: whoever fills the other's liberties first wins. In
+// the current position the reading picks the defender string with the fewest
+// effective liberties and collects the moves that shorten or defend it; for a
+// candidate it records whether the move opens such a race. Masks only.
+#include "solver_core/eval64/btlchk.h"
+
+#include <cstdint>
+
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/census.h"
+#include "solver_core/position/trial.h"
+
+namespace tsucore {
+
+namespace {
+
+// One race area: its size, points, outside neighbours and span.
+template <class M>
+struct race_rec {
+    int n;
+    M RA, RAO, RS;
+};
+
+template <class M>
+struct btl_work : analysed_position<M> {
+    using T = width<M>;
+    tsuobj<M>& e;
+    const int w;
+    const bool cand;
+    candval_t<M>& X;
+    const candval_t<M>& X63;
+    const vald_t<M>& v;
+
+    M SL = 0, GRP = 0, WALL = 0, ATARI = 0, LIB2 = 0;
+    M OBR = 0, GAPS = 0, ALIVE = 0;
+
+    M WALLRING = 0, WALLSTR = 0, OUTER = 0, KLINK = 0, KOTHER = 0;
+    M TG = 0, TGA = 0, TOUCH = 0, TOUCHTG = 0;
+    race_rec<M> recs[T::W]{};
+    int nrecs = 0;
+
+    btl_work(tsuobj<M>& env, int w_, bool c)
+        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
+
+    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
+    M D(int p) const { return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0}; }
+    // Union of the orthogonal neighbours of the points of m.
+    M Nall(M m) const {
+        M r = 0;
+        for (int p : points(m)) r |= N(p);
+        return r;
+    }
+    M edge() const { return e.edge_pts; }
+};
+
+// Step 1: the analysed position and its sets.
+template <class M>
+void take_inputs(btl_work<M>& o) {
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    candval_t<M>& X = o.X;
+    if (o.read(e, o.w, o.cand) != btl_work<M>::none) prnerr(e, kBtlNoPosition);
+    if (o.cand) {
+        o.SL = X.shared_libs;
+        o.GRP = X.group;
+    } else {
+        o.SL = v.shared_libs[0];
+        o.GRP = v.marked[0];
+    }
+    o.WALL = X.enc_wall;
+    o.ATARI = X.atari;
+    o.LIB2 = X.lib2;
+    o.OBR = e.ob_result[o.w];
+    o.ALIVE = e.alive_att[o.w];
+    // The wall's gaps, with the open first-line points next to alive strings
+    // off the first line.
+    o.GAPS = X.ob_mask;
+    for (int p : points(e.alive_att_adj[o.w] & o.E & o.edge() & ~o.GAPS)) {
+        if (o.N(p) & o.ALIVE & ~o.edge()) o.GAPS |= bit<M>(p);
+    }
+}
+
+// Steps 2 to 4: wall strings, outer strings and their knight's-move links,
+// the target group grown by its neighbours.
+template <class M>
+void wall_and_links(btl_work<M>& o) {
+    tsuobj<M>& e = o.e;
+    for (int i = o.count[0] - 1; i >= 0; --i) {
+        const b_gamt<M>* a = o.strs[0][i];
+        bool wallstr = false;
+        if (a->string & o.WALL) {
+            o.WALLRING |= a->ring2;
+            if (a->nlib >= 3) {
+                o.WALLSTR |= a->string;
+                wallstr = true;
+            }
+        }
+        if (!wallstr && !(a->string & (o.X.me_pts | e.wall_diag_strs | e.ob_free | o.ATARI))) o.OUTER |= a->string;
+    }
+    for (int p : points(o.OUTER & ~o.edge())) {
+        const M sp = o.str(p);
+        for (int k = 0; k < 8; ++k) {
+            const M path = e.keima_paths[p][k];
+            if (!path || (path & sp)) continue;
+            if ((path & o.WALLSTR) && !(path & ~o.WALLSTR & ~o.E)) {
+                if (o.nlib(p) >= 3) o.KLINK |= path & o.E;
+            } else if (path & o.Sa) {
+                o.KOTHER |= path & o.E & ~o.WALL;
+            }
+        }
+    }
+    o.TG = o.v.tgroup;
+    o.TGA = o.v.tgroup_adj;
+    for (int i = o.count[1] - 1; i >= 0; --i) {
+        const b_gamt<M>* d = o.strs[1][i];
+        if ((d->string & o.TG) || !(d->libs & o.TGA)) continue;
+        o.TG |= d->string;
+        o.TGA |= d->adjacent;
+    }
+}
+
+// Step 5: the race areas.
+template <class M>
+void race_areas(btl_work<M>& o) {
+    using T = width<M>;
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    M pending = e.region_mask & ~((o.KLINK & ~o.KOTHER) | (o.GAPS & ~(o.SL & o.edge())) | o.ALIVE);
+    pending = (pending | bit<M>(T::target_index)) & ~v.marked[1];
+
+    o.TOUCH = o.WALLRING & ~o.OBR & (v.single_shared[1] | (v.touch_nolib[1] & o.ALIVE));
+    if (o.MOVED & o.WALL) o.TOUCH |= o.MRING & o.ALIVE & v.touch[1] & ~(o.OBR | o.E);
+    o.TOUCHTG = o.TOUCH & o.TGA;
+
+    const M cap_small = o.CAP ? M{0} : e.ob_union[1];
+    M seed = (o.TGA | bit<M>(T::target_index)) & pending;
+    while (pending) {
+        if (!seed) seed = bit<M>(low(pending));
+        getpab(e, pending, seed);
+        seed = 0;
+        M FS = e.flood_set, FA = e.flood_adj, FR = e.flood_ring2;
+        pending &= ~FS;
+        if (!FS) break;
+        const int n = cnt(FS);
+        if (has(FS, T::target_index)) {
+            FS |= v.tgroup;
+            FA |= v.tgroup_adj;
+            FR |= v.tgroup_ring2;
+        }
+        const M RAO = FA & ~FS;
+        if (!(FS & ~o.OBR)) continue;
+        if (!(RAO & o.OBR & o.ALIVE & o.Sa & ~o.LIB2)) continue;
+        if (o.cand && !has(o.OBR, o.w) && (RAO & cap_small & ~(o.X.small_after | o.OBR))) continue;
+        if (n < 1) continue;
+        if ((e.ob_free & o.TOUCHTG & ~o.OBR & RAO) && cnt(FS & o.Sa & o.ATARI) < 3) continue;
+        if (o.nrecs >= T::W) break;
+        o.recs[o.nrecs++] = {n, FS, RAO, FS | FA | FR};
+    }
+}
+
+// Step 6.7, sources 1 and 2 of the race moves.
+template <class M>
+void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    // 1. Liberties of defender strings in atari next to the area's attacker
+    // strings in atari: a ko-shaped capture goes to the ko moves.
+    M L1 = 0;
+    for (int i = o.count[0] - 1; i >= 0; --i) {
+        const b_gamt<M>* a = o.strs[0][i];
+        if (!(a->string & RA & o.ATARI)) continue;
+        if (a->nstone < 3 && !(a->ring2 & v.open_area[0])) continue;
+        for (int d : points(a->adjacent & o.Sd & o.ATARI)) L1 |= o.libs(d);
+    }
+    if (L1 & ~o.X63.kos_def) {
+        for (int p : points(L1)) {
+            const b_gamt<M>* tp = trial_string(e, p, p);
+            if (tp && tp->ncapt == 1 && tp->nstone >= 3 && !(o.N(p) & ~(o.Sa | tp->captured)))
+                e.race_ko_moves |= bit<M>(p);
+            else e.race_moves |= bit<M>(p);
+        }
+    }
+    if (e.race_moves) return;
+
+    // 2. Single shared liberties of short attacker strings outside the wall
+    // that touch the race string.
+    const M adjt = o.adj(t), ringt = o.ring(t);
+    for (int i = o.count[0] - 1; i >= 0; --i) {
+        const b_gamt<M>* a = o.strs[0][i];
+        if (!(a->string & adjt) || (a->string & v.enc_wall[0]) || a->nlib > 3) continue;
+        if (a->nlib == 1 && (a->libs & o.X63.eyes_def)) SAVED |= a->string;
+        for (int p : points(a->libs & v.single_shared[0] & ~v.cnn_cand[0])) {
+            if (has(v.kos_att, p) || !has(ringt, p)) continue;
+            const b_gamt<M>* tp = trial_string(e, p, p);
+            if (tp && tp->nlib <= 2 && !(tp->nlib == 1 && has(v.ladder_strings2, p)) && !(o.N(p) & o.E) &&
+                !(o.N(p) & e.cand_eval[p].shared_libs)) {
+                e.race_ko_moves |= bit<M>(p);
+                continue;
+            }
+            const M np = o.N(p);
+            if (!(np & ~o.Sa)) {
+                const M at = np & o.ATARI;
+                const int f = low(at);
+                const b_gamt<M>* fs = o.rec(f);
+                if (fs && fs->nstone == 2 && !(at & ~fs->string)) {
+                    SAVED |= fs->string;
+                    continue;
+                }
+            }
+            e.race_moves |= bit<M>(p);
+        }
+    }
+}
+
+// Step 6.7, source 4: the liberties the defender cannot fill himself.
+template <class M>
+void source_growth(btl_work<M>& o, int t, int r) {
+    using T = width<M>;
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    const M ex = e.cur_ply.excluded | v.ladder_strings2;
+    const M libst = o.libs(t);
+    M GROWN = libst & ex, DS = o.str(t);
+    for (int guard = 0; guard < T::W; ++guard) {
+        const M P = GROWN | o.Nall(GROWN & o.E);
+        M lib = 0, st = 0;
+        for (int i = o.count[1] - 1; i >= 0; --i) {
+            const b_gamt<M>* d = o.strs[1][i];
+            if (!(d->string & P)) continue;
+            lib |= d->libs;
+            st |= d->string;
+        }
+        GROWN = lib;
+        if (!(st & ~DS)) break;
+        DS = st;
+    }
+    M SELFHELD = 0, ATPTS = 0, CNRPTS = 0;
+    for (M m = (libst | GROWN) & ~o.N(r); m;) {
+        const int p = high(m);
+        m &= ~bit<M>(p);
+        if (p >= T::current) continue;
+        if (has(e.ob_result[p], p)) {
+            SELFHELD |= bit<M>(p);
+            if (!has(o.edge(), p)) {
+                if (has(v.tried, p) && (e.cand_eval[p].atari & o.str(t) & o.N(p))) ATPTS = bit<M>(p);
+            } else {
+                ATPTS |= bit<M>(p);
+                if (has(v.shared_libs[0], p)) CNRPTS |= bit<M>(p);
+            }
+        } else if (o.N(p) & o.E & e.corner_pts) {
+            CNRPTS |= bit<M>(p);
+        }
+    }
+    const M all = ATPTS | SELFHELD | CNRPTS;
+    if (!(all & ~ex)) {
+        const M NB = o.Nall(all) & e.region_mask & ~ex;
+        e.race_moves |= (NB & v.tmask_open) ? (NB & v.tmask_open) : NB;
+    } else if (CNRPTS) {
+        e.race_moves |= CNRPTS;
+    } else if (ATPTS) {
+        e.race_moves |= ATPTS;
+    } else {
+        e.race_moves |= (SELFHELD & v.tmask_open) ? (SELFHELD & v.tmask_open) : SELFHELD;
+    }
+}
+
+// Step 6.7, sources 5 to 10, one at a time.
+template <class M>
+void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPTS, M RSHARE) {
+    using T = width<M>;
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    const M libst = o.libs(t), strt = o.str(t), adjt = o.adj(t);
+    switch (src) {
+    case 5: {
+        M AS = 0, once = 0, TWOADJ = 0;
+        for (int i = o.count[0] - 1; i >= 0; --i) {
+            const b_gamt<M>* a = o.strs[0][i];
+            if (!(a->string & (rc.RA | rc.RAO))) continue;
+            AS |= a->string;
+            TWOADJ |= once & a->adjacent;
+            once |= a->adjacent;
+        }
+        for (int p : points(v.tried & ~v.ladder_strings2)) {
+            if (has(TWOADJ & v.single_shared[0] & ~o.X63.cnn_cand, p) ||
+                (e.alive_att[p] & ~(e.alive_att[T::current] | bit<M>(p)) & AS))
+                e.race_moves |= bit<M>(p);
+        }
+        break;
+    }
+    case 6: {
+        const M L = libst & ~RSHARE;
+        M Q = 0;
+        for (int p : points(L & ~o.edge())) {
+            const M np = o.N(p);
+            if ((np & o.E & ~o.edge()) || (np & o.Sd & ~(strt | v.lib2))) Q |= bit<M>(p);
+        }
+        if (Q) {
+            if (!(Q & EXCLPTS)) e.race_moves |= Q;
+        } else {
+            M R = 0;
+            for (int p : points(L & ~EXCLPTS)) {
+                if (o.N(p) & o.E & ~libst) R |= bit<M>(p);
+            }
+            e.race_moves |= R ? R : (libst & ~(EXCLPTS | RSHARE));
+        }
+        break;
+    }
+    case 7: {
+        M C = 0;
+        for (int x : points(libst & EXCLPTS)) {
+            for (int q : points(o.N(x) & ~libst & ~o.Sd)) {
+                if (has(o.Sa, q)) C |= o.libs(q) & v.eval_moves2;
+                else if (has(o.E & v.eval_moves2, q) && (o.N(q) & o.E & ~libst)) C |= bit<M>(q);
+            }
+        }
+        e.race_moves |= C & ~RSHARE;
+        break;
+    }
+    case 8: {
+        const M near = o.Nall(libst);
+        M LA1 = 0, LA2 = 0, LA3 = 0;
+        for (int i = o.count[1] - 1; i >= 0; --i) {
+            const b_gamt<M>* d = o.strs[1][i];
+            if ((d->string & strt) || !(d->string & near)) continue;
+            if (d->string & o.ATARI) LA1 |= d->libs;
+            else if (d->string & o.LIB2) LA2 |= d->libs;
+            else LA3 |= d->libs;
+        }
+        if (LA1 & ~EXCLPTS) e.race_moves |= LA1 & ~EXCLPTS;
+        else if (LA1 & ~e.cur_ply.excluded) e.race_moves |= LA1;
+        else if (LA2 & ~EXCLPTS) e.race_moves |= LA2 & ~EXCLPTS;
+        else e.race_moves |= LA3 & ~EXCLPTS;
+        break;
+    }
+    case 9: {
+        const M nearA = adjt & o.Sa;
+        const M NOTALIVE = nearA & ~e.alive_att[T::current];
+        if (!NOTALIVE) break;
+        const M need = nearA & e.alive_att[T::current];
+        M all = 0, some = 0;
+        for (int p : points(v.tried)) {
+            const M al = e.alive_att[p];
+            if (need & ~al) continue;
+            if (!(NOTALIVE & ~al)) all |= bit<M>(p);
+            if (al & NOTALIVE) some |= bit<M>(p);
+        }
+        e.race_moves |= all ? all : some;
+        break;
+    }
+    case 10: {
+        M R = libst & (e.empty_by_nbrs[2] | e.empty_by_nbrs[3]) & ~v.ladder_strings2;
+        if (!R) R = libst & o.X.group_libs;
+        if (!R) R = libst & o.OBR & ~EXCLPTS;
+        if (R) e.race_moves = R;
+        for (int i = o.count[0] - 1; i >= 0; --i) {
+            const b_gamt<M>* a = o.strs[0][i];
+            if ((a->string & o.ATARI) && (a->string & adjt)) e.race_moves |= a->libs & v.shared_libs[0];
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// Step 6: the race of the current position.
+template <class M>
+void current_race(btl_work<M>& o) {
+    using T = width<M>;
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    e.race_count = o.nrecs;
+    e.race_moves = 0;
+    e.race_ko_moves = e.cur_ply.goal_side == 1 ? v.kos_def : M{0};
+    e.race_str = -1;
+    e.race_area = e.race_area_adj = e.race_area_span = 0;
+
+    M EXCLPTS = o.E & (e.cur_ply.excluded | v.ladder_strings2) & ~(v.tmask_open0 | o.X.group_libs);
+    for (int p : points(EXCLPTS & v.tried)) {
+        const b_gamt<M>* tp = trial_string(e, p, p);
+        if (tp && tp->nstone <= 2 && (o.N(p) & o.Sd & o.ATARI)) EXCLPTS &= ~bit<M>(p);
+    }
+    M AT2 = o.ATARI | EXCLPTS;
+    for (int p : points(EXCLPTS)) {
+        const int f = low(o.N(p) & o.Sd);
+        if (f >= 0 && (o.adj(f) & o.N(p) & v.marked_libs[0])) AT2 &= ~bit<M>(p);
+    }
+    M areas = 0;
+    for (int k = 0; k < o.nrecs; ++k) areas |= o.recs[k].RA;
+    const int LADREPS = cnt(v.reps & v.ladder_strings & areas);
+
+    if (o.nrecs == 0) return;
+    const M tstr = o.str(T::target_index);
+    if (!(o.ring(T::target_index) & v.marked[1]) && o.nrecs == 1) {
+        bool link = false;
+        for (int i = o.count[1] - 1; i >= 0 && !link; --i) {
+            const b_gamt<M>* d = o.strs[1][i];
+            link = !(d->string & v.enc_wall[1]) && !(d->string & tstr) &&
+                   (d->libs & o.libs(T::target_index) & EXCLPTS) && (d->ring2 & v.marked[1]);
+        }
+        if (!link) {
+            e.race_area = o.recs[0].RA;
+            e.race_area_adj = o.recs[0].RAO;
+            e.race_area_span = o.recs[0].RS;
+            return;
+        }
+    }
+    if (LADREPS >= 2) return;
+
+    int chosen = -1, best_c = 0, chosen_t = -1, chosen_r = -1;
+    for (int k = 0; k < o.nrecs; ++k) {
+        const race_rec<M>& rc = o.recs[k];
+        if (rc.RA & v.enc_wall[1]) continue;
+        if (!(rc.RA & o.TG)) e.race_free_area = rc.RA;
+        int t = -1;
+        for (int q : points(rc.RA & o.Sd)) {
+            if ((o.ring(q) & o.Sd & ~rc.RA) && (o.adj(q) & o.TOUCHTG) && (o.str(q) & v.touch_nolib[0])) {
+                t = q;
+                break;
+            }
+        }
+        if (t < 0) continue;
+        const M L = o.libs(t);
+        if (!(L & ~EXCLPTS)) {
+            const M U = o.Nall(L);
+            bool pass = (U & o.E & ~EXCLPTS) != 0;
+            if (!pass) {
+                M Y = 0;
+                for (int a : points(U & o.Sa)) {
+                    const M la = o.libs(a) & ~EXCLPTS;
+                    if (la) Y |= la;
+                    else if (o.adj(a) & v.ladder_strings) Y |= o.N(a) & o.Sa;
+                }
+                for (int d : points(U & o.Sd & o.LIB2 & ~o.str(t))) Y |= o.libs(d);
+                pass = (Y & ~EXCLPTS) || (o.Nall(Y) & o.E & ~EXCLPTS);
+            }
+            if (!pass) continue;
+        }
+        const int r = low(o.adj(t) & o.TOUCHTG);
+        int c = o.nlib(t);
+        const int n2 = cnt(o.adj(t) & AT2);
+        if (n2 >= 2) c += n2;
+        if ((rc.RA & o.Sd & o.ATARI) && (rc.RA & o.Sa & o.ATARI)) ++c;
+        if ((rc.RA & v.tgroup) && !(rc.RA & o.Sa)) {
+            bool all = true;
+            for (int x : points(rc.RA & ~o.X.group_libs & ~o.Sd)) {
+                all = (o.N(x) & rc.RAO & o.Sa) != 0;
+                if (!all) break;
+            }
+            if (all) {
+                chosen = k;
+                chosen_t = t;
+                chosen_r = r;
+                break;
+            }
+        }
+        if (chosen < 0 || c < best_c) {
+            chosen = k;
+            best_c = c;
+            chosen_t = t;
+            chosen_r = r;
+        }
+    }
+    if (chosen < 0) return;
+    const race_rec<M>& rc = o.recs[chosen];
+    const int t = chosen_t, r = chosen_r;
+    e.race_str = t;
+    e.race_area = rc.RA;
+    e.race_area_adj = rc.RAO;
+    e.race_area_span = rc.RS;
+
+    // Race moves: sources 1 to 4 until one gives moves, then 5 to 10 while
+    // every move found is a ko capture of the side to move.
+    const M KOSIDE = e.defender_to_move == 0 ? o.X63.kos_def : o.X63.kos_att;
+    M SAVED = 0;
+    source_captures(o, t, rc.RA, SAVED);
+    if (!e.race_moves) {
+        const M l2 = o.libs(t) & e.line2_pts;
+        if (l2 & ~v.ladder_strings2) {
+            for (int p : points(l2 & ~EXCLPTS)) {
+                const M np = o.N(p);
+                if (!(np & e.line2_pts & o.Sa) && (np & o.Sd & ~v.atari)) e.race_moves |= bit<M>(p);
+            }
+        }
+    }
+    if (!e.race_moves && !((rc.RA | rc.RAO) & o.Sa & o.ATARI & ~SAVED)) source_growth(o, t, r);
+    if (e.race_moves & ~KOSIDE) return;
+    const M RSHARE = o.libs(t) & o.libs(r);
+    for (int src = 5; src <= 10; ++src) {
+        source_late(o, src, t, rc, EXCLPTS, RSHARE);
+        e.race_moves &= ~e.race_ko_moves;
+        if (e.race_moves & ~KOSIDE) return;
+    }
+}
+
+// Step 7: a candidate position.
+template <class M>
+void candidate_race(btl_work<M>& o) {
+    using T = width<M>;
+    tsuobj<M>& e = o.e;
+    const vald_t<M>& v = o.v;
+    const int w = o.w;
+    const M wb = bit<M>(w);
+    if (o.nrecs < 2) return;
+    if (e.race_str < 0) {
+        M H = wb;
+        if (!has(o.edge(), w) || (o.X.me_pts2 & ~o.X63.me_pts2))
+            H = (o.ALIVE & ~(e.ob_result_cur & e.alive_att[T::current])) | wb;
+        if (o.nrecs <= e.race_count || has(e.race_free_area, w) || !(H & ~o.edge())) return;
+        int last = -1;
+        for (int k = 0; k < o.nrecs; ++k) {
+            const race_rec<M>& rc = o.recs[k];
+            if (rc.RA & (v.enc_wall[1] | o.TG)) continue;
+            const bool A = !has(e.ob_free, w) && ((rc.RS | rc.RAO) & wb);
+            bool taken = A && (o.MOVED & ~(e.ob_free | wb));
+            if (!taken) {
+                const M u = A ? (o.X.cnn_cand & o.MADJ & ~e.ob_union[0]) : (rc.RAO & o.Sa & ~(e.ob_free | wb));
+                if (u) {
+                    taken = true;
+                } else {
+                    const M need = rc.RAO & o.Sa & ~wb;
+                    taken = true;
+                    for (int k2 = 0; k2 < T::region_max && taken; ++k2) {
+                        if (k2 == w && !has(v.tried, w)) continue;
+                        if (!(need & ~e.ob_result[k2])) taken = false;
+                    }
+                }
+            }
+            if (!taken) continue;
+            e.race_hit_areas |= rc.RA;
+            e.race_hit_moves |= wb;
+            last = k;
+            const M nw = o.N(w);
+            if ((nw & o.Sd & rc.RA) && !(rc.RS & o.Sd & ~(o.ATARI | rc.RA)) && (rc.RAO & ~e.ob_union[0])) {
+                e.race_win_moves |= wb;
+            } else if (H & o.TOUCHTG) {
+                const int f = low(H & o.TOUCHTG);
+                const int s = low(o.N(f) & o.Sd & rc.RA);
+                if (s >= 0 && o.nlib(s) < o.nlib(f)) e.race_win_moves |= wb;
+                e.race_cut_moves |= wb;
+                o.X.btl_value = rc.n;
+            } else if ((o.MOVED & o.GRP) && (o.MRING & o.TOUCHTG)) {
+                e.race_win_moves |= wb;
+            }
+        }
+        if (last >= 0) {
+            const M sec = o.recs[last].RA & e.line2_pts & v.tried & ~v.ladder_strings2;
+            const int p = low(sec);
+            if (p >= 0 && !((o.N(p) | o.D(p)) & o.edge() & ~o.E)) {
+                e.race_hit_moves = bit<M>(p);
+                if (e.race_win_moves & wb) e.race_win_moves = bit<M>(p);
+            }
+        }
+        return;
+    }
+    // A race in the current position: the move joins it when a race area of
+    // the move meets it and a newly alive string touches the race string.
+    const int rs = e.race_str;
+    const b_gamt<M>* race_string = node_string(e, rs);
+    if (!race_string || !has(e.gamt_cur->stones[1], rs)) return;
+    const M race_adj = race_string->adjacent;
+    for (int k = 0; k < o.nrecs; ++k) {
+        const race_rec<M>& rc = o.recs[k];
+        if ((rc.RAO & o.TOUCHTG) && (rc.RA & e.race_area) && (o.ALIVE & ~e.alive_att[T::current] & race_adj)) {
+            e.race_moves |= wb;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+template <class M>
+requires width<M>::is64 M btlchk(tsuobj<M>& e, int w) {
+    using T = width<M>;
+    if (w < 0 || w >= T::W) prnerr(e, kBtlBadIndex);
+    const bool cand = w < T::current;
+    // A trial record is current only for a move tried at this node.
+    if (cand && !has(e.vald.tried, w)) return 0;
+    btl_work<M> o(e, w, cand);
+    take_inputs(o);
+    wall_and_links(o);
+    race_areas(o);
+    if (cand) candidate_race(o);
+    else current_race(o);
+    return e.race_moves;
+}
+
+template std::uint64_t btlchk<std::uint64_t>(tsuobj<std::uint64_t>&, int);
+
+}  // namespace tsucore

@@ -1,0 +1,875 @@
+// Defender move priorities of the 64-bit core: the eye-space analysis. The eye
+// analysis runs on the position after every tried candidate of the mask; areas
+// that other candidates make better are pruned, the distinct areas of all
+// positions are merged in area_table, the current position's main areas are
+// probed for a living shape, and the case of the node (1, 2 or 8) fixes the
+// eye space the defender works in and the candidate mask around it.
+//
+// area_table holds at most 63 entries in use: entry 63 always stays empty, so
+// a reader can take it as the empty area. Trial records are read only for
+// candidates tried at this node, and the eye analysis runs only for them.
+#include "solver_core/eval64/gamval1.h"
+
+#include <cstdint>
+
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/census.h"
+#include "solver_core/position/trial.h"
+#include "solver_core/reading/mechk.h"
+#include "solver_core/reading/shape.h"
+
+namespace tsucore {
+
+namespace {
+
+using namespace b64;
+
+constexpr int kTableMax = T::W - 1;  // entries in use; the last entry is the empty sentinel
+
+const b_gamt<M> kNoString{};
+
+struct space_ctx {
+    Obj& e;
+    g1_sets<M>& s;
+    g1_eye<M>& x;
+    const vald_t<M>& v;
+    const me_record<M>& R63;
+    candval_t<M>& X63;
+    M SA, SD, E, TG, TGA, bad;
+
+    space_ctx(Obj& env, g1_sets<M>& sets, g1_eye<M>& ex)
+        : e(env),
+          s(sets),
+          x(ex),
+          v(env.vald),
+          R63(env.eye_info[T::current]),
+          X63(env.cand_eval[T::current]),
+          SA(env.gamt_cur->stones[0]),
+          SD(env.gamt_cur->stones[1]),
+          E(env.vald.empty),
+          TG(env.vald.tgroup),
+          TGA(env.vald.tgroup_adj),
+          bad(env.cur_ply.excluded | env.vald.ladder_strings2) {}
+
+    M N(int p) const { return e.adj_mask[p]; }
+    M D(int p) const { return e.ring2_mask[p]; }
+    M Mk(int k) const { return me_m(R63, k); }
+    M nbrs(M m) const {
+        M r = 0;
+        for (int p : points(m)) r |= e.adj_mask[p];
+        return r;
+    }
+    M diag(M m) const {
+        M r = 0;
+        for (int p : points(m)) r |= e.ring2_mask[p];
+        return r;
+    }
+    M outside_adj(M m) const { return nbrs(m) & ~m; }
+    M outside_ring(M m) const { return diag(m) & ~m & ~nbrs(m); }
+    const b_gamt<M>& TA(int a) const {
+        const b_gamt<M>* t = trial_string(e, a, a);
+        return t ? *t : kNoString;
+    }
+    const b_gamt<M>& TP(int a) const { return has(v.tried, a) ? e.trial_gamt[a][a] : kNoString; }
+    M& mask() { return e.cur_ply.cand_mask; }
+
+    // The path test between the target group and the extensions X2, X3 of the
+    // current position's areas: the points on the paths and the attacker
+    // strings on them that can be caught go to link_moves. Returns PATH.
+    M path_test(M X2, M X3) {
+        M Z = 0;
+        if (!(X2 & TG)) Z |= X2;
+        if (!(X3 & TG)) Z |= X3;
+        if (!Z) return 0;
+        const M FU = e.region_mask & ~(e.edge_links | att_inner(e));
+        const M PATH = getpath(e, FU, TGA, Z) & getpath(e, FU, Z, TGA);
+        each_string(e, 0, [&](const b_gamt<M>& a, int r) {
+            if (!(a.string & PATH)) return;
+            if (a.string & v.ladder_strings) e.link_moves |= e.cand_eval[r].ladder_pts;
+            else if ((a.string & v.touch_nolib[1]) && !(a.adjacent & v.ladder_strings)) e.link_moves |= a.libs;
+        });
+        e.link_moves |= PATH;
+        return PATH;
+    }
+
+    // Steps 1 to 3: candidates that keep two sure areas, the target alive, the
+    // paths to the current position's areas.
+    void two_eyes() {
+        const M A0 = X63.me_masks[0];
+        if (me_nsure(R63) == 1)
+            for (int k = 0; k < s.n; ++k) {
+                const int a = s.list[k];
+                const M ea = e.cand_eval[a].eye_areas2;
+                if (ea && !(ea & A0) && !has(A0 & Mk(16), a)) e.two_eye_moves |= bit<M>(a);
+            }
+        if (e.goal_mask & ~(Mk(2) | v.enc_wall[1])) {
+            e.two_eye_moves = 0;
+            return;
+        }
+        if (!has(v.alive_flags, T::target_index)) {
+            e.two_eye_moves |= v.alive_flags;
+            return;
+        }
+        e.two_eye_moves = bit<M>(T::target_index);
+
+        // 3.1
+        const M X2 = X63.me_masks[2], X3 = X63.me_masks[3];
+        const bool PW = !(((X2 & TG) && (X3 & TG)) || ((X2 & X3) && ((X2 & TG) || (X3 & TG))));
+        const M PATH = PW ? path_test(X2, X3) : M{0};
+        // 3.2
+        if (e.two_eye_moves)
+            for (int i = 0; i < 2 && i < me_narea(R63); ++i) {
+                if (X63.me_masks[i] & v.forbid_area) continue;
+                e.eye_space_adj |= X63.me_masks[2 + i];
+                mask() |= X63.me_masks[i] | X63.me_masks[2 + i];
+                if (!(X63.me_masks[i] & v.outside_areas)) e.eye_space_ring |= X63.me_masks[4 + i];
+            }
+        // 3.3
+        if (PW) {
+            const M AF = e.eye_space | (v.ladder_strings & SA) | Mk(31);
+            const M P2 = getpath(e, AF, TGA, PATH) & getpath(e, AF, PATH, TGA);
+            if (!P2) {
+                e.two_eye_moves = 0;
+                return;
+            }
+            e.link_moves |= P2;
+            mask() |= P2;
+        }
+        // 3.4 Growth around the links and the ring.
+        M AG = (e.link_moves | e.eye_space_ring) & ~e.eye_space, AI = AG & E, FO = 0, AK = 0;
+        if (AG && (!(X2 & TG) || !(X3 & TG)) && !(e.link_moves & ~bad)) {
+            M visited = 0;
+            for (int pass = 0; pass < 5; ++pass) {
+                for (int p : points(AG & E)) {
+                    AG |= N(p);
+                    if (has(v.ladder_strings2, p)) AI |= N(p);
+                }
+                for (int q : points(AG & v.atari & SD)) {
+                    const b_gamt<M>* t = node_string(e, q);
+                    if (t) AG |= t->libs;
+                }
+                bool found = false;
+                for (int p : points(AG & SA & ~visited & ~e.eye_space & ~att_inner(e))) {
+                    const b_gamt<M>* t = node_string(e, p);
+                    if (!t || (t->string & visited)) continue;
+                    visited |= t->string;
+                    found = true;
+                    if (t->string & v.ladder_strings) {
+                        const M lp = e.cand_eval[t->repr].ladder_pts;
+                        FO |= lp;
+                        if (t->string & e.link_moves) AK |= lp;
+                    }
+                    AG |= t->adjacent;
+                }
+                if (!found) break;
+            }
+        }
+        // 3.5
+        M CM = mask() | (E & (FO | AI));
+        if (X63.me_counts[2] == 1) CM &= ~X63.me_masks[0];
+        if (X63.me_counts[3] == 1) CM &= ~X63.me_masks[1];
+        if (AK && me_nmain(R63) >= 2 && X63.me_counts[0] < 768 && X63.me_counts[1] < 768) e.two_eye_moves |= FO;
+        mask() = AI | CM;
+    }
+
+    // Adds one area to area_table; false when the table is full.
+    int new_entry() {
+        if (e.area_table_count >= kTableMax) return -1;
+        const int k = e.area_table_count++;
+        e.area_table[k] = g1_area<M>{};
+        return k;
+    }
+
+    // Step 4: the current position's areas open the table.
+    void table_start() {
+        for (auto& t : e.area_table) t = g1_area<M>{};
+        e.area_table_count = 0;
+        const int na = me_narea(R63) < 2 ? me_narea(R63) : 2;
+        for (int i = 0; i < na; ++i) {
+            const int k = new_entry();
+            const M A = X63.me_masks[i];
+            g1_area<M>& t = e.area_table[k];
+            t.points = A;
+            if (i < me_nsure(R63)) {
+                t.sure |= bit<M>(T::target_index);
+                x.SA0 = A;
+                if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, Mk(3) | SA)) e.small_sure |= A;
+            } else if (i < me_nmain(R63) && (Mk(2) & X63.me_masks[2 + i])) {
+                t.main |= bit<M>(T::target_index);
+                x.MA0 = A;
+            } else {
+                t.other |= bit<M>(T::target_index);
+            }
+        }
+    }
+
+    // Step 5: the eye space of the current position and the candidates around it.
+    void space_start() {
+        if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || within(X63.me_masks[0], v.small_areas)))
+            e.eye_space = def_area(e);
+        else e.eye_space = Mk(8);
+        const M ES = e.eye_space;
+        e.eye_space_adj = outside_adj(ES);
+        e.eye_space_ring = diag(ES) & ~ES;
+        each_string(e, 1, [&](const b_gamt<M>& d, int r) {
+            if (!(d.adjacent & ES)) return;
+            e.eye_space_adj |= d.string;
+            e.eye_space_ring |= e.cand_eval[r].ladder_hits;
+        });
+        M GU = ES | e.eye_space_adj | e.eye_space_ring | e.link_moves, GW = 0;
+        each_string(e, 0, [&](const b_gamt<M>& a, int r) {
+            if (a.string & v.ladder_strings) {
+                if (a.string & GU) GU |= e.cand_eval[r].ladder_pts;
+            } else if (!(a.string & att_inner(e)) && (a.ring2 & ES & ~Mk(18))) {
+                GU |= a.adjacent;
+                if (!(a.adjacent & ~bad)) GW |= a.adjacent;
+            }
+        });
+        mask() = ES | e.eye_space_adj | GU;
+        const M old_def = def_area(e);
+        def_area(e) |= ES;
+        att_area(e) &= ~(ES | old_def);
+        M GA = 0;
+        for (int p : points(GW)) {
+            if (has(E, p)) {
+                if (N(p) & E) mask() |= N(p) & ~bad;
+                else GA |= N(p) & v.lib2 & SD;
+            } else if (has(SD & v.atari, p)) {
+                const b_gamt<M>* t = node_string(e, p);
+                if (t) mask() |= t->libs & ~bad;
+            }
+        }
+        for (int q : points(GA)) {
+            const b_gamt<M>* t = node_string(e, q);
+            if (t) mask() |= t->libs & ~bad;
+        }
+        mask() |= e.link_moves | (v.kos_att & X63.ladder_hits);
+        if (me_narea(R63) >= 2) {
+            const M A0 = X63.me_masks[0] | X63.me_masks[2] | X63.me_masks[4];
+            const M A1 = X63.me_masks[1] | X63.me_masks[3] | X63.me_masks[5];
+            if (!(A0 & A1) || (!(A0 & TGA) && !(A1 & TGA))) {
+                path_test(X63.me_masks[2], X63.me_masks[3]);
+                mask() |= e.link_moves;
+            }
+        }
+    }
+
+    // Step 6: the eye analysis of every tried candidate of the mask.
+    void analyse() {
+        e.me_done = 0;
+        const int d = e.depth;
+        for (int k = 0; k < s.n; ++k) {
+            const int a = s.list[k];
+            if (!has(mask(), a)) continue;
+            const b_gamt<M>* t = trial_string(e, a, a);
+            if (!t) continue;  // untried: no position to analyse, the candidate stays
+            const b_gamt<M>* t61 = trial_string(e, a, T::target_index);
+            bool drop = t61 && t61->nstone >= 2 && t61->nlib < 2;
+            if (!drop && t->ncapt == 0)
+                drop = (has(v.enc_gaps[0], a) && (N(a) & v.enc_gaps[0])) ||
+                       has(v.ladder_strings2 & v.marked_libs[0] & v.shared_libs[0], a);
+            if (!drop && d >= 2 && cnt(t->captured) >= 3 && e.move_seq[d - 2] < 0 &&
+                !(e.plies[d - 2].cand_mask & t->captured))
+                drop = true;
+            if (!drop && has(v.ladder_strings2, a) && me_nmain(R63) > 0 &&
+                (t->string & ~bit<M>(a) & X63.me_masks[2] & ~v.ladder_strings))
+                drop = true;
+            if (drop) {
+                mask() &= ~bit<M>(a);
+                continue;
+            }
+            mechk(e, a);
+            e.me_done |= bit<M>(a);
+        }
+    }
+
+    // Removes area i of candidate a's record.
+    void delete_area(int a, int i) {
+        me_record<M>& R = e.eye_info[a];
+        candval_t<M>& X = e.cand_eval[a];
+        if (i == 0) {
+            X.me_counts[0] = X.me_counts[1];
+            X.me_counts[2] = X.me_counts[3];
+            X.me_masks[0] = X.me_masks[1];
+            X.me_masks[2] = X.me_masks[3];
+            X.me_masks[4] = X.me_masks[5];
+        }
+        X.me_counts[1] = X.me_counts[3] = 0;
+        X.me_masks[1] = X.me_masks[3] = X.me_masks[5] = 0;
+        R.eyes_final -= 1;
+        R.eyes_listed -= 1;
+        if (R.eyes_used > 0) R.eyes_used -= 1;
+    }
+
+    // Step 7: areas that another candidate makes better are pruned.
+    void prune() {
+        const M done = v.tried & e.me_done;
+        for (M ma = done; ma;) {
+            const int a = high(ma);
+            ma &= ~bit<M>(a);
+            const me_record<M>& Ra = e.eye_info[a];
+            if (!(me_m(Ra, 9) & N(a) & me_m(Ra, 15))) continue;
+            for (int i = 0; i < me_nmain(Ra) && i < 2 && i < me_narea(Ra);) {
+                const M AJ = e.cand_eval[a].me_masks[i];
+                bool del = false;
+                if (!(AJ == x.SA0 || AJ == x.MA0)) {
+                    for (M mb = done & ~bit<M>(a); mb && !del;) {
+                        const int b = high(mb);
+                        mb &= ~bit<M>(b);
+                        const me_record<M>& Rb = e.eye_info[b];
+                        if (me_rank2(Rb) < me_rank2(Ra) || me_rank1(Rb) < me_rank1(Ra)) continue;
+                        if (!AJ) {
+                            del = true;
+                            break;
+                        }
+                        const candval_t<M>& Xb = e.cand_eval[b];
+                        const int vi = e.cand_eval[a].me_counts[i];
+                        for (int j = 0; j < me_nmain(Rb) && j < 2 && j < me_narea(Rb); ++j) {
+                            const int vj = Xb.me_counts[j];
+                            if (vj > vi || !(vj < 256 || Xb.me_counts[2 + j] != 1)) continue;
+                            const M pj = Xb.me_masks[j];
+                            if (!within(pj, AJ)) continue;
+                            const M RM = AJ & ~pj;
+                            if (RM && (RM == (AJ & me_m(Ra, 29) & me_m(Rb, 1)) || RM == (AJ & att_area(e)))) {
+                                del = true;
+                                break;
+                            }
+                        }
+                    }
+                }
+                if (del) delete_area(a, i);
+                else ++i;
+            }
+        }
+    }
+
+    // Step 8: two-eye candidates and the merged area table.
+    void merge_table() {
+        const M done = v.tried & e.me_done;
+        for (M ma = done; ma;) {
+            const int a = high(ma);
+            ma &= ~bit<M>(a);
+            const me_record<M>& R = e.eye_info[a];
+            const candval_t<M>& X = e.cand_eval[a];
+            if (me_nsure(R) >= 2) {
+                e.two_eye_moves |= bit<M>(a);
+                ++x.NTWO;
+            }
+            for (int k = 0; k < me_narea(R) && k < 2; ++k) {
+                const M AW = X.me_masks[k];
+                int at = -1;
+                for (int t = 0; t < e.area_table_count && at < 0; ++t) {
+                    const g1_area<M>& en = e.area_table[t];
+                    if (!(en.points & AW)) continue;
+                    const bool fits = k < me_nsure(R) ? en.sure != 0 : (k >= me_nmain(R) || en.main != 0);
+                    if (fits) at = t;
+                }
+                if (at < 0) at = new_entry();
+                if (at < 0) continue;  // table full: the area stays out of it
+                g1_area<M>& en = e.area_table[at];
+                if (k < me_nsure(R)) en.sure |= bit<M>(a);
+                else if (k < me_nmain(R) && (me_m(R, 2) & X.me_masks[2 + k])) en.main |= bit<M>(a);
+                else en.other |= bit<M>(a);
+                en.points |= AW;
+            }
+        }
+        if (!(e.cur_ply.flags & (std::int32_t{1} << 31))) e.two_eye_moves &= ~v.kos_att;
+
+        auto& tab = e.area_table;
+        int& count = e.area_table_count;
+        for (int t = 0; t < count; ++t) tab[t].adj = outside_adj(tab[t].points);
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (int i = 0; i < count && !merged; ++i)
+                for (int j = i + 1; j < count && !merged; ++j) {
+                    g1_area<M>& A = tab[i];
+                    const g1_area<M>& B = tab[j];
+                    if (!(A.points & (B.points | B.adj))) continue;
+                    if (!((A.sure && B.sure) || (A.main && B.main) || (A.other && B.other))) continue;
+                    const bool plain = !A.sure && !A.main && !B.sure && !B.main;
+                    A.sure |= B.sure;
+                    A.main |= B.main;
+                    A.points |= B.points;
+                    if (plain) A.other |= B.other;
+                    A.adj = outside_adj(A.points);
+                    for (int k = j; k + 1 < count; ++k) tab[k] = tab[k + 1];
+                    tab[--count] = g1_area<M>{};
+                    merged = true;
+                }
+        }
+        for (int t = 0; t < count; ++t) {
+            g1_area<M>& en = tab[t];
+            en.adj = outside_adj(en.points);
+            en.ring = outside_ring(en.points);
+            if (en.sure) {
+                x.SURE |= en.points;
+                ++x.NSURE;
+            } else if (en.main) {
+                x.MAINP |= en.points;
+                ++x.NMAIN;
+            } else {
+                x.OTHERP |= en.points;
+            }
+        }
+    }
+
+    // Step 9: the shape probe of the current position's main areas.
+    void probe() {
+        e.edge_eye_moves = 0;
+        x.PROBE = 0;
+        for (int i = 0; i < me_nmain(R63) && i < me_narea(R63) && i < 2; ++i) {
+            if (X63.me_counts[2 + i] < 3) continue;
+            const M A = X63.me_masks[i];
+            if (!(A & ~v.small_areas) || !(A & ~Mk(35)) || !(A & ~SA)) continue;
+            if (!(Mk(2) & X63.me_masks[2 + i])) continue;
+            const int n = cnt(A);
+            int CNT = 0, CE = 0;
+            bool stopped = false;
+            for (int p : points(A)) {
+                if (has(v.touch_nolib[1], p) && (D(p) & SA & ~A)) {
+                    stopped = true;
+                    break;
+                }
+                if (has(Mk(29), p) || (N(p) & att_area(e))) ++CNT;
+                if (has(e.me_done & Mk(6), p) && within(N(p), A | SD)) ++CE;
+            }
+            if (A & e.me_done & Mk(12) & e.line2_pts & ~v.ladder_strings2) e.edge_eye_moves |= A;
+            if (stopped || n - CNT < 3) continue;
+            bool accept = false;
+            if (n >= 10) {
+                accept = true;
+            } else if (CE > 0 && CNT == 0) {
+                accept = true;
+                x.PROBE = 4;
+            } else {
+                getpa(e, A, A);
+                const int code = pfchk(e, T::current, n, A);
+                if (code >= 0 && ((code >> 2) & 3) == 1) {
+                    accept = true;
+                    x.PROBE = 4;
+                } else if (code >= 0 && (code & 0xf) != 0xa) {
+                    accept = (A & ~e.cur_ply.excluded) != 0;
+                }
+                if (code >= 0 && (code & 0xff) == 0xaa) X63.small_after |= A;
+                // The lookup's outcome class is kept above the probe's own
+                // bits: its value 4 is not an accepted shape.
+                if (accept) x.PROBE |= e.pf_flags << 8;
+            }
+            if (!accept) continue;
+            const M ext = X63.me_masks[2 + i], outer = X63.me_masks[4 + i];
+            if (within(nbrs(ext & SD) & SA, ext | outer | A | v.enc_wall[0]) && (A & x.SA0)) {
+                e.eye_space = A;
+                e.two_eye_moves |= bit<M>(T::target_index);
+            }
+            break;
+        }
+    }
+
+    // Step 10, shape test of candidate a's area A (value after the move).
+    // Returns 0 reject, 1 accept, 2 accept with mark.
+    int shape_test(int a, M A, bool& ay) {
+        const me_record<M>& R = e.eye_info[a];
+        const candval_t<M>& X = e.cand_eval[a];
+        const b_gamt<M>& ts = TA(a);
+        const b_gamt<M>& P = TP(a);
+        const M SURV = SA & ~ts.captured & ~X.ladder_strs;
+        const M m15 = me_m(R, 15), m18 = me_m(R, 18), m21 = me_m(R, 21), m14 = me_m(R, 14);
+        M HX = 0, H0 = e.region_mask;
+        int HW = 0, SM = 0;
+        const M attA = A & P.stones[0];
+        for (int p : points(A)) {
+            if (within(N(p), A | P.stones[1]) && (!has(m15, p) || has(m18, p))) {
+                HX |= bit<M>(p);
+                H0 &= N(p) | bit<M>(p) | D(p);
+                if (has(P.empty, p) && !((N(p) | D(p)) & attA)) ++HW;
+            }
+            if (has(m21 & ~m15, p) && (N(p) & X.tgroup_copy)) ++SM;
+            if (has(SURV & v.touch_nolib[1], p) && (D(p) & SURV & ~A)) return 0;
+        }
+        const int n = cnt(A);
+        int res;
+        if (H0) {
+            if (HW == 0) res = 0;
+            else if (HW >= 5) res = 2;
+            else if (HW >= 3) res = within(HX, m14) ? 0 : 2;
+            else res = (within(HX, H0) || within(HX, m14)) ? 0 : (HW == 2 ? 2 : 1);
+        } else {
+            res = SM < 2 ? (n >= 10 ? 1 : 0) : 2;
+        }
+        if (res == 2) {
+            x.PROBE = 4;
+            if (SM >= 3 || !H0) ay = true;
+        }
+        return res;
+    }
+
+    // Step 10: the case of the node and its eye space.
+    void choose_case() {
+        const b_gamt<M>* below = e.gamt_cur > e.gamt ? e.gamt_cur - 1 : nullptr;
+        if (e.depth >= 2 && below && below->nstone == 0) {
+            e.g1_case = 1;
+            return;
+        }
+        if (x.NMAIN == 0 && x.NSURE == 0) {
+            e.g1_case = 8;
+            e.eye_space = Mk(10);
+            return;
+        }
+        int best = -1, bestj = -1;
+        M AV = 0, AY = 0;
+        const M M1 = Mk(1), M35 = Mk(35);
+        for (int k = 0; k < s.n; ++k) {
+            const int a = s.list[k];
+            if (!has(mask(), a) || !has(e.me_done, a)) continue;
+            const me_record<M>& R = e.eye_info[a];
+            if (me_nmain(R) < 1) continue;
+            const candval_t<M>& X = e.cand_eval[a];
+            const b_gamt<M>& ts = TA(a);
+            const M CT = bit<M>(a) | ((X.ladder_strs | ts.captured) & SA) | (N(a) & ~SD) |
+                         (X.cnn_cand & ~v.cnn_cand[1]) | (me_m(R, 1) & ~M1);
+            int j = -1;
+            for (int i = 0; i < me_nmain(R) && i < me_narea(R) && i < 2; ++i) {
+                const M A = X.me_masks[i];
+                if (!((A | X.me_masks[2 + i] | X.me_masks[4 + i]) & CT)) continue;
+                if (X.me_counts[2 + i] < 3) continue;
+                if (!(A & ~v.small_areas) || !(A & ~M35)) continue;
+                if (!A && def_area(e)) continue;
+                if (has(v.forbid_area & v.small_areas, a) && X.me_counts[2 + i] == X63.me_counts[2 + i] - 1) continue;
+                const bool ok =
+                    (A & ts.captured) || (A & X.ladder_strs & SA & N(a)) ||
+                    ((has(SA, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
+                     !(A & v.atari & v.touch_nolib[1]) && !(A & v.touch_nolib[1] & v.ladder_strings & v.lib2) &&
+                     (X.me_masks[2 + i] & me_m(R, 2)));
+                if (ok) {
+                    j = i;
+                    break;
+                }
+            }
+            if (j < 0) continue;
+            const M A = X.me_masks[j];
+            const int val = X.me_counts[j];
+            if (best >= 0) {
+                const int bval = e.cand_eval[best].me_counts[bestj];
+                if (A == AV && !(AV & (bit<M>(a) | bit<M>(best)))) {
+                    if (val < bval) {
+                        best = a;
+                        bestj = j;
+                    }
+                    continue;
+                }
+                if (val > bval || (val == bval && (x.PROBE & 4))) continue;
+            }
+            bool ay = false;
+            if (shape_test(a, A, ay) == 0) continue;
+            if (ay) AY |= bit<M>(a);
+            if ((x.PROBE & 4) || best < 0 || val != e.cand_eval[best].me_counts[bestj]) {
+                const M oldAV = AV;
+                best = a;
+                bestj = j;
+                AV = A;
+                const M m9 = me_m(R, 9);
+                if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
+                if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
+                    getpab(e, m9 | bit<M>(a), bit<M>(a));
+                    AV |= e.flood_set;
+                }
+            }
+        }
+        if (AY && (AV & (v.outer_areas | v.outside_areas))) {
+            e.g1_case = 1;
+            e.eye_space = AV;
+        } else if (e.two_eye_moves & ~bit<M>(T::target_index)) {
+            e.g1_case = 2;
+            e.eye_space = x.SURE;
+        } else {
+            e.g1_case = 1;
+            if (AV && (x.PROBE & 4)) e.eye_space = AV;
+            else if (e.two_eye_moves == bit<M>(T::target_index)) {
+            } else if (AV) e.eye_space = x.SURE | AV;
+            else {
+                e.g1_case = 8;
+                e.eye_space = x.SURE | x.MAINP | x.OTHERP;
+            }
+        }
+    }
+
+    // Step 11: the eye-space region, its neighbours and its ring.
+    void region() {
+        M& ES = e.eye_space;
+        ES &= e.region_mask & ~att_area(e);
+        const M M21 = Mk(21), M22 = Mk(22);
+        for (M m = M21 & ~ES; m;) {
+            const int p = high(m);
+            m &= ~bit<M>(p);
+            if ((N(p) & ES) && (N(p) & E & ~ES & (M21 | M22))) ES |= bit<M>(p);
+        }
+        x.FD = 0;
+        if (e.g1_case == 8 && cnt(ES) < 6 && (def_area(e) & ~ES)) {
+            const M DA = def_area(e);
+            const M seed = x.SURE & DA & ES;
+            M F1 = 0;
+            if (seed) {
+                getpab(e, DA, seed);
+                F1 = e.flood_set;
+            }
+            const M rest = DA & ~(F1 | ES);
+            if (rest & TGA) {
+                getpab(e, rest, rest & TGA);
+                x.FD = e.flood_set;
+                ES |= x.FD;
+            } else if (F1 & ~ES) {
+                ES |= F1;
+            } else if (v.open_area[0] & SA & ~DA) {
+                M some = 0, all = 0;
+                each_string(e, 0, [&](const b_gamt<M>& a, int) {
+                    if (!(a.string & v.open_area[0] & v.touch_nolib[1])) return;
+                    all |= a.string;
+                    if (a.adjacent & s.DS & ~TG) some |= a.string;
+                });
+                if (some) ES |= some;
+                else if (all) ES |= all;
+                else ES |= DA;
+            }
+        }
+        e.eye_space_adj = outside_adj(ES);
+        e.eye_space_ring = outside_ring(ES);
+        M& ring = e.eye_space_ring;
+        if (e.g1_case != 2) {
+            for (int p : points(ring & SA & (v.atari | v.ladder_strings))) {
+                const b_gamt<M>* t = node_string(e, p);
+                if (!t) continue;
+                if (e.g1_case == 1 && (!has(v.touch[1], p) || ((t->ring2 & ES & E) && cnt(ES) >= 9))) continue;
+                if (t->nlib == 1) ring |= t->libs;
+                else ring |= e.cand_eval[t->repr].ladder_pts;
+            }
+        }
+        if (e.g1_case == 8) {
+            M C = 0;
+            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1])) C |= N(p) & e.eye_space_adj & SD & v.lib2;
+            each_string(e, 0, [&](const b_gamt<M>& a, int) {
+                if (a.nlib > 3 || !(a.adjacent & C) || (a.string & (ES | v.enc_wall[0]))) return;
+                ring |= a.libs & ~v.cnn[0] & v.ladder_strings2 & v.shared_libs[0];
+            });
+        }
+        each_string(e, 1, [&](const b_gamt<M>& d, int) {
+            if (d.nlib != 1 || (d.string & (e.eye_space_adj | ring))) return;
+            if ((d.libs & ring) && (d.adjacent & SA & ~v.enc_wall[0])) ring |= d.string;
+        });
+    }
+
+    // Step 12: what the attacker strings in the eye space reach, and the mask.
+    void reach(M old_space) {
+        M& ES = e.eye_space;
+        M LT = 0, LS = 0, LR = 0;
+        M seen = 0;
+        for (int q : points(((att_area(e) & old_space) | ES) & SA)) {
+            const b_gamt<M>* t = node_string(e, q);
+            if (!t || (t->string & seen)) continue;
+            seen |= t->string;
+            const M lp = e.cand_eval[t->repr].ladder_pts;
+            if (!(t->string & v.ladder_strings) && !(t->adjacent & v.ladder_strings)) LT |= t->libs & ~bad;
+            if (t->libs & ~ES) {
+                const M part = lp & t->adjacent & ~bad;
+                if (part) {
+                    LT |= part;
+                } else {
+                    LS |= t->libs;
+                    LT |= lp;
+                }
+            }
+            LR |= t->adjacent;
+        }
+        for (int guard = 0; guard < T::W; ++guard) {
+            const M NB = nbrs(LS & E);
+            LT |= NB & ~bad & nbrs(LS & v.ladder_strings2);
+            bool again = false;
+            for (int q : points(NB & SA & ~ES & ~v.enc_wall[0])) {
+                const b_gamt<M>* t = node_string(e, q);
+                if (!t || (t->string & ES)) continue;
+                ES |= t->string;
+                if (!(t->libs & ~bad)) {
+                    LS |= t->libs;
+                    again = true;
+                } else {
+                    LT |= t->libs;
+                }
+            }
+            if (!again) break;
+        }
+        x.LR = LR;
+        if (LT) {
+            e.eye_space_adj |= LT;
+        } else if (e.g1_case == 8) {
+            const M NB = nbrs(LR & E);
+            M LR2 = 0;
+            for (int q : points(LR & SD)) {
+                const b_gamt<M>* t = node_string(e, q);
+                if (!t) continue;
+                if (t->string & v.ladder_strings) LR2 |= e.cand_eval[t->repr].ladder_hits;
+                else if ((t->adjacent & ES) && (t->libs & v.ladder_strings2)) LR2 |= t->adjacent;
+            }
+            x.LR = LR2;
+            e.eye_space_adj |= (NB | LR2) & ~bad;
+        }
+        e.eye_space_adj &= ~ES;
+
+        M drop = 0;
+        for (int p : points(e.eye_space_adj & ~e.cur_ply.excluded)) {
+            if (has(v.shared_libs[1], p) || (N(p) & SA & ~v.enc_area[0])) continue;
+            const int qe = has(e.edge_pts, p) ? low(e.edge_pts & N(p) & ES & e.me_done) : -1;
+            bool d;
+            if (qe >= 0) {
+                d = within(N(p), E) && has(v.enc_area[0], p) && has(E, qe) && (N(qe) & SA & ES);
+            } else {
+                const int q = low(v.shared_libs[1] & N(p) & ES);
+                d = q >= 0 && (N(q) & SA & ~v.enc_area[0]);
+            }
+            if (d) drop |= bit<M>(p);
+        }
+        e.eye_space_adj &= ~drop;
+
+        mask() = e.eye_space_adj | ES | e.eye_space_ring | (v.kos_att & X63.ladder_hits);
+        const M QP = e.cur_ply.question_points;
+        if (mask() & QP) {
+            const M Q = e.region_mask & ~QP & ~SD;
+            getpab(e, Q, (e.goal_mask | TGA) & Q);
+            mask() &= e.flood_set | e.flood_adj | e.flood_ring2;
+        }
+    }
+
+    // Step 13: candidates that come back, and cuts.
+    void corrections() {
+        const M M1 = Mk(1), M3 = Mk(3), M9 = Mk(9), M18 = Mk(18), M19 = Mk(19), M21 = Mk(21), M22 = Mk(22);
+        const M around = e.eye_space_ring | e.eye_space_adj | e.link_moves;
+        x.CUTS = 0;
+        for (int k = 0; k < s.n; ++k) {
+            const int a = s.list[k];
+            const M r = bit<M>(a);
+            const me_record<M>& R = e.eye_info[a];
+            const candval_t<M>& X = e.cand_eval[a];
+            const b_gamt<M>& ts = TA(a);
+            if (!(mask() & r)) {
+                bool back = (!has(v.ladder_strings2, a) && (N(a) & e.eye_space_ring & E) && (M3 & ts.libs)) ||
+                            (has(v.kos_att, a) && (mask() & ~r & me_m(R, 1) & ~M1));
+                if (!back) {
+                    if (e.g1_case == 2)
+                        back = (me_m(R, 9) & X.tgroup_adj_copy & ~TGA) || (me_m(R, 18) & ~M18) || (me_m(R, 19) & ~M19);
+                    else
+                        back = (e.g1_case != 1 && (me_m(R, 1) & ~r & ~M1 & around)) ||
+                               (X.eye_areas2 & ~v.forbid_area & around);
+                }
+                if (back) mask() |= r;
+                continue;
+            }
+            const M EA = N(a) & E & v.enc_area[0];
+            if (has(v.enc_cuts[0], a) && (X.cnn_cand & N(a) & e.line2_pts)) {
+                x.CUTS |= X.cnn_cand & N(a) & e.line2_pts;
+            } else if (has(M21, a) && EA && (N(a) & SA & v.open_area[0] & ~M9)) {
+                mask() &= ~EA;
+            } else if (has(M22, a) && (N(a) & M21 & v.enc_area[0]) && (N(a) & SA & v.open_area[0] & ~M9)) {
+                const b_gamt<M>* q = node_string(e, low(N(a) & SA & v.open_area[0]));
+                if (q && (q->libs & N(a))) {
+                    mask() &= ~(N(a) & M21 & v.enc_area[0]);
+                    x.CUTS |= r;
+                }
+            }
+        }
+        if (v.enc_wall[1]) mask() &= Mk(34);
+    }
+
+    // Step 14: candidates that keep the most goal strings in their group.
+    void goals() {
+        M bestGH = 0;
+        bool have = false;
+        for (M m = e.me_done; m;) {
+            const int a = high(m);
+            m &= ~bit<M>(a);
+            const me_record<M>& R = e.eye_info[a];
+            if (e.goal_mask & ~me_m(R, 1)) {
+                mask() &= ~bit<M>(a);
+                continue;
+            }
+            const M GH = e.goal_mask & ~(v.enc_wall[1] | Mk(2)) & me_m(R, 2);
+            if (!GH) continue;
+            if (have && GH == bestGH) {
+                e.goal_moves |= bit<M>(a);
+            } else if (!have || within(bestGH, GH)) {
+                e.goal_moves = bit<M>(a);
+                bestGH = GH;
+                have = true;
+            }
+        }
+        if (e.goal_moves) {
+            e.g1_case = 8;
+            e.two_eye_moves &= e.goal_moves;
+            mask() |= e.goal_moves;
+        }
+    }
+
+    // Step 15: a posed sub-problem keeps the candidates on the goal's side.
+    void question_scope() {
+        const M QP = e.cur_ply.question_points, QS = e.cur_ply.question_strings;
+        if (!QP) return;
+        M QY = QS;
+        for (int p : points(QP & E & e.edge_pts)) {
+            if (N(p) & e.line2_pts & QS) QY |= bit<M>(p);
+        }
+        const M area = e.region_mask & ~QY;
+        const M seed = (e.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
+        getpab(e, area, seed);
+        mask() &= (E & e.flood_adj) | e.flood_set;
+    }
+
+    // Step 16: marked candidates inside the eye space.
+    void marks() {
+        x.MK = 0;
+        const M M3 = Mk(3);
+        if (!(e.eye_space & M3) || !(e.eye_space & Mk(12))) return;
+        for (int k = 0; k < s.n; ++k) {
+            const int a = s.list[k];
+            if (!has(e.eye_space & ~M3, a) || ladder_threats(e)[a]) continue;
+            const candval_t<M>& X = e.cand_eval[a];
+            const M NM = N(a) & M3;
+            bool mk = false;
+            if (!NM) {
+                mk = true;
+            } else if (NM & E) {
+                const int q = low(NM & E);
+                if (!(NM & E & ~bit<M>(q)) && !has(X.cnn_cand, q) && !(N(q) & SA & e.cand_eval[q].me_pts)) mk = true;
+            } else {
+                const int q = low(NM & SA);
+                if (q >= 0 && !has(X.me_pts, q)) mk = true;
+            }
+            if (mk) x.MK |= bit<M>(a);
+        }
+    }
+};
+
+}  // namespace
+
+template <class Mw>
+requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g1_eye<Mw>& x) {
+    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    x = g1_eye<M>{};
+    space_ctx c(e, s, x);
+    c.two_eyes();     // 1.-3.
+    c.table_start();  // 4.
+    c.space_start();  // 5.
+    c.analyse();      // 6.
+    c.prune();        // 7.
+    c.merge_table();  // 8.
+    c.probe();        // 9.
+    c.choose_case();  // 10.
+    const M old_space = e.eye_space;
+    c.region();          // 11.
+    c.reach(old_space);  // 12.
+    c.corrections();     // 13.
+    c.goals();           // 14.
+    c.question_scope();  // 15.
+    c.marks();           // 16.
+}
+
+template void gamval1_eye_space<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&, g1_eye<std::uint64_t>&);
+
+}  // namespace tsucore

@@ -1,0 +1,204 @@
+// Node census: one pass over the region indexes of the position on top of the
+// move stack, then eyes, kos and gap pairs by mask arithmetic. Allocation-free.
+#include "solver_core/position/census.h"
+
+#include <cstring>
+
+#include "solver_core/core/mask.h"
+
+namespace tsucore {
+
+namespace {
+
+// prnerr codes of the census.
+constexpr int kCensusNoPosition = 201;  // no start position on the move stack
+constexpr int kCensusNoString = 202;    // a stone without a string record
+
+// Whole-object copy of a field (arrays included).
+template <class T>
+void copy_field(T& dst, const T& src) {
+    std::memcpy(&dst, &src, sizeof(T));
+}
+
+// Points that are never eyes, kos or gap points: frame marks, and at 64 bits
+// also the kind-6 marks and both sides' safe points.
+template <class M>
+M no_shape_points(const tsuobj<M>& e) {
+    if constexpr (width<M>::is64) return e.kind3_pts | e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
+    else return e.kind3_pts;
+}
+
+// Liberty count of a listed string on index i of side `side`. The marked
+// pseudo-strings (and at 64 bits a string touching its side's safe points) never
+// run short of liberties; at 64 bits a string on a class-3 or class-6 point has
+// one liberty more than it shows.
+template <class M>
+int liberty_count(const tsuobj<M>& e, const b_gamt<M>& s, int i, int side) {
+    using T = width<M>;
+    if constexpr (T::is64) {
+        if ((s.string & T::marked_bits) || (s.string & e.safe_pts[side])) return T::W;
+        return cnt(s.libs) + ((s.string & (e.class6_pts | e.class3_pts)) ? 1 : 0);
+    } else {
+        if (i == T::kind4_index) return T::W;
+        return cnt(s.libs);
+    }
+}
+
+}  // namespace
+
+template <class M>
+void clrvald(tsuobj<M>& e) {
+    vald_t<M>& v = e.vald;
+    decltype(v.cnn_cand) cnn_cand;
+    decltype(v.saved_marked) saved_marked;
+    decltype(v.saved_enc) saved_enc;
+    copy_field(cnn_cand, v.cnn_cand);
+    copy_field(saved_marked, v.saved_marked);
+    copy_field(saved_enc, v.saved_enc);
+    const M eval_moves = v.eval_moves, eval_moves2 = v.eval_moves2;
+    std::memset(&v, 0, sizeof v);
+    copy_field(v.cnn_cand, cnn_cand);
+    copy_field(v.saved_marked, saved_marked);
+    copy_field(v.saved_enc, saved_enc);
+    v.eval_moves = eval_moves;
+    v.eval_moves2 = eval_moves2;
+}
+
+template <class M>
+void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_identity_t<M> stones0,
+             std::type_identity_t<M> stones1, std::type_identity_t<M> atari, std::type_identity_t<M> single_libs) {
+    if (cand < 0 || cand >= width<M>::cand_records) return;
+    candval_t<M>& r = e.cand_eval[cand];
+    const M att_eye = (stones1 & atari) | (stones0 & ~atari);  // walls of an attacker eye
+    const M def_eye = (stones0 & atari) | (stones1 & ~atari);  // walls of a defender eye
+    for (int p : points(empty & ~no_shape_points(e))) {
+        const M n = e.adj_mask[p];
+        if (n & empty) continue;
+        if ((n & ~att_eye) == 0) {
+            r.eyes_att |= bit<M>(p);
+        } else if ((n & ~def_eye) == 0) {
+            r.eyes_def |= bit<M>(p);
+        } else if (has(single_libs, p)) {
+            // Ko: the lone liberty of a single stone in atari, inside one side's stones.
+            if ((n & ~stones1) == 0) {
+                r.kos_def |= bit<M>(p);
+                ++r.nkos_def;
+            } else if ((n & ~stones0) == 0) {
+                r.kos_att |= bit<M>(p);
+                ++r.nkos_att;
+            }
+        }
+    }
+}
+
+template <class M>
+void gamvalp(tsuobj<M>& e) {
+    using T = width<M>;
+    constexpr M pseudo = ~M{0} << T::target_index;  // target and marked pseudo-strings
+
+    clrvald(e);
+    std::memset(e.cand_eval, 0, sizeof e.cand_eval);
+    if (!e.gamt_cur || e.gamt_count < 0 || e.gamt_count >= T::map_levels) prnerr(e, kCensusNoPosition);
+
+    vald_t<M>& v = e.vald;
+    const b_gamt<M>& top = *e.gamt_cur;
+    v.stone[0] = e.region_mask & top.stones[0];
+    v.stone[1] = e.region_mask & top.stones[1];
+    v.empty = top.empty;
+    e.cur_strings = e.string_map[e.gamt_count];
+    e.cur_stones = top.stones[0] | top.stones[1];
+
+    // Strings, each listed once at its lowest index, or at its pseudo index when
+    // it holds the target or a marked string.
+    M visited = 0;
+    M seen = 0, shared = 0, single = 0;
+    for (int i : points(e.cur_stones)) {
+        if (has(visited, i)) continue;
+        b_gamt<M>* s = node_string(e, i);
+        if (!s) prnerr(e, kCensusNoString);
+        if (i < T::target_index && (s->string & pseudo)) continue;
+        const int side = has(top.stones[0], i) ? 0 : 1;
+        s->repr = i;
+        v.reps |= bit<M>(i);
+        v.side_reps[side] |= bit<M>(i);
+        e.string_list[v.nstrings++] = i;
+        e.side_lists[side][v.side_count[side]++] = i;
+        s->libs = top.empty & s->adjacent;
+        s->nlib = liberty_count(e, *s, i, side);
+        if (s->nlib == 1) {
+            v.atari |= s->string;
+            shared |= s->libs & seen;
+            seen |= s->libs;
+            if (s->nstone == 1) single |= s->libs;
+        }
+        if (s->nlib <= 2) v.lib2 |= s->string;
+        if (s->nlib <= 3) v.lib3 |= s->string;
+        visited |= s->string;
+        if (s->nstone > 1) v.multi[side] |= s->string;
+    }
+
+    // Eyes and kos of the current position; a liberty shared by two strings in
+    // atari is no ko.
+    candval_t<M>& cur = e.cand_eval[T::current];
+    setksts(e, T::current, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
+    v.nkos[0] = cur.nkos_def;
+    v.nkos[1] = cur.nkos_att;
+    v.kos_def = cur.kos_def;
+    v.kos_att = cur.kos_att;
+
+    // Gap pairs: p next to sound defender stones with one empty neighbour q, and
+    // q otherwise closed by sound attacker stones: the defender's one-point gap.
+    const M def_sound = top.stones[1] & ~v.atari;
+    const M att_sound = top.stones[0] & ~v.atari;
+    const M taken = cur.kos_def | cur.kos_att | cur.eyes_def | cur.eyes_att | no_shape_points(e);
+    for (int p : points(v.empty & ~taken)) {
+        const M a = e.adj_mask[p];
+        const M open = a & v.empty;
+        if (!one(open) || (a & ~(v.empty | def_sound))) continue;
+        const int q = low(open);
+        if (e.adj_mask[q] & ~bit<M>(p) & ~att_sound) continue;
+        v.gap_pair[0] |= bit<M>(p);
+        v.gap_pair[1] |= bit<M>(q);
+    }
+
+    // Marked strings.
+    if constexpr (T::is64) {
+        for (int k = 0; k < 2; ++k) {
+            const b_gamt<M>* m = node_string(e, marked_index_of<M>(k));
+            if (!m) continue;
+            v.marked[k] = m->string;
+            v.marked_libs[k] = m->libs;
+        }
+    } else {
+        if (const b_gamt<M>* m = node_string(e, T::kind4_index)) {
+            v.marked = m->string;
+            v.marked_libs = m->libs;
+        }
+    }
+
+    cur.atari = v.atari;
+    cur.lib2 = v.lib2;
+    if constexpr (T::is64) {
+        e.cand_eval[T::kind5_index].atari = v.atari;
+        e.cand_eval[T::kind5_index].lib2 = v.lib2;
+    } else {
+        // Goal strings of the defender in the current position.
+        for (int k = 0; k < v.side_count[1]; ++k) {
+            const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
+            if (!(s->string & e.goal_mask)) continue;
+            cur.goal_strings |= s->string;
+            cur.goal_adj |= s->adjacent;
+        }
+    }
+}
+
+template void clrvald(tsuobj<std::uint32_t>&);
+template void clrvald(tsuobj<std::uint64_t>&);
+template void gamvalp(tsuobj<std::uint32_t>&);
+template void gamvalp(tsuobj<std::uint64_t>&);
+template void setksts(tsuobj<std::uint32_t>&, int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                      std::uint32_t);
+template void setksts(tsuobj<std::uint64_t>&, int, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t,
+                      std::uint64_t);
+
+}  // namespace tsucore

@@ -1,0 +1,65 @@
+// Node census of the core solver: strings, liberties, ataris, eyes, kos and gap
+// pairs of the position on top of the move stack, into `vald` and `cand_eval`.
+#pragma once
+
+#include <type_traits>
+
+#include "solver_core/core/tsuobj.h"
+
+namespace tsucore {
+
+// Clears the node record, keeping cnn_cand, saved_marked, saved_enc,
+// eval_moves and eval_moves2 for their writers at this node.
+template <class M>
+void clrvald(tsuobj<M>& e);
+
+// Census of the current node: clears vald and every cand_eval record, lists the
+// strings (repr, libs and nlib of their records, cur_strings, string_list,
+// side_lists), marks ataris and short-liberty strings, then eyes, kos and gap
+// pairs of the current position (record W-1).
+template <class M>
+void gamvalp(tsuobj<M>& e);
+
+// The record of the string on index i in the censused position; null for no stone.
+template <class M>
+b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
+    return string_on<M>(e.cur_strings, e.cur_stones, i);
+}
+
+// Calls f(record, representative) for each string of a side in the censused
+// position, from the last listed to the first.
+template <class M, class F>
+void each_string(const tsuobj<M>& e, int side, F&& f) {
+    const int n = e.vald.side_count[side];
+    for (int k = (n < width<M>::W ? n : width<M>::W) - 1; k >= 0; --k) {
+        const int r = e.side_lists[side][k];
+        if (const b_gamt<M>* s = node_string(e, r)) f(*s, r);
+    }
+}
+
+// Adds the eyes and ko points of one position to cand_eval[cand]: an empty point
+// whose region neighbours are all sound stones of one side or caught stones of
+// the other is an eye; a lone liberty (single_libs) of a one-stone string in
+// atari, surrounded by one side's stones, is a ko point. An out-of-range cand
+// does nothing.
+template <class M>
+void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_identity_t<M> stones0,
+             std::type_identity_t<M> stones1, std::type_identity_t<M> atari, std::type_identity_t<M> single_libs);
+
+}  // namespace tsucore
+
+namespace tsuctl {
+using tsucore::clrvald;
+using tsucore::each_string;
+using tsucore::gamvalp;
+using tsucore::node_string;
+using tsucore::setksts;
+}  // namespace tsuctl
+
+namespace tsuctb {
+using tsucore::clrvald;
+using tsucore::each_string;
+using tsucore::gamvalp;
+using tsucore::node_string;
+using tsucore::setksts;
+}  // namespace tsuctb

@@ -1,0 +1,280 @@
+// Life-area check: safe defender strings, the eye areas they enclose, and
+// whether the target and the goal strings are part of a live structure.
+#include "solver_core/reading/lifearea.h"
+
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/census.h"
+#include "solver_core/position/movestack.h"
+
+namespace tsucore {
+
+namespace {
+
+constexpr std::int32_t kFlagKoLife = 0x80;      // ply flag: life rests on a ko
+constexpr std::uint32_t kFlagExact = 1u << 31;  // ply flag: the pass phase has ended
+
+// One area around the safe strings: eye space (in) or open space (out), the
+// strings around it, and its eye count (-1 once merged into another entry).
+template <class M>
+struct area_entry {
+    M in, out, g;
+    int c;
+};
+
+// Union of the string masks of the strings on the points of pts.
+template <class M>
+M strings_on(const tsuobj<M>& e, M pts) {
+    M u = 0;
+    for (int p : points(pts))
+        if (const b_gamt<M>* s = node_string(e, p)) u |= s->string;
+    return u;
+}
+
+// Merges entries into d while their strings meet d's strings through the merge
+// key, pass after pass; only entries whose count passes `take`.
+template <class M, class P>
+void merge_entries(area_entry<M>* a, int n, M key, P take) {
+    for (int d = 0; d < n; ++d) {
+        if (a[d].c < 0 || !take(a[d].c)) continue;
+        for (bool again = true; again;) {
+            again = false;
+            for (int x = 0; x < n; ++x) {
+                if (x == d || a[x].c < 0 || !take(a[x].c)) continue;
+                if (!(a[x].g & key & a[d].g)) continue;
+                a[d].in |= a[x].in;
+                a[d].out |= a[x].out;
+                a[d].g |= a[x].g;
+                a[d].c += a[x].c;
+                a[x].c = -1;
+                again = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+template <class M>
+void ikiarchk(tsuobj<M>& e) {
+    using T = width<M>;
+    constexpr int W = T::W;
+    constexpr int t = T::target_index;
+    vald_t<M>& v = e.vald;
+    const int dtm = e.defender_to_move;
+
+    e.lifearea_verdict = 0;
+    e.lifearea_pts = 0;
+    for (M& m : e.lifearea_masks) m = 0;
+    if (!e.cur_strings || !e.gamt_cur) return;
+
+    // 1. Target and goal stones; the safe strings start with the defender's
+    // marked wall (64-bit) or with nothing (32-bit, alive blocks kept aside).
+    const b_gamt<M>* tr = node_string(e, t);
+    M goal;
+    M safe;
+    M ab = 0;
+    if constexpr (T::is64) {
+        goal = e.goal_now;
+        safe = v.enc_wall[1];
+    } else {
+        goal = e.cand_eval[W - 1].goal_strings;
+        safe = 0;
+        ab = v.alive_blocks;
+    }
+    e.lifearea_pts = (tr ? tr->string : bit<M>(t)) | goal;
+
+    // 2. Defender strings, highest representative first: two liberties make a
+    // string safe, and so does atari when the capture is answered by an
+    // immediate recapture of the capturing string (a snapback-like shape).
+    int nko = 0;
+    M ko_strings = 0, ko_lib = 0;
+    for (M m = v.side_reps[1] & v.reps; m;) {
+        const int rep = high(m);
+        m &= ~bit<M>(rep);
+        if constexpr (T::is64)
+            if (has(safe, rep)) continue;
+        const b_gamt<M>* s = node_string(e, rep);
+        if (!s) continue;
+        if constexpr (!T::is64)
+            if (v.alive_adj & s->libs & v.cnn_cand[1]) ab |= s->string;
+        const M L = s->adjacent & v.empty;
+        const int nl = cnt(L);
+        if (nl >= 2) {
+            safe |= s->string;
+            continue;
+        }
+        if (nl != 1) continue;
+        const int p = low(L);
+        if (v.kos_def & L) {
+            if (has(e.lifearea_pts, rep)) {
+                ++nko;
+                ko_strings |= s->string;
+                ko_lib = L;
+            }
+            continue;
+        }
+        // The capture is legal (it takes s); a full move stack leaves s unsafe.
+        if (b_gamchk(e, p, 0) < 0) continue;
+        const bool lone = e.gamt_cur->nstone == 1;
+        const bool recapture = !lone && b_atari(e, p) >= 0;
+        b_gambwd(e);
+        if (recapture) safe |= s->string;
+    }
+
+    // 3. Ko: the target or a goal string lives only by a ko the attacker may take.
+    if (nko > 0 && dtm == 0) {
+        const b_gamt<M>* last = e.gamt_count > 0 ? e.gamt_cur : nullptr;
+        if (e.cur_ply.goal_side == 0 || (static_cast<std::uint32_t>(e.cur_ply.flags) & kFlagExact) || nko >= 2 ||
+            (last && (last->kou != 0 || last->point == T::pass_index))) {
+            e.lifearea_verdict = -1;
+            return;
+        }
+        e.cur_ply.flags |= kFlagKoLife;
+        e.cur_ply.excluded |= ko_lib;
+        safe |= ko_strings;
+    }
+
+    // 4. Everything that must live has to be safe.
+    if (within<M>(e.lifearea_pts, safe)) {
+        // 5. Areas around the safe strings.
+        M V, WL, KM;
+        if constexpr (T::is64) {
+            V = v.marked[1];
+            WL = v.enc_wall[1];
+            KM = safe & ~v.enc_wall[1];
+        } else {
+            V = v.alive_blocks;
+            WL = ab;
+            KM = safe & ~v.alive_blocks;
+        }
+        M open0, enc0, marked0;
+        if constexpr (T::is64) {
+            open0 = v.open_area[0];
+            enc0 = v.enc_area[0];
+            marked0 = v.marked[0];
+        } else {
+            open0 = v.open_area;
+            enc0 = v.enc_area;
+            marked0 = v.marked;
+        }
+
+        // 5.1 One entry per part that touches safe strings beyond V.
+        area_entry<M> a[W];
+        int n = 0;
+        M outside = 0;
+        const M area = e.region_mask & ~(safe | marked0);
+        for (M rest = area; rest && n < W;) {
+            getpab(e, rest, lowbit(rest));
+            const M F = e.flood_set;
+            const M adjF = e.flood_adj;
+            rest &= ~F;
+            if (!(adjF & safe & ~V)) {
+                outside |= F;
+                continue;
+            }
+            area_entry<M>& x = a[n++];
+            x.g = strings_on(e, adjF);
+            if (within<M>(adjF, safe)) {
+                x.in = F;
+                x.out = 0;
+                if (adjF & WL) x.c = 2;
+                else if (F & open0) x.c = within<M>(F, v.small_areas | enc0) ? 1 : 2;
+                else x.c = 0;
+            } else {
+                x.in = 0;
+                x.out = F;
+                x.c = 0;
+            }
+        }
+
+        int r = 2;
+        if (n > 0) {
+            // 5.3 and 5.4: eye areas merge with eye areas, open areas with open areas.
+            merge_entries<M>(a, n, KM, [](int c) { return c > 0; });
+            merge_entries<M>(a, n, KM, [](int c) { return c == 0; });
+
+            // 5.5 The live strings: safe strings around areas reached from the
+            // target, the goals or strings already live.
+            M live = 0;
+            for (bool again = true; again;) {
+                again = false;
+                for (int d = 0; d < n; ++d) {
+                    if (a[d].c < 0) continue;
+                    const M X = a[d].in | a[d].g | a[d].out;
+                    const M Y = X & safe;
+                    if (within<M>(Y, V | live)) continue;
+                    if ((X & e.lifearea_pts & ~V) || (X & live)) {
+                        live |= Y & ~V;
+                        again = true;
+                    }
+                }
+            }
+
+            // 5.6 Classify; with the defender to move count the weak points of
+            // the two-eye areas.
+            int weak = 0;
+            const M att = v.stone[0];
+            for (int d = 0; d < n; ++d) {
+                const area_entry<M>& x = a[d];
+                if (x.c < 0) continue;
+                if (!((x.in | x.g | x.out) & live)) {
+                    outside |= x.out | x.in;
+                } else if (x.c <= 1) {
+                    e.lifearea_masks[2] |= x.in | x.out;
+                } else {
+                    e.lifearea_masks[2] |= x.out;
+                    e.lifearea_masks[0] |= x.in;
+                    e.lifearea_masks[1] |= x.g;
+                    if (dtm == 0) continue;
+                    for (int q : points(x.in)) {
+                        const M b = bit<M>(q);
+                        if (v.empty & b) {
+                            const M inner = e.adj_mask[q] & x.in & att;
+                            if (!inner || !(e.adj_mask[q] & safe)) ++weak;
+                        } else if (att & b) {
+                            const b_gamt<M>* s = node_string(e, q);
+                            if (x.in & att & ~(s ? s->string : b)) ++weak;
+                        } else {
+                            ++weak;
+                        }
+                    }
+                }
+            }
+            r = weak == 0 ? 2 : 1;
+        }
+
+        // 5.7 Below the root the target area loses what lies outside.
+        if (e.depth != 0) {
+            v.tmask &= ~outside;
+            v.tmask_open &= ~outside;
+        }
+
+        // 5.8 Settled when the target and goals sit in the live strings.
+        M proven;
+        if constexpr (T::is64) proven = v.enc_wall[1];
+        else proven = v.alive_ext;
+        if (within<M>(e.lifearea_pts, e.lifearea_masks[1] | proven)) {
+            if (!e.lifearea_masks[2]) {
+                e.lifearea_verdict = 4;
+                e.lifearea_masks[3] = 0;
+                return;
+            }
+            if (!(e.lifearea_masks[0] & v.stone[0] & ~v.atari)) {
+                e.lifearea_verdict = dtm ? r : 1;
+                e.lifearea_masks[3] = e.lifearea_masks[2];
+                return;
+            }
+        }
+    }
+
+    // 6. Not settled.
+    e.lifearea_verdict = 0;
+    e.lifearea_masks[3] = e.lifearea_masks[2];
+    if (dtm != e.cur_ply.goal_side && v.nkos[dtm & 1] != 0) e.lifearea_verdict = 3;
+}
+
+template void ikiarchk(tsuobj<std::uint32_t>&);
+template void ikiarchk(tsuobj<std::uint64_t>&);
+
+}  // namespace tsucore

@@ -1,0 +1,384 @@
+// Shape lookup at both mask widths: table read around a covering centre, and
+// the rules for areas that no 3x3 square covers.
+#include "solver_core/reading/shape.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "solver_core/core/mask.h"
+
+namespace tsucore {
+
+namespace {
+
+// The 3x3 square around region point x.
+template <class M>
+M block(const tsuobj<M>& e, int x) {
+    return bit<M>(x) | e.adj_mask[x] | e.ring2_mask[x];
+}
+
+// Table of a centre by its zone: corner squares, edge bands, inside.
+inline const std::uint32_t* zone_table(int zone) { return zone < 4 ? detbl0 : zone < 8 ? detbl1 : detbl2; }
+
+// Code of the entry for a centre of kind `kind` whose eight neighbours are
+// nb[0..7] in reading order; `open` holds the area points that count (empty or
+// intruder stones), `intruders` the intruder stones.
+template <class M>
+int table_code(int zone, const int* nb, M open, M intruders, int kind) {
+    int w = 0;
+    int h = 0;
+    int j = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (!has(open, nb[k])) continue;
+        w |= 1 << k;
+        if (has(intruders, nb[k])) h |= 1 << j;
+        ++j;
+    }
+    return shape_code(zone_table(zone)[detptr[w] + h], kind);
+}
+
+// Eight neighbours of region point c from rnbr8, in the reading order of its zone.
+template <class M>
+int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind) {
+    const int p = e.region_points[c];
+    const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : 8;
+    const int s = 2 * (zone & 3);
+    int nb[8];
+    for (int k = 0; k < 8; ++k) nb[k] = e.rnbr8[c][(s + k) & 7];
+    return table_code(zone, nb, open, intruders, kind);
+}
+
+// Everything a lookup needs about the area, gathered in flood_points order.
+template <class M>
+struct area_scan {
+    int pts[width<M>::W];
+    int np = 0;       // listed points that are region indexes
+    M centre = 0;     // covering centre candidates
+    M stone_box = 0;  // common 3x3 square of the intruder stones
+    M stone_adj = 0;  // neighbours of the intruder stones
+    M touch_own = 0;  // area points next to an encloser stone
+    int first = -1;   // intruder stone listed first
+};
+
+template <class M>
+void scan_area(const tsuobj<M>& e, int n, M area, M own, M opp, area_scan<M>& a) {
+    constexpr int W = width<M>::W;
+    a.centre = (own | e.region_mask) & ~e.edge_pts;
+    a.stone_box = e.region_mask;
+    const int listed = std::clamp(n, 0, W);
+    for (int i = 0; i < listed; ++i) {
+        const int x = e.flood_points[i];
+        if (x < 0 || x >= W) continue;
+        a.pts[a.np++] = x;
+        const M bx = block(e, x);
+        a.centre &= bx;
+        if (has(opp, x)) {
+            a.stone_box &= bx;
+            a.stone_adj |= e.adj_mask[x];
+            if (a.first < 0) a.first = x;
+        }
+        if (e.adj_mask[x] & own) a.touch_own |= bit<M>(x);
+    }
+    a.centre &= area | own;
+}
+
+// Walk of the chain rule: true when every point has at most two area
+// neighbours and none has a single neighbour on an empty-of-intruder corner
+// point; `noted` tells whether a point touches a corner point away from the
+// encloser.
+template <class M>
+bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& noted) {
+    noted = false;
+    for (int i = 0; i < a.np; ++i) {
+        const int x = a.pts[i];
+        const M r = area & e.adj_mask[x];
+        if (cnt(r) > 2) return false;
+        if (one(r) && (r & e.corner_pts) && !(r & opp)) return false;
+        if (r & e.corner_pts & ~a.touch_own) noted = true;
+    }
+    return true;
+}
+
+// Lowest encloser stone of the boundary on a corner point, when all its
+// neighbours lie in the area; -1 otherwise.
+template <class M>
+int corner_anchor(const tsuobj<M>& e, M area, M own) {
+    const int b = low(M(e.flood_adj & own & e.corner_pts));
+    if (b < 0) return -1;
+    return (e.adj_mask[b] & ~area) == 0 ? b : -1;
+}
+
+// Vital-point search of pfchk for an area whose empty points all touch the
+// attacker stones: 170 or 10 (10 only while seki counts as life), -1 none.
+template <class M>
+int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map, int n, M area, M att, M def, int t,
+                bool seki) {
+    const M U = area & att;
+    const M emp = area & ~att;
+    const int s = cnt(U);
+    int cv = -1;
+    for (int i = 0; i < a.np; ++i)
+        if (has(e.corner_pts, a.pts[i])) cv = a.pts[i];
+    int best = -1;
+    int best_count = 0;
+    for (int i = 0; i < a.np; ++i) {
+        const int x = a.pts[i];
+        if (U & ~block(e, x)) continue;
+        int c = cnt(M(area & e.adj_mask[x]));
+        const M ud = U & e.ring2_mask[x];
+        if (one(ud)) {
+            const int y = low(ud);
+            if (e.adj_mask[x] & e.adj_mask[y] & emp) c = 0;
+        } else if (cnt(ud) >= 2) {
+            c = 0;
+        }
+        if (c > best_count || (c == best_count && has(att, x))) {
+            best = x;
+            best_count = c;
+        }
+    }
+    if (best < 0) return -1;
+    const M J = bit<M>(best);
+    const M I = U | J;
+    const M rest = area & ~I;
+    if (!rest) return -1;
+    const M near = area & e.adj_mask[best];
+    const bool best_att = has(att, best);
+    M diag = 0;
+    int dcount = 0;
+    bool diag_stone = false;
+    bool lone = false;
+    for (int i = 0; i < a.np; ++i) {
+        const int x = a.pts[i];
+        if (!(e.adj_mask[x] & I)) return -1;
+        const bool xa = has(att, x);
+        if (has(e.ring2_mask[best], x)) {
+            const int na = cnt(M(e.adj_mask[x] & att));
+            if (na >= 2) {
+                if (xa && diag_stone) return -1;
+                if (xa) diag_stone = true;
+                diag |= bit<M>(x);
+                ++dcount;
+            } else if (xa) {
+                return -1;
+            }
+        }
+        if (xa) {
+            const b_gamt<M>* r = string_on<M>(map, att, x);
+            if (r && !(r->libs & area & ~J)) lone = true;
+        }
+    }
+    bool success = false;
+    bool failed = false;
+    if (diag & e.corner_pts & ~att) {
+        success = true;
+    } else if (diag & att) {
+        const bool rest_at_corner = cv >= 0 && !(rest & ~(e.adj_mask[cv] | bit<M>(cv)));
+        if ((n <= 6 && s == 4 && best_att) || one(rest) || rest_at_corner) success = true;
+        else if (!best_att && !lone && dcount <= 1 && one(M(rest & ~diag))) success = true;
+        else failed = true;
+    } else {
+        failed = true;
+        if (dcount <= 1) {
+            const M far = area & ~near & ~J & ~diag;
+            if (!far || (one(far) && (e.adj_mask[low(far)] & att))) {
+                success = true;
+                failed = false;
+            } else if (n == 5 && (I & e.corner_pts) && cv >= 0 && !(e.adj_mask[cv] & def) && cnt(I) != 3) {
+                success = true;
+                failed = false;
+            }
+        }
+    }
+    if (failed) {
+        if (t >= 0 && (e.adj_mask[t] & U) && cnt(M(area & ~near & ~I & ~e.adj_mask[t])) <= 1) success = true;
+        else return -1;
+    }
+    if (!success) return -1;
+    int code = 170;
+    if (!best_att && (lone || (e.adj_mask[best] & ~att))) code = 10;
+    if (code == 10 && !seki) return -1;
+    return code;
+}
+
+}  // namespace
+
+template <class M>
+int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, std::type_identity_t<M> area,
+             int& flags) {
+    using T = width<M>;
+    const M att = stones[0];
+    const M def = stones[1];
+    const bool seki = e.tsume_pa.sekiiki != 0;
+    // Only codes of a plain eye pass while seki does not count as life.
+    auto filter = [seki](int code) { return !seki && code >= 0 && (code & 0xff) != 0xaa ? -1 : code; };
+    flags = 0;
+    if ((att & e.flood_adj) || !(area & ~att & ~def)) {
+        flags = kPfRefused;
+        return -1;
+    }
+    area_scan<M> a;
+    scan_area(e, n, area, def, att, a);
+    if constexpr (T::is64) {
+        if (a.centre & T::marked_bits) return -1;
+    }
+    const M open = area & ~def;
+    const M regional = a.centre & e.region_mask;
+    const M target = bit<M>(T::target_index);
+    if (regional) {
+        const int c = low(regional);
+        const int kind = has(att, c) ? kCentreAttacker : has(def, c) ? kCentreDefender : kCentreEmpty;
+        return filter(region_centre_code(e, c, open, att, kind));
+    }
+    if (a.centre == target) {
+        // A stone of the target string whose eight neighbours hold the open area.
+        const int tp = e.target_point;
+        const ::ishi* head = tp >= 0 && tp < e.bpoints ? e.bst[tp] : nullptr;
+        for (const ::ishi* st = head; st; st = st->next) {
+            const int p = st->pos;
+            if (p < 0 || p >= e.bpoints) continue;
+            const int zone = e.zone[p];
+            const int d = zone & 3;
+            int nb[8];
+            M around = 0;
+            for (int k = 0; k < 4; ++k) {
+                nb[2 * k] = e.region_index[e.nbr[p][(d + k) & 3]];
+                nb[2 * k + 1] = e.region_index[e.dnbr[p][(d + k) & 3]];
+                around |= bit<M>(nb[2 * k]) | bit<M>(nb[2 * k + 1]);
+            }
+            if (open & ~around) continue;
+            return filter(table_code(zone, nb, open, att, kCentreDefender));
+        }
+    } else if (a.centre) {
+        // Only a marked pseudo-string covers the area.
+        return filter(shape_code(detbl0[0], kCentreAttacker));
+    }
+
+    // No centre: the rules.
+    flags = kPfNoCentre | (a.stone_box ? 0 : kPfNoStoneBox);
+    const M U = area & att;
+    const M emp = area & ~att;
+    const int s = cnt(U);
+    if (area & def) return -1;
+    if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
+    if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & att) && a.stone_adj == area && n == 8) return seki ? 341 : -1;
+    if (n >= 5 && !(e.flood_adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
+        bool noted = false;
+        if (chain_walk(e, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return 341;
+    }
+    if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
+        const int t = corner_anchor(e, area, def);
+        if (s >= 7 && t < 0) {
+            const int corner = low(M(area & e.corner_pts));
+            if (corner < 0 || (e.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? 341 : -1;
+            return -1;
+        }
+        if (a.stone_box) return vital_point(e, a, map, n, area, att, def, t, seki);
+        return -1;
+    }
+    return -1;
+}
+
+template <class M>
+int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t<M> area) {
+    using T = width<M>;
+    if (n < 3) return 682;
+    // The attacker encloses; defender stones are the intruders.
+    const M own = stones[0];
+    const M opp = stones[1];
+    area_scan<M> a;
+    scan_area(e, n, area, own, opp, a);
+    if constexpr (T::is64) {
+        if (a.centre & T::marked_bits) return -1;
+    }
+    const M open = area & ~own;
+    const M regional = a.centre & e.region_mask;
+    // Centre kinds with the sides exchanged: intruder (defender) stone, encloser stone, empty.
+    if (regional) {
+        const int c = low(regional);
+        const int kind = has(opp, c) ? kCentreAttacker : has(own, c) ? kCentreDefender : kCentreEmpty;
+        return region_centre_code(e, c, open, opp, kind);
+    }
+    if (a.centre) return shape_code(detbl0[0], kCentreDefender);
+
+    const M U = area & opp;
+    const M emp = area & ~opp;
+    const int s = cnt(U);
+    if (area & own) return -1;
+    if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
+    if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & opp)) {
+        if (n == 8 && a.stone_adj == area) return 341;
+        if (!(emp & ~a.stone_adj)) return 682;
+    }
+    if (n >= 5 && !(e.flood_adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
+        bool noted = false;
+        if (chain_walk(e, a, area, opp, noted) && (n >= 6 || s == 0 || !noted)) return 341;
+    }
+    if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
+        const int t = corner_anchor(e, area, own);
+        if (s > 6 && t < 0) {
+            const int corner = low(M(area & e.corner_pts));
+            if (corner < 0 || (e.adj_mask[corner] & own)) return !(emp & ~a.touch_own) ? 341 : -1;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// Stones and string map of the position a lookup judges: the trial position of
+// cand, or the current one. False when there is none: no problem loaded, or a
+// trial record that does not hold the move at cand (never filled at this node).
+template <class M>
+bool select_position(const tsuobj<M>& e, int cand, const M*& stones, b_gamt<M>* const*& map) {
+    constexpr int W = width<M>::W;
+    if (cand >= 0 && cand <= W - 2) {
+        const M* played = e.trial_gamt[cand][cand].stones;
+        if (!has(M(played[0] | played[1]), cand)) return false;
+        stones = played;
+        map = e.trial_map[cand];
+        return true;
+    }
+    if (!e.gamt_cur) return false;
+    stones = e.gamt_cur->stones;
+    map = e.cur_strings;
+    return true;
+}
+
+}  // namespace
+
+template <class M>
+int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area) {
+    const M* stones = nullptr;
+    b_gamt<M>* const* map = nullptr;
+    if (!select_position(e, cand, stones, map)) {
+        e.pf_flags = 0;
+        return -1;
+    }
+    int flags = 0;
+    const int code = pfchk_at(e, stones, map, n, area, flags);
+    e.pf_flags = flags;
+    return code;
+}
+
+template <class M>
+int cmepfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area, std::type_identity_t<M>) {
+    if (n < 3) return 682;
+    const M* stones = nullptr;
+    b_gamt<M>* const* map = nullptr;
+    if (!select_position(e, cand, stones, map)) return -1;
+    return cmepfchk_at(e, stones, n, area);
+}
+
+template int pfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t);
+template int pfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t);
+template int cmepfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t, std::uint32_t);
+template int cmepfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t, std::uint64_t);
+template int pfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*, b_gamt<std::uint32_t>* const*,
+                                     int, std::uint32_t, int&);
+template int pfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*, b_gamt<std::uint64_t>* const*,
+                                     int, std::uint64_t, int&);
+template int cmepfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*, int, std::uint32_t);
+template int cmepfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*, int, std::uint64_t);
+
+}  // namespace tsucore

@@ -1,0 +1,427 @@
+// Ladder reading on the move stack. Depth first without recursion: the
+// candidates of all open depths share the shicand stack of the string board's
+// ladder workspace, with a cursor (shidep) and an end (shiend) per depth. The
+// chaser moves at even depths, the chased side at odd ones.
+#include "solver_core/reading/shichk.h"
+
+#include <algorithm>
+
+#include "solver_core/core/mask.h"
+#include "solver_core/position/movestack.h"
+
+namespace tsucore {
+
+namespace {
+
+template <class M>
+class ladder_reading {
+public:
+    using T = width<M>;
+    static constexpr int W = T::W;
+    static constexpr int kDepthLimit = std::min(kLadderDepth, T::map_levels);
+
+    ladder_reading(tsuobj<M>& e, int p, int side, int opt)
+        : e_(e), p_(p), side_(side), opt_(opt), base_count_(e.gamt_count), base_top_(e.gamt_cur) {}
+
+    M run();
+
+private:
+    enum verdict { kFail, kWin, kDeeper, kFull };
+
+    // The record of the string on index i in the position on top of the stack; null for no stone.
+    const b_gamt<M>* str(int i) const {
+        return string_on<M>(e_.string_map[e_.gamt_count], e_.gamt_cur->stones[0] | e_.gamt_cur->stones[1], i);
+    }
+    int mover(int d) const { return (d & 1) ? side_ : side_ ^ 1; }
+    // Liberties of a string; a string holding a marked pseudo-point is never short of them.
+    int libcount(const b_gamt<M>* r) const {
+        return (r->string & T::marked_bits) ? W : cnt(r->adjacent & e_.gamt_cur->empty);
+    }
+    // Stones of side k's marked pseudo-string (32-bit: the one on index 31).
+    M marked_of(int k) const {
+        const b_gamt<M>* r;
+        if constexpr (T::is64) r = str(e_.marked_index[k]);
+        else r = ((void)k, str(T::kind4_index));
+        return r ? r->string : M{0};
+    }
+    void unwind() {
+        while (e_.gamt_count > base_count_) b_gambwd(e_);
+    }
+    [[noreturn]] void fail_hard(int code) {
+        unwind();
+        prnerr(e_, code);
+    }
+    bool expand(int d, M r0);
+    void classify(int d, M libs, M* B);
+    verdict judge(int d, int cand, int sm);
+
+    tsuobj<M>& e_;
+    const int p_, side_, opt_;
+    const int base_count_;
+    const b_gamt<M>* const base_top_;
+    int flag_[T::map_levels] = {};  // per depth: 1 a ko capture, 5 a ko capture that no longer counts
+};
+
+// Opens depth d: its candidates, bucket by bucket, on top of the parent's.
+template <class M>
+bool ladder_reading<M>::expand(int d, M r0) {
+    if (d >= kDepthLimit) return false;
+    const b_gamt<M>* top = e_.gamt_cur;
+    const b_gamt<M>* nr = str(p_);
+    const M libs = nr->adjacent & top->empty;
+    const int sm = mover(d);
+    const int start = d == 0 ? 0 : e_.shiend[d - 1];
+    e_.shidep[d] = start;
+
+    M B[6] = {};
+    bool escape = false;
+    // A liberty shared with the chased side's own marked string: connecting is the only question.
+    if constexpr (T::is64) {
+        if (const b_gamt<M>* mk = str(e_.marked_index[side_])) {
+            const M x = mk->adjacent & libs & ~e_.safe_edge;
+            if (x) B[1] = x, escape = true;
+        }
+    } else if (side_ == 0) {
+        if (const b_gamt<M>* mk = str(T::kind4_index)) {
+            const M x = mk->adjacent & libs;
+            if (x) B[1] = x, escape = true;
+        }
+    }
+    if (!escape && libs) classify(d, libs, B);
+    if (d == 0) B[1] |= r0;
+
+    M left_out = 0;
+    if constexpr (T::is64) left_out = sm == 0 ? e_.kind6_pts : e_.kind3_pts;
+    M taken = 0;
+    int end = start;
+    for (int b = 1; b <= 5; ++b) {
+        const M m = B[b] & ~taken & ~left_out;
+        taken |= m;
+        for (int x : points(m)) {
+            if (end >= kLadderCands) return false;
+            e_.shicand[end++] = x;
+        }
+    }
+    if (d == 1 && nr->nstone == 1) {
+        if (end >= kLadderCands) return false;
+        e_.shicand[end++] = T::pass_index;  // the chased lone stone may pass
+    }
+    e_.shiend[d] = end;
+    flag_[d] = 0;
+    return true;
+}
+
+// Sorts the liberties of the chased string into the buckets B[1..5].
+template <class M>
+void ladder_reading<M>::classify(int d, M libs, M* B) {
+    const b_gamt<M>* top = e_.gamt_cur;
+    const M E = top->empty;
+    const b_gamt<M>* nr = str(p_);
+    const M N = nr->string, AN = nr->adjacent;
+    const int c = cnt(libs);
+    const int sm = mover(d);
+    const bool chased_moves = sm == side_;
+    const M chaser_marked = marked_of(side_ ^ 1);
+    const M chaser_stones = top->stones[side_ ^ 1];
+
+    for (int L : points(libs)) {
+        const M bL = bit<M>(L);
+        int n_empty = 0, maxl = 0;
+        bool n_marked = false;
+        M J = e_.adj_mask[L], cap = 0, own = 0, oth = 0;
+        const b_gamt<M>* met[4];
+        int nmet = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int o = e_.rnbr[L][k];
+            if (o < 0 || o > W - 1) continue;
+            const M bo = bit<M>(o);
+            if (E & bo) {
+                ++n_empty;
+                continue;
+            }
+            const b_gamt<M>* s = str(o);
+            if (!s || std::find(met, met + nmet, s) != met + nmet) continue;
+            met[nmet++] = s;
+            if (chaser_marked & bo) {
+                n_marked = true;
+                continue;
+            }
+            if (s == nr) {
+                if (chased_moves) J |= AN, own |= AN;
+                else if (c == 1) cap |= N;
+                continue;
+            }
+            const int v = libcount(s);
+            if (v == 1 && s->side == sm) own |= s->adjacent, J |= s->adjacent;
+            else if (v == 1) cap |= s->string;
+            else if (s->side == sm) J |= s->adjacent;
+            if (s->side == side_) {
+                oth |= s->adjacent;
+                maxl = std::max(maxl, v);
+                if (!chased_moves && v == 2 && c == 1) B[5] |= s->adjacent & E & ~bL;
+            }
+        }
+
+        // Liberties a stone of the mover at L would have, captures counted; next
+        // to a marked string it never runs short of them (W, as libcount).
+        int P = cnt(J & (E | cap) & ~bL);
+        if (n_marked) {
+            if constexpr (T::is64) {
+                P += W;
+            } else {
+                if (side_ == 0) fail_hard(kShiMarkedLiberty);
+                if (sm == 0) P += W;
+            }
+        }
+        if (P != 0) {
+            B[5] |= bL;
+            if (chased_moves) {
+                if (P >= 3) B[1] |= bL;
+                else if (P == 2) B[cap ? 2 : 3] |= bL;
+                else if (cap) B[4] |= bL;
+            } else if (P >= 2) {
+                if (n_empty > 2 || c == 1) B[1] |= bL;
+                else if (n_empty < 2) B[4] |= bL;
+                else B[has(e_.edge_pts, L) ? 3 : 2] |= bL;
+            } else if constexpr (T::is64) {
+                if (has(e_.class3_pts | e_.class6_pts, L)) B[2] |= bL;
+            }
+        }
+        if (maxl >= 5 || (maxl == 4 && chased_moves)) return;
+        if (c != 1) continue;
+
+        const bool chaser_touches = e_.adj_mask[L] & chaser_stones;
+        // Weak chaser strings around the chased string: their liberties.
+        auto weak_chasers = [&] {
+            M seen = 0;
+            for (M x = AN & chaser_stones; x;) {
+                const int i = high(x);
+                x &= ~bit<M>(i);
+                const b_gamt<M>* s = str(i);
+                if (!s || (s->string & seen)) continue;
+                seen |= s->string;
+                if (s->string & chaser_marked) continue;
+                const int v = libcount(s);
+                if (v <= 2 && (chased_moves || v == 1)) {
+                    B[3] |= s->adjacent & E;
+                    if (T::is64 && d == 0) own |= s->adjacent;
+                }
+            }
+        };
+        // Escape by capture: opponent strings in atari next to the mover's weak strings.
+        auto captures = [&] {
+            const M opp_marked = marked_of(sm ^ 1);
+            M seen = 0;
+            for (M x = own & top->stones[sm ^ 1]; x;) {
+                const int i = high(x);
+                x &= ~bit<M>(i);
+                const b_gamt<M>* s = str(i);
+                if (!s || (s->string & seen)) continue;
+                seen |= s->string;
+                if (s->string & opp_marked) continue;
+                if (libcount(s) == 1) B[4] |= s->adjacent & E;
+            }
+        };
+        if (!chased_moves) {
+            if (nr->nstone > 1) return;
+            weak_chasers();
+            captures();
+            return;
+        }
+        if (n_empty == 0 && (opt_ & 1) && !chaser_touches) weak_chasers();
+        captures();
+        if (nr->nstone > 1) return;
+        B[5] |= oth & E;
+        if (d == 1 && (opt_ & 1) && n_empty == 1 && !chaser_touches) B[5] |= e_.adj_mask[L] & E;
+    }
+}
+
+// Judges the move just played at depth d by side sm.
+template <class M>
+typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, int sm) {
+    const b_gamt<M>* nr = e_.gamt_cur;
+    // Ko: an immediate recapture never succeeds.
+    if (nr->kou == 2) {
+        flag_[d] = 5;
+        return kFail;
+    }
+    flag_[d] = nr->kou == 1 ? 1 : 0;
+
+    // A position repeated within the reading: judged by the pass balance of the stretch.
+    if (d > 0) {
+        for (int dist = 2; e_.gamt_count - dist >= base_count_; dist += 2) {
+            const b_gamt<M>* q = nr - dist;
+            if (q->stones[0] != nr->stones[0] || q->stones[1] != nr->stones[1]) continue;
+            if (dist == 2) fail_hard(kShiRepeatAt2);
+            int balance = 0;
+            for (const b_gamt<M>* x = nr; x > q; --x)
+                if (x->nstone == 0) balance += x->side == sm ? 1 : -1;
+            if (balance != 0) return balance > 0 ? kWin : kFail;
+            return sm == side_ ? kWin : kFail;
+        }
+    }
+
+    // The chased string joined a marked string: it cannot be captured any more.
+    if (sm == side_) {
+        M mk = 0;
+        if constexpr (T::is64) {
+            mk = marked_of(sm);
+            if (has(e_.class3_pts | e_.class6_pts, cand)) mk |= nr->string;
+        } else if (side_ == 0) {
+            mk = marked_of(0);
+        }
+        if (has(mk, p_)) return kWin;
+    }
+
+    // The target captured.
+    if (has(nr->captured, T::target_index)) {
+        if (b_atari(e_, cand) < 0) return kWin;
+        const b_gamt<M>* before = nr - 1;
+        const b_gamt<M>* tgt =
+            string_on<M>(e_.string_map[e_.gamt_count - 1], before->stones[0] | before->stones[1], T::target_index);
+        if (tgt && tgt->nstone > 1) return kWin;
+        if (nr->kou) return (opt_ & 1) == (d & 1) ? kWin : kFail;
+        return cnt(nr->string & e_.target_adj) <= 1 ? kWin : kFail;
+    }
+
+    // The chased string captured.
+    if (!has(nr->stones[side_], p_)) {
+        if (sm == side_) fail_hard(kShiSelfCapture);
+        if (nr->ncapt == 1 && nr->nstone >= 2 && b_atari(e_, cand) == p_) {
+            // Snapback test: the chased side takes back the capturing string.
+            const int rc = b_gamchk(e_, p_, side_);
+            if (rc == kGamtFull) return kFull;
+            if (rc < 0) return kWin;
+            const bool retaker_in_atari = b_atari(e_, p_) >= 0;
+            b_gambwd(e_);
+            return retaker_in_atari ? kWin : kFail;
+        }
+        if ((opt_ & 1) && flag_[d] == 1 && (d == 0 || flag_[d - 1] == 0)) {
+            flag_[d] = 5;
+            return kFail;
+        }
+        return kWin;
+    }
+
+    const b_gamt<M>* ns = str(p_);
+    const int c = cnt(ns->adjacent & nr->empty);
+    if (sm != side_) {
+        if (c >= 2) return kFail;
+    } else {
+        if (c >= 3) return kWin;
+        if (c == 1 && ns->nstone > 1) return kFail;
+    }
+    return kDeeper;
+}
+
+template <class M>
+M ladder_reading<M>::run() {
+    if (p_ < 0 || p_ >= W || (side_ != 0 && side_ != 1) || !base_top_) return 0;
+    const b_gamt<M>* top = e_.gamt_cur;
+    if (!has(top->stones[side_], p_)) return 0;
+    const b_gamt<M>* nr = str(p_);
+    if (!nr || (nr->string & T::marked_bits)) return 0;
+    const M libs = nr->adjacent & top->empty;
+    const int c = cnt(libs);
+    if (c >= 3) return 0;
+
+    // First moves at the root.
+    M r0 = 0;
+    if (c == 1) {
+        r0 = libs;
+    } else if (c == 2 && (opt_ & 1)) {
+        if (nr->nstone == 1) {
+            // A lone stone with an eye-like liberty the chaser cannot fill is no ladder.
+            for (int l : points(libs)) {
+                if (e_.adj_mask[l] & ~top->stones[side_]) continue;
+                const int rc = b_gamchk(e_, l, side_ ^ 1);
+                if (rc == kGamtFull) return 0;
+                if (rc >= 0) {
+                    b_gambwd(e_);
+                    continue;
+                }
+                bool weak = false;
+                for (int k = 0; k < 4; ++k) {
+                    const int o = e_.rnbr[l][k];
+                    if (o < 0 || o > W - 1) continue;
+                    const b_gamt<M>* s = str(o);
+                    if (s && s != nr && s->side == side_ && libcount(s) < 3) weak = true;
+                }
+                if (!weak) return 0;
+            }
+        }
+        if (top->kou) r0 = libs & top->adjacent;
+    }
+
+    M result = 0;
+    if (!expand(0, r0)) return 0;
+    int d = 0;
+    for (;;) {
+        if (e_.shidep[d] >= e_.shiend[d]) {
+            if (d == 0) break;
+            // Every reply at d failed: the move at d-1 wins, unless it rests on a ko that does not count.
+            bool wins = true;
+            if (!(d - 1 > 0 && flag_[d - 2] != 0) && flag_[d - 1] == 1 && (((d - 1) ^ opt_) & 1)) {
+                flag_[d - 1] = 5;
+                wins = false;
+            }
+            --d;
+            b_gambwd(e_);
+            if (!wins) continue;
+            if (d == 0) {
+                result |= bit<M>(e_.shicand[e_.shidep[0] - 1]);
+                if (!(opt_ & 2)) break;
+                continue;
+            }
+            --d;
+            b_gambwd(e_);
+            continue;
+        }
+        const int cand = e_.shicand[e_.shidep[d]++];
+        const int sm = mover(d);
+        const int rc = b_gamchk(e_, cand, sm);
+        if (rc == kGamtFull) {
+            unwind();
+            return 0;
+        }
+        if (rc < 0) continue;
+        const verdict v = judge(d, cand, sm);
+        if (v == kFull) {
+            unwind();
+            return 0;
+        }
+        if (v == kDeeper) {
+            if (!expand(d + 1, 0)) {
+                unwind();
+                return 0;
+            }
+            ++d;
+            continue;
+        }
+        b_gambwd(e_);
+        if (v == kFail) continue;
+        if (d == 0) {
+            result |= bit<M>(cand);
+            if (!(opt_ & 2)) break;
+            continue;
+        }
+        // A win at d refutes the parent's move.
+        --d;
+        b_gambwd(e_);
+    }
+    if (e_.gamt_cur != base_top_ || e_.gamt_count != base_count_) fail_hard(kShiNotRestored);
+    return result;
+}
+
+}  // namespace
+
+template <class M>
+M b_shichk(tsuobj<M>& e, int p, int side, int opt) {
+    ladder_reading<M> reading(e, p, side, opt);
+    return reading.run();
+}
+
+template std::uint32_t b_shichk(tsuobj<std::uint32_t>&, int, int, int);
+template std::uint64_t b_shichk(tsuobj<std::uint64_t>&, int, int, int);
+
+}  // namespace tsucore

@@ -1,0 +1,33 @@
+// The solver's own ladder reader: reads on the move stack whether a string with
+// at most two liberties is caught by a chase of ataris, and with which first moves.
+#pragma once
+
+#include "solver_core/core/tsuobj.h"
+
+namespace tsucore {
+
+// Codes given to prnerr by the reading (the stack is restored first).
+inline constexpr int kShiNotRestored = 311;    // the stack differs from the entry on return
+inline constexpr int kShiRepeatAt2 = 312;      // a position repeated two moves later
+inline constexpr int kShiSelfCapture = 313;    // the chased side captured its own string
+inline constexpr int kShiMarkedLiberty = 314;  // 32-bit: a liberty next to the chased side's marked string
+
+// Chaser's first moves that capture the string on region index p (owner `side`,
+// the chaser is side ^ 1 and moves first) in a ladder; 0 when none does or the
+// string does not qualify (other side, marked, three or more liberties). opt bit 0:
+// the ko rule works against the chaser, with the two-liberty eye test and the
+// depth-1 extras; bit 1: collect every winning first move. A full candidate
+// workspace, depth or move stack ends the reading as "not captured". The move
+// stack is as found on return; shidep, shiend and shicand are overwritten.
+template <class M>
+M b_shichk(tsuobj<M>& e, int p, int side, int opt);
+
+}  // namespace tsucore
+
+namespace tsuctl {
+using tsucore::b_shichk;
+}  // namespace tsuctl
+
+namespace tsuctb {
+using tsucore::b_shichk;
+}  // namespace tsuctb

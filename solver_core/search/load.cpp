@@ -1,0 +1,498 @@
+// Problem loading: point codes sorted into row planes, stones placed on the
+// string board, region indexes in two passes, neighbour tables, knight's-move
+// paths, target and marked masks, escape descriptors (64-bit), start records,
+// memo set-up, root state, goal and excluded points, root ladder entry.
+#include "solver_core/search/load.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/rowplane.h"
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/memo/gk.h"
+#include "solver_core/memo/gp.h"
+#include "solver_core/position/movestack.h"
+#include "solver_core/reading/shichk.h"
+
+namespace tsucore {
+
+namespace {
+
+// Row planes of the first pass: one 32-bit row mask per board row.
+struct load_planes {
+    int plain[kMaxSide];  // kinds 0, 1, 2 with class 0
+    int kind3[kMaxSide];
+    int kind4[kMaxSide];
+    int kind5[kMaxSide];
+    int kind6[kMaxSide];
+    int cls[7][kMaxSide];  // classes 1..6 ([0] unused)
+};
+
+inline void plane_set(int* pl, int n, int p) { pl[p / n] |= 1 << (p % n); }
+
+inline bool plane_has(const int* pl, int n, int p) { return (pl[p / n] >> (p % n)) & 1; }
+
+template <class M>
+::tsume_rs* refuse(tsuobj<M>& e, int status) {
+    e.tsume_rs.status = status;
+    return &e.tsume_rs;
+}
+
+// Whether board point p lies on the board of e.
+template <class M>
+inline bool on_board(const tsuobj<M>& e, int p) {
+    return p >= 0 && p < e.bpoints;
+}
+
+// Region bits of the orthogonal and the diagonal neighbours of board point p.
+template <class M>
+void neighbour_bits(const tsuobj<M>& e, int p, M& adj, M& ring) {
+    for (int k = 0; k < 4; ++k) {
+        adj |= bit<M>(e.region_index[e.nbr[p][k]]);
+        ring |= bit<M>(e.region_index[e.dnbr[p][k]]);
+    }
+}
+
+// Tail of region_points: target, marked point(s), n*n.
+template <class M>
+void write_tail(tsuobj<M>& e) {
+    using T = width<M>;
+    e.region_points[T::target_index] = e.target_point;
+    if constexpr (T::is64) {
+        e.region_points[T::kind5_index] = e.marked_point[1];
+        e.region_points[T::kind4_index] = e.marked_point[0];
+    } else {
+        e.region_points[T::kind4_index] = e.marked_point;
+    }
+    e.region_points[T::W] = e.bpoints;
+}
+
+// Clears every table and mask the load writes by OR or leaves partly unwritten.
+template <class M>
+void clear_tables(tsuobj<M>& e) {
+    constexpr int W = width<M>::W;
+    for (int p = 0; p < kPointTable; ++p) e.region_index[p] = W;
+    for (int i = 0; i <= W; ++i) e.region_points[i] = -1;
+    for (int i = 0; i < W; ++i) {
+        for (int k = 0; k < 4; ++k) e.rnbr[i][k] = e.rnbr2[i][k] = W;
+        for (int k = 0; k < 8; ++k) {
+            e.rnbr8[i][k] = W;
+            e.keima_paths[i][k] = 0;
+        }
+        e.adj_mask[i] = e.ring2_mask[i] = 0;
+    }
+    e.corner_pts = e.edge_pts = e.line2_pts = 0;
+    e.kind3_pts = e.class1_pts = e.class2_pts = e.class3_pts = 0;
+    e.target_adj = e.target_ring2 = e.start_adj = 0;
+    e.goal_mask = 0;
+    e.root_excluded = e.all_excluded = 0;
+    if constexpr (width<M>::is64) {
+        e.kind6_pts = e.class4_pts = e.class5_pts = e.class6_pts = 0;
+        e.safe_pts[0] = e.safe_pts[1] = 0;
+        e.safe_edge = 0;
+        e.marked_adj[0] = e.marked_adj[1] = 0;
+        e.marked_ring2[0] = e.marked_ring2[1] = 0;
+        e.marked_point[0] = e.marked_point[1] = -1;
+        e.target_count = 0;
+        e.esc_desc_count = 0;
+        std::memset(e.esc_desc, 0, sizeof e.esc_desc);
+    } else {
+        e.marked_adj = e.marked_ring2 = 0;
+        e.marked_point = -1;
+    }
+}
+
+// Escape descriptors of one round (k = 0: kind 4 with classes 1, 2, 3; k = 1:
+// kind 5 with classes 4, 5, 6): one per first-line point of B, highest first.
+// False when a ninth descriptor would be needed.
+template <class M>
+bool escape_round(tsuobj<M>& e, const load_planes& pl, int k) {
+    const int n = e.bsize;
+    const int nn = e.bpoints;
+    const int* mk = k == 0 ? pl.kind4 : pl.kind5;
+    const int* A = pl.cls[k == 0 ? 1 : 4];
+    const int* B = pl.cls[k == 0 ? 2 : 5];
+    const int* C = pl.cls[k == 0 ? 3 : 6];
+    const int dflt = k == 0 ? width<M>::kind4_index : width<M>::kind5_index;
+
+    int edge_b[kMaxSide];
+    for (int r = 0; r < n; ++r) edge_b[r] = B[r] & static_cast<int>(e.line1[r]);
+    int list[kMaxPoints];
+    const int count = bfp2stk(e, edge_b, list);
+    for (int j = count - 1; j >= 0; --j) {
+        const int q = list[j];
+        if (e.esc_desc_count >= width<M>::esc_desc_max) return false;
+        std::int32_t* d = e.esc_desc[e.esc_desc_count++];
+        for (int s = 0; s < 6; ++s) d[s] = dflt;
+        d[2] = e.region_index[q];
+        for (int t = 0; t < 4; ++t) {
+            const int o = e.nbr[q][t];
+            if (o != nn && !plane_has(mk, n, o)) {
+                if (plane_has(A, n, o)) d[0] = e.region_index[o];
+                if (plane_has(B, n, o)) d[3] = e.region_index[o];
+                if (plane_has(C, n, o)) d[4] = e.region_index[o];
+            }
+            const int g = e.dnbr[q][t];
+            if (g != nn && !plane_has(mk, n, g)) {
+                if (plane_has(A, n, g)) d[1] = e.region_index[g];
+                if (plane_has(C, n, g)) d[5] = e.region_index[g];
+            }
+        }
+    }
+    return true;
+}
+
+// Entry 0 of ladder_dead: empty region points where a stone of the side not to
+// move at the root is illegal or is caught in a ladder. Moves that capture a
+// goal stone or the target are left out.
+template <class M>
+void root_ladder(tsuobj<M>& e) {
+    using T = width<M>;
+    for (int d = 0; d < T::ply_rows; ++d) e.ladder_dead[d] = 0;
+    const int side = e.attacker_to_move;
+    const M targets = e.goal_mask | bit<M>(T::target_index);
+    // Every trial move is taken back: the empty points stay those of the root.
+    for (int i : points(e.gamt_cur->empty)) {
+        if (e.region_points[i] < 0) continue;
+        const int r = b_gamchk(e, i, side);
+        if (r == kGamtFull) continue;
+        if (r < 0) {
+            e.ladder_dead[0] |= bit<M>(i);
+            continue;
+        }
+        if (!(e.gamt_cur->captured & targets) && b_shichk(e, i, side, 1) != 0) e.ladder_dead[0] |= bit<M>(i);
+        b_gambwd(e);
+    }
+}
+
+}  // namespace
+
+template <class M>
+::tsume_rs* tsumei(tsuobj<M>& e, const ::tsume_pa* pa) {
+    using T = width<M>;
+    constexpr int W = T::W;
+
+    // Memo blocks of an earlier problem go back whatever this load decides.
+    ptnbuffr(e.gk_memo);
+    if constexpr (T::is64) ptnbuffr(e.gp_memo);
+    for (auto& ply : e.plies) ply.gk = nullptr;  // nothing keeps pointing into them
+    e.cur_ply.gk = nullptr;
+    for (auto& g : e.trial_gk) g = nullptr;
+    e.tsume_rs = ::tsume_rs{};
+    e.tsume_rs.move = -1;
+    e.tsume_rs.refutation = -1;
+    e.tsume_rs.stats = &e.tsume_st;
+    e.tsume_rs.region_points = e.region_points;
+    e.tsume_rs.move_seq = e.move_seq;
+    if constexpr (T::is64) e.tsume_rs.request = &e.tsume_rq;
+    e.internal_error = 0;
+    e.internal_code = 0;
+    e.tsume_st = ::tsume_st{};
+
+    const int n = e.bsize;
+    if (!pa || n < 1 || n > kMaxSide || e.bpoints != n * n) return refuse(e, TSU_REFUSED);
+    const int nn = n * n;
+
+    // 1. The problem copy and the scalar state.
+    e.tsume_pa = *pa;
+    ::tsume_pa& P = e.tsume_pa;
+    P.sg_count = std::clamp(P.sg_count, 0, 64);
+    P.mask_count = std::clamp(P.mask_count, 0, 64);
+    if (!P.point_codes) return refuse(e, TSU_REFUSED);
+    e.mem_limit = P.memory_budget;
+    if constexpr (T::is64) e.mem_limit = std::min(e.mem_limit, T::mem_clamp);
+    e.last_win_word = -1;
+    e.root_verdict[0] = e.root_verdict[1] = 0;  // no verdict of an earlier problem survives
+    e.tsume_rs.status = TSU_RUNNING;
+    e.target_point = P.target_point;
+    clear_tables(e);
+
+    // 2. Stones onto the string board, points into the planes. A placement that
+    // is refused or captures (a stone would stay in its kind plane) ends the load.
+    gamini(e);
+    load_planes pl{};
+    for (int p = 0; p < nn; ++p) {
+        const int code = P.point_codes[p];
+        const int kind = code & 7;
+        const int cls = (code >> 4) & 15;
+        int colour = 0;
+        switch (kind) {
+        case 0:
+            if (cls == 0) plane_set(pl.plain, n, p);
+            break;
+        case 1:
+        case 2:
+            colour = kind;
+            if (cls == 0) plane_set(pl.plain, n, p);
+            break;
+        case 3: plane_set(pl.kind3, n, p); break;
+        case 4:
+            plane_set(pl.kind4, n, p);
+            if constexpr (T::is64) e.marked_point[0] = p;
+            else e.marked_point = p;
+            colour = 2;
+            break;
+        case 5:
+            plane_set(pl.kind5, n, p);
+            if constexpr (T::is64) e.marked_point[1] = p;
+            colour = 1;
+            break;
+        case 6: plane_set(pl.kind6, n, p); break;
+        default: break;
+        }
+        if (cls >= 1 && cls <= 6) plane_set(pl.cls[cls], n, p);
+        if (colour && gamchk(e, p, colour) != 0) return refuse(e, TSU_REFUSED);
+    }
+    const bool target_ok = on_board(e, e.target_point) && e.bst[e.target_point];
+
+    // 3. Acceptance.
+    if constexpr (T::is64) {
+        if (e.marked_point[0] < 0 || !target_ok) return refuse(e, TSU_REFUSED);
+    } else {
+        if (isbfp(e, pl.kind5) || isbfp(e, pl.cls[1])) return refuse(e, TSU_END_ATTACKER_FIRST);
+        if (e.marked_point < 0) return refuse(e, TSU_END_ATTACKER_FIRST);
+        const ishi* head = e.bst[e.marked_point];
+        if (!head || head->color != 2) return refuse(e, TSU_END_ATTACKER_FIRST);
+        int str[kMaxSide] = {};
+        int guard = kStoneRecords;
+        for (const ishi* s = head; s && guard-- > 0; s = s->next) plane_set(str, n, s->pos);
+        for (int r = 0; r < n; ++r)
+            if (str[r] != pl.kind4[r]) return refuse(e, TSU_END_ATTACKER_FIRST);
+        if (!target_ok) return refuse(e, TSU_REFUSED);
+    }
+    const ishi* const thead = e.bst[e.target_point];
+
+    // 4-5. Region indexes. The size limit is checked before every assignment;
+    // pass 2 leaves the points pass 1 numbered alone.
+    int count = 0;
+    auto take = [&](int p) {
+        if (count >= T::region_max) return -1;
+        e.region_points[count] = p;
+        e.region_index[p] = count;
+        return count++;
+    };
+    for (int p = 0; p < nn; ++p) {
+        int i = 0;
+        if (plane_has(pl.kind4, n, p)) {
+            e.region_index[p] = T::kind4_index;
+        } else if (T::is64 && plane_has(pl.kind5, n, p)) {
+            e.region_index[p] = T::kind5_index;
+        } else if (e.bst[p] == thead) {
+            e.region_index[p] = T::target_index;
+            const M tb = bit<M>(T::target_index);
+            if constexpr (T::is64) {
+                if (plane_has(pl.cls[1], n, p)) e.class1_pts |= tb;
+                else if (plane_has(pl.cls[4], n, p)) e.class4_pts |= tb;
+                else if (plane_has(pl.cls[2], n, p)) e.class2_pts |= tb;
+                else if (plane_has(pl.cls[5], n, p)) e.class5_pts |= tb;
+            } else {
+                if (plane_has(pl.cls[1], n, p) || plane_has(pl.cls[4], n, p)) e.class1_pts |= tb;
+                else if (plane_has(pl.cls[2], n, p) || plane_has(pl.cls[5], n, p)) e.class2_pts |= tb;
+            }
+        } else if (plane_has(pl.plain, n, p)) {
+            if ((i = take(p)) < 0) return refuse(e, TSU_REFUSED);
+        } else if (T::is64 && plane_has(pl.cls[1], n, p)) {
+            if ((i = take(p)) < 0) return refuse(e, TSU_REFUSED);
+            e.class1_pts |= bit<M>(i);
+        } else if (T::is64 && plane_has(pl.cls[4], n, p)) {
+            if ((i = take(p)) < 0) return refuse(e, TSU_REFUSED);
+            if constexpr (T::is64) e.class4_pts |= bit<M>(i);
+        }
+    }
+    for (int p = 0; p < nn; ++p) {
+        if (e.region_index[p] != W) continue;
+        M* dst = nullptr;
+        if constexpr (T::is64) {
+            if (plane_has(pl.kind3, n, p)) dst = &e.kind3_pts;
+            else if (plane_has(pl.kind6, n, p)) dst = &e.kind6_pts;
+            else if (plane_has(pl.cls[2], n, p)) dst = &e.class2_pts;
+            else if (plane_has(pl.cls[5], n, p)) dst = &e.class5_pts;
+            else if (plane_has(pl.cls[3], n, p)) dst = &e.class3_pts;
+            else if (plane_has(pl.cls[6], n, p)) dst = &e.class6_pts;
+        } else {
+            if (plane_has(pl.kind3, n, p)) dst = &e.kind3_pts;
+            else if (plane_has(pl.cls[2], n, p)) dst = &e.class2_pts;
+            else if (plane_has(pl.cls[3], n, p)) dst = &e.class3_pts;
+        }
+        if (!dst) continue;
+        const int i = take(p);
+        if (i < 0) return refuse(e, TSU_REFUSED);
+        *dst |= bit<M>(i);
+    }
+
+    // 6. Count and the tail of region_points.
+    e.tsume_rs.region_count = count;
+    write_tail(e);
+
+    // 7. Line classes and neighbour tables of every index with a board point.
+    for (int i = 0; i < W; ++i) {
+        const int p = e.region_points[i];
+        if (p < 0 || p >= nn) continue;
+        const int pid = e.pid[p];
+        if (pid < 16) e.edge_pts |= bit<M>(i);
+        if (pid == 0) e.corner_pts |= bit<M>(i);
+        if (pid >= 16 && pid < 32) e.line2_pts |= bit<M>(i);
+        for (int k = 0; k < 4; ++k) {
+            e.rnbr[i][k] = e.region_index[e.nbr[p][k]];
+            e.rnbr2[i][k] = e.region_index[e.dnbr[p][k]];
+            e.rnbr8[i][2 * k] = e.rnbr[i][k];
+            e.rnbr8[i][2 * k + 1] = e.rnbr2[i][k];
+            e.adj_mask[i] |= bit<M>(e.rnbr[i][k]);
+            e.ring2_mask[i] |= bit<M>(e.rnbr2[i][k]);
+        }
+    }
+    const M pseudo = ~((M{1} << T::region_max) - 1);
+    e.corner_pts &= ~pseudo;
+    e.edge_pts &= ~pseudo;
+    e.line2_pts &= ~pseudo;
+    initbpdat(e);
+
+    // 8. Knight's-move paths: slot 2d turns from direction d to (d+1)&3, slot
+    // 2d+1 to (d+3)&3 (up-left, up-right, left-down, left-up, ...).
+    for (int i = 0; i < W; ++i) {
+        if (e.region_points[i] < 0) continue;
+        for (int d = 0; d < 4; ++d) {
+            const int a = e.rnbr[i][d];
+            if (a >= W) continue;
+            const int sides[2] = {(d + 1) & 3, (d + 3) & 3};
+            for (int s = 0; s < 2; ++s) {
+                const int b = e.rnbr[a][sides[s]];
+                if (b >= W) continue;
+                const int c = e.rnbr[b][d];
+                if (c >= W) continue;
+                e.keima_paths[i][2 * d + s] = bit<M>(a) | bit<M>(b) | bit<M>(c);
+            }
+        }
+    }
+
+    // 9. Target and marked masks.
+    {
+        int guard = kStoneRecords;
+        for (const ishi* s = thead; s && guard-- > 0; s = s->next) {
+            neighbour_bits(e, s->pos, e.target_adj, e.target_ring2);
+            if constexpr (T::is64)
+                if (e.target_count < kMaxPoints) e.target_stones[e.target_count++] = s->pos;
+        }
+    }
+    e.start_adj = e.target_adj;
+    if constexpr (T::is64) {
+        for (int k = 0; k < 2; ++k) {
+            int list[kMaxPoints];
+            const int listed = bfp2stk(e, k == 0 ? pl.kind4 : pl.kind5, list);
+            int best = -1, stones = -1;
+            for (int j = listed - 1; j >= 0; --j) {
+                const int q = list[j];
+                neighbour_bits(e, q, e.marked_adj[k], e.marked_ring2[k]);
+                const int ns = e.bst[q] ? e.bst[q]->nstone : 0;
+                if (ns > stones) {
+                    stones = ns;
+                    best = q;
+                }
+            }
+            e.marked_point[k] = best;
+        }
+    } else {
+        int guard = kStoneRecords;
+        for (const ishi* s = e.bst[e.marked_point]; s && guard-- > 0; s = s->next)
+            neighbour_bits(e, s->pos, e.marked_adj, e.marked_ring2);
+    }
+    write_tail(e);
+
+    if constexpr (T::is64) {
+        // 10. Escape descriptors, at most 8.
+        for (int k = 0; k < 2; ++k)
+            if (!escape_round(e, pl, k)) return refuse(e, TSU_REFUSED);
+        // 11. Safe points of each side and the first-line ones.
+        e.safe_pts[0] = e.class6_pts;
+        e.safe_pts[1] = e.class3_pts;
+        e.marked_adj[0] |= e.class6_pts;
+        e.marked_adj[1] |= e.class3_pts;
+        e.safe_edge = (e.class3_pts | e.class6_pts) & e.edge_pts;
+    }
+
+    // 12. Start records and memo tables (the counters were zeroed on entry).
+    b_gamini(e);
+    if constexpr (T::is64) GTGPinit(e.gp_memo);
+    GTGKinit(e.gk_memo, e.mem_limit);
+
+    // 13. Root state.
+    e.defender_to_move = e.ban[e.target_point] == P.to_move ? 1 : 0;
+    e.attacker_to_move = 1 - e.defender_to_move;
+    for (int d = 0; d < T::won_moves_len; ++d) e.won_moves[d] = 0;
+    e.depth = 0;
+    e.last_refutation = -1;
+    e.status_word = P.yosekou != 0 ? (P.extra_flags & 1) : 1;
+    e.pass_bonus = (P.extra_flags >> 1) & 1;
+    e.cand_list[0][0] = T::pass_index;
+    e.cand_cursor[0] = 0;
+
+    // 14. Goal mask: the strings on the goal points; points off the board are
+    // ignored, and so is an empty one (32-bit).
+    const int target_colour = e.ban[e.target_point];
+    for (int j = 0; j < P.sg_count; ++j) {
+        const int p = P.sg_points[j];
+        if (!on_board(e, p)) continue;
+        if (T::is64 && e.ban[p] != target_colour) return refuse(e, TSU_REFUSED);
+        const int i = e.region_index[p];
+        if (i >= T::region_max) continue;
+        const b_gamt<M>* r = string_on<M>(e.string_map[e.gamt_count], e.gamt_cur->stones[0] | e.gamt_cur->stones[1], i);
+        if (r) e.goal_mask |= r->string;
+    }
+
+    // 15. Excluded moves: a board point at the root, n*n the pass at the root,
+    // n*n + p point p at every ply; anything else is ignored.
+    for (int j = 0; j < P.mask_count; ++j) {
+        const int v = P.mask_points[j];
+        if (v == nn) {
+            e.root_excluded |= bit<M>(T::pass_index);
+        } else if (v >= 0 && v < nn) {
+            if (e.region_index[v] < T::region_max) e.root_excluded |= bit<M>(e.region_index[v]);
+        } else if (v > nn && v - nn < nn) {
+            const int i = e.region_index[v - nn];
+            if (i < T::region_max) e.all_excluded |= bit<M>(i);
+        }
+    }
+
+    // 16. Root ladder entry.
+    root_ladder(e);
+
+    // 17. Base state and the result record.
+    e.base_depth = 0;
+    e.base_verdict = 0;
+    e.tsume_rs.status = TSU_RUNNING;
+    if constexpr (T::is64) {
+        e.tsume_rq.memory_budget = P.memory_budget / 8;
+        e.tsume_rq.point_codes = e.subproblem_codes;
+    }
+    return &e.tsume_rs;
+}
+
+template ::tsume_rs* tsumei(tsuobj<std::uint32_t>&, const ::tsume_pa*);
+template ::tsume_rs* tsumei(tsuobj<std::uint64_t>&, const ::tsume_pa*);
+
+}  // namespace tsucore
+
+namespace {
+
+// Result of a load entry called before any board was defined.
+::tsume_rs no_object_rs = {TSU_REFUSED, -1, nullptr, 0, 0, -1, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr};
+
+template <class M>
+::tsume_rs* load_entry(tsuobj<M>* e, ::tsume_pa* pa) {
+    if (!e) {
+        no_object_rs.status = TSU_REFUSED;
+        return &no_object_rs;
+    }
+    return tsucore::tsu_guard(*e, [&] { return tsucore::tsumei(*e, pa); });
+}
+
+}  // namespace
+
+namespace tsuctl {
+::tsume_rs* tsu_itl(::tsume_pa* pa) { return load_entry(current(), pa); }
+}  // namespace tsuctl
+
+namespace tsuctb {
+::tsume_rs* tsu_i64b(::tsume_pa* pa) { return load_entry(current(), pa); }
+}  // namespace tsuctb

@@ -1,0 +1,652 @@
+// Node check of the core solver at both widths.
+#include "solver_core/search/nodecheck.h"
+
+#include <cstdint>
+
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/eval64/precheck.h"
+#include "solver_core/memo/gk.h"
+#include "solver_core/order32/order32.h"
+#include "solver_core/position/census.h"
+#include "solver_core/position/movestack.h"
+#include "solver_core/position/trial.h"
+#include "solver_core/reading/escape.h"
+#include "solver_core/reading/lichk.h"
+#include "solver_core/reading/life.h"
+#include "solver_core/reading/lifearea.h"
+#include "solver_core/reading/quick.h"
+#include "solver_core/reading/shichk.h"
+#include "solver_core/reading/tmask.h"
+#include "solver_core/search/repetition.h"
+#include "solver_core/search/sequencer.h"
+
+namespace tsucore {
+
+namespace {
+
+// Whether region index i names a problem point (not a pseudo index, not the pass).
+template <class M>
+constexpr bool region_point(int i) {
+    return i >= 0 && i < width<M>::target_index;
+}
+
+// Whether a GK slot of kind `k`, value `v` and extra `x` holds the loss of a
+// position under kind `kind` with ko point / pass counter `value` and previous
+// ko `extra`. Exact slots need the same ko state, bound slots a counter at
+// least as large. `flip` also admits a bound slot whose goal-side bit differs.
+inline bool slot_matches(std::uint8_t k, std::int8_t v, std::uint8_t x, std::uint8_t kind, int value, int extra,
+                         bool flip) {
+    if (kind & 0x20) return k == kind && v == static_cast<std::int8_t>(value) && x == static_cast<std::uint8_t>(extra);
+    const bool kind_ok = k == kind || (flip && !(k & 0x20) && k == (kind ^ 0x10));
+    return kind_ok && v >= static_cast<std::int8_t>(value);
+}
+
+// Scans the slots of node g in order up to the first empty one.
+template <class M>
+bool gk_matches(const gksave<M>* g, std::uint8_t kind, int value, int extra, bool flip) {
+    for (int s = 0; s < 4; ++s) {
+        if (g->kind[s] == 0) return false;
+        if (slot_matches(g->kind[s], g->value[s], g->extra[s], kind, value, extra, flip)) return true;
+    }
+    return false;
+}
+
+// Ply start below the root: counters, inherited flags, passes and the ko point.
+template <class M>
+void inherit_parent(tsuobj<M>& e) {
+    constexpr int PASS = width<M>::pass_index;
+    ply_record<M>& cp = e.cur_ply;
+    const ply_record<M>& P = e.plies[e.depth - 1];
+    const b_gamt<M>* m = e.gamt_cur;
+
+    cp.pass_count = -P.pass_count;
+    cp.goal_side = P.goal_side;
+    cp.flags |= P.flags & (kPlyExact | kPlyPassesUsed | kPlyGoalPassed | kPlyHistory | kPlyInherit3);
+    if (P.flags & kPlyRecreate2) cp.flags |= kPlyHistory;
+
+    if (m->point != PASS) {
+        if (m->nstone >= 3) cp.flags &= ~kPlyHistory;
+        cp.ko_point = m->kou ? m->point : P.prev_ko;
+        cp.prev_ko = P.ko_point;
+    } else if (P.flags & kPlyExact) {
+        cp.pass_count = 0;
+    } else if (e.attacker_to_move == P.goal_side) {
+        // The goal side (the side that just moved) passed: the pass phase ends.
+        cp.flags |= kPlyExact | kPlyGoalPassed;
+        cp.pass_count = 0;
+    } else {
+        cp.pass_count = -(P.pass_count + 1);
+        if (P.pass_count + 1 >= e.tsume_pa.yosekou) {
+            cp.flags |= kPlyExact | kPlyPassesUsed;
+            cp.pass_count = 0;
+        }
+    }
+
+    // In the exact phase a ko point counts only while the capturing stone can be retaken.
+    if ((cp.flags & kPlyExact) && region_point<M>(cp.ko_point)) {
+        const b_gamt<M>* s = node_string(e, cp.ko_point);
+        bool keep = false;
+        if (s) {
+            const M libs = s->adjacent & e.gamt_cur->empty;
+            keep = s->nstone == 1 && one(libs) && (libs & cp.kos[e.defender_to_move]);
+        }
+        if (!keep) cp.ko_point = PASS;
+    }
+}
+
+// Goal strings of the node (64-bit) and the liberties of short strings that the
+// every-ply exclusions would otherwise take away from both sides.
+template <class M>
+void reopen_short_libs(tsuobj<M>& e) {
+    using T = width<M>;
+    const vald_t<M>& v = e.vald;
+    e.goal_now = 0;
+    for (int k = 0; k < v.side_count[1]; ++k) {
+        const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
+        if (s && (s->string & e.goal_mask)) e.goal_now |= s->string;
+    }
+    const M eyes = e.defender_to_move == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att;
+    for (int k = 0; k < v.nstrings; ++k) {
+        const b_gamt<M>* s = node_string(e, e.string_list[k]);
+        if (!s || s->nlib > 2 || s->side < 0 || s->side > 1) continue;
+        if (s->string & v.enc_wall[s->side]) continue;
+        const M libs = s->adjacent & e.gamt_cur->empty;
+        if (!libs || (libs & ~e.all_excluded)) continue;
+        e.cur_ply.excluded &= ~(libs & ~eyes);
+    }
+}
+
+// Self-atari of the trial move at i (new string with one liberty, nothing
+// captured, not part of the mover's grown group): excluded next to the marked
+// string's liberties, or recorded as a gap pair for a one-stone ko shape.
+template <class M>
+void self_atari(tsuobj<M>& e, int i) {
+    using T = width<M>;
+    const b_gamt<M>* t = e.gamt_cur;
+    const vald_t<M>& v = e.vald;
+    const int stm = e.defender_to_move;
+    const M libs = t->adjacent & t->empty;
+    if (!one(libs) || t->ncapt != 0 || has(e.cand_eval[i].group, i)) return;
+    ply_record<M>& cp = e.cur_ply;
+
+    M marked_libs, open_area, gaps, reach;
+    if constexpr (T::is64) {
+        marked_libs = v.marked_libs[stm];
+        open_area = v.open_area[stm];
+        gaps = v.enc_gaps[stm];
+        reach = v.enc_reach[stm];
+    } else {
+        marked_libs = v.marked_libs;
+        open_area = v.open_area;
+        gaps = v.enc_gaps;
+        reach = v.enc_reach;
+    }
+
+    bool spared = false;
+    if (T::is64 || stm == 0) {
+        // Filling a liberty of one's own marked string.
+        if ((libs & marked_libs) && !(t->string & open_area)) {
+            spared = t->nstone == 1 || (t->nstone == 2 && has(v.single_shared[1 - stm], i));
+            if (!spared && (libs & gaps)) cp.excluded |= bit<M>(i);
+        }
+    } else {
+        const b_gamt<M>* k4 = node_string(e, T::kind4_index);
+        if (k4 && (libs & k4->adjacent)) cp.excluded |= bit<M>(i);
+    }
+
+    if (t->nstone == 1) {
+        const M kos = stm == 0 ? e.cand_eval[i].kos_att : e.cand_eval[i].kos_def;
+        if (e.adj_mask[i] & kos) {
+            e.vald.gap_pair[stm] |= bit<M>(i);
+            e.vald.gap_pair[1 - stm] |= libs;
+        } else if ((T::is64 || stm == 0) && !spared && !has(cp.excluded, i) && (libs & reach)) {
+            cp.excluded |= bit<M>(i);
+        }
+    }
+    if constexpr (T::is64)
+        if (t->nstone >= 3) cp.big_atari |= bit<M>(i);
+}
+
+// Defender filter: moves that leave a target-area point open make the tried
+// moves away from their target zone pointless.
+template <class M>
+void defender_filter(tsuobj<M>& e) {
+    vald_t<M>& v = e.vald;
+    ply_record<M>& cp = e.cur_ply;
+    const M C = v.empty & ~cp.excluded;
+    for (M open = v.leaves_open & v.tried; open;) {
+        const int b = high(open);
+        open &= ~bit<M>(b);
+        const M Z = e.cand_eval[b].tgt_zone;
+        const M bz = Z | bit<M>(b);
+        const M U = v.tried & ~Z & ~bit<M>(b);
+        M drop = 0;
+        for (int a : points(U)) {
+            const bool keep = has(C, a) && ((e.adj_mask[a] & Z) || (e.cand_eval[a].tgt_zone & bz) != bz);
+            if (!keep) drop |= bit<M>(a);
+        }
+        cp.excluded |= drop;
+        v.node_excl |= drop;
+    }
+}
+
+// Attacker filters: pockets that another move closes off as well, and target
+// areas that a move leaving them open cannot reach.
+template <class M>
+void attacker_filters(tsuobj<M>& e) {
+    using T = width<M>;
+    vald_t<M>& v = e.vald;
+    ply_record<M>& cp = e.cur_ply;
+    const M C = v.empty & ~cp.excluded;
+    const M att = v.stone[0];
+    M marked_libs;
+    if constexpr (T::is64) marked_libs = v.marked_libs[0];
+    else marked_libs = v.marked_libs;
+
+    // First filter: pockets of a marked-string liberty.
+    M dropped1 = 0;
+    for (int a : points(C & marked_libs & v.tried)) {
+        const candval_t<M>& ra = e.cand_eval[a];
+        const M U = ra.enc_pockets & ~cp.excluded & ~bit<M>(a);
+        for (int c : points(U)) {
+            bool keep = false;
+            if (has(C & v.tried, c)) {
+                const candval_t<M>& rc = e.cand_eval[c];
+                const bool pocket = has(rc.enc_pockets & ~cp.excluded & ~bit<M>(c), a);
+                keep = pocket && (!(ra.group & att & ~rc.group) || (rc.group & att & ~ra.group));
+            }
+            if (!keep) dropped1 |= bit<M>(c);
+        }
+    }
+    cp.excluded |= dropped1;
+
+    // Second filter: moves that leave the target area open.
+    for (M open = v.leaves_open & v.tried & ~dropped1; open;) {
+        const int b = high(open);
+        open &= ~bit<M>(b);
+        const candval_t<M>& rb = e.cand_eval[b];
+        const b_gamt<M>* R = trial_string(e, b, b);
+        if (!R) continue;
+        const M Z = rb.tgt_zone;
+        const M U = v.empty & v.tmask & ~Z & ~bit<M>(b);
+        if (rb.touch & v.touch_nolib[0] & R->stones[1] & rb.si_spare[1]) continue;
+        const M rlibs = R->adjacent & R->empty;
+        if (!(cnt(rlibs) > 2 || !(rlibs & ~rb.cnn))) continue;
+        M drop = 0;
+        for (int a : points(U)) {
+            const M ba = bit<M>(a);
+            bool keep = false;
+            if (!(C & ba)) {
+                keep = false;
+            } else if (!(v.tried & ba)) {
+                keep = true;  // no trial record to judge it by
+            } else {
+                const candval_t<M>& ra = e.cand_eval[a];
+                keep = (e.adj_mask[a] & Z) || (Z & ~ra.tgt_zone) ||
+                       (ra.tgt_zone == Z && ra.si_spare[0] != rb.si_spare[0]) ||
+                       (rb.si_spare[0] & ra.group & ~rb.group) || (rb.si_spare[1] & Z & ra.group) ||
+                       (rb.shared_libs & ra.cnn_cand & ~rb.cnn_cand) ||
+                       ((v.leaves_open & ba) && (rb.si_spare[0] & e.adj_mask[a] & ~rb.group)) || !has(ra.tgt_zone, b) ||
+                       ((e.ring2_mask[a] & (Z | bit<M>(T::target_index)) & ~rb.enc_reach) &&
+                        (R->stones[0] & e.adj_mask[a] & ~rb.group));
+            }
+            if (!keep) drop |= ba;
+        }
+        cp.excluded |= drop;
+        v.node_excl |= drop;
+    }
+}
+
+}  // namespace
+
+template <class M>
+int tsuchk(tsuobj<M>& e) {
+    using T = width<M>;
+    constexpr int W = T::W;
+    constexpr int TGT = T::target_index;
+    constexpr int PASS = T::pass_index;
+    const int d = e.depth;
+    if (d < 0 || d >= T::depth_limit || !e.gamt_cur) prnerr(e, kChkBadDepth);
+    const int nn = e.bpoints;
+    ply_record<M>& cp = e.cur_ply;
+    vald_t<M>& v = e.vald;
+    const int sw = e.status_word;
+
+    // 1. Reset and census.
+    e.base_verdict = 0;
+    cp = ply_record<M>{};
+    if constexpr (T::is64) cp.reply_def = cp.reply_att = -1;
+    bool p_ok = true;
+    e.move_seq[d] = -1;
+    e.base_quick_wins = e.base_quick_losses = 0;
+    for (auto& g : e.trial_gk) g = nullptr;
+    gamvalp(e);
+    const int stm = e.defender_to_move;
+    const b_gamt<M>* const top = e.gamt_cur;
+
+    // 2. Ply start.
+    cp.state = 1;
+    cp.key_lo = v.stone[0];
+    cp.key_hi = v.stone[1];
+    cp.kos[0] = v.kos_def;
+    cp.kos[1] = v.kos_att;
+    cp.prev_ko = cp.ko_point = PASS;
+    cp.refut_keep = -1;
+    cp.excluded = top->stones[0] | top->stones[1] |
+                  (stm == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att) | e.all_excluded;
+
+    // 3./4. Root, or the line below it.
+    if (d == 0) {
+        cp.goal_side = sw != 0 ? e.defender_to_move : e.attacker_to_move;
+        cp.excluded |= e.root_excluded;
+        if (has(e.root_excluded, PASS)) p_ok = false;
+    } else {
+        inherit_parent(e);
+    }
+    const ply_record<M>* const parent = d > 0 ? &e.plies[d - 1] : nullptr;
+    const bool last_pass = d > 0 && top->point == PASS;
+
+    // 5. Kind byte of the node.
+    if (e.tsume_pa.yosekou == 0 || (cp.flags & kPlyExact)) {
+        cp.flags |= kPlyExact;
+        cp.gk_kind = static_cast<std::uint8_t>(0x80 | (stm ? 0x40 : 0) | 0x20);
+        cp.flags &= ~kPlyHistory;
+        cp.goal_side = e.attacker_to_move;
+    } else {
+        int k = 0x80 | (stm ? 0x40 : 0) | (cp.goal_side == 1 ? 0x10 : 0);
+        if (parent) {
+            if (parent->goal_side == 1) k |= 0x08;
+            if (cp.flags & kPlyGoalPassed) k |= 0x01;
+            if (cp.flags & kPlyPassesUsed) k |= 0x02;
+        }
+        cp.gk_kind = static_cast<std::uint8_t>(k);
+    }
+    const bool exact = (cp.flags & kPlyExact) != 0;
+
+    // 6. Life test; the key leaves out the pockets the target side encloses.
+    iki(e);
+    if constexpr (T::is64) e.ply_enc_gaps[d] = v.enc_gaps[0];
+    else e.ply_enc_gaps[d] = v.enc_gaps;
+    cp.key_hi &= ~e.cand_eval[TGT].enc_pockets;
+    cp.reuse_ply = -1;
+
+    // 7. Repetition.
+    switch (repchk(e)) {
+    case 0: break;
+    case 1: cp.state = 5; break;
+    case 2: cp.state = 4; break;
+    case 3: cp.state = 7; break;
+    case 4: cp.state = 6; break;
+    default: prnerr(e, kChkRepetition);
+    }
+    if (cp.state > 1 && d == e.base_depth && e.base_depth != 0) {
+        // A repetition at the base of a replay: a recapture-type repetition is
+        // reported as the move n*n+2, which the host reads as a ko retake.
+        if (cp.state == 5 || cp.state == 7) return -1;
+        if (cp.state == 6) return nn + 2;
+    }
+
+    // 8. GK probe of the node.
+    bool probe = cp.state == 1 && (cp.flags & 0x1000c01) == 0 && d >= e.base_depth + 2 &&
+                 !(exact && last_pass && parent && (parent->flags & kPlyRecreate));
+    if constexpr (T::is64)
+        if (exact && d >= 2 && top->kou && (top - 1)->kou) probe = false;
+    if (probe) cp.gk = SrchGK(e.gk_memo, cp.key_lo, cp.key_hi);
+
+    // 9.
+    e.won_moves[d + 2] = 0;
+
+    // 10. A stored loss of this position decides the node.
+    if (cp.gk) {
+        const int value = exact ? cp.ko_point : cp.pass_count;
+        if (gk_matches(cp.gk, cp.gk_kind, value, cp.prev_ko, false)) {
+            cp.state = 3;
+            cp.flags |= kPlyGkHit;
+            ++e.tsume_st.gk_hits[stm];
+        } else {
+            ++e.tsume_st.gk_misses[stm];
+        }
+    }
+
+    // 11. Verdicts by position.
+    if (d == e.base_depth) {
+        if (sw >= 0 && sw < 2) e.root_verdict[sw] = cp.state;
+    } else if (T::is64 && d < e.base_depth) {
+        cp.state = 1;
+    } else {
+        M alive;
+        if constexpr (T::is64) alive = v.enc_wall[1];
+        else alive = v.alive_ext;
+        if (v.tgroup && !((v.tgroup | e.goal_mask) & ~alive)) {
+            cp.state = stm ? 2 : 3;  // the defender has lived
+        } else if ((e.goal_mask | bit<M>(TGT)) & ~top->stones[1]) {
+            cp.state = stm ? 3 : 2;  // a goal stone or the target was captured
+        }
+    }
+    if constexpr (T::is64) reopen_short_libs(e);
+
+    // 12. Target masks and the settled life test.
+    if (cp.state == 1) {
+        if constexpr (T::is64) escchk(e);
+        tmskset(e);
+        const int x = iki_s(e);
+        if (d == e.base_depth) {
+            if (sw >= 0 && sw < 2) e.root_verdict[sw] = x;
+        } else if (d > e.base_depth) {
+            if (x == 1) cp.state = 3, cp.flags |= kPlyLifeTest;
+            if (x == 2) cp.state = 2, cp.flags |= kPlyLifeTest;
+        }
+    }
+
+    // 13. Life area and end of line.
+    if (cp.state == 1) {
+        ikiarchk(e);
+        M X;
+        if (e.lifearea_verdict < 0 && (!T::is64 || d > e.base_depth)) {
+            if (stm == 1) prnerr(e, kChkDefenderKoLife);
+            cp.state = 4;
+            X = v.tmask;
+        } else {
+            if (d == 0 && e.pass_bonus) {
+                p_ok = true;
+            } else {
+                const int t = tenchk(e);
+                if (stm == 1 && d == e.base_depth && sw >= 0 && sw < 2 && e.root_verdict[sw] == 2) p_ok = true;
+                else if (t == 5) cp.state = 5;
+                else if (t == 4) cp.state = 4;
+                else if (t == 0) p_ok = false;
+            }
+            X = stm ? v.tmask_open : v.tmask;
+        }
+        cp.excluded |= ~X;
+        if constexpr (T::is64)
+            if (v.empty & v.esc_pts) cp.excluded |= v.esc_pts;
+    }
+
+    // 14.
+    if (p_ok) cp.excluded &= ~bit<M>(PASS);
+
+    // 15. The position repeats one of the line: take over that ply's list.
+    if (cp.state == 1 && d > e.base_depth + 1 && !exact && (cp.flags & (kPlyRepeat0 | kPlyRepeat1)) &&
+        cp.reuse_ply >= 0 && cp.reuse_ply < d) {
+        const int k = cp.reuse_ply;
+        const ply_record<M>& K = e.plies[k];
+        cp.excluded |= K.excluded & ~bit<M>(PASS);
+        cp.cand_mask = K.cand_mask;
+        e.ply_scope[d] = e.ply_scope[k];
+        for (int c = 0; c < W; ++c) {
+            e.cand_priority[d][c] = e.cand_priority[k][c];
+            e.ob_by_move[d][c] = e.ob_by_move[k][c];
+            e.scope_by_move[d][c] = e.scope_by_move[k][c];
+        }
+        int n = 0;
+        for (int j = 0; j < W && n < W - 1; ++j) {
+            const int c = e.cand_list[k][j];
+            if (c < 0 || c >= W) break;
+            if (c == PASS && !p_ok) continue;
+            e.cand_list[d][n++] = c;
+        }
+        e.cand_list[d][n] = T::list_end;
+        e.cand_cursor[d] = 0;
+        // The ordering is skipped, so the children's ladder entries come from
+        // ply k too (the same position), never from an earlier node at this depth.
+        if (d + 1 < T::ply_rows && k + 1 < T::ply_rows) e.ladder_dead[d + 1] = e.ladder_dead[k + 1];
+        if constexpr (T::is64) e.ply_lib2[d] = e.ply_lib2[k];
+        ++e.tsume_st.reused_lists;
+        if constexpr (T::is64) {
+            e.base_verdict = 1;
+            return -1;
+        } else {
+            return tseqctl(e);
+        }
+    }
+
+    // 16. Trial moves.
+    if (cp.state == 1) {
+        std::uint8_t ck = static_cast<std::uint8_t>((cp.gk_kind & 0xb3) | (stm == 0 ? 0x40 : 0));
+        if (!exact && cp.goal_side == 1) ck |= 0x08;
+        const int cv = -cp.pass_count;
+        const bool gm = stm == cp.goal_side;
+        const b_gamt<M>* const tgt = node_string(e, TGT);
+        M goals;
+        if constexpr (T::is64) goals = e.goal_now;
+        else goals = e.cand_eval[T::current].goal_strings;
+
+        for (int i = 0; i < T::region_max && e.region_points[i] >= 0; ++i) {
+            const M bi = bit<M>(i);
+            if (cp.excluded & bi) continue;
+            const int pt = e.region_points[i];
+            const int r = b_gamchk(e, i, stm);
+            if (r == kGamtFull) prnerr(e, kChkStackFull);
+            if (r < 0) {
+                if constexpr (T::is64) {
+                    if ((stm == 0 ? e.class3_pts : e.class6_pts) & bi) {
+                        cp.excluded |= bi;
+                        continue;
+                    }
+                }
+                prnerr(e, kChkUnplayable);
+            }
+            const b_gamt<M>* const t = e.gamt_cur;
+            std::uint8_t cki = ck;
+            if (e.tsume_pa.yosekou == 0) cki = static_cast<std::uint8_t>((ck & 0xc0) | (t->kou ? i : PASS));
+
+            int q = 0;
+            if (stm == 1) {
+                // A move that leaves the target short of liberties and caught in a ladder loses.
+                int c;
+                if (has(t->string, TGT)) c = cnt(t->adjacent & t->empty);
+                else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
+                else c = tgt ? tgt->nlib : W;
+                if (c < 3 && b_shichk(e, TGT, 1, 1) != 0) {
+                    e.base_quick_losses |= bi;
+                    b_gambwd(e);
+                    continue;
+                }
+                q = lichk(e, i);
+            } else {
+                if (t->captured & (goals | bit<M>(TGT))) {
+                    cp.state = 2;
+                    e.move_seq[d] = pt;
+                    b_gambwd(e);
+                    if (d < e.base_depth || (T::is64 && d == 0)) {
+                        e.base_verdict = TSU_GOAL_CAPTURED;
+                        return T::is64 ? pt : -1;
+                    }
+                    break;
+                }
+                q = sichk(e, i);
+                if (e.goal_mask & ~e.gamt_cur->stones[1]) q = 2;
+            }
+
+            v.quick_tested |= bi;
+            if (d > e.base_depth) {
+                if (q != 0) {
+                    b_gambwd(e);
+                    if (q == 2) {
+                        cp.state = 2;
+                        cp.flags |= kPlyLifeTest;
+                        e.move_seq[d] = pt;
+                        break;
+                    }
+                    if (q == 4) {
+                        cp.state = 4;
+                        break;
+                    }
+                    if (q == 1) e.base_quick_losses |= bi;
+                    continue;
+                }
+            } else {
+                if (q == 1) e.base_quick_losses |= bi;
+                if (q == 2) {
+                    e.move_seq[d] = pt;
+                    e.base_quick_wins |= bi;
+                }
+            }
+
+            if (stm == 1) e.cand_eval[i].enc_pockets = e.cand_eval[T::current].enc_pockets;
+
+            // Exact phase: the ko state the child is registered under.
+            int cko = PASS, cex = PASS;
+            if (exact) {
+                if (t->kou && region_point<M>(cp.ko_point) && has(t->captured, cp.ko_point)) {
+                    cp.excluded |= bi;  // retaking the ko at once
+                    b_gambwd(e);
+                    continue;
+                }
+                cki = static_cast<std::uint8_t>((cp.gk_kind & 0xb0) | (stm == 0 ? 0x40 : 0));
+                cko = t->kou ? i : cp.prev_ko;
+                if (region_point<M>(cko)) {
+                    const b_gamt<M>* s = string_on<M>(e.string_map[e.gamt_count], t->stones[0] | t->stones[1], cko);
+                    const M kos = stm == 0 ? e.cand_eval[i].kos_att : e.cand_eval[i].kos_def;
+                    const M libs = s ? s->adjacent & t->empty : M{0};
+                    if (!(s && s->nstone == 1 && one(libs) && (libs & kos))) cko = PASS;
+                } else {
+                    cko = PASS;
+                }
+                cex = cp.ko_point;
+            }
+
+            // Child probe: a stored loss of the child wins the node.
+            bool kocond;
+            if constexpr (T::is64) kocond = !exact || !(t->kou && top->kou);
+            else kocond = !t->kou || !(cp.flags & kPlyRecreate);
+            if (repchkx(e) == 0 && (cp.flags & 0x1000800) == 0 && kocond) {
+                const M lo = t->stones[0] & e.region_mask;
+                const M hi = t->stones[1] & e.region_mask & ~e.cand_eval[i].enc_pockets;
+                gksave<M>* g = SrchGK(e.gk_memo, lo, hi);
+                e.trial_gk[i] = g;
+                if (g) {
+                    const bool hit = (cki & 0x20) ? gk_matches(g, cki, cko, cex, false) : gk_matches(g, cki, cv, 0, gm);
+                    if (hit) {
+                        cp.state = 2;
+                        cp.flags |= kPlyGkHit;
+                        ++e.tsume_st.gk_hits[stm];
+                    } else {
+                        ++e.tsume_st.gk_misses[stm];
+                    }
+                }
+                if (cp.state == 2) {
+                    v.settled |= bi;
+                    e.move_seq[d] = pt;
+                    if (d > e.base_depth) {
+                        b_gambwd(e);
+                        break;
+                    }
+                    cp.state = 1;
+                }
+            }
+
+            self_atari(e, i);
+            b_gambwd(e);
+        }
+    }
+
+    // 17. Close.
+    int r = -1;
+    if (d < e.base_depth) {
+        e.base_quick_losses &= ~v.quick_tested;
+        cp.state = 1;
+    } else if (d == e.base_depth) {
+        if (v.settled) cp.state = 1;
+    } else if (v.settled) {
+        cp.state = 2;
+    }
+    cp.excluded |= e.base_quick_losses;
+
+    // 18./19. Filters.
+    if (cp.state == 1 && stm == 1) defender_filter(e);
+    if (cp.state == 1 && stm == 0 && !(d == 0 && e.pass_bonus)) attacker_filters(e);
+
+    // 20. Narrow search: a node deep in a long list is left alone.
+    if (cp.state == 1 && (e.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 && e.cand_cursor[d - 1] > 6) cp.state = 6;
+
+    // 21. Hand-off.
+    if (e.status_word >= 2) {
+        e.base_verdict = e.status_word;
+        return -1;
+    }
+    e.cand_cursor[d] = 0;
+    if constexpr (T::is64) {
+        if (cp.state == 1) tsuctb::tsuchk_s(e);
+        return -1;
+    } else {
+        if (cp.state == 1) {
+            ++e.tsume_st.order_runs;
+            tsuctl::tsuchk_s(e);
+            if (e.status_word >= 2) return -1;
+        } else {
+            ++e.tsume_st.settled_nodes;
+            if (d == 0) e.base_verdict = TSU_SEQ_REJECTED;
+            if (cp.state == 2) e.last_refutation = e.move_seq[d];
+        }
+        if (d >= e.base_depth || !has(cp.excluded, e.forced_move)) r = tseqctl(e);
+        return r;
+    }
+}
+
+template int tsuchk(tsuobj<std::uint32_t>&);
+template int tsuchk(tsuobj<std::uint64_t>&);
+
+}  // namespace tsucore

@@ -1,0 +1,41 @@
+// Node check of the core solver: one examination of the node at the current
+// depth, right after the move that leads to it was pushed (or, at the root,
+// after loading). It builds the working ply record, runs the node analyses,
+// settles the node when it can, plays every candidate once to judge it by a
+// quick test and a GK probe of the child, narrows the candidates, and hands
+// the node on (32-bit: to the ordering and the sequencer; 64-bit: to the
+// ladder pre-check, after which the step operation orders and sequences).
+#pragma once
+
+#include "solver_core/core/tsuobj.h"
+
+namespace tsucore {
+
+// prnerr codes of the node check.
+inline constexpr int kChkUnplayable = 401;      // a candidate left open cannot be played
+inline constexpr int kChkDefenderKoLife = 402;  // life-area ko verdict with the defender to move
+inline constexpr int kChkRepetition = 403;      // repetition result outside 0 to 4
+inline constexpr int kChkStackFull = 404;       // no room on the move stack for a trial move
+inline constexpr int kChkBadDepth = 405;        // depth outside the ply rows, or no position
+
+// Examines the node at e.depth. Returns, 32-bit: the board point the sequencer
+// returned (n*n for the pass) or -1; 64-bit: -1, or the board point of a
+// capturing move when base_verdict became 18. At the base of a replay a
+// repetition returns n*n+2 (recapture-type repetition, state 6) or -1 (states
+// 5 and 7) at once. Side results: cur_ply, base_verdict, move_seq[depth],
+// last_refutation, root_verdict (only while the status word is a pass flag),
+// base_quick_wins, base_quick_losses, the vald masks quick_tested, settled,
+// node_excl and gap_pair, and the counters. The move stack is as found unless
+// the sequencer pushed or popped.
+template <class M>
+int tsuchk(tsuobj<M>& e);
+
+}  // namespace tsucore
+
+namespace tsuctl {
+using tsucore::tsuchk;
+}  // namespace tsuctl
+
+namespace tsuctb {
+using tsucore::tsuchk;
+}  // namespace tsuctb

@@ -1,0 +1,390 @@
+// Step, re-arm and replay operations of the core solver at both widths, and
+// their entries on the process-wide objects.
+#include "solver_core/search/step.h"
+
+#include <cstdint>
+
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/eval64/order64.h"
+#include "solver_core/memo/gk.h"
+#include "solver_core/memo/gp.h"
+#include "solver_core/position/movestack.h"
+#include "solver_core/position/trial.h"
+#include "solver_core/search/nodecheck.h"
+#include "solver_core/search/sequencer.h"
+#include "solver_core/subproblem/rulep.h"
+
+namespace tsucore {
+
+namespace {
+
+// The open-candidate words of the result record.
+template <class M>
+void set_open(::tsume_rs& rs, M m) {
+    rs.open_lo = static_cast<std::uint64_t>(m);
+    rs.open_hi = width<M>::is64 ? static_cast<std::uint64_t>(m) >> 32 : 0;
+}
+
+template <class M>
+void set_answer(::tsume_rs& rs, M m) {
+    rs.answer_lo = static_cast<std::uint64_t>(m);
+    rs.answer_hi = width<M>::is64 ? static_cast<std::uint64_t>(m) >> 32 : 0;
+}
+
+// Memo slots that hold answers of an unfinished pass are cleared (mode 2: the
+// GK keeps everything; the 64-bit GP answers are dropped).
+template <class M>
+void clear_slots(tsuobj<M>& e, int mode) {
+    GTADinit(e.gk_memo, mode, e.attacker_to_move);
+    if constexpr (width<M>::is64) GTADinit(e.gp_memo);
+}
+
+// Releases the memo blocks; nothing keeps pointing into them afterwards.
+template <class M>
+void free_memo(tsuobj<M>& e) {
+    ptnbuffr(e.gk_memo);
+    if constexpr (width<M>::is64) ptnbuffr(e.gp_memo);
+    for (auto& ply : e.plies) ply.gk = nullptr;
+    e.cur_ply.gk = nullptr;
+    for (auto& g : e.trial_gk) g = nullptr;
+}
+
+// The candidate under the cursor of ply d, the end mark when the cursor has run out.
+template <class M>
+int cursor_candidate(const tsuobj<M>& e, int d) {
+    const int cur = e.cand_cursor[d];
+    return cur >= 0 && cur < width<M>::W ? e.cand_list[d][cur] : width<M>::list_end;
+}
+
+template <class M>
+::tsume_rs* stop(tsuobj<M>& e) {
+    ::tsume_rs& rs = e.tsume_rs;
+    const int d = e.depth;
+    clear_slots(e, 2);
+    rs.depth = d;
+    rs.status = TSU_STOPPED;
+    rs.move = d > 0 ? e.move_seq[d - 1] : -1;
+    return &rs;
+}
+
+// Step report after the node check or the sequencer returned r.
+template <class M>
+::tsume_rs* report(tsuobj<M>& e, int r) {
+    using T = width<M>;
+    ::tsume_rs& rs = e.tsume_rs;
+    const int d = e.depth;
+    int s = e.status_word;
+    rs.depth = d;
+
+    if (d > e.base_depth) {
+        rs.status = s > 1 ? s : TSU_RUNNING;
+        rs.move = e.move_seq[d - 1];
+        rs.refutation = e.last_refutation;
+        set_open<M>(rs, ~e.plies[d - 1].excluded);
+        return &rs;
+    }
+    // A memo or depth failure at the base is never reported as a verdict.
+    if (s >= 2 && s < 16) {
+        rs.status = s;
+        rs.move = -1;
+        return &rs;
+    }
+    if (s >= 0 && s < 2 && e.root_verdict[s] > 3) {
+        rs.status = e.root_verdict[s];
+        rs.move = r;
+        return &rs;
+    }
+    if (r >= 0) {
+        e.last_win_word = s;
+        rs.status = TSU_RUNNING;
+        if constexpr (T::is64)
+            if (e.base_verdict != 0) rs.status = e.base_verdict;
+        rs.move = r;
+        set_answer<M>(rs, e.vald.settled | e.base_quick_wins);
+        set_open<M>(rs, e.base_quick_losses);
+        return &rs;
+    }
+
+    // The root is exhausted.
+    if (s >= 16) {
+        s -= 16;
+        e.status_word = s;
+    }
+    rs.move = -1;
+    if (s >= 2) {
+        rs.status = s;
+        return &rs;
+    }
+    const int y = e.tsume_pa.yosekou;
+    const int w = e.last_win_word;
+    const std::int32_t* V = e.root_verdict;
+    const bool defender = e.defender_to_move == 1;
+    if (w < 0 && s == 1) {
+        rs.status = ((y != 0 && V[0] == 2) || V[1] == 2) ? TSU_NOT_FOUND_SPECIAL : TSU_NOT_FOUND;
+    } else if (w < 0 || w >= 2) {
+        rs.status = s;
+    } else if (s != 0 && y != 0) {
+        rs.status = V[0] == 2 ? TSU_NOT_FOUND_SPECIAL : (defender ? TSU_END2_DEFENDER_FIRST : TSU_END2_ATTACKER_FIRST);
+    } else {
+        rs.status = (s == 0 && V[0] == 1) ? TSU_NOT_FOUND_SPECIAL
+                                          : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST);
+    }
+    return &rs;
+}
+
+}  // namespace
+
+template <class M>
+::tsume_rs* tsumep(tsuobj<M>& e, int op) {
+    using T = width<M>;
+    ::tsume_rs& rs = e.tsume_rs;
+
+    if (op == TSU_OP_FREE) {
+        free_memo(e);
+        return &rs;
+    }
+    if (e.internal_error) {
+        rs.status = TSU_INTERNAL_ERROR;
+        return &rs;
+    }
+    if (!e.gamt_cur) {
+        rs.status = TSU_REFUSED;
+        return &rs;
+    }
+    // The search has ended: nothing more is written.
+    if (e.status_word >= 2) {
+        rs.status = e.status_word;
+        rs.depth = e.depth;
+        return &rs;
+    }
+    const int d = e.depth;
+    if (d < 0 || d >= T::depth_limit) prnerr(e, kChkBadDepth);
+
+    // Finish.
+    if (d == e.base_depth && (op == TSU_OP_FINISH || (e.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
+        clear_slots(e, 2);
+        e.status_word += 16;
+        return report(e, -1);
+    }
+    if (op > 1) return stop(e);
+    if (d == e.base_depth && e.cand_cursor[d] != 0) {
+        e.cur_ply = e.plies[d];
+        return report(e, tseqctl(e));
+    }
+
+    // Check the node.
+    int r;
+    if constexpr (!T::is64) {
+        if (d == 0 && e.base_verdict != 0) {
+            e.status_word = e.defender_to_move ? TSU_BASE_DEAD_DEFENDER : TSU_BASE_DEAD_ATTACKER;
+            rs.status = e.status_word;
+            rs.depth = d;
+            rs.move = -1;
+            return &rs;
+        }
+        r = tsuchk(e);
+    } else {
+        int v;
+        if (rs.status == TSU_ANSWERED) {
+            e.base_verdict = 0;
+            r = -1;
+            v = 0;
+        } else {
+            r = tsuchk(e);
+            v = e.base_verdict;
+        }
+        if (v == 0 && r < 0) {
+            tlsctl(e);
+            if (rs.status == TSU_QUESTION) {
+                rs.depth = d;
+                rs.move = d > 0 ? e.move_seq[d - 1] : -1;
+                return &rs;
+            }
+            r = tseqctl(e);
+        } else if (v == 1) {
+            e.base_verdict = 0;
+            r = tseqctl(e);
+        } else if (v != 0) {
+            rs.status = v;
+            rs.depth = d;
+            rs.move = r;
+            return &rs;
+        }
+    }
+    return report(e, r);
+}
+
+template <class M>
+::tsume_rs* tsumej(tsuobj<M>& e, int passFlag, int mode) {
+    ::tsume_rs& rs = e.tsume_rs;
+    if (e.internal_error) {
+        rs.status = TSU_INTERNAL_ERROR;
+        return &rs;
+    }
+    if (e.depth == 0 && e.gamt_cur) {
+        const int old = e.tsume_pa.yosekou;
+        e.tsume_pa.yosekou = mode;
+        clear_slots(e, old != 0 && mode != 0 ? 1 : 0);
+        e.won_moves[0] = e.won_moves[1] = 0;
+        e.status_word = passFlag != 0 ? 1 : 0;
+        e.cand_cursor[0] = 0;
+        e.base_depth = 0;  // the problem position is the base again
+        e.base_verdict = 0;
+        rs.status = TSU_RUNNING;
+    } else {
+        rs.status = TSU_REFUSED;
+    }
+    rs.depth = 0;
+    rs.move = -1;
+    return &rs;
+}
+
+template <class M>
+::tsume_rs* tsumes(tsuobj<M>& e, const int* moves) {
+    using T = width<M>;
+    constexpr int PASS = T::pass_index;
+    ::tsume_rs& rs = e.tsume_rs;
+    if (e.internal_error) {
+        rs.status = TSU_INTERNAL_ERROR;
+        return &rs;
+    }
+    if (!e.gamt_cur) {
+        rs.status = TSU_REFUSED;
+        return &rs;
+    }
+    // 1. A search that has ended replays nothing.
+    if (static_cast<unsigned>(e.status_word) >= 2) {
+        rs.status = e.status_word;
+        return &rs;
+    }
+
+    // 2. The list: shorter than the depth limit, every move a region point or the pass.
+    const int nn = e.bpoints;
+    int k = 0;
+    if (moves)
+        while (k < T::depth_limit && moves[k] >= 0) ++k;
+    bool ok = k > 0 && k < T::depth_limit;
+    for (int i = 0; ok && i < k; ++i) {
+        const int m = moves[i];
+        ok = m == nn || (m < nn && e.region_index[m] >= 0 && e.region_index[m] < T::target_index);
+    }
+    if (!ok) {
+        rs.status = TSU_SEQ_REJECTED;
+        rs.move = -1;
+        return &rs;
+    }
+    e.base_depth = k;
+
+    // 3. Back to the problem position.
+    b_gamini(e);
+    e.defender_to_move = e.ban[e.target_point] == e.tsume_pa.to_move ? 1 : 0;
+    e.attacker_to_move = 1 - e.defender_to_move;
+    e.depth = 0;
+    e.plies[0].goal_side = e.attacker_to_move ^ e.status_word;
+    e.root_verdict[0] = e.root_verdict[1] = 0;  // verdicts of the old base
+    e.base_verdict = 0;
+    rs.status = TSU_RUNNING;
+
+    // 4. Each ply searched with its move forced.
+    for (int i = 0; i < k; ++i) {
+        e.forced_move = moves[i] < nn ? e.region_index[moves[i]] : PASS;
+        e.cand_cursor[i] = 0;
+        e.cand_list[i][0] = PASS;
+        int r = tsuchk(e);
+        if constexpr (T::is64) {
+            if (r < 0 && e.base_verdict == 0) {
+                tsuchk_g(e);
+                r = tseqctl(e);
+            }
+        }
+        if (e.goal_mask & ~e.gamt_cur->stones[1]) {
+            rs.status = TSU_GOAL_CAPTURED;
+            break;
+        }
+        if (e.depth == i + 1 && (r == moves[i] || (r < 0 && moves[i] == nn))) continue;
+
+        rs.status = TSU_SEQ_REJECTED;
+        if (i == k - 1) {
+            const ply_record<M>& node = e.cur_ply;  // the node of ply i as its check left it
+            const int fm = e.forced_move;
+            if (e.base_verdict != 0) {
+                rs.status = e.base_verdict;
+            } else if (e.depth == i && has(node.excluded, fm)) {
+                const int mover = e.defender_to_move;
+                if (b_gamchk(e, fm, mover) >= 0) {
+                    const b_gamt<M>* t = e.gamt_cur;
+                    if (t->kou == 2) {
+                        rs.status = TSU_KO_RETAKE;
+                    } else if (t->kou == 1 && mover != node.goal_side) {
+                        rs.status = TSU_KO_CAPTURE;
+                    } else {
+                        rs.status = TSU_SEQ_POINTLESS;
+                        if (has(e.vald.tmask, fm) || (mover == 1 && has(e.vald.tmask_open, fm)))
+                            rs.status = mover == 1 ? TSU_SEQ_POINTLESS_DEFENDER : TSU_SEQ_POINTLESS_ATTACKER;
+                    }
+                    b_gambwd(e);
+                }
+            }
+        }
+        break;
+    }
+
+    // 5.
+    e.cand_cursor[k] = 0;
+    e.cand_list[k][0] = PASS;
+    e.won_moves[k] = 0;
+    rs.depth = e.depth;
+    rs.move = -1;
+    return &rs;
+}
+
+#define VAK_STEP_INSTANCES(M)                          \
+    template ::tsume_rs* tsumep(tsuobj<M>&, int);      \
+    template ::tsume_rs* tsumej(tsuobj<M>&, int, int); \
+    template ::tsume_rs* tsumes(tsuobj<M>&, const int*);
+VAK_STEP_INSTANCES(std::uint32_t)
+VAK_STEP_INSTANCES(std::uint64_t)
+#undef VAK_STEP_INSTANCES
+
+}  // namespace tsucore
+
+namespace {
+
+// Result of an entry called before any board was defined.
+::tsume_rs no_object_rs = {TSU_REFUSED, -1, nullptr, 0, 0, -1, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr};
+
+template <class M, class F>
+::tsume_rs* run_entry(tsuobj<M>* e, F&& op) {
+    if (!e) {
+        no_object_rs.status = TSU_REFUSED;
+        return &no_object_rs;
+    }
+    return tsucore::tsu_guard(*e, [&] { return op(*e); });
+}
+
+}  // namespace
+
+namespace tsuctl {
+::tsume_rs* tsu_ptl(int op) {
+    return run_entry(current(), [op](environment& e) { return tsucore::tsumep(e, op); });
+}
+::tsume_rs* tsu_jtl(int passFlag, int mode) {
+    return run_entry(current(), [=](environment& e) { return tsucore::tsumej(e, passFlag, mode); });
+}
+::tsume_rs* tsu_stl(int* moves) {
+    return run_entry(current(), [moves](environment& e) { return tsucore::tsumes(e, moves); });
+}
+}  // namespace tsuctl
+
+namespace tsuctb {
+::tsume_rs* tsu_p64b(int op) {
+    return run_entry(current(), [op](environment& e) { return tsucore::tsumep(e, op); });
+}
+::tsume_rs* tsu_j64b(int passFlag, int mode) {
+    return run_entry(current(), [=](environment& e) { return tsucore::tsumej(e, passFlag, mode); });
+}
+::tsume_rs* tsu_s64b(int* moves) {
+    return run_entry(current(), [moves](environment& e) { return tsucore::tsumes(e, moves); });
+}
+}  // namespace tsuctb

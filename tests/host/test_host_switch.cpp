@@ -1,0 +1,108 @@
+// The solver switch: width memory, load routing with and without fallback,
+// the flag-false route (refused in this build), board definition.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "host/switch.h"
+#include "solver_core/core/tsuobj.h"
+#include "tests/support/point_codes.h"
+
+namespace {
+
+using vaktest::code_board;
+
+// Side 7: 20 region points fit the 32-bit core, 40 only the 64-bit core.
+code_board small7() { return code_board(vaktest::sized_rows(7, 20)); }
+code_board large7() { return code_board(vaktest::sized_rows(7, 40)); }
+
+// Runs first: nothing has loaded yet.
+TEST(HostSwitch, WidthStartsAtZero) { EXPECT_EQ(vak::Tsu_GetLen(), 0); }
+
+TEST(HostSwitch, SetAndGetWidth) {
+    for (const int w : {32, 64, 0, 7}) {
+        vak::Tsu_SetLen(w);
+        EXPECT_EQ(vak::Tsu_GetLen(), w);
+    }
+}
+
+TEST(HostSwitch, BoardDefinitionRebuildsBothCores) {
+    vak::TsuBanDef(7);
+    code_board cb = small7();
+    ASSERT_EQ(vak::tsu_i(true, cb.rec(), 0)->status, TSU_RUNNING);
+    ASSERT_EQ(tsuctl::current()->tsume_rs.region_count, 20);
+    vak::Tsu_SetLen(0);
+    vak::TsuBanDef(9);
+    EXPECT_EQ(tsuctl::current()->bsize, 9);
+    EXPECT_EQ(tsuctb::current()->bsize, 9);
+    EXPECT_EQ(tsuctl::current()->tsume_rs.region_count, 0);
+    EXPECT_EQ(vak::Tsu_GetLen(), 0);  // the width is kept
+}
+
+// Accepted by the 32-bit core: width 32, the 64-bit core untouched.
+TEST(HostSwitch, LoadStaysOnThe32BitCore) {
+    vak::TsuBanDef(7);
+    code_board big = large7();
+    ASSERT_EQ(vak::tsu_i(true, big.rec(), 0)->status, TSU_RUNNING);
+    ASSERT_EQ(tsuctb::current()->tsume_rs.region_count, 40);
+    code_board cb = small7();
+    const ::tsume_rs* rs = vak::tsu_i(true, cb.rec(), 0);
+    EXPECT_EQ(rs, &tsuctl::current()->tsume_rs);
+    EXPECT_EQ(rs->status, TSU_RUNNING);
+    EXPECT_EQ(vak::Tsu_GetLen(), 32);
+    EXPECT_EQ(tsuctb::current()->tsume_rs.region_count, 40);
+}
+
+// Refused by the 32-bit core: fallback to the 64-bit core unless forbidden.
+TEST(HostSwitch, FallbackToThe64BitCore) {
+    vak::TsuBanDef(7);
+    code_board cb = large7();
+    const ::tsume_rs* rs = vak::tsu_i(true, cb.rec(), 0);
+    EXPECT_EQ(rs, &tsuctb::current()->tsume_rs);
+    EXPECT_EQ(rs->status, TSU_RUNNING);
+    EXPECT_EQ(rs->region_count, 40);
+    EXPECT_EQ(vak::Tsu_GetLen(), 64);
+
+    vak::TsuBanDef(7);
+    rs = vak::tsu_i(true, cb.rec(), 1);
+    EXPECT_EQ(rs, &tsuctl::current()->tsume_rs);
+    EXPECT_EQ(rs->status, TSU_REFUSED);
+    EXPECT_EQ(vak::Tsu_GetLen(), 32);
+    EXPECT_EQ(tsuctb::current()->tsume_rs.region_count, 0);
+}
+
+TEST(HostSwitch, RefusedByBothCores) {
+    vak::TsuBanDef(9);
+    code_board cb(vaktest::sized_rows(9, 62));
+    const ::tsume_rs* rs = vak::tsu_i(true, cb.rec(), 0);
+    EXPECT_EQ(rs, &tsuctb::current()->tsume_rs);
+    EXPECT_GE(rs->status, 0);
+    EXPECT_EQ(vak::Tsu_GetLen(), 64);
+}
+
+// The flag-false route: a refused load, width 64, whatever the problem.
+TEST(HostSwitch, StagedRouteRefuses) {
+    vak::TsuBanDef(7);
+    vak::Tsu_SetLen(32);
+    code_board cb = small7();
+    const ::tsume_rs* rs = vak::tsu_i(false, cb.rec(), 0);
+    EXPECT_EQ(rs->status, TSU_REFUSED);
+    EXPECT_EQ(rs->move, -1);
+    EXPECT_EQ(rs->depth, 0);
+    EXPECT_EQ(vak::Tsu_GetLen(), 64);
+    EXPECT_EQ(tsuctl::current()->tsume_rs.region_count, 0);
+}
+
+// A huge memo budget is only a limit: the load allocates no table for it.
+TEST(HostSwitch, HugeBudgetLoads) {
+    vak::TsuBanDef(7);
+    for (const bool large : {false, true}) {
+        code_board cb = large ? large7() : small7();
+        cb.pa.memory_budget = std::numeric_limits<std::int64_t>::max();
+        EXPECT_EQ(vak::tsu_i(true, cb.rec(), 0)->status, TSU_RUNNING) << large;
+        EXPECT_EQ(vak::Tsu_GetLen(), large ? 64 : 32);
+    }
+}
+
+}  // namespace

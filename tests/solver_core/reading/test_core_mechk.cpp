@@ -1,0 +1,595 @@
+// Eye analysis of the core at both widths on small boards loaded from point
+// codes: a catalogue of eye shapes (one-point eyes, straight and bent three,
+// bulky five, false eyes, edge and corner eyes, a big space) with the eye
+// counts and the cost order of the two best eyes; trial positions of every
+// defender candidate; the neighbour classes of a trial position reused from the
+// current position's record against classes computed from scratch; the two
+// widths side by side; record words that stay zero or untouched.
+//
+// The node is prepared as the node check and the defender's evaluation leave
+// it before the eye analysis: census, life test, target masks, the defender's
+// quick test of every legal candidate (which stores its trial census), then the
+// evaluation's masks (outside area, inside area, firm attacker strings, rich
+// points) and the call for the current position.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/tables.h"
+#include "solver_core/core/kernel.h"
+#include "solver_core/core/mask.h"
+#include "solver_core/position/census.h"
+#include "solver_core/position/movestack.h"
+#include "solver_core/reading/lichk.h"
+#include "solver_core/reading/life.h"
+#include "solver_core/reading/lifearea.h"
+#include "solver_core/reading/mechk.h"
+#include "solver_core/reading/tmask.h"
+#include "solver_core/search/load.h"
+#include "tests/support/node.h"
+
+namespace {
+
+using tsucore::bit;
+using tsucore::cnt;
+using tsucore::has;
+using tsucore::points;
+using vaktest::Rows;
+
+// What the analysis reports for one position.
+struct Summary {
+    int eyes_final, eyes_listed, eyes_used, nspaces, eyes_found;
+    int cost[2], size[2];
+    std::uint64_t pts[2];  // board-point bits of the two best eyes (boards up to 8x8)
+    bool operator==(const Summary&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Summary& s) {
+    return os << "final " << s.eyes_final << " listed " << s.eyes_listed << " used " << s.eyes_used << " spaces "
+              << s.nspaces << " found " << s.eyes_found << " costs " << std::hex << s.cost[0] << "/" << s.cost[1]
+              << std::dec << " sizes " << s.size[0] << "/" << s.size[1] << " pts " << std::hex << s.pts[0] << "/"
+              << s.pts[1] << std::dec;
+}
+
+template <class M>
+struct EyeNode : vaktest::core_node<M> {
+    using node = vaktest::core_node<M>;
+    using node::e;
+    using node::idx;
+    using node::obj;
+    using T = width<M>;
+    static constexpr int W = T::W;
+    M tried = 0;
+
+    // Board-point bits of a region mask.
+    std::uint64_t board_bits(M m) const {
+        std::uint64_t b = 0;
+        for (int q : points(m)) {
+            const int p = q < W ? obj->region_points[q] : -1;
+            if (p >= 0 && p < 64) b |= std::uint64_t{1} << p;
+        }
+        return b;
+    }
+
+    // Loads the problem with the defender to move and prepares the root node.
+    void load(const Rows& rows) {
+        ASSERT_EQ(node::load(rows, 1), TSU_RUNNING);
+        ASSERT_EQ(e().defender_to_move, 1);
+        prepare();
+    }
+
+    // The node as the defender's evaluation hands it to the eye analysis.
+    void prepare() {
+        auto& x = e();
+        x.cur_ply = {};
+        tsucore::gamvalp(x);
+        tsucore::iki(x);
+        tsucore::tmskset(x);
+        tsucore::iki_s(x);
+        tsucore::ikiarchk(x);
+        vald_t<M>& v = x.vald;
+        tried = 0;
+        const M open = x.gamt_cur->empty & x.region_mask;
+        for (int a : points(open)) {
+            if (tsucore::b_gamchk(x, a, 1) < 0) continue;
+            tsucore::lichk(x, a);
+            tsucore::b_gambwd(x);
+            if (v.tried & bit<M>(a)) tried |= bit<M>(a);
+        }
+        // The evaluation's masks: the attacker's enclosure and what the
+        // target group cannot reach are outside; firm attacker strings.
+        M enc_area, enc_reach, alive_blocks = 0;
+        if constexpr (T::is64) {
+            enc_area = v.enc_area[0];
+            enc_reach = v.enc_reach[0];
+        } else {
+            enc_area = v.enc_area;
+            enc_reach = v.enc_reach;
+            alive_blocks = v.alive_blocks;
+        }
+        x.eye_outside = enc_area;
+        x.eye_aux = 0;
+        for (int k = 0; k < v.side_count[0]; ++k) {
+            const b_gamt<M>* s = x.cur_strings[x.side_lists[0][k]];
+            if (!(s->string & ~x.eye_outside) && !(s->string & v.ladder_strings)) x.eye_aux |= s->string;
+        }
+        for (auto& l : x.ladder_clear) l = 0;
+        const M Z = x.region_mask & ~(enc_reach | x.eye_aux | alive_blocks);
+        tsucore::getpab(x, Z, v.tgroup_adj & Z);
+        x.eye_outside |= x.region_mask & ~(x.flood_set | alive_blocks);
+        x.eye_inside = x.region_mask & ~(x.eye_outside | v.stone[1]);
+        x.rich_points = 0;
+        if constexpr (!T::is64) x.rich_points = v.empty & v.alive_adj;
+        for (int q : points(v.quick_tested & tried)) {
+            if (x.trial_gamt[q][q].nlib > 2) x.rich_points |= bit<M>(q);
+        }
+        x.eye_skip = 0;
+        for (auto& r : x.eye_info) r = eyeinfo_t<M>{};
+        EXPECT_EQ(tsucore::mechk(x, W - 1), 0);
+    }
+
+    Summary summary(int p) const {
+        const eyeinfo_t<M>& r = obj->eye_info[p];
+        const candval_t<M>& c = obj->cand_eval[p];
+        Summary s{r.eyes_final,
+                  r.eyes_listed,
+                  r.eyes_used,
+                  r.nspaces,
+                  r.eyes_found,
+                  {c.me_counts[0], c.me_counts[1]},
+                  {c.me_counts[2], c.me_counts[3]},
+                  {board_bits(c.me_masks[0]), board_bits(c.me_masks[1])}};
+        return s;
+    }
+    Summary current() const { return summary(W - 1); }
+    Summary trial(int r, int c) {
+        const int a = idx(r, c);
+        EXPECT_TRUE(tried & bit<M>(a)) << "candidate " << r << "," << c << " not tried";
+        EXPECT_EQ(tsucore::mechk(e(), a), 0);
+        return summary(a);
+    }
+};
+
+template <class M>
+class Mechk : public ::testing::Test, public EyeNode<M> {};
+
+using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
+TYPED_TEST_SUITE(Mechk, Widths);
+
+// A catalogue entry: the position, what the analysis reports for it, and for
+// some defender candidates how many eyes the move leaves and how big they are.
+struct TrialCase {
+    int r, c;
+    int eyes_final, eyes_found;
+    int size0, size1;
+};
+struct ShapeCase {
+    const char* name;
+    Rows rows;
+    Summary current;  // costs and points as the two best eyes hold them
+    std::vector<TrialCase> trials;
+};
+
+// The board points (row-major bits) of a few cells of a side-n board.
+std::uint64_t at(int n, std::initializer_list<std::pair<int, int>> rc) {
+    std::uint64_t b = 0;
+    for (auto [r, c] : rc) b |= std::uint64_t{1} << (r * n + c);
+    return b;
+}
+
+const std::vector<ShapeCase>& shape_cases() {
+    static const std::vector<ShapeCase> cases = {
+        // A proven-alive group (two one-point eyes in the corner): its spaces
+        // are not listed and both slots stay empty.
+        {"alive two one-point eyes",
+         {".T.TM#", "TTTTM#", "MMMMM#", "######", "######", "######"},
+         {0, 0, 0, 0, 0, {0, 0}, {0, 0}, {0, 0}},
+         {{0, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}}},
+        // Straight three in the corner: one space the life test already keeps
+        // out of the candidates (cost 0 + 1); the middle point makes two
+        // one-point eyes, an end point leaves one space of two.
+        {"straight three",
+         {"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"},
+         {1, 1, 1, 1, 1, {1, 0}, {3, 0}, {at(6, {{0, 0}, {0, 1}, {0, 2}}), 0}},
+         {{0, 1, 2, 2, 1, 1}, {0, 0, 1, 1, 2, 0}, {0, 2, 1, 1, 2, 0}}},
+        // Bent three in the corner: the corner point is the vital point.
+        {"bent three",
+         {"..TM##", ".TTM##", "TTMM##", "MMM###", "######", "######"},
+         {1, 1, 1, 1, 1, {2, 0}, {3, 0}, {at(6, {{0, 0}, {0, 1}, {1, 0}}), 0}},
+         {{0, 0, 2, 2, 1, 1}, {0, 1, 1, 1, 2, 0}, {1, 0, 1, 1, 2, 0}}},
+        // Bulky five in the corner: the point touching three others splits it
+        // into a space of three and a one-point eye.
+        {"bulky five",
+         {"...TM#", "..TTM#", "TTTMM#", "MMMM##", "######", "######"},
+         {1, 1, 1, 1, 1, {2, 0}, {5, 0}, {at(6, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}), 0}},
+         {{0, 1, 2, 2, 3, 1}, {0, 0, 1, 1, 4, 0}, {1, 1, 1, 1, 4, 0}}},
+        // One real eye in the corner and a false eye whose diagonal the
+        // attacker holds: only the real eye counts. Filling the false eye
+        // puts the group in atari next to its last eye, which is then no eye.
+        {"false eye",
+         {".T.OM#", "TTTMM#", "MMMM##", "######", "######", "######"},
+         {1, 1, 1, 1, 1, {1, 0}, {1, 0}, {at(6, {{0, 0}}), 0}},
+         {{0, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}}},
+        // A one-point eye on the edge; the edge point next to the attacker's
+        // corner stone is no eye.
+        {"edge eye",
+         {"M.T.TM#", "MTTTTM#", "MMMMMM#", "######", "######", "######", "######"},
+         {1, 1, 1, 1, 1, {1, 0}, {1, 0}, {at(7, {{0, 3}}), 0}},
+         {}},
+        // Straight four on the edge from the corner: either inner point splits
+        // it into two eyes, an end point leaves a straight three.
+        {"straight four",
+         {"....TM", "TTTTTM", "MMMMMM", "######", "######", "######"},
+         {1, 1, 1, 1, 1, {1, 0}, {4, 0}, {at(6, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}), 0}},
+         {{0, 0, 1, 1, 3, 0}, {0, 1, 2, 2, 1, 2}, {0, 2, 2, 2, 2, 1}, {0, 3, 1, 1, 3, 0}}},
+        // A space of 17 points is too big to be costed as an eye: base 0x400.
+        {"space over sixteen",
+         {"........TM", "........TM", ".TTTTTTTTM", "TTMMMMMMMM", "##########", "##########", "##########",
+          "##########", "##########", "##########"},
+         {1, 1, 0, 1, 0, {0x402, 0}, {17, 0}, {0x13fcff, 0}},
+         {{1, 0, 2, 1, 1, 15}}},
+    };
+    return cases;
+}
+
+// The catalogue at both widths: counts, costs, sizes and points of the two
+// best eyes of the current position, and the eyes each listed candidate leaves.
+TYPED_TEST(Mechk, ShapeCatalogue) {
+    constexpr int W = TestFixture::W;
+    for (const ShapeCase& k : shape_cases()) {
+        SCOPED_TRACE(k.name);
+        this->load(k.rows);
+        EXPECT_EQ(this->current(), k.current);
+        const candval_t<TypeParam>& c = this->e().cand_eval[W - 1];
+        if (c.me_counts[1]) {
+            EXPECT_LE(c.me_counts[0], c.me_counts[1]);
+        }
+        for (const TrialCase& t : k.trials) {
+            SCOPED_TRACE(testing::Message() << "trial " << t.r << "," << t.c);
+            const Summary s = this->trial(t.r, t.c);
+            EXPECT_EQ(s.eyes_final, t.eyes_final);
+            EXPECT_EQ(s.eyes_found, t.eyes_found);
+            EXPECT_EQ(s.size[0], t.size0);
+            EXPECT_EQ(s.size[1], t.size1);
+            if (s.cost[1]) {
+                EXPECT_LE(s.cost[0], s.cost[1]);
+            }
+        }
+    }
+}
+
+// Two one-point eyes of equal cost keep list order; the move in the middle of
+// a straight three leaves them, each a cheap eye bordered by the target only.
+TYPED_TEST(Mechk, EqualCostsKeepListOrder) {
+    this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
+    const Summary s = this->trial(0, 1);
+    EXPECT_EQ(s.cost[0], s.cost[1]);
+    EXPECT_LT(s.cost[0], 0x100);
+    EXPECT_EQ(s.pts[0], at(6, {{0, 0}}));
+    EXPECT_EQ(s.pts[1], at(6, {{0, 2}}));
+    const int a = this->idx(0, 1);
+    const auto& r = this->e().eye_info[a];
+    EXPECT_EQ(this->board_bits(r.eye_points), at(6, {{0, 0}, {0, 2}}));
+    EXPECT_EQ(this->board_bits(this->e().eye_spaces[0].points), at(6, {{0, 0}}));
+    EXPECT_EQ(this->board_bits(this->e().eye_spaces[1].points), at(6, {{0, 2}}));
+}
+
+// The big space: above 10 points (32-bit) or 16 points (64-bit) a space costs
+// at least 0x400; a trial that leaves 16 points is costed normally only by the
+// 64-bit build.
+TYPED_TEST(Mechk, SpaceSizeLimit) {
+    this->load(shape_cases()[7].rows);
+    const Summary s = this->trial(1, 1);
+    EXPECT_EQ(s.size[0], 16);
+    if constexpr (width<TypeParam>::is64) {
+        EXPECT_LT(s.cost[0], 0x100);
+        EXPECT_EQ(s.eyes_found, 1);
+    } else {
+        EXPECT_GE(s.cost[0], 0x400);
+        EXPECT_EQ(s.eyes_found, 0);
+    }
+}
+
+// The record words the analysis leaves alone or always clears, the slots of a
+// position without spaces, and the 64-bit callers' view of the record.
+TYPED_TEST(Mechk, RecordWords) {
+    constexpr int W = TestFixture::W;
+    this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
+    auto& x = this->e();
+    const int a = this->idx(0, 1);
+    x.eye_info[a].reach = 0x5a;
+    x.eye_info[a].word32 = 0x11;
+    tsucore::mechk(x, a);
+    const eyeinfo_t<TypeParam>& r = x.eye_info[a];
+    EXPECT_EQ(r.reach, TypeParam{0x5a});
+    EXPECT_EQ(r.word32, TypeParam{0});
+    EXPECT_EQ(eyeinfo_mask(r, 0), r.tgroup);
+    EXPECT_EQ(eyeinfo_mask(r, 1), r.live_strings);
+    EXPECT_EQ(eyeinfo_mask(r, 6), r.cut_points);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(eyeinfo_mask(r, 12 + k), r.occ[k]);
+    EXPECT_EQ(eyeinfo_mask(r, 27), TypeParam{0});
+    EXPECT_EQ(eyeinfo_mask(r, 33), r.reach);
+    EXPECT_EQ(eyeinfo_mask(r, 35), r.other_eyes);
+    EXPECT_EQ(eyeinfo_mask(r, 38), TypeParam{0});
+    if constexpr (width<TypeParam>::is64) {
+        EXPECT_EQ(eyeinfo_mask(r, 36), r.def_wall);
+    }
+    // Need includes the eye points; the listed spaces lie in the final area.
+    EXPECT_EQ(r.need & r.eye_pts, r.eye_pts);
+    EXPECT_EQ(r.final_area & r.listed, r.listed);
+
+    // Stale slots of an earlier writer do not survive a call that finds nothing.
+    this->load({".T.TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
+    auto& y = this->e();
+    y.cand_eval[W - 1].me_masks[1] = 0x3;
+    y.cand_eval[W - 1].me_counts[1] = 7;
+    tsucore::mechk(y, W - 1);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(y.cand_eval[W - 1].me_counts[k], 0);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(y.cand_eval[W - 1].me_masks[k], TypeParam{0});
+    EXPECT_EQ(y.eye_info[W - 1].nspaces, 0);
+    EXPECT_EQ(y.eye_info[W - 1].eyes_final, 0);
+}
+
+// The current position's call copies the node's defender sets into its
+// record; a call for a candidate that was not tried is refused.
+TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
+    constexpr int W = TestFixture::W;
+    this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
+    auto& x = this->e();
+    const candval_t<TypeParam>& c = x.cand_eval[W - 1];
+    EXPECT_EQ(c.cnn_cand, x.vald.cnn_cand[1]);
+    EXPECT_EQ(c.eye_areas2, x.vald.forbid_area);
+    EXPECT_EQ(c.eye_areas, x.vald.outer_areas | x.vald.outside_areas);
+    EXPECT_EQ(c.touch, x.vald.touch[1]);
+    EXPECT_EQ(c.lib3, x.vald.lib3);
+    EXPECT_EQ(c.side_reps[0], x.vald.side_reps[0]);
+    EXPECT_EQ(c.side_reps[1], x.vald.side_reps[1]);
+    EXPECT_EQ(c.me_pts, x.vald.ladder_strings);
+    EXPECT_EQ(c.me_pts2, TypeParam{0});
+    const int a = this->idx(0, 1);
+    x.vald.tried &= ~bit<TypeParam>(a);
+    EXPECT_THROW(tsucore::mechk(x, a), tsu_internal_error);
+}
+
+// Neighbour classes computed from scratch for the examined position: the
+// class of every examined point that is no defender stone by its occupied
+// orthogonal neighbours, cut points by the groups of live neighbours.
+template <class M>
+std::string scratch_classes(const tsuobj<M>& e, int p) {
+    constexpr int W = width<M>::W;
+    const b_gamt<M>& top = p < W - 1 ? e.trial_gamt[p][p] : *e.gamt_cur;
+    const M def = top.stones[1];
+    const eyeinfo_t<M>& r = e.eye_info[p];
+    const M live = r.live_strings;
+    M occ[6]{}, cut = 0;
+    for (int x : points(e.vald.tmask_open & ~def)) {
+        const int bp = e.region_points[x];
+        const int s = e.side[bp];
+        int c1 = 0, c2 = 0;
+        for (int k = 0; k < 8; ++k) {
+            const int y = e.rnbr8[x][(2 * s + k) % 8];
+            const bool off = y < 0 || y >= W;
+            if (off || has(live, y)) c1 |= 1 << k;
+            if (off || has(def, y)) c2 |= 1 << k;
+        }
+        occ[blkdat[c2] & 0xf] |= bit<M>(x);
+        if (blkdat[c1] & 0x1000) cut |= bit<M>(x);
+    }
+    std::ostringstream err;
+    for (int k = 0; k < 6; ++k)
+        if (occ[k] != r.occ[k]) err << "class " << k << " differs; ";
+    if (cut != r.cut_points) err << "cut points differ; ";
+    return err.str();
+}
+
+// The classes of each trial position, reused from the current position's
+// record where the move changes nothing, equal those computed from scratch.
+TYPED_TEST(Mechk, TrialClassesFromRecord) {
+    constexpr int W = TestFixture::W;
+    int checked = 0;
+    for (const ShapeCase& k : shape_cases()) {
+        SCOPED_TRACE(k.name);
+        this->load(k.rows);
+        EXPECT_EQ(scratch_classes(this->e(), W - 1), "");
+        for (int a : points(this->tried)) {
+            tsucore::mechk(this->e(), a);
+            EXPECT_EQ(scratch_classes(this->e(), a), "") << "trial " << a;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+// Invariants of one record and the list after a call for position p.
+template <class M>
+std::string check_record(const tsuobj<M>& e, int p) {
+    constexpr int W = width<M>::W;
+    const eyeinfo_t<M>& r = e.eye_info[p];
+    const candval_t<M>& c = e.cand_eval[p];
+    std::ostringstream err;
+    if (r.eyes_final < 0 || r.eyes_final > 2 || r.eyes_listed < 0 || r.eyes_listed > 2) err << "counts; ";
+    if (r.nspaces < 0 || r.nspaces > W || r.eyes_found > r.nspaces || r.eyes_used > 2 || r.eyes_used > r.eyes_found)
+        err << "space counts; ";
+    if (r.nspaces >= 2 && (r.eyes_final != 2 || r.eyes_listed != 2)) err << "two listed spaces; ";
+    if (r.word32) err << "word 32; ";
+    if ((r.listed & ~e.region_mask) || (r.listed & ~r.final_area)) err << "listed area; ";
+    if (r.eye_points & ~r.listed) err << "eye points outside the listed spaces; ";
+    M seen = 0;
+    for (int i = 0; i < r.nspaces; ++i) {
+        const eyespace_t<M>& s = e.eye_spaces[i];
+        if (!s.points || (s.points & seen) || cnt(s.points) != s.size || (s.points & ~e.region_mask))
+            err << "space " << i << "; ";
+        seen |= s.points;
+    }
+    if (seen & ~r.listed) err << "spaces outside listed; ";
+    for (int i = 0; i < 2; ++i) {
+        if (c.me_counts[i] < 0) err << "negative cost; ";
+        if (c.me_counts[i] && cnt(c.me_masks[i]) != c.me_counts[2 + i]) err << "slot " << i << " size; ";
+        if (!c.me_counts[i] && (c.me_masks[i] || c.me_counts[2 + i])) err << "empty slot " << i << " holds data; ";
+    }
+    if (c.me_counts[1] && !c.me_counts[0]) err << "slot 1 without slot 0; ";
+    M all = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (r.occ[k] & all) err << "classes overlap; ";
+        all |= r.occ[k];
+    }
+    return err.str();
+}
+
+// Random small problems: every defender candidate's position after the
+// current one (some of them self-ladder moves); records keep their invariants,
+// the classes reused from the current position's record equal those from
+// scratch, the move stack stays.
+TYPED_TEST(Mechk, RandomPositions) {
+    using M = TypeParam;
+    constexpr int W = TestFixture::W;
+    std::mt19937 rng(20261216u + W);
+    int boards = 0, trials = 0, listed = 0;
+    for (int round = 0; round < 1500 && boards < 150; ++round) {
+        const int n = 6 + static_cast<int>(rng() % 2);
+        Rows rows(n, std::string(n, '.'));
+        rows[n - 1] = std::string(n, '#');
+        rows[n - 2] = std::string(n, 'M');
+        for (int r = 0; r < n - 2; ++r)
+            for (int c = 0; c < n; ++c) {
+                const int x = static_cast<int>(rng() % 10);
+                rows[r][c] = x < 2 ? 'X' : x < 6 ? 'O' : '.';
+            }
+        rows[rng() % (n - 3)][rng() % n] = 'T';
+        if (this->node::load(rows, 1) != TSU_RUNNING) continue;
+        auto& e = this->e();
+        ++boards;
+        this->prepare();
+        const int level = e.gamt_count;
+        const b_gamt<M>* top = e.gamt_cur;
+        ASSERT_EQ(check_record(e, W - 1), "") << ::testing::PrintToString(rows);
+        ASSERT_EQ(scratch_classes(e, W - 1), "") << ::testing::PrintToString(rows);
+        for (int a : points(this->tried)) {
+            e.eye_info[a].reach = 0x6;
+            // Now and then the move is one whose stone the ladder pre-check
+            // finds caught: its string, with the strings it joins, is lost.
+            if (rng() % 3 == 0) e.vald.ladder_strings2 |= bit<M>(a);
+            ASSERT_EQ(tsucore::mechk(e, a), 0);
+            ++trials;
+            listed += e.eye_info[a].nspaces > 0;
+            ASSERT_EQ(e.eye_info[a].reach, M{0x6});
+            ASSERT_EQ(check_record(e, a), "") << "trial " << a << " " << ::testing::PrintToString(rows);
+            ASSERT_EQ(scratch_classes(e, a), "") << "trial " << a << " " << ::testing::PrintToString(rows);
+            ASSERT_EQ(e.gamt_count, level);
+            ASSERT_EQ(e.gamt_cur, top);
+        }
+    }
+    EXPECT_GT(boards, 60);
+    EXPECT_GT(trials, 300);
+    EXPECT_GT(listed, 30);
+}
+
+// Words of a record and inputs of a position as board-point bits, for
+// comparing the two widths.
+template <class M>
+std::vector<std::uint64_t> record_words(const EyeNode<M>& n, int p) {
+    const eyeinfo_t<M>& r = n.obj->eye_info[p];
+    std::vector<std::uint64_t> w;
+    for (M m : {r.occ[0], r.occ[1], r.occ[2], r.occ[3], r.occ[4], r.occ[5], r.cut_points, r.listed, r.final_area,
+                r.eye_pts, r.need, r.breach, r.sure_eye, r.gates, r.gate_risk, r.blocked, r.reachable, r.eye_points})
+        w.push_back(n.board_bits(m));
+    return w;
+}
+template <class M>
+std::vector<std::uint64_t> inputs(const EyeNode<M>& n, int p) {
+    const tsuobj<M>& e = *n.obj;
+    const candval_t<M>& c = e.cand_eval[p];
+    M tg;
+    if constexpr (width<M>::is64) tg = p < width<M>::W - 1 ? c.tgroup_copy : e.vald.tgroup;
+    else tg = p < width<M>::W - 1 ? c.group : e.vald.tgroup;
+    std::vector<std::uint64_t> w;
+    for (M m : {e.vald.tmask_open, e.eye_outside, e.eye_inside, e.rich_points, e.eye_aux, c.eye_areas2, c.eye_areas,
+                c.cnn_cand, c.shared_libs, c.eyes_def, tg, e.vald.ladder_strings, e.vald.forbid_area})
+        w.push_back(n.board_bits(m));
+    return w;
+}
+
+// The two widths side by side on the catalogue and on random boards: wherever
+// the inputs agree and no item of the builds' difference table is in play
+// (spaces of up to six points bordering the extended target group, no gate
+// breached beside a sure eye, no defender wall set at 64 bits, no
+// proven-alive block at 32 bits), the records and the two best eyes are the
+// same.
+TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
+    constexpr int kCurrent32 = width<std::uint32_t>::W - 1, kCurrent64 = width<std::uint64_t>::current;
+    int compared = 0;
+    std::vector<Rows> boards;
+    for (const ShapeCase& k : shape_cases()) boards.push_back(k.rows);
+    std::mt19937 rng(7117u);
+    while (boards.size() < 120) {
+        const int n = 6;
+        Rows rows(n, std::string(n, '.'));
+        rows[n - 1] = std::string(n, '#');
+        rows[n - 2] = std::string(n, 'M');
+        for (int r = 0; r < n - 2; ++r)
+            for (int c = 0; c < n; ++c) {
+                const int x = static_cast<int>(rng() % 10);
+                rows[r][c] = x < 2 ? 'X' : x < 6 ? 'O' : '.';
+            }
+        rows[rng() % (n - 3)][rng() % n] = 'T';
+        boards.push_back(rows);
+    }
+    for (const Rows& rows : boards) {
+        SCOPED_TRACE(::testing::PrintToString(rows));
+        vaktest::core_node<std::uint32_t> p32;
+        vaktest::core_node<std::uint64_t> p64;
+        if (p32.load(rows, 1) != TSU_RUNNING) continue;
+        if (p64.load(rows, 1) != TSU_RUNNING) continue;
+        EyeNode<std::uint32_t> a;
+        EyeNode<std::uint64_t> b;
+        a.load(rows);
+        b.load(rows);
+        if (cnt(a.obj->region_mask) > 10 && &rows - boards.data() < 8) continue;
+        // No wall set at 64 bits, no alive block at 32 bits, and every space
+        // the 32-bit build keeps borders the extended target group (the
+        // 64-bit build drops the others) and has at most six points (the
+        // 64-bit build gives bigger ones no eye cost).
+        auto wall_free = [&](int p64, int p32) {
+            const auto& c = b.obj->cand_eval[p64];
+            const std::uint64_t wall = p64 == kCurrent64 ? b.obj->vald.enc_wall[1] : c.enc_wall;
+            if ((wall & b.obj->region_mask) || (a.obj->cand_eval[kCurrent32].alive_def & a.obj->region_mask))
+                return false;
+            const auto& r = a.obj->eye_info[p32];
+            const auto& s = a.obj->cand_eval[p32];
+            for (int i = 0; i < 2; ++i)
+                if (s.me_counts[i] && !(s.me_masks[2 + i] & r.tgroup_ext)) return false;
+            for (int i = 0; i < r.nspaces; ++i)
+                if (!(a.obj->eye_spaces[i].border & r.tgroup_ext) || a.obj->eye_spaces[i].size > 6) return false;
+            // A gate breached next to a sure eye point: the 64-bit build leaves it.
+            for (int q : points(r.breach & r.gates))
+                if (a.obj->ring2_mask[q] & r.sure_eye) return false;
+            return true;
+        };
+        if (inputs(a, kCurrent32) == inputs(b, kCurrent64) && wall_free(kCurrent64, kCurrent32)) {
+            EXPECT_EQ(a.current(), b.current());
+            EXPECT_EQ(record_words(a, kCurrent32), record_words(b, kCurrent64));
+            ++compared;
+        }
+        for (int ia : points(a.tried)) {
+            const int bp = a.obj->region_points[ia];
+            const int ib = b.obj->region_index[bp];
+            if (!(b.tried & bit<std::uint64_t>(ib))) continue;
+            tsucore::mechk(*b.obj, ib);
+            tsucore::mechk(*a.obj, ia);
+            if (inputs(a, ia) != inputs(b, ib) || !wall_free(ib, ia)) continue;
+            SCOPED_TRACE(testing::Message() << "trial at board point " << bp);
+            EXPECT_EQ(a.summary(ia), b.summary(ib));
+            EXPECT_EQ(record_words(a, ia), record_words(b, ib));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+}  // namespace

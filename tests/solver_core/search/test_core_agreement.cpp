@@ -1,0 +1,232 @@
+// The core's verdicts against the reference reader: on hand-made textbook shapes
+// and on a few hundred generated tiny problems, the set of winning first moves of
+// the side to move that the core reports (driven through its entries as the solve
+// driver drives it) equals the reference's; at both mask widths, with the flat and
+// the real evaluations of the ordering, with the sub-problem rule of the 64-bit
+// core, and with a memo budget so small that nodes are recycled.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver_core/core/tsume.h"
+#include "tests/support/core_drive.h"
+#include "tests/support/reference_reader.h"
+#include "tests/support/tiny_problems.h"
+
+namespace {
+
+using vaktest::drive_options;
+using vaktest::moves_text;
+using vaktest::tiny_problem;
+
+struct settings {
+    int width;
+    int flat;
+    std::int64_t budget;
+    const char* name;
+    bool rule_p = false;  // 64-bit: pose sub-problems, answered by the 32-bit core
+};
+
+const settings kSettings[] = {
+    {32, 1, std::int64_t{1} << 26, "32-bit flat"}, {32, 0, std::int64_t{1} << 26, "32-bit evaluated"},
+    {32, 1, 1, "32-bit flat, one memo block"},     {64, 0, std::int64_t{1} << 26, "64-bit"},
+    {64, 1, std::int64_t{1} << 26, "64-bit flat"}, {64, 0, std::int64_t{1} << 26, "64-bit rule p", true},
+};
+
+// Node cap of a reading: tiny problems need a few ten thousand nodes; the rare
+// problem with long capture sequences is left out.
+constexpr long long kNodeCap = 300'000;
+
+// A problem with the reference's answer.
+struct judged {
+    tiny_problem pr;
+    int sekiiki;
+    std::set<int> wins;      // winning first moves (ko ban and superko)
+    std::set<int> ko_moves;  // first moves whose verdict depends on who wins repetitions
+    bool settled;            // the pass wins too: the position is decided whatever the mover does
+};
+
+// The reference's answer, or false when the reference reached its node cap.
+bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
+    const auto r = vakref::read({pr.rows, pr.to_move, sekiiki}, kNodeCap);
+    if (!r.complete) return false;
+    const int nn = static_cast<int>(pr.rows.size() * pr.rows.size());
+    out = {pr, sekiiki, std::set<int>(r.wins.begin(), r.wins.end()),
+           std::set<int>(r.ko_moves.begin(), r.ko_moves.end()), !r.wins.empty() && r.wins.back() == nn};
+    return true;
+}
+
+// The core either exhausts the root (final status 0 to 3, or 12 / 13 when a
+// last pass with pass flag 1 found nothing) or settles it by rule: an immediate
+// capture of the target or a settled root node (4 to 7 in the 32-bit build, 18 in
+// the 64-bit build) reports one winning move and ends. After an exhausted root on
+// a critical or lost position its winning first moves are exactly the reference's.
+// On a settled position (the pass wins as well) the core need not list every move
+// that does no harm, nor the pass (a root candidate only by the end-of-line
+// rule); there, and after a root settled by rule, it finds a win and every move
+// it lists wins.
+void compare(const judged& j, const settings& s) {
+    drive_options o;
+    o.width = s.width;
+    o.flat = s.flat;
+    o.memory_budget = s.budget;
+    o.rule_p = s.rule_p;
+    o.to_move = j.pr.to_move;
+    o.sekiiki = j.sekiiki;
+    const auto d = vaktest::drive_core(j.pr.rows, o);
+    const int n = static_cast<int>(j.pr.rows.size());
+    const int nn = n * n;
+    ASSERT_EQ(d.load_status, -1) << j.pr.name << "\n" << vaktest::board_text(j.pr.rows);
+    std::ostringstream what;
+    what << s.name << ", " << j.pr.name << ", " << (j.pr.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki "
+         << j.sekiiki << "\n"
+         << vaktest::board_text(j.pr.rows) << "reference " << moves_text(j.wins, nn) << " core "
+         << moves_text(d.wins, nn) << " status " << d.status << " stage " << d.stage;
+    const bool exhausted = (d.status >= 0 && d.status <= 3) || d.status == 12 || d.status == 13;
+    const bool by_rule = (d.status >= 4 && d.status <= 7) || (s.width == 64 && d.status == TSU_GOAL_CAPTURED);
+    ASSERT_TRUE(exhausted || by_rule) << what.str();
+    // A move whose verdict hangs on a ko or a repetition may go either way.
+    std::set<int> sure, allowed = j.wins;
+    for (const int p : j.wins)
+        if (!j.ko_moves.count(p)) sure.insert(p);
+    allowed.insert(j.ko_moves.begin(), j.ko_moves.end());
+    for (const int p : d.wins) EXPECT_TRUE(allowed.count(p)) << "a losing move reported, " << what.str();
+    if (exhausted && !j.settled) {
+        for (const int p : sure) EXPECT_TRUE(d.wins.count(p)) << "a winning move missed, " << what.str();
+        return;
+    }
+    if (!sure.empty()) {
+        EXPECT_FALSE(d.wins.empty()) << what.str();
+    }
+}
+
+// The generated problems of the comparison, read once: 140 critical ones (some
+// first moves win, the pass loses), 70 lost, 70 settled and 40 whose answer
+// depends on a ko or a repetition. A first reading without the repetition
+// readings skips problems of a class already full.
+const std::vector<judged>& generated() {
+    static const std::vector<judged> all = [] {
+        std::vector<judged> out;
+        std::mt19937 rng(2024);
+        int critical = 0, lost = 0, settled = 0, ko = 0;
+        auto count_of = [&](bool has_ko, const std::vector<int>& wins, int nn) -> int& {
+            if (has_ko) return ko;
+            if (wins.empty()) return lost;
+            return wins.back() == nn ? settled : critical;
+        };
+        auto cap_of = [&](const int& count) { return &count == &critical ? 140 : &count == &ko ? 40 : 70; };
+        for (int i = 0; i < 8000 && (critical < 140 || ko < 40); ++i) {
+            const auto pr = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3));
+            const int nn = static_cast<int>(pr.rows.size() * pr.rows.size());
+            const auto quick = vakref::read({pr.rows, pr.to_move, i % 2}, kNodeCap, false);
+            if (!quick.complete) continue;
+            const int& plain = count_of(false, quick.wins, nn);
+            if (plain >= cap_of(plain) && ko >= 40) continue;
+            judged j;
+            if (!reference_answer(pr, i % 2, j)) continue;
+            int& count = count_of(!j.ko_moves.empty(), quick.wins, nn);
+            if (count >= cap_of(count)) continue;
+            ++count;
+            out.push_back(j);
+        }
+        return out;
+    }();
+    return all;
+}
+
+class CoreAgreement : public ::testing::TestWithParam<settings> {};
+
+TEST_P(CoreAgreement, TextbookShapes) {
+    int compared = 0;
+    for (const auto& pr : vaktest::textbook_shapes())
+        for (const int seki : {0, 1}) {
+            judged j;
+            if (!reference_answer(pr, seki, j)) continue;
+            compare(j, GetParam());
+            ++compared;
+        }
+    EXPECT_EQ(compared, 40);
+}
+
+TEST_P(CoreAgreement, GeneratedProblems) {
+    const auto& all = generated();
+    int critical = 0;
+    for (const auto& j : all) {
+        compare(j, GetParam());
+        critical += !j.wins.empty() && !j.settled;
+    }
+    EXPECT_GE(all.size(), 300u);
+    EXPECT_GE(critical, 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, CoreAgreement, ::testing::ValuesIn(kSettings), [](const auto& info) {
+    std::string out;
+    for (const char c : std::string(info.param.name)) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+});
+
+// Problems big enough that a one-block memo must take nodes back: the answer
+// and the final status are those of a large budget, at both widths.
+TEST(CoreAgreementBudget, RecyclingKeepsTheVerdict) {
+    struct big {
+        std::vector<std::string> rows;
+        int to_move, sekiiki;
+    };
+    const std::vector<big> problems = {
+        {{"...XTM#", "....OM#", "..OOOM#", ".OMMMM#", "OMM####", "MM#####", "#######"}, 2, 1},
+        {{"....TM#", "....OM#", ".O.OOM#", "OMOMOM#", "MMMMOM#", "###MMM#", "#######"}, 2, 1},
+        {{"..O.M##", "...TMM#", "...OOM#", "..OMMM#", "OOMM###", "MMM####", "#######"}, 1, 1},
+    };
+    for (const int width : {32, 64})
+        for (const auto& p : problems) {
+            drive_options o;
+            o.width = width;
+            o.to_move = p.to_move;
+            o.sekiiki = p.sekiiki;
+            o.memory_budget = std::int64_t{1} << 26;
+            const auto large = vaktest::drive_core(p.rows, o);
+            o.memory_budget = 1;
+            const auto small = vaktest::drive_core(p.rows, o);
+            const std::string what = std::to_string(width) + "-bit\n" + vaktest::board_text(p.rows);
+            EXPECT_EQ(large.recycled, 0) << what;
+            EXPECT_GT(small.recycled, 0) << what;
+            EXPECT_EQ(small.wins, large.wins) << what;
+            EXPECT_EQ(small.status, large.status) << what;
+            EXPECT_LT(large.status, 8) << what;
+        }
+}
+
+// Disagreements found by the comparison, cut down to the position where the
+// core goes wrong (the reference's answers hold whoever wins repetitions).
+//  - Two attacker stones in self-atari at (0,2)-(0,3), their liberty (0,4) next
+//    to the frame: the move puts the target in atari and kills, but the node check
+//    drops it as a pointless self-atari (the liberty is in enc_gaps) although the
+//    string has a stone in open_area.
+//  - Seki counted as life: the life test takes the target, with liberties (2,0)
+//    and (4,0), for alive (in seki with the attacker string) inside the search,
+//    while the attacker kills at (2,1) or (4,0).
+//  - An outside liberty (1,3) of the target against the frame, settled by the
+//    enclosure reading, left the attacker's area because the target has another
+//    marked liberty (3,1); filling (1,3) kills by shortage of liberties.
+TEST(CoreAgreementCases, MinimizedDisagreements) {
+    const std::vector<tiny_problem> cases = {
+        {"self-atari next to the frame",
+         {".OX..M#", "XOTOMM#", "OOMMM##", "MMM####", "#######", "#######", "#######"},
+         2},
+        {"false seki", {".XTM###", "OXOM###", "..OM###", "OOOM###", ".MMM###", "MM#####", "#######"}, 2},
+        {"outside liberty fill", {".OMMM##", "..T.M##", "O.OMM##", "M.OM###", "MMMM###", "#######", "#######"}, 2},
+    };
+    const int seki[] = {0, 1, 1};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        judged j;
+        ASSERT_TRUE(reference_answer(cases[k], seki[k], j));
+        ASSERT_FALSE(j.wins.empty());
+        for (const auto& s : {kSettings[0], kSettings[3]}) compare(j, s);
+    }
+}
+
+}  // namespace
