@@ -71,7 +71,7 @@ void BM_getpab(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t k = i++ & 1023;
         tsucore::getpab(*obj, areas[k] | seeds[k], tsucore::lowbit(seeds[k]));
-        benchmark::DoNotOptimize(obj->flood_set);
+        benchmark::DoNotOptimize(obj->node.flood_set);
     }
 }
 
@@ -99,8 +99,8 @@ void BM_movestack(benchmark::State& state) {
     int side = 0;
     while (static_cast<int>(line.size()) < 60) {
         std::vector<int> empties;
-        for (int i = 0; i < e.region_size; ++i)
-            if (tsucore::has(e.gamt_cur->empty, i)) empties.push_back(i);
+        for (int i = 0; i < e.geo.region_size; ++i)
+            if (tsucore::has(e.stack.gamt_cur->empty, i)) empties.push_back(i);
         // A few tries at random points, then a pass.
         int i = width<M>::pass_index;
         for (int t = 0; t < 8 && !empties.empty(); ++t) {
@@ -115,11 +115,11 @@ void BM_movestack(benchmark::State& state) {
         line.push_back({i, side});
         side ^= 1;
     }
-    while (e.gamt_count) tsucore::b_gambwd(e);
+    while (e.stack.gamt_count) tsucore::b_gambwd(e);
     for (auto _ : state) {
         for (auto [i, s] : line) tsucore::b_gamchk(e, i, s);
         for (std::size_t k = 0; k < line.size(); ++k) tsucore::b_gambwd(e);
-        benchmark::DoNotOptimize(e.gamt_cur);
+        benchmark::DoNotOptimize(e.stack.gamt_cur);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }

@@ -24,11 +24,11 @@ void initbpdat(tsuobj<M>& e) {
         for (int k = 0; k < 256; ++k) {
             M a = 0, r = 0;
             for (int b : points<std::uint32_t>(k)) {
-                a |= e.adj_mask[8 * j + b];
-                r |= e.ring2_mask[8 * j + b];
+                a |= e.geo.adj_mask[8 * j + b];
+                r |= e.geo.ring2_mask[8 * j + b];
             }
-            e.bpdat[0][j][k] = a;
-            e.bpdat[1][j][k] = r;
+            e.geo.bpdat[0][j][k] = a;
+            e.geo.bpdat[1][j][k] = r;
         }
     }
 }
@@ -39,16 +39,16 @@ int getpa(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> se
     int count = 0;
     while (wave) {
         for (int i : points(wave)) {
-            e.flood_points[count++] = i;
-            adj |= e.adj_mask[i];
-            ring |= e.ring2_mask[i];
+            e.node.flood_points[count++] = i;
+            adj |= e.geo.adj_mask[i];
+            ring |= e.geo.ring2_mask[i];
         }
         set |= wave;
         wave = area & adj & ~set;
     }
-    e.flood_set = set;
-    e.flood_adj = adj & ~set;
-    e.flood_ring2 = ring & ~set;
+    e.node.flood_set = set;
+    e.node.flood_adj = adj & ~set;
+    e.node.flood_ring2 = ring & ~set;
     return count;
 }
 
@@ -58,15 +58,15 @@ void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> 
     while (wave) {
         M m = wave;
         for (int j = 0; m; ++j, m >>= 8) {
-            adj |= e.bpdat[0][j][m & 0xff];
-            ring |= e.bpdat[1][j][m & 0xff];
+            adj |= e.geo.bpdat[0][j][m & 0xff];
+            ring |= e.geo.bpdat[1][j][m & 0xff];
         }
         set |= wave;
         wave = area & adj & ~set;
     }
-    e.flood_set = set;
-    e.flood_adj = adj & ~set;
-    e.flood_ring2 = ring & ~set;
+    e.node.flood_set = set;
+    e.node.flood_adj = adj & ~set;
+    e.node.flood_ring2 = ring & ~set;
 }
 
 template <class M>
@@ -76,7 +76,7 @@ M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t
     if (f & to) return f & to;
     M visited = 0;
     for (;;) {
-        const M g = (f | slice_union<M>(e.bpdat[0], f)) & area;
+        const M g = (f | slice_union<M>(e.geo.bpdat[0], f)) & area;
         visited |= f;
         if (g & to) return visited | (g & to);
         f = g & ~visited;

@@ -17,8 +17,8 @@ namespace tsucore {
 
 template <class M>
 [[noreturn]] void prnerr(tsuobj<M>& e, int code) {
-    e.internal_error = 1;
-    e.internal_code = code;
+    e.report.internal_error = 1;
+    e.report.internal_code = code;
     throw tsu_internal_error(code);
 }
 

@@ -44,17 +44,17 @@ struct btl_work : analysed_position<M> {
     int nrecs = 0;
 
     btl_work(tsuobj<M>& env, int w_, bool c)
-        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
+        : e(env), w(w_), cand(c), X(env.node.cand_eval[w_]), X63(env.node.cand_eval[T::current]), v(env.node.vald) {}
 
-    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
-    M D(int p) const { return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0}; }
+    M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
+    M D(int p) const { return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0}; }
     // Union of the orthogonal neighbours of the points of m.
     M Nall(M m) const {
         M r = 0;
         for (int p : points(m)) r |= N(p);
         return r;
     }
-    M edge() const { return e.edge_pts; }
+    M edge() const { return e.geo.edge_pts; }
 };
 
 // Step 1: the analysed position and its sets.
@@ -74,12 +74,12 @@ void take_inputs(btl_work<M>& o) {
     o.WALL = X.enc_wall;
     o.ATARI = X.atari;
     o.LIB2 = X.lib2;
-    o.OBR = e.ob_result[o.w];
-    o.ALIVE = e.alive_att[o.w];
+    o.OBR = e.x64.g0.ob_result[o.w];
+    o.ALIVE = e.x64.ob.alive_att[o.w];
     // The wall's gaps, with the open first-line points next to alive strings
     // off the first line.
     o.GAPS = X.ob_mask;
-    for (int p : points(e.alive_att_adj[o.w] & o.E & o.edge() & ~o.GAPS)) {
+    for (int p : points(e.x64.ob.alive_att_adj[o.w] & o.E & o.edge() & ~o.GAPS)) {
         if (o.N(p) & o.ALIVE & ~o.edge()) o.GAPS |= bit<M>(p);
     }
 }
@@ -99,12 +99,13 @@ void wall_and_links(btl_work<M>& o) {
                 wallstr = true;
             }
         }
-        if (!wallstr && !(a->string & (o.X.me_pts | e.wall_diag_strs | e.ob_free | o.ATARI))) o.OUTER |= a->string;
+        if (!wallstr && !(a->string & (o.X.me_pts | e.x64.ob.wall_diag_strs | e.x64.g0.ob_free | o.ATARI)))
+            o.OUTER |= a->string;
     }
     for (int p : points(o.OUTER & ~o.edge())) {
         const M sp = o.str(p);
         for (int k = 0; k < 8; ++k) {
-            const M path = e.keima_paths[p][k];
+            const M path = e.geo.keima_paths[p][k];
             if (!path || (path & sp)) continue;
             if ((path & o.WALLSTR) && !(path & ~o.WALLSTR & ~o.E)) {
                 if (o.nlib(p) >= 3) o.KLINK |= path & o.E;
@@ -129,20 +130,20 @@ void race_areas(btl_work<M>& o) {
     using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
-    M pending = e.region_mask & ~((o.KLINK & ~o.KOTHER) | (o.GAPS & ~(o.SL & o.edge())) | o.ALIVE);
+    M pending = e.geo.region_mask & ~((o.KLINK & ~o.KOTHER) | (o.GAPS & ~(o.SL & o.edge())) | o.ALIVE);
     pending = (pending | bit<M>(T::target_index)) & ~v.marked[1];
 
     o.TOUCH = o.WALLRING & ~o.OBR & (v.single_shared[1] | (v.touch_nolib[1] & o.ALIVE));
     if (o.MOVED & o.WALL) o.TOUCH |= o.MRING & o.ALIVE & v.touch[1] & ~(o.OBR | o.E);
     o.TOUCHTG = o.TOUCH & o.TGA;
 
-    const M cap_small = o.CAP ? M{0} : e.ob_union[1];
+    const M cap_small = o.CAP ? M{0} : e.x64.g0.ob_union[1];
     M seed = (o.TGA | bit<M>(T::target_index)) & pending;
     while (pending) {
         if (!seed) seed = bit<M>(low(pending));
         getpab(e, pending, seed);
         seed = 0;
-        M FS = e.flood_set, FA = e.flood_adj, FR = e.flood_ring2;
+        M FS = e.node.flood_set, FA = e.node.flood_adj, FR = e.node.flood_ring2;
         pending &= ~FS;
         if (!FS) break;
         const int n = cnt(FS);
@@ -156,7 +157,7 @@ void race_areas(btl_work<M>& o) {
         if (!(RAO & o.OBR & o.ALIVE & o.Sa & ~o.LIB2)) continue;
         if (o.cand && !has(o.OBR, o.w) && (RAO & cap_small & ~(o.X.small_after | o.OBR))) continue;
         if (n < 1) continue;
-        if ((e.ob_free & o.TOUCHTG & ~o.OBR & RAO) && cnt(FS & o.Sa & o.ATARI) < 3) continue;
+        if ((e.x64.g0.ob_free & o.TOUCHTG & ~o.OBR & RAO) && cnt(FS & o.Sa & o.ATARI) < 3) continue;
         if (o.nrecs >= T::W) break;
         o.recs[o.nrecs++] = {n, FS, RAO, FS | FA | FR};
     }
@@ -180,11 +181,11 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
         for (int p : points(L1)) {
             const b_gamt<M>* tp = trial_string(e, p, p);
             if (tp && tp->ncapt == 1 && tp->nstone >= 3 && !(o.N(p) & ~(o.Sa | tp->captured)))
-                e.race_ko_moves |= bit<M>(p);
-            else e.race_moves |= bit<M>(p);
+                e.x64.race.race_ko_moves |= bit<M>(p);
+            else e.x64.race.race_moves |= bit<M>(p);
         }
     }
-    if (e.race_moves) return;
+    if (e.x64.race.race_moves) return;
 
     // 2. Single shared liberties of short attacker strings outside the wall
     // that touch the race string.
@@ -197,8 +198,8 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
             if (has(v.kos_att, p) || !has(ringt, p)) continue;
             const b_gamt<M>* tp = trial_string(e, p, p);
             if (tp && tp->nlib <= 2 && !(tp->nlib == 1 && has(v.ladder_strings2, p)) && !(o.N(p) & o.E) &&
-                !(o.N(p) & e.cand_eval[p].shared_libs)) {
-                e.race_ko_moves |= bit<M>(p);
+                !(o.N(p) & e.node.cand_eval[p].shared_libs)) {
+                e.x64.race.race_ko_moves |= bit<M>(p);
                 continue;
             }
             const M np = o.N(p);
@@ -211,7 +212,7 @@ void source_captures(btl_work<M>& o, int t, const M RA, M& SAVED) {
                     continue;
                 }
             }
-            e.race_moves |= bit<M>(p);
+            e.x64.race.race_moves |= bit<M>(p);
         }
     }
 }
@@ -222,7 +223,7 @@ void source_growth(btl_work<M>& o, int t, int r) {
     using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
-    const M ex = e.cur_ply.excluded | v.ladder_strings2;
+    const M ex = e.line.cur_ply.excluded | v.ladder_strings2;
     const M libst = o.libs(t);
     M GROWN = libst & ex, DS = o.str(t);
     for (int guard = 0; guard < T::W; ++guard) {
@@ -243,28 +244,28 @@ void source_growth(btl_work<M>& o, int t, int r) {
         const int p = high(m);
         m &= ~bit<M>(p);
         if (p >= T::current) continue;
-        if (has(e.ob_result[p], p)) {
+        if (has(e.x64.g0.ob_result[p], p)) {
             SELFHELD |= bit<M>(p);
             if (!has(o.edge(), p)) {
-                if (has(v.tried, p) && (e.cand_eval[p].atari & o.str(t) & o.N(p))) ATPTS = bit<M>(p);
+                if (has(v.tried, p) && (e.node.cand_eval[p].atari & o.str(t) & o.N(p))) ATPTS = bit<M>(p);
             } else {
                 ATPTS |= bit<M>(p);
                 if (has(v.shared_libs[0], p)) CNRPTS |= bit<M>(p);
             }
-        } else if (o.N(p) & o.E & e.corner_pts) {
+        } else if (o.N(p) & o.E & e.geo.corner_pts) {
             CNRPTS |= bit<M>(p);
         }
     }
     const M all = ATPTS | SELFHELD | CNRPTS;
     if (!(all & ~ex)) {
-        const M NB = o.Nall(all) & e.region_mask & ~ex;
-        e.race_moves |= (NB & v.tmask_open) ? (NB & v.tmask_open) : NB;
+        const M NB = o.Nall(all) & e.geo.region_mask & ~ex;
+        e.x64.race.race_moves |= (NB & v.tmask_open) ? (NB & v.tmask_open) : NB;
     } else if (CNRPTS) {
-        e.race_moves |= CNRPTS;
+        e.x64.race.race_moves |= CNRPTS;
     } else if (ATPTS) {
-        e.race_moves |= ATPTS;
+        e.x64.race.race_moves |= ATPTS;
     } else {
-        e.race_moves |= (SELFHELD & v.tmask_open) ? (SELFHELD & v.tmask_open) : SELFHELD;
+        e.x64.race.race_moves |= (SELFHELD & v.tmask_open) ? (SELFHELD & v.tmask_open) : SELFHELD;
     }
 }
 
@@ -287,8 +288,8 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
         }
         for (int p : points(v.tried & ~v.ladder_strings2)) {
             if (has(TWOADJ & v.single_shared[0] & ~o.X63.cnn_cand, p) ||
-                (e.alive_att[p] & ~(e.alive_att[T::current] | bit<M>(p)) & AS))
-                e.race_moves |= bit<M>(p);
+                (e.x64.ob.alive_att[p] & ~(e.x64.ob.alive_att[T::current] | bit<M>(p)) & AS))
+                e.x64.race.race_moves |= bit<M>(p);
         }
         break;
     }
@@ -300,13 +301,13 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
             if ((np & o.E & ~o.edge()) || (np & o.Sd & ~(strt | v.lib2))) Q |= bit<M>(p);
         }
         if (Q) {
-            if (!(Q & EXCLPTS)) e.race_moves |= Q;
+            if (!(Q & EXCLPTS)) e.x64.race.race_moves |= Q;
         } else {
             M R = 0;
             for (int p : points(L & ~EXCLPTS)) {
                 if (o.N(p) & o.E & ~libst) R |= bit<M>(p);
             }
-            e.race_moves |= R ? R : (libst & ~(EXCLPTS | RSHARE));
+            e.x64.race.race_moves |= R ? R : (libst & ~(EXCLPTS | RSHARE));
         }
         break;
     }
@@ -318,7 +319,7 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
                 else if (has(o.E & v.eval_moves2, q) && (o.N(q) & o.E & ~libst)) C |= bit<M>(q);
             }
         }
-        e.race_moves |= C & ~RSHARE;
+        e.x64.race.race_moves |= C & ~RSHARE;
         break;
     }
     case 8: {
@@ -331,35 +332,35 @@ void source_late(btl_work<M>& o, int src, int t, const race_rec<M>& rc, M EXCLPT
             else if (d->string & o.LIB2) LA2 |= d->libs;
             else LA3 |= d->libs;
         }
-        if (LA1 & ~EXCLPTS) e.race_moves |= LA1 & ~EXCLPTS;
-        else if (LA1 & ~e.cur_ply.excluded) e.race_moves |= LA1;
-        else if (LA2 & ~EXCLPTS) e.race_moves |= LA2 & ~EXCLPTS;
-        else e.race_moves |= LA3 & ~EXCLPTS;
+        if (LA1 & ~EXCLPTS) e.x64.race.race_moves |= LA1 & ~EXCLPTS;
+        else if (LA1 & ~e.line.cur_ply.excluded) e.x64.race.race_moves |= LA1;
+        else if (LA2 & ~EXCLPTS) e.x64.race.race_moves |= LA2 & ~EXCLPTS;
+        else e.x64.race.race_moves |= LA3 & ~EXCLPTS;
         break;
     }
     case 9: {
         const M nearA = adjt & o.Sa;
-        const M NOTALIVE = nearA & ~e.alive_att[T::current];
+        const M NOTALIVE = nearA & ~e.x64.ob.alive_att[T::current];
         if (!NOTALIVE) break;
-        const M need = nearA & e.alive_att[T::current];
+        const M need = nearA & e.x64.ob.alive_att[T::current];
         M all = 0, some = 0;
         for (int p : points(v.tried)) {
-            const M al = e.alive_att[p];
+            const M al = e.x64.ob.alive_att[p];
             if (need & ~al) continue;
             if (!(NOTALIVE & ~al)) all |= bit<M>(p);
             if (al & NOTALIVE) some |= bit<M>(p);
         }
-        e.race_moves |= all ? all : some;
+        e.x64.race.race_moves |= all ? all : some;
         break;
     }
     case 10: {
-        M R = libst & (e.empty_by_nbrs[2] | e.empty_by_nbrs[3]) & ~v.ladder_strings2;
+        M R = libst & (e.x64.g0.empty_by_nbrs[2] | e.x64.g0.empty_by_nbrs[3]) & ~v.ladder_strings2;
         if (!R) R = libst & o.X.group_libs;
         if (!R) R = libst & o.OBR & ~EXCLPTS;
-        if (R) e.race_moves = R;
+        if (R) e.x64.race.race_moves = R;
         for (int i = o.count[0] - 1; i >= 0; --i) {
             const b_gamt<M>* a = o.strs[0][i];
-            if ((a->string & o.ATARI) && (a->string & adjt)) e.race_moves |= a->libs & v.shared_libs[0];
+            if ((a->string & o.ATARI) && (a->string & adjt)) e.x64.race.race_moves |= a->libs & v.shared_libs[0];
         }
         break;
     }
@@ -373,13 +374,13 @@ void current_race(btl_work<M>& o) {
     using T = width<M>;
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
-    e.race_count = o.nrecs;
-    e.race_moves = 0;
-    e.race_ko_moves = e.cur_ply.goal_side == 1 ? v.kos_def : M{0};
-    e.race_str = -1;
-    e.race_area = e.race_area_adj = e.race_area_span = 0;
+    e.x64.race.race_count = o.nrecs;
+    e.x64.race.race_moves = 0;
+    e.x64.race.race_ko_moves = e.line.cur_ply.goal_side == 1 ? v.kos_def : M{0};
+    e.x64.race.race_str = -1;
+    e.x64.race.race_area = e.x64.race.race_area_adj = e.x64.race.race_area_span = 0;
 
-    M EXCLPTS = o.E & (e.cur_ply.excluded | v.ladder_strings2) & ~(v.tmask_open0 | o.X.group_libs);
+    M EXCLPTS = o.E & (e.line.cur_ply.excluded | v.ladder_strings2) & ~(v.tmask_open0 | o.X.group_libs);
     for (int p : points(EXCLPTS & v.tried)) {
         const b_gamt<M>* tp = trial_string(e, p, p);
         if (tp && tp->nstone <= 2 && (o.N(p) & o.Sd & o.ATARI)) EXCLPTS &= ~bit<M>(p);
@@ -403,9 +404,9 @@ void current_race(btl_work<M>& o) {
                    (d->libs & o.libs(T::target_index) & EXCLPTS) && (d->ring2 & v.marked[1]);
         }
         if (!link) {
-            e.race_area = o.recs[0].RA;
-            e.race_area_adj = o.recs[0].RAO;
-            e.race_area_span = o.recs[0].RS;
+            e.x64.race.race_area = o.recs[0].RA;
+            e.x64.race.race_area_adj = o.recs[0].RAO;
+            e.x64.race.race_area_span = o.recs[0].RS;
             return;
         }
     }
@@ -415,7 +416,7 @@ void current_race(btl_work<M>& o) {
     for (int k = 0; k < o.nrecs; ++k) {
         const race_rec<M>& rc = o.recs[k];
         if (rc.RA & v.enc_wall[1]) continue;
-        if (!(rc.RA & o.TG)) e.race_free_area = rc.RA;
+        if (!(rc.RA & o.TG)) e.x64.race.race_free_area = rc.RA;
         int t = -1;
         for (int q : points(rc.RA & o.Sd)) {
             if ((o.ring(q) & o.Sd & ~rc.RA) && (o.adj(q) & o.TOUCHTG) && (o.str(q) & v.touch_nolib[0])) {
@@ -468,32 +469,32 @@ void current_race(btl_work<M>& o) {
     if (chosen < 0) return;
     const race_rec<M>& rc = o.recs[chosen];
     const int t = chosen_t, r = chosen_r;
-    e.race_str = t;
-    e.race_area = rc.RA;
-    e.race_area_adj = rc.RAO;
-    e.race_area_span = rc.RS;
+    e.x64.race.race_str = t;
+    e.x64.race.race_area = rc.RA;
+    e.x64.race.race_area_adj = rc.RAO;
+    e.x64.race.race_area_span = rc.RS;
 
     // Race moves: sources 1 to 4 until one gives moves, then 5 to 10 while
     // every move found is a ko capture of the side to move.
-    const M KOSIDE = e.defender_to_move == 0 ? o.X63.kos_def : o.X63.kos_att;
+    const M KOSIDE = e.line.defender_to_move == 0 ? o.X63.kos_def : o.X63.kos_att;
     M SAVED = 0;
     source_captures(o, t, rc.RA, SAVED);
-    if (!e.race_moves) {
-        const M l2 = o.libs(t) & e.line2_pts;
+    if (!e.x64.race.race_moves) {
+        const M l2 = o.libs(t) & e.geo.line2_pts;
         if (l2 & ~v.ladder_strings2) {
             for (int p : points(l2 & ~EXCLPTS)) {
                 const M np = o.N(p);
-                if (!(np & e.line2_pts & o.Sa) && (np & o.Sd & ~v.atari)) e.race_moves |= bit<M>(p);
+                if (!(np & e.geo.line2_pts & o.Sa) && (np & o.Sd & ~v.atari)) e.x64.race.race_moves |= bit<M>(p);
             }
         }
     }
-    if (!e.race_moves && !((rc.RA | rc.RAO) & o.Sa & o.ATARI & ~SAVED)) source_growth(o, t, r);
-    if (e.race_moves & ~KOSIDE) return;
+    if (!e.x64.race.race_moves && !((rc.RA | rc.RAO) & o.Sa & o.ATARI & ~SAVED)) source_growth(o, t, r);
+    if (e.x64.race.race_moves & ~KOSIDE) return;
     const M RSHARE = o.libs(t) & o.libs(r);
     for (int src = 5; src <= 10; ++src) {
         source_late(o, src, t, rc, EXCLPTS, RSHARE);
-        e.race_moves &= ~e.race_ko_moves;
-        if (e.race_moves & ~KOSIDE) return;
+        e.x64.race.race_moves &= ~e.x64.race.race_ko_moves;
+        if (e.x64.race.race_moves & ~KOSIDE) return;
     }
 }
 
@@ -506,19 +507,20 @@ void candidate_race(btl_work<M>& o) {
     const int w = o.w;
     const M wb = bit<M>(w);
     if (o.nrecs < 2) return;
-    if (e.race_str < 0) {
+    if (e.x64.race.race_str < 0) {
         M H = wb;
         if (!has(o.edge(), w) || (o.X.me_pts2 & ~o.X63.me_pts2))
-            H = (o.ALIVE & ~(e.ob_result_cur & e.alive_att[T::current])) | wb;
-        if (o.nrecs <= e.race_count || has(e.race_free_area, w) || !(H & ~o.edge())) return;
+            H = (o.ALIVE & ~(e.x64.ob.ob_result_cur & e.x64.ob.alive_att[T::current])) | wb;
+        if (o.nrecs <= e.x64.race.race_count || has(e.x64.race.race_free_area, w) || !(H & ~o.edge())) return;
         int last = -1;
         for (int k = 0; k < o.nrecs; ++k) {
             const race_rec<M>& rc = o.recs[k];
             if (rc.RA & (v.enc_wall[1] | o.TG)) continue;
-            const bool A = !has(e.ob_free, w) && ((rc.RS | rc.RAO) & wb);
-            bool taken = A && (o.MOVED & ~(e.ob_free | wb));
+            const bool A = !has(e.x64.g0.ob_free, w) && ((rc.RS | rc.RAO) & wb);
+            bool taken = A && (o.MOVED & ~(e.x64.g0.ob_free | wb));
             if (!taken) {
-                const M u = A ? (o.X.cnn_cand & o.MADJ & ~e.ob_union[0]) : (rc.RAO & o.Sa & ~(e.ob_free | wb));
+                const M u =
+                    A ? (o.X.cnn_cand & o.MADJ & ~e.x64.g0.ob_union[0]) : (rc.RAO & o.Sa & ~(e.x64.g0.ob_free | wb));
                 if (u) {
                     taken = true;
                 } else {
@@ -526,47 +528,48 @@ void candidate_race(btl_work<M>& o) {
                     taken = true;
                     for (int k2 = 0; k2 < T::region_max && taken; ++k2) {
                         if (k2 == w && !has(v.tried, w)) continue;
-                        if (!(need & ~e.ob_result[k2])) taken = false;
+                        if (!(need & ~e.x64.g0.ob_result[k2])) taken = false;
                     }
                 }
             }
             if (!taken) continue;
-            e.race_hit_areas |= rc.RA;
-            e.race_hit_moves |= wb;
+            e.x64.race.race_hit_areas |= rc.RA;
+            e.x64.race.race_hit_moves |= wb;
             last = k;
             const M nw = o.N(w);
-            if ((nw & o.Sd & rc.RA) && !(rc.RS & o.Sd & ~(o.ATARI | rc.RA)) && (rc.RAO & ~e.ob_union[0])) {
-                e.race_win_moves |= wb;
+            if ((nw & o.Sd & rc.RA) && !(rc.RS & o.Sd & ~(o.ATARI | rc.RA)) && (rc.RAO & ~e.x64.g0.ob_union[0])) {
+                e.x64.race.race_win_moves |= wb;
             } else if (H & o.TOUCHTG) {
                 const int f = low(H & o.TOUCHTG);
                 const int s = low(o.N(f) & o.Sd & rc.RA);
-                if (s >= 0 && o.nlib(s) < o.nlib(f)) e.race_win_moves |= wb;
-                e.race_cut_moves |= wb;
+                if (s >= 0 && o.nlib(s) < o.nlib(f)) e.x64.race.race_win_moves |= wb;
+                e.x64.race.race_cut_moves |= wb;
                 o.X.btl_value = rc.n;
             } else if ((o.MOVED & o.GRP) && (o.MRING & o.TOUCHTG)) {
-                e.race_win_moves |= wb;
+                e.x64.race.race_win_moves |= wb;
             }
         }
         if (last >= 0) {
-            const M sec = o.recs[last].RA & e.line2_pts & v.tried & ~v.ladder_strings2;
+            const M sec = o.recs[last].RA & e.geo.line2_pts & v.tried & ~v.ladder_strings2;
             const int p = low(sec);
             if (p >= 0 && !((o.N(p) | o.D(p)) & o.edge() & ~o.E)) {
-                e.race_hit_moves = bit<M>(p);
-                if (e.race_win_moves & wb) e.race_win_moves = bit<M>(p);
+                e.x64.race.race_hit_moves = bit<M>(p);
+                if (e.x64.race.race_win_moves & wb) e.x64.race.race_win_moves = bit<M>(p);
             }
         }
         return;
     }
     // A race in the current position: the move joins it when a race area of
     // the move meets it and a newly alive string touches the race string.
-    const int rs = e.race_str;
+    const int rs = e.x64.race.race_str;
     const b_gamt<M>* race_string = node_string(e, rs);
-    if (!race_string || !has(e.gamt_cur->stones[1], rs)) return;
+    if (!race_string || !has(e.stack.gamt_cur->stones[1], rs)) return;
     const M race_adj = race_string->adjacent;
     for (int k = 0; k < o.nrecs; ++k) {
         const race_rec<M>& rc = o.recs[k];
-        if ((rc.RAO & o.TOUCHTG) && (rc.RA & e.race_area) && (o.ALIVE & ~e.alive_att[T::current] & race_adj)) {
-            e.race_moves |= wb;
+        if ((rc.RAO & o.TOUCHTG) && (rc.RA & e.x64.race.race_area) &&
+            (o.ALIVE & ~e.x64.ob.alive_att[T::current] & race_adj)) {
+            e.x64.race.race_moves |= wb;
             break;
         }
     }
@@ -580,14 +583,14 @@ requires width<M>::is64 M btlchk(tsuobj<M>& e, int w) {
     if (w < 0 || w >= T::W) prnerr(e, kBtlBadIndex);
     const bool cand = w < T::current;
     // A trial record is current only for a move tried at this node.
-    if (cand && !has(e.vald.tried, w)) return 0;
+    if (cand && !has(e.node.vald.tried, w)) return 0;
     btl_work<M> o(e, w, cand);
     take_inputs(o);
     wall_and_links(o);
     race_areas(o);
     if (cand) candidate_race(o);
     else current_race(o);
-    return e.race_moves;
+    return e.x64.race.race_moves;
 }
 
 template std::uint64_t btlchk<std::uint64_t>(tsuobj<std::uint64_t>&, int);

@@ -23,7 +23,7 @@ namespace {
 template <class M>
 M nbrs(const tsuobj<M>& e, M m) {
     M r = 0;
-    for (int p : points(m)) r |= e.adj_mask[p];
+    for (int p : points(m)) r |= e.geo.adj_mask[p];
     return r;
 }
 
@@ -31,10 +31,10 @@ M nbrs(const tsuobj<M>& e, M m) {
 template <class M>
 int side_strings(const tsuobj<M>& e, int s, const b_gamt<M>** out) {
     constexpr int W = width<M>::W;
-    const int n = e.vald.side_count[s] < 0 ? 0 : (e.vald.side_count[s] > W ? W : e.vald.side_count[s]);
+    const int n = e.node.vald.side_count[s] < 0 ? 0 : (e.node.vald.side_count[s] > W ? W : e.node.vald.side_count[s]);
     int k = 0;
     for (int i = 0; i < n; ++i) {
-        const b_gamt<M>* r = node_string(e, e.side_lists[s][i]);
+        const b_gamt<M>* r = node_string(e, e.node.side_lists[s][i]);
         if (r) out[k++] = r;
     }
     return k;
@@ -59,60 +59,60 @@ M strings_of(const tsuobj<M>& e, M m) {
 template <class M>
 void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     using T = width<M>;
-    vald_t<M>& v = e.vald;
-    const int d = e.depth;
-    e.prev_index = T::pass_index;
+    vald_t<M>& v = e.node.vald;
+    const int d = e.line.depth;
+    e.x64.g0.prev_index = T::pass_index;
     if (d > 0) {
-        const int mv = e.move_seq[d - 1];
+        const int mv = e.line.move_seq[d - 1];
         if (mv >= 0 && mv < kPointTable) {
-            const int i = e.region_index[mv];
-            if (i >= 0 && i < T::pass_index) e.prev_index = i;
+            const int i = e.geo.region_index[mv];
+            if (i >= 0 && i < T::pass_index) e.x64.g0.prev_index = i;
         }
     }
     for (int i = 0; i < T::W; ++i) {
-        e.ob_result[i] = 0;
-        e.layer_count_at[i] = 0;
-        e.alive_att[i] = 0;
-        e.alive_att_adj[i] = 0;
-        e.split_contact_at[i] = 0;
-        e.area_pts_at[i] = 0;
-        e.area_ext_at[i] = 0;
-        e.zone_gain[i] = 0;
+        e.x64.g0.ob_result[i] = 0;
+        e.x64.ob.layer_count_at[i] = 0;
+        e.x64.ob.alive_att[i] = 0;
+        e.x64.ob.alive_att_adj[i] = 0;
+        e.x64.ob.split_contact_at[i] = 0;
+        e.x64.ob.area_pts_at[i] = 0;
+        e.x64.ob.area_ext_at[i] = 0;
+        e.x64.g0.zone_gain[i] = 0;
     }
-    for (M& m : e.empty_by_nbrs) m = 0;
-    e.area_join_moves = 0;
+    for (M& m : e.x64.g0.empty_by_nbrs) m = 0;
+    e.x64.ob.area_join_moves = 0;
 
-    s.L = v.tmask & e.region_mask & ~e.cur_ply.excluded & ((M{1} << T::region_max) - 1);
+    s.L = v.tmask & e.geo.region_mask & ~e.line.cur_ply.excluded & ((M{1} << T::region_max) - 1);
     s.NC = bptstk(s.L, s.list);
 
-    const M S1 = e.gamt_cur->stones[1];
-    e.cnn_cand_union = v.cnn_cand[0];
-    e.wall_union = v.enc_wall[0];
-    e.group_union = v.marked[0];
-    e.links_union = v.enc_links[0];
+    const M S1 = e.stack.gamt_cur->stones[1];
+    e.x64.g0.cnn_cand_union = v.cnn_cand[0];
+    e.x64.ob.wall_union = v.enc_wall[0];
+    e.x64.g0.group_union = v.marked[0];
+    e.x64.ob.links_union = v.enc_links[0];
     v.eval_moves = 0;
     for (int p = 0; p < T::pass_index; ++p) {
-        if (has(v.empty, p)) e.empty_by_nbrs[cnt(e.adj_mask[p] & v.empty)] |= bit<M>(p);
+        if (has(v.empty, p)) e.x64.g0.empty_by_nbrs[cnt(e.geo.adj_mask[p] & v.empty)] |= bit<M>(p);
         const b_gamt<M>* t = trial_string(e, p, p);
         if (!t) continue;
-        const candval_t<M>& R = e.cand_eval[p];
-        e.cnn_cand_union |= R.cnn_cand;
-        e.wall_union |= R.enc_wall;
-        e.group_union |= R.group;
-        e.links_union |= R.enc_links;
-        const M X = R.cnn & e.adj_mask[p] & R.group_libs;
+        const candval_t<M>& R = e.node.cand_eval[p];
+        e.x64.g0.cnn_cand_union |= R.cnn_cand;
+        e.x64.ob.wall_union |= R.enc_wall;
+        e.x64.g0.group_union |= R.group;
+        e.x64.ob.links_union |= R.enc_links;
+        const M X = R.cnn & e.geo.adj_mask[p] & R.group_libs;
         if (t->nlib > 2 && (t->string & R.enc_wall) && !(t->string & v.marked[0]) && X &&
-            (e.ring2_mask[p] & v.marked[0]) && !(e.adj_mask[low(X)] & S1))
+            (e.geo.ring2_mask[p] & v.marked[0]) && !(e.geo.adj_mask[low(X)] & S1))
             v.eval_moves |= bit<M>(p);
     }
 
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     v.eval_moves2 = v.marked_libs[0];
-    e.atari_ko_strs = 0;
+    e.x64.ob.atari_ko_strs = 0;
     for (int i = 0; i < na; ++i) {
         if (att[i]->nlib > 3) v.eval_moves2 |= att[i]->libs;
-        if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) e.atari_ko_strs |= att[i]->string;
+        if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) e.x64.ob.atari_ko_strs |= att[i]->string;
     }
     for (int p : points(v.quick_tested & ~v.eval_moves2)) {
         const b_gamt<M>* t = trial_string(e, p, p);
@@ -124,42 +124,43 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 template <class M>
 void current_analysis(tsuobj<M>& e) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const int d = e.depth;
-    e.wall_diag_strs = e.layer_stones = e.area_moves0 = e.area_moves1 = e.layer_def_union = 0;
-    e.att_marks = e.att_marks_x = e.att_marks2 = 0;
-    e.race_free_area = e.race_hit_areas = 0;
+    const vald_t<M>& v = e.node.vald;
+    const int d = e.line.depth;
+    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.area_moves0 = e.x64.ob.area_moves1 =
+        e.x64.ob.layer_def_union = 0;
+    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.att_marks2 = 0;
+    e.x64.race.race_free_area = e.x64.race.race_hit_areas = 0;
     // Sets the candidates' analyses add to; none of them may carry over from
     // another node.
-    e.weak_nbr_moves = e.few_area_moves = e.pair_moves = e.area_ref = 0;
-    e.layer1_stones = v.enc_wall[0];
+    e.x64.ob.weak_nbr_moves = e.x64.ob.few_area_moves = e.x64.ob.pair_moves = e.x64.ob.area_ref = 0;
+    e.x64.ob.layer1_stones = v.enc_wall[0];
     const M r = obchk(e, T::current);
-    e.ob_result_cur = r;
-    e.ob_result[T::current] = r;
-    const M held = ~e.gamt_cur->stones[1] & r;
-    const M scope = e.cand_eval[T::current].me_masks[0];
+    e.x64.ob.ob_result_cur = r;
+    e.x64.g0.ob_result[T::current] = r;
+    const M held = ~e.stack.gamt_cur->stones[1] & r;
+    const M scope = e.node.cand_eval[T::current].me_masks[0];
     for (int p = 0; p < T::W; ++p) {
-        e.ob_by_move[d][p] = held;
-        e.scope_by_move[d][p] = scope;
+        e.line.ob_by_move[d][p] = held;
+        e.line.scope_by_move[d][p] = scope;
     }
-    e.ob_union[0] = r;
-    e.ob_union[1] = v.small_areas;
-    e.ob_free = e.alive_att[T::current] & r & ~v.atari;
-    for (std::int32_t& x : e.vital_score) x = 0;
-    e.areas_adj = e.weak_adj = e.ladder_libs = 0;
-    e.vital_point = -1;
-    e.open_target = v.open_area[0] & v.tmask & ~r;
+    e.x64.g0.ob_union[0] = r;
+    e.x64.g0.ob_union[1] = v.small_areas;
+    e.x64.g0.ob_free = e.x64.ob.alive_att[T::current] & r & ~v.atari;
+    for (std::int32_t& x : e.x64.g0.vital_score) x = 0;
+    e.x64.g0.areas_adj = e.x64.g0.weak_adj = e.x64.g0.ladder_libs = 0;
+    e.x64.g0.vital_point = -1;
+    e.x64.ob.open_target = v.open_area[0] & v.tmask & ~r;
 }
 
 // Rule 7: the zone of a sub-problem answer.
 template <class M>
 void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const ply_record<M>& cp = e.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    const ply_record<M>& cp = e.line.cur_ply;
     const M walls = v.enc_wall[0] | v.enc_wall[1];
     if (cp.reply_def != T::pass_index) {
-        s.zone = e.region_mask & ~walls;
+        s.zone = e.geo.region_mask & ~walls;
         return;
     }
     const b_gamt<M>* att[T::W];
@@ -176,24 +177,24 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
             (att[i]->libs & v.cnn_cand[0] & LQ))
             S |= att[i]->string;
     M E1 = 0;
-    for (int p : points(cp.question_mask & v.empty & e.edge_pts)) {
-        if (e.adj_mask[p] & e.line2_pts & S) E1 |= bit<M>(p);
+    for (int p : points(cp.question_mask & v.empty & e.geo.edge_pts)) {
+        if (e.geo.adj_mask[p] & e.geo.line2_pts & S) E1 |= bit<M>(p);
     }
     const M TG = (v.tgroup & v.enc_wall[1]) ? M{0} : v.tgroup_adj;
-    const M goals = e.goal_mask & ~v.enc_wall[1];
-    M R = e.region_mask & ~S & ~walls & ~E1 & ~(v.enc_reach[0] | v.enc_reach[1]);
+    const M goals = e.problem.goal_mask & ~v.enc_wall[1];
+    M R = e.geo.region_mask & ~S & ~walls & ~E1 & ~(v.enc_reach[0] | v.enc_reach[1]);
     M zone = 0;
     while (R) {
         getpab(e, R, bit<M>(low(R)));
-        const M F = e.flood_set;
+        const M F = e.node.flood_set;
         R &= ~F;
         if (!F) break;
-        if (F & (TG | goals)) zone |= F | e.flood_adj;
+        if (F & (TG | goals)) zone |= F | e.node.flood_adj;
     }
     s.zone = zone;
-    for (int p : points(e.open_target)) {
-        const int nd = cnt(e.ring2_mask[p] & cp.question_mask2);
-        if (nd > 0 && !(nd == 1 && !has(e.edge_pts, p))) e.open_target &= ~bit<M>(p);
+    for (int p : points(e.x64.ob.open_target)) {
+        const int nd = cnt(e.geo.ring2_mask[p] & cp.question_mask2);
+        if (nd > 0 && !(nd == 1 && !has(e.geo.edge_pts, p))) e.x64.ob.open_target &= ~bit<M>(p);
     }
 }
 
@@ -202,43 +203,43 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
 template <class M>
 void open_areas(tsuobj<M>& e) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const M S0 = e.gamt_cur->stones[0];
-    e.area_count = e.area_max = 0;
-    e.big_area = e.area_seeds = e.closed_areas = 0;
+    const vald_t<M>& v = e.node.vald;
+    const M S0 = e.stack.gamt_cur->stones[0];
+    e.x64.ob.area_count = e.x64.g0.area_max = 0;
+    e.x64.g0.big_area = e.x64.g0.area_seeds = e.x64.ob.closed_areas = 0;
     int codes[T::W]{};
     int big_part = 0;  // open_area[0] part around the seed of big_area
     std::int32_t first_list[T::W]{};
     int first_n = 0;
-    for (M rest = e.open_target; rest && e.area_count < T::W;) {
+    for (M rest = e.x64.ob.open_target; rest && e.x64.ob.area_count < T::W;) {
         const int seed = low(rest);
-        const int n = getpa(e, e.open_target, bit<M>(seed));
-        const M F = e.flood_set, FA = e.flood_adj, FR = e.flood_ring2;
+        const int n = getpa(e, e.x64.ob.open_target, bit<M>(seed));
+        const M F = e.node.flood_set, FA = e.node.flood_adj, FR = e.node.flood_ring2;
         rest &= ~F;
         if (!F) break;
-        const int k = e.area_count++;
+        const int k = e.x64.ob.area_count++;
         if (k == 0) {
             first_n = n < T::W ? n : T::W;
-            for (int i = 0; i < first_n; ++i) first_list[i] = e.flood_points[i];
+            for (int i = 0; i < first_n; ++i) first_list[i] = e.node.flood_points[i];
         }
-        e.area_set[k] = F;
-        e.area_adj_at[k] = FA;
-        e.area_ring_at[k] = FR;
-        e.area_size_at[k] = n;
-        e.area_seeds |= bit<M>(seed);
-        e.areas_adj |= FA;
+        e.x64.g0.area_set[k] = F;
+        e.x64.g0.area_adj_at[k] = FA;
+        e.x64.g0.area_ring_at[k] = FR;
+        e.x64.g0.area_size_at[k] = n;
+        e.x64.g0.area_seeds |= bit<M>(seed);
+        e.x64.g0.areas_adj |= FA;
         // Eye code: 0 closed, 1 one eye at most, 2 open.
         bool small = n < 3;
         int code = 2;
         if (n >= 3 && n <= 9) {
             const int sh = pfchk(e, T::current, n, F);
             if (sh >= 0 && (sh & 0xC0) == 0x80) small = true;
-            else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.cur_ply.goal_side == 0))) code = 1;
+            else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.line.cur_ply.goal_side == 0))) code = 1;
         }
         if (small) {
-            const M others = e.open_target & ~F;
+            const M others = e.x64.ob.open_target & ~F;
             code = (nbrs(e, FA & v.empty) & others) ? 1 : 0;
-            if (code == 0) e.closed_areas |= F;
+            if (code == 0) e.x64.ob.closed_areas |= F;
         }
         codes[k] = code;
         // The largest area; of two equal ones the one lying in a larger part
@@ -246,57 +247,57 @@ void open_areas(tsuobj<M>& e) {
         int part = 0;
         if (has(v.open_area[0], seed)) {
             getpab(e, v.open_area[0], bit<M>(seed));
-            part = cnt(e.flood_set);
+            part = cnt(e.node.flood_set);
         }
-        if (n > e.area_max || (n == e.area_max && part > 0 && part > big_part)) {
-            e.area_max = n;
-            e.big_area = F;
+        if (n > e.x64.g0.area_max || (n == e.x64.g0.area_max && part > 0 && part > big_part)) {
+            e.x64.g0.area_max = n;
+            e.x64.g0.big_area = F;
             big_part = part;
         }
     }
-    e.area_target = e.area_count == 0 ? 0 : e.area_count >= 2 ? 2 : codes[0];
+    e.x64.ob.area_target = e.x64.ob.area_count == 0 ? 0 : e.x64.ob.area_count >= 2 ? 2 : codes[0];
 
-    if (e.area_count == 1) {
-        const M F = e.area_set[0];
+    if (e.x64.ob.area_count == 1) {
+        const M F = e.x64.g0.area_set[0];
         const int seed = low(F);
         M C = 0;
         if (has(v.open_area[0], seed)) {
             getpab(e, v.open_area[0], bit<M>(seed));
-            C = e.flood_set;
+            C = e.node.flood_set;
         }
         const M S = C & S0;
         int best = 0;
         for (int i = 0; i < first_n; ++i) {
             const int q = first_list[i];
             if (q < 0 || q >= T::W) continue;
-            const M around = e.adj_mask[q] | e.ring2_mask[q] | bit<M>(q);
+            const M around = e.geo.adj_mask[q] | e.geo.ring2_mask[q] | bit<M>(q);
             if (S & ~around) continue;
-            const int sc = cnt(e.ring2_mask[q] & C) + 4 * cnt(e.adj_mask[q] & C) - 4;
-            e.vital_score[q] = sc;
+            const int sc = cnt(e.geo.ring2_mask[q] & C) + 4 * cnt(e.geo.adj_mask[q] & C) - 4;
+            e.x64.g0.vital_score[q] = sc;
             if (sc > best) {
                 best = sc;
-                e.vital_point = q;
+                e.x64.g0.vital_point = q;
             }
         }
         for (int x : points(F & v.empty))
-            if (!(e.adj_mask[x] & S0)) e.vital_point = -1;
+            if (!(e.geo.adj_mask[x] & S0)) e.x64.g0.vital_point = -1;
     }
 
     // Rule 9.
-    e.cur_ply.cand_mask = e.region_mask;
-    if (!(e.big_area & ~v.small_areas)) {
-        e.area_max = 0;
-        e.big_area = 0;
+    e.line.cur_ply.cand_mask = e.geo.region_mask;
+    if (!(e.x64.g0.big_area & ~v.small_areas)) {
+        e.x64.g0.area_max = 0;
+        e.x64.g0.big_area = 0;
     } else {
-        M ext = e.open_target;
+        M ext = e.x64.ob.open_target;
         const b_gamt<M>* def[T::W];
         const int nd = side_strings(e, 1, def);
         for (int i = 0; i < nd; ++i)
-            if ((def[i]->adjacent & e.open_target) &&
+            if ((def[i]->adjacent & e.x64.ob.open_target) &&
                 (def[i]->nlib == 1 || (def[i]->string & (v.atari | v.ladder_strings))))
                 ext |= def[i]->string;
-        getpab(e, ext | e.big_area, e.big_area);
-        e.big_area = e.flood_set;
+        getpab(e, ext | e.x64.g0.big_area, e.x64.g0.big_area);
+        e.x64.g0.big_area = e.node.flood_set;
     }
 }
 
@@ -305,9 +306,9 @@ void open_areas(tsuobj<M>& e) {
 template <class M>
 void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const candval_t<M>& X63 = e.cand_eval[T::current];
-    const M SA = e.gamt_cur->stones[0] & e.ob_result_cur & ~v.enc_area[0];
+    const vald_t<M>& v = e.node.vald;
+    const candval_t<M>& X63 = e.node.cand_eval[T::current];
+    const M SA = e.stack.gamt_cur->stones[0] & e.x64.ob.ob_result_cur & ~v.enc_area[0];
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     for (int i = 0; i < na; ++i) {
@@ -317,45 +318,45 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
             if (st & SA) s.ADJ_A |= a->adjacent;
             else if (st & v.enc_area[0]) s.ADJ_E |= a->adjacent;
         }
-        if ((a->nlib == 2 || a->nlib == 3) && !(st & v.enc_area[0]) && (a->libs & e.areas_adj)) {
-            const M near = a->adjacent & e.gamt_cur->stones[1];
+        if ((a->nlib == 2 || a->nlib == 3) && !(st & v.enc_area[0]) && (a->libs & e.x64.g0.areas_adj)) {
+            const M near = a->adjacent & e.stack.gamt_cur->stones[1];
             for (const M cls : {v.atari, v.lib2, v.lib3}) {
                 const M w = strings_of(e, near & cls);
                 if (w) {
-                    e.weak_adj |= w;
+                    e.x64.g0.weak_adj |= w;
                     break;
                 }
             }
         }
         if ((st & v.open_area[0]) && (st & v.enc_area[0])) {
             const M Mk = (st & X63.ob_pts2) ? X63.me_pts2 : ~v.tgroup;
-            const M D = a->adjacent & e.gamt_cur->stones[1] & v.touch_nolib[0] & Mk;
+            const M D = a->adjacent & e.stack.gamt_cur->stones[1] & v.touch_nolib[0] & Mk;
             M LB = 0;
             for (M m = D; m;) {
                 const b_gamt<M>* ds = node_string(e, low(m));
                 if (!ds) break;
                 m &= ~ds->string;
-                if (!(ds->adjacent & e.open_target)) LB |= ds->libs;
+                if (!(ds->adjacent & e.x64.ob.open_target)) LB |= ds->libs;
             }
             if (st & v.ladder_strings) {
                 const int r = a->repr;
-                LB &= (r >= 0 && r < T::W) ? e.cand_eval[r].ladder_hits : M{0};
+                LB &= (r >= 0 && r < T::W) ? e.node.cand_eval[r].ladder_hits : M{0};
             }
-            e.ladder_libs |= LB;
+            e.x64.g0.ladder_libs |= LB;
         }
     }
 
-    for (M& m : e.lad_def_adj) m = 0;
-    const M S1 = e.gamt_cur->stones[1];
+    for (M& m : e.x64.ob.lad_def_adj) m = 0;
+    const M S1 = e.stack.gamt_cur->stones[1];
     for (int i = 0; i < s.NC; ++i) {
         const int p = s.list[i];
-        for (M m = e.cand_eval[p].ladder_strs & S1; m;) {
+        for (M m = e.node.cand_eval[p].ladder_strs & S1; m;) {
             const b_gamt<M>* ds = node_string(e, low(m));
             if (!ds) break;
             m &= ~ds->string;
             const int r = ds->repr;
-            const M pts = (r >= 0 && r < T::W) ? e.cand_eval[r].ladder_pts : M{0};
-            if (pts == bit<M>(p) || has(ds->adjacent, p)) e.lad_def_adj[p] |= ds->adjacent;
+            const M pts = (r >= 0 && r < T::W) ? e.node.cand_eval[r].ladder_pts : M{0};
+            if (pts == bit<M>(p) || has(ds->adjacent, p)) e.x64.ob.lad_def_adj[p] |= ds->adjacent;
         }
     }
 }
@@ -363,9 +364,9 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
 // Rule 12: captures, snapbacks, cuts and pair points of the candidates.
 template <class M>
 void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
-    const vald_t<M>& v = e.vald;
-    const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
-    e.cut_gaps = e.pair_moves = e.pair_nbrs = e.cut_moves = e.snap_moves = 0;
+    const vald_t<M>& v = e.node.vald;
+    const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
+    e.x64.g0.cut_gaps = e.x64.ob.pair_moves = e.x64.g0.pair_nbrs = e.x64.g0.cut_moves = e.x64.g0.snap_moves = 0;
     M B = 0;
     auto att = [&](int i) { return has(S0, i); };
     for (int i = s.NC - 1; i >= 0; --i) {
@@ -373,25 +374,25 @@ void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
         const b_gamt<M>* t = trial_string(e, p, p);
         const bool lost = has(v.ladder_strings2, p);
         if (t) {
-            if (t->nlib >= 2 && !lost) e.cut_gaps |= e.cand_eval[p].enc_gaps;
-            if (t->ncapt == 2 && t->nstone >= 2 && has(e.ob_result_cur, p) && (t->captured & e.corner_pts) &&
-                !(e.adj_mask[p] & v.empty)) {
+            if (t->nlib >= 2 && !lost) e.x64.g0.cut_gaps |= e.node.cand_eval[p].enc_gaps;
+            if (t->ncapt == 2 && t->nstone >= 2 && has(e.x64.ob.ob_result_cur, p) && (t->captured & e.geo.corner_pts) &&
+                !(e.geo.adj_mask[p] & v.empty)) {
                 const b_gamt<M>* c = node_string(e, low(t->captured));
-                if (c && c->string == t->captured && !(c->adjacent & e.cand_eval[p].group))
-                    e.weak_nbr_moves |= bit<M>(p);
+                if (c && c->string == t->captured && !(c->adjacent & e.node.cand_eval[p].group))
+                    e.x64.ob.weak_nbr_moves |= bit<M>(p);
             }
         }
         if (lost) {
             if (t && t->nlib == 1 && t->nstone > 2 && t->ncapt == 1) {
                 const b_gamt<M>* c = node_string(e, low(t->captured));
-                if (c && (t->string & ~bit<M>(p) & c->adjacent)) e.snap_moves |= bit<M>(p);
+                if (c && (t->string & ~bit<M>(p) & c->adjacent)) e.x64.g0.snap_moves |= bit<M>(p);
             }
             continue;
         }
         int Nk[4], Gk[4];
         for (int k = 0; k < 4; ++k) {
-            Nk[k] = e.rnbr[p][k];
-            Gk[k] = e.rnbr2[p][k];
+            Nk[k] = e.geo.rnbr[p][k];
+            Gk[k] = e.geo.rnbr2[p][k];
         }
         const int code = 8 * att(Nk[0]) + 4 * att(Nk[1]) + 2 * att(Nk[2]) + att(Nk[3]);
         bool cut = false;
@@ -404,69 +405,70 @@ void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
                   (att(Gk[k]) && att(Nk[k3]) && !att(Nk[k2]) && !att(Nk[k1]));
         }
         if (!has(v.shared_libs[0], p)) {
-            if (cut) e.cut_moves |= bit<M>(p);
+            if (cut) e.x64.g0.cut_moves |= bit<M>(p);
         } else {
-            if (code == 10 || code == 5) e.pair_moves |= bit<M>(p);
+            if (code == 10 || code == 5) e.x64.ob.pair_moves |= bit<M>(p);
             if ((att(Nk[0]) && att(Nk[2])) || (att(Nk[1]) && att(Nk[3]))) {
-                const M nb = e.adj_mask[p] & B;
-                if (nb) e.pair_nbrs |= bit<M>(p) | nb;
+                const M nb = e.geo.adj_mask[p] & B;
+                if (nb) e.x64.g0.pair_nbrs |= bit<M>(p) | nb;
                 B |= bit<M>(p);
             }
         }
     }
-    e.pair_moves &= ~e.pair_nbrs;
-    e.cut_gaps &= e.edge_pts & ~v.enc_gaps[0];
+    e.x64.ob.pair_moves &= ~e.x64.g0.pair_nbrs;
+    e.x64.g0.cut_gaps &= e.geo.edge_pts & ~v.enc_gaps[0];
 }
 
 // Rules 13 to 15: liberties the attacker need not fill, single shared
 // liberties to fill, and first-line points that weaken a neighbour.
 template <class M>
 void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
-    const vald_t<M>& v = e.vald;
-    const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
+    const vald_t<M>& v = e.node.vald;
+    const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
     const b_gamt<M>* att[width<M>::W];
     const int na = side_strings(e, 0, att);
     M LA = 0;
     for (int i = 0; i < na; ++i)
-        if ((att[i]->string & e.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.edge_pts)))
+        if ((att[i]->string & e.x64.ob.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.geo.edge_pts)))
             LA |= att[i]->libs;
     const M sl0 = v.shared_libs[0];
-    int c = e.layer_count_at[width<M>::current];
+    int c = e.x64.ob.layer_count_at[width<M>::current];
     if (c < 0) c = 0;
     if (c > width<M>::W) c = width<M>::W;
     for (int i = 0; i < na; ++i) {
         const b_gamt<M>* a = att[i];
-        if (a->nstone > 2 || (a->string & ~e.edge_pts) || (a->string & v.marked[0])) continue;
-        if (!(a->string & e.open_target)) {
+        if (a->nstone > 2 || (a->string & ~e.geo.edge_pts) || (a->string & v.marked[0])) continue;
+        if (!(a->string & e.x64.ob.open_target)) {
             if (a->libs & sl0 & LA) continue;
             int k = 0;
-            while (k < c && !(e.layers[k] & a->string)) ++k;
-            if (!(k < c - 1 && (e.layers[k + 1] & sl0 & a->libs))) s.LX |= sl0 & a->libs;
+            while (k < c && !(e.x64.ob.layers[k] & a->string)) ++k;
+            if (!(k < c - 1 && (e.x64.ob.layers[k + 1] & sl0 & a->libs))) s.LX |= sl0 & a->libs;
         } else {
-            const M T = a->adjacent & v.touch[0] & e.edge_pts;
+            const M T = a->adjacent & v.touch[0] & e.geo.edge_pts;
             if (cnt(T) <= 1) s.LX |= sl0 & a->libs;
         }
     }
 
-    e.single_libs = 0;
+    e.x64.g0.single_libs = 0;
     M R = 0;
     const M at1 = S1 & v.atari;
-    for (M m = v.single_shared[0] & (e.edge_pts | v.shared_libs2[0]) & ~e.cand_eval[width<M>::current].eyes_att & ~s.LX;
+    for (M m = v.single_shared[0] & (e.geo.edge_pts | v.shared_libs2[0]) &
+               ~e.node.cand_eval[width<M>::current].eyes_att & ~s.LX;
          m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        if ((e.ring2_mask[p] & at1 & v.touch[0]) || (e.adj_mask[p] & S0 & v.ladder_strings)) continue;
-        const int q = low(e.adj_mask[p] & ~S0);
+        if ((e.geo.ring2_mask[p] & at1 & v.touch[0]) || (e.geo.adj_mask[p] & S0 & v.ladder_strings)) continue;
+        const int q = low(e.geo.adj_mask[p] & ~S0);
         if (q < 0 || !has(v.empty, q) || has(v.marked_libs[0], q)) continue;
-        const M nq = e.adj_mask[q];
-        if (!(nq & v.empty & ~bit<M>(p)) && !(nq & at1)) e.single_libs |= bit<M>(p);
-        else if (!(nq & at1)) R |= nq & e.edge_pts & ~bit<M>(p);
+        const M nq = e.geo.adj_mask[q];
+        if (!(nq & v.empty & ~bit<M>(p)) && !(nq & at1)) e.x64.g0.single_libs |= bit<M>(p);
+        else if (!(nq & at1)) R |= nq & e.geo.edge_pts & ~bit<M>(p);
     }
 
-    for (int p : points(R & v.tried & v.empty & ~e.wall_union & ~v.marked_libs[0])) {
+    for (int p : points(R & v.tried & v.empty & ~e.x64.ob.wall_union & ~v.marked_libs[0])) {
         const b_gamt<M>* t = trial_string(e, p, p);
-        if (!t || t->ncapt != 0 || (e.cand_eval[p].ladder_strs & S1)) continue;
-        if (cnt(e.adj_mask[p] & v.empty) < 2) e.weak_nbr_moves |= bit<M>(p);
+        if (!t || t->ncapt != 0 || (e.node.cand_eval[p].ladder_strs & S1)) continue;
+        if (cnt(e.geo.adj_mask[p] & v.empty) < 2) e.x64.ob.weak_nbr_moves |= bit<M>(p);
     }
 }
 
@@ -475,50 +477,51 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 template <class M>
 void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const int d = e.depth;
+    const vald_t<M>& v = e.node.vald;
+    const int d = e.line.depth;
     M G = v.tmask & v.enc_area[1] & ~v.enc_reach[0];
     for (int p : points(G & v.enc_gaps[0])) {
-        if (e.adj_mask[p] & v.enc_reach[0]) G &= ~bit<M>(p);
+        if (e.geo.adj_mask[p] & v.enc_reach[0]) G &= ~bit<M>(p);
     }
     s.G = G;
-    e.zone_moves = e.zone_out = 0;
+    e.x64.g0.zone_moves = e.x64.g0.zone_out = 0;
     if (G) {
         for (int i = s.NC - 1; i >= 0; --i) {
             const int p = s.list[i];
             if (!has(v.tried, p)) continue;
-            const candval_t<M>& R = e.cand_eval[p];
+            const candval_t<M>& R = e.node.cand_eval[p];
             const M Z = R.tgt_zone;
             if (!Z || (Z & G & ~R.enc_reach)) continue;
-            e.zone_moves |= bit<M>(p);
-            e.zone_out |= e.region_mask & ~Z;
-            e.zone_gain[p] = e.region_size - cnt(Z & e.region_mask);
+            e.x64.g0.zone_moves |= bit<M>(p);
+            e.x64.g0.zone_out |= e.geo.region_mask & ~Z;
+            e.x64.g0.zone_gain[p] = e.geo.region_size - cnt(Z & e.geo.region_mask);
         }
-        e.free_empty &= ~e.zone_moves;
+        e.x64.ob.free_empty &= ~e.x64.g0.zone_moves;
     }
 
-    e.edge_run = 0;
+    e.x64.g0.edge_run = 0;
     if (d <= 0) return;
-    const M Mh = (e.alive_att[T::current] & e.ob_result_cur) | e.cand_eval[T::current].ob_mask | v.cnn_cand[0];
-    M EC = e.edge_pts & e.ply_enc_gaps[d - 1] & ~Mh;
+    const M Mh = (e.x64.ob.alive_att[T::current] & e.x64.ob.ob_result_cur) | e.node.cand_eval[T::current].ob_mask |
+                 v.cnn_cand[0];
+    M EC = e.geo.edge_pts & e.line.ply_enc_gaps[d - 1] & ~Mh;
     if (!EC) return;
-    const M ME = Mh & e.edge_pts;
-    const int pv = e.prev_index;
+    const M ME = Mh & e.geo.edge_pts;
+    const int pv = e.x64.g0.prev_index;
     const b_gamt<M>* PS = pv < T::pass_index ? node_string(e, pv) : nullptr;
     M HIT = 0, NB = 0, L2N = 0;
     for (M m = EC; m;) {
         const int x = high(m);
         m &= ~bit<M>(x);
-        L2N |= e.adj_mask[x] & e.line2_pts;
+        L2N |= e.geo.adj_mask[x] & e.geo.line2_pts;
         if (x == pv && PS && PS->nlib == 1 && !(PS->adjacent & ~(v.empty | v.enc_wall[0]))) {
             EC &= ~bit<M>(x);
             continue;
         }
-        if (e.adj_mask[x] & ME) HIT |= bit<M>(x);
-        else NB |= e.adj_mask[x];
+        if (e.geo.adj_mask[x] & ME) HIT |= bit<M>(x);
+        else NB |= e.geo.adj_mask[x];
     }
-    if (!has(EC, pv)) EC = ((EC & ~HIT) | NB) & e.edge_pts & e.region_mask;
-    else if (!(e.adj_mask[pv] & ME)) EC = (e.adj_mask[pv] & e.edge_pts) | bit<M>(pv);
+    if (!has(EC, pv)) EC = ((EC & ~HIT) | NB) & e.geo.edge_pts & e.geo.region_mask;
+    else if (!(e.geo.adj_mask[pv] & ME)) EC = (e.geo.adj_mask[pv] & e.geo.edge_pts) | bit<M>(pv);
     else EC = 0;
     s.EC = EC;
     s.L2N = L2N;
@@ -528,45 +531,45 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         const int p = s.list[i];
         const b_gamt<M>* t = trial_string(e, p, p);
         if (!t) continue;
-        const candval_t<M>& R = e.cand_eval[p];
+        const candval_t<M>& R = e.node.cand_eval[p];
         if (R.atari & L2N) continue;
         const M U = (R.enc_gaps | R.enc_wall_ext | R.cnn_cand | t->captured) & R.enc_area;
         const bool wall_meets = R.enc_wall & EC, zone_meets = R.tgt_zone & EC, u_meets = U & EC;
-        if (!has(e.free_empty, p) && ((!wall_meets && zone_meets && u_meets) || wall_meets || !zone_meets))
+        if (!has(e.x64.ob.free_empty, p) && ((!wall_meets && zone_meets && u_meets) || wall_meets || !zone_meets))
             Wm |= bit<M>(p);
-        if (u_meets) e.edge_run |= bit<M>(p);
+        if (u_meets) e.x64.g0.edge_run |= bit<M>(p);
     }
-    if (Wm) e.edge_run = Wm;
+    if (Wm) e.x64.g0.edge_run = Wm;
 }
 
 // Rule 18: liberties to fill when the previous move's lone corner stone is in
 // atari (a capture-back).
 template <class M>
 void capture_back(tsuobj<M>& e) {
-    const vald_t<M>& v = e.vald;
-    e.cap_back = 0;
-    const int pv = e.prev_index;
+    const vald_t<M>& v = e.node.vald;
+    e.x64.g0.cap_back = 0;
+    const int pv = e.x64.g0.prev_index;
     if (pv >= width<M>::pass_index) return;
     const b_gamt<M>* PS = node_string(e, pv);
     if (!PS || PS->nlib != 1 || !(PS->libs & v.tried)) return;
-    const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
+    const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
     const int k = low(PS->adjacent & v.atari);
-    if (PS->nstone != 1 || !(PS->string & e.corner_pts)) return;
+    if (PS->nstone != 1 || !(PS->string & e.geo.corner_pts)) return;
     const M X = PS->adjacent & S0 & ~v.enc_wall[0];
     if (!X) return;
     const b_gamt<M>* sx = node_string(e, low(X));
     if (!sx) return;
     if (k < 0) {
         const M c = sx->libs & (v.enc_links[0] | v.enc_cuts[0]);
-        if (c & ~v.ladder_strings2) e.cap_back |= c;
+        if (c & ~v.ladder_strings2) e.x64.g0.cap_back |= c;
         return;
     }
     const M LS = sx->libs & v.enc_area[0] & ~v.ladder_strings2;
     if (!LS) {
         const b_gamt<M>* ds = node_string(e, low(sx->adjacent & S1 & v.atari & ~PS->string));
-        if (ds) e.cap_back |= ds->libs & v.enc_area[0];
-    } else if (!(e.adj_mask[low(X)] & e.line2_pts & S1 & v.ladder_strings)) {
-        e.cap_back |= LS;
+        if (ds) e.x64.g0.cap_back |= ds->libs & v.enc_area[0];
+    } else if (!(e.geo.adj_mask[low(X)] & e.geo.line2_pts & S1 & v.ladder_strings)) {
+        e.x64.g0.cap_back |= LS;
     }
 }
 
@@ -575,18 +578,18 @@ void capture_back(tsuobj<M>& e) {
 // attacker stone or the end of the walkable points, or three steps be taken.
 template <class M>
 bool walk_fine(const tsuobj<M>& e, int p, M blocked) {
-    const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
+    const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
     for (int k = 0; k < 4; ++k) {
-        int x = e.rnbr[p][k];
-        if (!has(e.edge_pts, x)) continue;
+        int x = e.geo.rnbr[p][k];
+        if (!has(e.geo.edge_pts, x)) continue;
         int steps = 0;
         bool fine = false;
         for (int guard = 0; guard < width<M>::W; ++guard) {
-            if (!has(e.edge_pts & e.region_mask, x) || has(blocked, x)) {
+            if (!has(e.geo.edge_pts & e.geo.region_mask, x) || has(blocked, x)) {
                 fine = steps >= 3;
                 break;
             }
-            const M there = bit<M>(x) | (e.adj_mask[x] & e.line2_pts);
+            const M there = bit<M>(x) | (e.geo.adj_mask[x] & e.geo.line2_pts);
             if (there & S1) {
                 fine = true;
                 break;
@@ -596,7 +599,7 @@ bool walk_fine(const tsuobj<M>& e, int p, M blocked) {
                 break;
             }
             ++steps;
-            x = e.rnbr[x][k];
+            x = e.geo.rnbr[x][k];
         }
         if (!fine) return false;
     }
@@ -608,16 +611,16 @@ bool walk_fine(const tsuobj<M>& e, int p, M blocked) {
 template <class M>
 void diagonal_point(tsuobj<M>& e) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
-    e.diag_point = -1;
+    const vald_t<M>& v = e.node.vald;
+    const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
+    e.x64.g0.diag_point = -1;
     const b_gamt<M>* mk = node_string(e, T::kind4_index);
     const M mstr = mk ? mk->string : M{0}, mlibs = mk ? mk->libs : M{0};
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     for (int i = na - 1; i >= 0; --i) {
         const b_gamt<M>* a = att[i];
-        if (has(a->string, T::kind4_index) || !(a->string & e.ob_result_cur)) continue;
+        if (has(a->string, T::kind4_index) || !(a->string & e.x64.ob.ob_result_cur)) continue;
         M G = a->string, GA = a->adjacent, GR = a->ring2, GL = a->libs;
         for (bool grew = true; grew;) {
             grew = false;
@@ -635,32 +638,32 @@ void diagonal_point(tsuobj<M>& e) {
         }
         GA &= ~G;
         GR &= ~(G | GA);
-        if ((G & e.edge_pts) || !(GR & mstr) || (GL & mlibs)) continue;
-        if (GA & e.edge_pts & v.tried) {
-            const M ef = GA & e.edge_pts & v.empty;
+        if ((G & e.geo.edge_pts) || !(GR & mstr) || (GL & mlibs)) continue;
+        if (GA & e.geo.edge_pts & v.tried) {
+            const M ef = GA & e.geo.edge_pts & v.empty;
             if (cnt(ef) == 1) {
                 const int p = low(ef);
                 const b_gamt<M>* t = trial_string(e, p, p);
-                const M n1 = e.adj_mask[p] & e.edge_pts;
+                const M n1 = e.geo.adj_mask[p] & e.geo.edge_pts;
                 bool ok = t && t->nlib >= 3 && (n1 & S1 & ~v.atari) && !(n1 & ((S1 & v.atari) | S0));
                 if (ok)
                     for (int x : points(n1 & v.empty))
-                        if (e.adj_mask[x] & e.line2_pts & S0) {
+                        if (e.geo.adj_mask[x] & e.geo.line2_pts & S0) {
                             ok = false;
                             break;
                         }
 
                 if (ok) {
                     const M blocked = v.enc_wall[0] | v.enc_wall[1] | v.enc_gaps[0] | v.enc_gaps[1] | t->string;
-                    if (walk_fine(e, p, blocked)) e.diag_point = p;
+                    if (walk_fine(e, p, blocked)) e.x64.g0.diag_point = p;
                 }
             }
             return;
         }
-        const int p = low(GR & e.edge_pts & v.tried & ~v.ladder_strings2);
+        const int p = low(GR & e.geo.edge_pts & v.tried & ~v.ladder_strings2);
         const b_gamt<M>* t = trial_string(e, p, p);
-        if (t && (t->adjacent & e.cand_eval[p].cnn_cand)) {
-            e.diag_point = p;
+        if (t && (t->adjacent & e.node.cand_eval[p].cnn_cand)) {
+            e.x64.g0.diag_point = p;
             return;
         }
     }
@@ -670,8 +673,8 @@ void diagonal_point(tsuobj<M>& e) {
 
 template <class M>
 requires width<M>::is64 bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
-    if (e.depth < 0 || e.depth >= tsuobj<M>::PLY || !e.gamt_cur || !e.cur_strings ||
-        e.cur_strings != e.string_map[e.gamt_count])
+    if (e.line.depth < 0 || e.line.depth >= tsuobj<M>::PLY || !e.stack.gamt_cur || !e.node.cur_strings ||
+        e.node.cur_strings != e.stack.string_map[e.stack.gamt_count])
         prnerr(e, kGv0NoNode);
     s = gv0_sets<M>{};
     first_passes(e, s);
@@ -686,12 +689,12 @@ requires width<M>::is64 bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
     diagonal_point(e);
 
     // Rule 20: the regime. Areas in the zone count 1 when closed, else 2.
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     int n = 0;
-    for (int k = 0; k < e.area_count; ++k)
-        if (e.area_set[k] & s.zone) n += (e.area_set[k] & ~e.closed_areas) ? 2 : 1;
-    e.race_str = -1;
-    return (e.area_target != 0 && n > 1) || (v.tmask & v.marked_libs[1] & ~e.safe_pts[1]);
+    for (int k = 0; k < e.x64.ob.area_count; ++k)
+        if (e.x64.g0.area_set[k] & s.zone) n += (e.x64.g0.area_set[k] & ~e.x64.ob.closed_areas) ? 2 : 1;
+    e.x64.race.race_str = -1;
+    return (e.x64.ob.area_target != 0 && n > 1) || (v.tmask & v.marked_libs[1] & ~e.geo.safe_pts[1]);
 }
 
 template bool gamval0_setup<std::uint64_t>(tsuobj<std::uint64_t>&, gv0_sets<std::uint64_t>&);

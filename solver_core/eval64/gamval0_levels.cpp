@@ -61,7 +61,12 @@ struct lv_work {
     int d = 0;
 
     lv_work(tsuobj<M>& env, const gv0_sets<M>& sets, const gv0_prep<M>& prep)
-        : e(env), s(sets), pp(prep), v(env.vald), R63(env.cand_eval[width<M>::current]), T(target_string(env)) {}
+        : e(env),
+          s(sets),
+          pp(prep),
+          v(env.node.vald),
+          R63(env.node.cand_eval[width<M>::current]),
+          T(target_string(env)) {}
 
     cand_view<M> view(int p) const {
         cand_view<M> c;
@@ -71,10 +76,10 @@ struct lv_work {
         const b_gamt<M>* t = c.tried ? trial_string(e, p, p) : nullptr;
         c.tried = t != nullptr;
         c.t = t ? t : &kNoString<M>;
-        c.R = c.tried ? &e.cand_eval[p] : &kNoRecord<M>;
-        c.Mp = e.ob_result[p];
-        c.A = e.adj_mask[p];
-        c.D = e.ring2_mask[p];
+        c.R = c.tried ? &e.node.cand_eval[p] : &kNoRecord<M>;
+        c.Mp = e.x64.g0.ob_result[p];
+        c.A = e.geo.adj_mask[p];
+        c.D = e.geo.ring2_mask[p];
         return c;
     }
     // String record of x in the current position; null for no stone.
@@ -82,7 +87,7 @@ struct lv_work {
     // String record of x in the trial position of the candidate.
     const b_gamt<M>* trial(const cand_view<M>& c, int x) const { return c.tried ? trial_string(e, c.p, x) : nullptr; }
     int pid(int p) const {
-        const int pt = p >= 0 && p < width<M>::W ? e.region_points[p] : -1;
+        const int pt = p >= 0 && p < width<M>::W ? e.geo.region_points[p] : -1;
         return pt >= 0 ? e.pid[pt] : -1;
     }
     // Stones of the strings with exactly two liberties.
@@ -137,7 +142,7 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
 
     // 1. Marks: the marked candidate gives way.
     {
-        const bool mp = has(e.att_marks, p), mq = has(e.att_marks, q);
+        const bool mp = has(e.x64.ob.att_marks, p), mq = has(e.x64.ob.att_marks, q);
         if (mp != mq) return mp;
         const M gk = v.gap_pair[0] | v.kos_def;
         const bool gp = has(gk, p), gq = has(gk, q);
@@ -163,13 +168,13 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     if (tq.nlib >= 2 && E2 && E2 == Eq2 && !has(v.shared_libs[1], p) && has(v.shared_libs[1], q)) return true;
     // 8.
     if (within(H, R.group) && !within(H, Rq.enc_wall)) return false;
-    if (has(v.single_shared[0], p) && !has(e.att_marks, p)) {
+    if (has(v.single_shared[0], p) && !has(e.x64.ob.att_marks, p)) {
         for (int x : points(Ap & W.S1)) {
             const b_gamt<M>* ds = W.cur(x);
             if (ds && ds->nlib != 2) return false;
         }
     }
-    if ((Ap & e.area_pts_at[p] & E2) && !(Aq & e.area_pts_at[q] & Eq2)) return false;
+    if ((Ap & e.x64.ob.area_pts_at[p] & E2) && !(Aq & e.x64.ob.area_pts_at[q] & Eq2)) return false;
     // 9. q captures more off the first line.
     if ((E2 & Eq2) && within(E2, Eq2) && (Eq2 & ~E2 & ~W.EDGE)) return true;
     // 10. Every stone p captures cuts two attacker strings that share no
@@ -179,7 +184,7 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     {
         const bool a = !(t.string & Mp) || (R.enc_wall & t.string) ||
                        !(v.touch_nolib[0] & t.adjacent & tq.captured & v.atari & R.atari & ~R.me_masks[0]);
-        const bool b = e.open_nbrs_at[q] <= cv.V || !E2 || E2 != Eq2 || (Ap & W.S1 & ~Aq & ~E2);
+        const bool b = e.x64.g0.open_nbrs_at[q] <= cv.V || !E2 || E2 != Eq2 || (Ap & W.S1 & ~Aq & ~E2);
         const bool c = !has(W.R63.eyes_att, p) || has(W.R63.eyes_att, q) || (R.enc_wall & ~Rq.enc_wall & ~bp);
         const bool d = !has(W.EDGE, p) || has(Rq.tgt_zone, p) || !has(R.tgt_zone, q);
         const bool f = !(R.enc_links & R.lib2 & t.stones[0]) || !has(Rq.enc_links & ~Rq.lib2, q);
@@ -189,7 +194,7 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     {
         const M ea = v.enc_area[0] & W.S0;
         if (!within(ea, R.enc_area) && within(ea, Rq.enc_area)) return true;
-        const M SL = e.single_libs & Mp;
+        const M SL = e.x64.g0.single_libs & Mp;
         if ((R.cnn_cand & SL & ~Rq.shared_libs & ~R.eyes_att) && !(Rq.cnn_cand & SL & ~R.shared_libs & ~Rq.eyes_att))
             return true;
     }
@@ -213,9 +218,9 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     if ((v.shared_libs[0] & R.bad_moves & IN) && !(Rq.bad_moves & IN)) return true;
     // 15. Contact points split by the move.
     if (E2 || !has(R.cnn_cand & ~v.cnn_cand[0] & IN & v.shared_libs[0], q)) {
-        const M SCp = e.split_contact_at[p] & H;
-        const M SCq = e.split_contact_at[q];
-        return (SCp & ~SCq) && within(H & SCq, e.split_contact_at[p]) && !(Rq.me_pts & SCp);
+        const M SCp = e.x64.ob.split_contact_at[p] & H;
+        const M SCq = e.x64.ob.split_contact_at[q];
+        return (SCp & ~SCq) && within(H & SCq, e.x64.ob.split_contact_at[p]) && !(Rq.me_pts & SCp);
     }
     // 16. A defender stone not in atari next to the move.
     if (has(v.shared_libs[0], p) && (Ap & W.S1 & ~v.atari)) return false;
@@ -239,7 +244,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     // IN, OUT, BIG and w over the attacker strings, last to first.
     int w = 1;
     for (int i = v.side_count[0] - 1; i >= 0; --i) {
-        const b_gamt<M>* a = node_string(e, e.side_lists[0][i]);
+        const b_gamt<M>* a = node_string(e, e.node.side_lists[0][i]);
         if (!a) continue;
         if (a->string & H) {
             cs.IN |= a->adjacent;
@@ -252,17 +257,17 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     // 13.1 An empty point between held and loose strings next to a big
     // short-liberty string marks p.
     for (int x : points(t.empty & cs.OUT & cs.IN & ~R.cnn_cand)) {
-        if (e.adj_mask[x] & cs.BIG & R.lib2) {
-            e.att_marks |= bp;
+        if (e.geo.adj_mask[x] & cs.BIG & R.lib2) {
+            e.x64.ob.att_marks |= bp;
             break;
         }
     }
     // 13.2
-    cv.c1 = cnt(Mp & W.RM & ~W.S1 & ~e.ob_result_cur);
+    cv.c1 = cnt(Mp & W.RM & ~W.S1 & ~e.x64.ob.ob_result_cur);
     const int c1 = cv.c1, c2 = cv.c2, ns = cv.ns;
     cs.E = capt_set(W, R);
     cs.E2 = cs.E & ~W.R63.me_pts2;
-    cs.E3 = (e.area_pts_at[p] | v.touch_nolib[0]) & cs.E2;
+    cs.E3 = (e.x64.ob.area_pts_at[p] | v.touch_nolib[0]) & cs.E2;
     const M E = cs.E;
 
     // 13.3 Flags against the nested candidates, last to first.
@@ -270,11 +275,11 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     for (int i = W.s.NC - 1; i >= 0 && !(f & 0x10); --i) {
         const int q = W.s.list[i];
         if (q == p) continue;
-        if (has(e.weak_nbr_moves | e.free_empty, q)) continue;
+        if (has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty, q)) continue;
         const cand_view<M> Q = W.view(q);
         if (!Q.tried) continue;
         if (has(v.ladder_strings2, q) && Q.t->ncapt == 0) continue;
-        const M Hq = e.safe_gain[q];
+        const M Hq = e.x64.g0.safe_gain[q];
         if (!(Hq & H) || !(within(Hq, H) || within(H, Hq))) continue;
         if (H & ~Q.Mp) {
             f |= 1;
@@ -283,7 +288,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             const M two = P.A & W.S0 & W.two_libs();
             const b_gamt<M>* first = W.cur(low(two));
             if (first && (two & ~first->string)) continue;
-            if (e.layer_count_at[q] < 5) f |= 2;
+            if (e.x64.ob.layer_count_at[q] < 5) f |= 2;
         } else {
             f |= 4;
             const bool corner_eye = (P.A & t.empty & W.CORNER & R.me_masks[0]) != 0;
@@ -292,24 +297,24 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             } else if (q_preferred(W, P, cv, cs, Q)) {
                 f |= 0x10;
             }
-            if (has(e.area_join_moves, p) && has(e.area_join_moves, q) && has(v.shared_libs[0] & v.cnn[0], p) &&
-                has(v.shared_libs[0] & ~v.cnn[0], q))
+            if (has(e.x64.ob.area_join_moves, p) && has(e.x64.ob.area_join_moves, q) &&
+                has(v.shared_libs[0] & v.cnn[0], p) && has(v.shared_libs[0] & ~v.cnn[0], q))
                 f |= 0x10;
         }
     }
 
     // 13.4 Closed-area flag.
-    if (!has(e.class3_pts | e.class2_pts, p)) {
-        const M U = e.closed_areas & e.area_seeds & Mp & ~e.ob_result_cur;
-        if (U && !e.race_moves && within(R.enc_area & t.stones[0], v.enc_area[0] | bp | H) &&
-            (v.open_area[0] & ~e.closed_areas & ~e.ob_result_cur)) {
+    if (!has(e.geo.class3_pts | e.geo.class2_pts, p)) {
+        const M U = e.x64.ob.closed_areas & e.x64.g0.area_seeds & Mp & ~e.x64.ob.ob_result_cur;
+        if (U && !e.x64.race.race_moves && within(R.enc_area & t.stones[0], v.enc_area[0] | bp | H) &&
+            (v.open_area[0] & ~e.x64.ob.closed_areas & ~e.x64.ob.ob_result_cur)) {
             int k = -1;
-            for (int j = 0; j < e.area_count && j < width<M>::W; ++j)
-                if (e.area_set[j] & U) {
+            for (int j = 0; j < e.x64.ob.area_count && j < width<M>::W; ++j)
+                if (e.x64.g0.area_set[j] & U) {
                     k = j;
                     break;
                 }
-            if (k >= 0 && !(Mp & v.open_area[0] & ~e.ob_result_cur & ~e.area_set[k])) f |= 0x20;
+            if (k >= 0 && !(Mp & v.open_area[0] & ~e.x64.ob.ob_result_cur & ~e.x64.g0.area_set[k])) f |= 0x20;
         }
         if (within(H, R.atari) && (R.kos_att & cs.IN)) {
             f |= 0x20;
@@ -317,12 +322,13 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             f |= 0x20;
         } else if (H & R.lib2) {
             const int y = low(R.shared_libs & cs.IN & ~R.kos_att & ~W.EDGE);
-            if (y >= 0 && (e.adj_mask[y] & t.stones[0] & R.atari & ~H)) f |= 0x20;
+            if (y >= 0 && (e.geo.adj_mask[y] & t.stones[0] & R.atari & ~H)) f |= 0x20;
         }
     }
     // 13.5 Marked flag.
-    bool m = has(e.class3_pts | e.class2_pts, p);
-    if (!m && has(e.att_marks, p) && !has(v.shared_libs[0], p) && (!(E & v.touch_nolib[0]) || !(E & P.A))) m = true;
+    bool m = has(e.geo.class3_pts | e.geo.class2_pts, p);
+    if (!m && has(e.x64.ob.att_marks, p) && !has(v.shared_libs[0], p) && (!(E & v.touch_nolib[0]) || !(E & P.A)))
+        m = true;
 
     // 13.6 Level.
     int b = -1;
@@ -332,24 +338,24 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (b < 0 && (f & 0x10)) {
         if (m && !(f & 2)) b = 0x300;
         else if (m) b = 0x200;
-        else if (has(e.att_marks2, p)) b = 0x300;
+        else if (has(e.x64.ob.att_marks2, p)) b = 0x300;
     }
     if (b < 0 && has(v.enc_cuts[0], p) && (t.string & v.small_areas)) b = 0x500;
     if (b < 0) {
         tail = true;
         if ((f & 0xB) == 2) {
             b = 0x580;
-        } else if (ns > 0 && c1 < 2 && !has(Mp & ~e.ob_result_cur, p)) {
+        } else if (ns > 0 && c1 < 2 && !has(Mp & ~e.x64.ob.ob_result_cur, p)) {
             b = 0x300;
         } else if ((f & 0xB) == 3) {
             b = 0x680;
         } else if (!(f & 0x20)) {
             const M HL = H & v.ladder_strings & ~W.EDGE;
-            if (E & (e.goal_mask | v.tgroup)) {
+            if (E & (e.problem.goal_mask | v.tgroup)) {
                 b = 0x880;
             } else if (c2 >= 3) {
                 b = 0x800;
-            } else if (has(e.race_moves & ~v.ladder_strings2, p) || (c2 == 2 && HL) ||
+            } else if (has(e.x64.race.race_moves & ~v.ladder_strings2, p) || (c2 == 2 && HL) ||
                        (c1 >= 5 && c2 > 0 && !(f & 0x10) && HL)) {
                 b = 0x780;
             } else {
@@ -364,7 +370,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 if (reps >= 2) {
                     b = 0x730;
                 } else if (c1 < 5 && c2 == 0) {
-                    if (has(e.att_marks, p) && !has(v.single_shared[0], p)) {
+                    if (has(e.x64.ob.att_marks, p) && !has(v.single_shared[0], p)) {
                         b = 0x680;
                     } else if (t.ncapt > 0 || has(R.enc_links | R.enc_wall | R.enc_cuts | v.shared_libs[0], p) ||
                                t.nlib > 2) {
@@ -382,7 +388,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     }
     if (tail) {
         if (f & 0x10) b -= 0x80;
-        if ((f & 4) && b > 0x680 && c2 == 0 && has(v.kos_def, p) && !(P.D & e.open_target & W.EMPTY)) b = 0x680;
+        if ((f & 4) && b > 0x680 && c2 == 0 && has(v.kos_def, p) && !(P.D & e.x64.ob.open_target & W.EMPTY)) b = 0x680;
     }
 
     // 13.7 Additions.
@@ -396,9 +402,9 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (within(R.tgt_zone & W.R63.ob_pts3, t.captured)) lv += 4;
         else if (!(R.ob_pts & W.R63.ob_pts3)) lv += 2;
     }
-    const ply_record<M>& cp = e.cur_ply;
+    const ply_record<M>& cp = e.line.cur_ply;
     if (lv > 0x700 && has(cp.question_mask, p) && !(cp.reply_def < 0 && cp.reply_att < 0)) lv = 0x700;
-    if (has(e.single_libs, p)) {
+    if (has(e.x64.g0.single_libs, p)) {
         lv += 8;
         if (P.A & W.S1) lv += 16;
     }
@@ -406,13 +412,13 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (within(H, R.enc_wall)) lv += 1;
     if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) && (P.A & R.shared_libs & ~v.shared_libs[0]))
         lv += 0x20;
-    for (int x : points(R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp & ~e.pair_moves &
-                        ~R.eyes_att)) {
-        if (e.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
-        if (e.ring2_mask[x] & v.touch[0] & ~R.atari) lv -= 4;
+    for (int x : points(R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp &
+                        ~e.x64.ob.pair_moves & ~R.eyes_att)) {
+        if (e.geo.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
+        if (e.geo.ring2_mask[x] & v.touch[0] & ~R.atari) lv -= 4;
     }
-    lv += t.ncapt - e.layer_count_at[p];
-    if (has(e.class3_pts | e.class2_pts, p)) lv += 0x200;
+    lv += t.ncapt - e.x64.ob.layer_count_at[p];
+    if (has(e.geo.class3_pts | e.geo.class2_pts, p)) lv += 0x200;
     lv += cnt(((R.enc_wall & ~v.enc_wall[0]) | (R.group & ~v.marked[0])) & W.RM);
     lv -= 4 * cnt(R.bad_moves & Mp & W.RM);
     return lv;
@@ -437,8 +443,8 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
         }
         return b;
     }
-    const M gain = e.alive_att[p] & ~e.alive_att[width<M>::current] & ~P.bp;
-    if (((e.goal_mask | W.T.string) & v.lib2) || has(e.race_ko_moves, p) || !gain) return b;
+    const M gain = e.x64.ob.alive_att[p] & ~e.x64.ob.alive_att[width<M>::current] & ~P.bp;
+    if (((e.problem.goal_mask | W.T.string) & v.lib2) || has(e.x64.race.race_ko_moves, p) || !gain) return b;
     const M P0 = gain & ~W.pp.KOA;
     const int k = cnt(P0);
     M N = 0, AN = 0, RN = 0, LA = 0;
@@ -453,7 +459,7 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
         if (const b_gamt<M>* c = W.cur(x); c && c->nlib == 1) LA |= c->adjacent;
     }
     M CA = 0;
-    for (int x : points(AN & t.captured)) CA |= e.adj_mask[x];
+    for (int x : points(AN & t.captured)) CA |= e.geo.adj_mask[x];
     CA &= ~v.cnn[0];
     for (int x : points(CA & t.stones[0] & ~N)) {
         if (has(N, x)) continue;
@@ -494,23 +500,23 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const candval_t<M>& R = *P.R;
     const b_gamt<M>& t = *P.t;
     const int V = cv.V, ns = cv.ns;
-    const bool in_big = has(e.big_area, p);
-    const bool vital = e.vital_point >= 0 && e.vital_point < width<M>::region_max;
-    if (!in_big && !has(e.open_target, p)) return 0;
-    const bool goal0 = e.cur_ply.goal_side == 0;
+    const bool in_big = has(e.x64.g0.big_area, p);
+    const bool vital = e.x64.g0.vital_point >= 0 && e.x64.g0.vital_point < width<M>::region_max;
+    if (!in_big && !has(e.x64.ob.open_target, p)) return 0;
+    const bool goal0 = e.line.cur_ply.goal_side == 0;
     const bool eyes63 = has(W.R63.eyes_att, p);
     int b;
     if (!in_big) {
         if (V >= 4) {
-            b = within(P.A, e.open_target) ? 0x380 : 0x300;
+            b = within(P.A, e.x64.ob.open_target) ? 0x380 : 0x300;
         } else if (goal0 && ns == 0 && !eyes63 && (v.touch_nolib[0] & R.ladder_strs)) {
             b = 0x290;
-        } else if (e.vital_point == -1 && ns == 0 && has(v.shared_libs[0] & ~W.R63.eyes_att & ~v.cnn[0], p)) {
+        } else if (e.x64.g0.vital_point == -1 && ns == 0 && has(v.shared_libs[0] & ~W.R63.eyes_att & ~v.cnn[0], p)) {
             b = has(v.kos_att, p) ? 0x80 : has(v.single_shared[0], p) ? 0x288 : 0x240;
         } else if (t.ncapt > 0 && (W.S0 & v.atari & ~R.atari)) {
             b = 0x280 + t.ncapt + cnt(W.S0 & v.atari & ~R.atari);
         } else if (P.tried && t.nstone <= 2 && has(v.shared_libs[1], p) &&
-                   (v.touch[1] & e.alive_att[p] & P.D & e.area_ext_at[p])) {
+                   (v.touch[1] & e.x64.ob.alive_att[p] & P.D & e.x64.ob.area_ext_at[p])) {
             b = 0x208;
         } else if (V == 3) {
             b = 0x180 + t.nlib;
@@ -522,8 +528,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
         } else {
             b = (has(v.outside_areas, p) && !(t.adjacent & W.R63.enc_pockets2)) ? 0x180 : 0x80;
             if (vital) {
-                if (has(P.A, e.vital_point)) b += 0x10;
-                if (has(P.D, e.vital_point)) b += 4;
+                if (has(P.A, e.x64.g0.vital_point)) b += 0x10;
+                if (has(P.D, e.x64.g0.vital_point)) b += 4;
             }
             if (ns == 0 && !eyes63) b += 0x10;
         }
@@ -536,12 +542,13 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     } else {
         const bool links = (P.D & v.enc_links[0] & ~v.ladder_strings2) && (t.adjacent & t.stones[1]) &&
                            (t.libs & v.single_shared[1] & ~v.ladder_strings2);
-        const bool answer = e.cur_ply.reply_def > 0 && has(e.question_masks[0] & W.EDGE, p) && (P.D & W.S0 & v.atari) &&
-                            (P.A & W.S1 & W.two_libs());
+        const bool answer = e.line.cur_ply.reply_def > 0 && has(e.x64.question.question_masks[0] & W.EDGE, p) &&
+                            (P.D & W.S0 & v.atari) && (P.A & W.S1 & W.two_libs());
         if (ns == 0 && P.tried && (links || answer)) {
             b = 0x600;
-        } else if ((p == e.vital_point && e.area_moves0 == P.bp) ||
-                   (e.area_count == 1 && e.area_moves0 == P.bp && within(e.area_set[0], R.small_after))) {
+        } else if ((p == e.x64.g0.vital_point && e.x64.ob.area_moves0 == P.bp) ||
+                   (e.x64.ob.area_count == 1 && e.x64.ob.area_moves0 == P.bp &&
+                    within(e.x64.g0.area_set[0], R.small_after))) {
             b = 0x380;
         } else if (goal0 && ns == 0 && !eyes63 && (R.ladder_strs & v.touch_nolib[0])) {
             b = 0x290;
@@ -555,12 +562,13 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
             else if (ns < 2 && (ns == 0 || a > 0)) b = 0x280 + t.nlib;
             else b = 0xA0 + t.nlib;
         } else if (P.tried && t.nstone <= 2 && has(v.shared_libs[1] & ~v.kos_def, p) &&
-                   (v.touch[1] & e.alive_att[p] & P.D & e.area_ext_at[p])) {
+                   (v.touch[1] & e.x64.ob.alive_att[p] & P.D & e.x64.ob.area_ext_at[p])) {
             b = 0x208;
         } else {
             b = -1;
             if (V >= 2) {
-                const bool loose = !(t.string & e.alive_att[p] & e.area_ext_at[p]) || has(v.tmask_open0, p);
+                const bool loose =
+                    !(t.string & e.x64.ob.alive_att[p] & e.x64.ob.area_ext_at[p]) || has(v.tmask_open0, p);
                 if (!loose) b = 0x200;
                 else if (V > 2) b = 0x180 + t.nlib;
             }
@@ -576,9 +584,9 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
                         b = (ns > 0 || t.nlib < 2) ? 0xA0 : 0x100;
                     }
                     if (vital) {
-                        if (has(P.A, e.vital_point)) b += 0x10;
-                        if (has(P.D, e.vital_point)) b += 4;
-                    } else if (e.vital_point == -1 && P.tried && t.nstone == 1 && has(W.EDGE, p) &&
+                        if (has(P.A, e.x64.g0.vital_point)) b += 0x10;
+                        if (has(P.D, e.x64.g0.vital_point)) b += 4;
+                    } else if (e.x64.g0.vital_point == -1 && P.tried && t.nstone == 1 && has(W.EDGE, p) &&
                                !(P.A & W.S1 & W.two_libs()) && within(P.D, W.S0)) {
                         cv.drop = true;
                     }
@@ -604,60 +612,60 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1;
     int n_in = 0, n_cov = 0, n_sh = 0, n_out = 0;
-    for (int k = 0; k < e.area_count && k < width<M>::W; ++k) {
-        const M A = e.area_set[k];
+    for (int k = 0; k < e.x64.ob.area_count && k < width<M>::W; ++k) {
+        const M A = e.x64.g0.area_set[k];
         if (!A) continue;
         if (within(A, Mp)) {
             ++n_in;
             if (within(A, R.enc_area)) ++n_cov;
-            if (A & e.shared_areas) ++n_sh;
+            if (A & e.x64.g0.shared_areas) ++n_sh;
         } else if (A & Mp) {
             ++n_out;
-        } else if (e.area_adj_at[k] & R.group_libs & t.empty & ~v.marked_libs[0]) {
+        } else if (e.x64.g0.area_adj_at[k] & R.group_libs & t.empty & ~v.marked_libs[0]) {
             ++n_out;
         }
     }
     int b = -1;
     bool ns0 = ns == 0;
-    if (has(e.att_marks, p)) {
+    if (has(e.x64.ob.att_marks, p)) {
         if (t.nlib < 3) {
             cv.drop = true;
             b = 0x180;
         } else {
             b = (t.string & R.enc_wall) ? 0x280 : c1 >= 2 ? 0x240 : 0x210;
         }
-    } else if (ns >= 2 && (e.open_target & v.cnn_cand[0] & t.adjacent & ~R.cnn_cand)) {
+    } else if (ns >= 2 && (e.x64.ob.open_target & v.cnn_cand[0] & t.adjacent & ~R.cnn_cand)) {
         b = 0x180;
     } else if (ns >= 1) {
-        if (!has(e.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
-        else if (!within(e.ob_result_cur, Mp)) b = 0x180;
+        if (!has(e.x64.ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
+        else if (!within(e.x64.ob.ob_result_cur, Mp)) b = 0x180;
         else ns0 = true;
     }
     if (b < 0 && ns0) {
         const bool small_v = V < 2 || (V == 2 && !has(W.EDGE, p));
         if (has(v.marked_libs[0], p) && small_v && within(P.A, W.EMPTY | v.marked[0])) {
             b = 0x200;
-        } else if (has(e.area_moves0, p) || has(e.race_hit_moves & e.race_win_moves, p)) {
+        } else if (has(e.x64.ob.area_moves0, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
             b = 0x600;
         } else if (n_in == 0) {
             b = within(Mp & t.stones[0], R.enc_area) ? 0x380 : 0x240;
-        } else if (n_in == 1 && (e.area_moves0 & ~P.bp)) {
+        } else if (n_in == 1 && (e.x64.ob.area_moves0 & ~P.bp)) {
             b = 0x300;
         } else if (n_in == n_sh) {
             b = n_out > 0 ? 0x3A0 : 0x380;
         } else if (n_in >= 3) {
-            b = (e.open_target & v.ladder_strings & e.alive_att[p] & Mp) ? 0x620 : 0x580;
+            b = (e.x64.ob.open_target & v.ladder_strings & e.x64.ob.alive_att[p] & Mp) ? 0x620 : 0x580;
         } else if (t.kou != 0) {
             b = 0x340;
         } else if (n_cov == 0 && !(t.string & R.enc_wall)) {
             b = 0x3C0;
-        } else if ((v.ladder_strings & Mp & e.open_target & e.alive_att[p]) ||
-                   (t.ncapt > 0 && (Mp & v.atari & e.alive_att[p]))) {
+        } else if ((v.ladder_strings & Mp & e.x64.ob.open_target & e.x64.ob.alive_att[p]) ||
+                   (t.ncapt > 0 && (Mp & v.atari & e.x64.ob.alive_att[p]))) {
             b = 0x600;
-        } else if (n_in == 2 || has(e.cover_single | e.wrap_single, p)) {
+        } else if (n_in == 2 || has(e.x64.g0.cover_single | e.x64.g0.wrap_single, p)) {
             b = 0x500;
         } else {
-            b = e.area_count == 2 ? 0x500 : 0x400;
+            b = e.x64.ob.area_count == 2 ? 0x500 : 0x400;
         }
     }
     return b + n_in + cnt(R.enc_wall & t.stones[0] & ~v.enc_wall[0]);
@@ -675,11 +683,11 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1, c2 = cv.c2;
     const bool edge = has(W.EDGE, p);
-    const M OT = e.open_target;
-    const M X6 = Mp & e.alive_att[p] & v.tmask & t.stones[0] & ~e.ob_result_cur;
-    const bool unique = has(e.unique_ob_moves, p);
+    const M OT = e.x64.ob.open_target;
+    const M X6 = Mp & e.x64.ob.alive_att[p] & v.tmask & t.stones[0] & ~e.x64.ob.ob_result_cur;
+    const bool unique = has(e.x64.g0.unique_ob_moves, p);
     int b = -1;
-    if (has(e.att_marks, p)) {
+    if (has(e.x64.ob.att_marks, p)) {
         if (X6 && c1 > 2) {
             b = 0x300;
         } else if (t.nlib < 3) {
@@ -694,14 +702,14 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             switch (rule) {
             case 1:
                 if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) &&
-                    (P.D & e.alive_att[width<M>::current] & e.ob_result_cur))
+                    (P.D & e.x64.ob.alive_att[width<M>::current] & e.x64.ob.ob_result_cur))
                     b = 0x280;
                 break;
             case 2:
                 if (ns >= 2 && (t.adjacent & OT & R.shared_libs & ~R.cnn_cand)) b = 0x180;
                 break;
             case 3:
-                if (ns >= 1 && !has(e.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
+                if (ns >= 1 && !has(e.x64.ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
                 break;
             case 4:
                 if (has(v.marked_libs[0], p) && (V < 2 || (V == 2 && !edge)) && within(P.A, W.EMPTY | v.marked[0]))
@@ -718,16 +726,17 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     (P.A & W.LINE2 & W.S1 & W.two_libs() & ~v.ladder_strings)) {
                     const int y = low(P.A & OT);
                     bool low_b = false;
-                    if (y >= 0 && !has(e.wrap_single, p) && e.cur_ply.goal_side != e.defender_to_move) {
-                        const M yl2 = e.adj_mask[y] & W.LINE2;
+                    if (y >= 0 && !has(e.x64.g0.wrap_single, p) &&
+                        e.line.cur_ply.goal_side != e.line.defender_to_move) {
+                        const M yl2 = e.geo.adj_mask[y] & W.LINE2;
                         const bool open_l2 = (yl2 & t.empty) || (yl2 & t.stones[0] & R.atari);
-                        low_b = open_l2 && within(e.ring2_mask[y], t.stones[1]);
+                        low_b = open_l2 && within(e.geo.ring2_mask[y], t.stones[1]);
                     }
                     b = low_b ? 0x200 : 0x520;
                 }
                 break;
             case 7:
-                if (e.safe_gain[p]) b = 0x500;
+                if (e.x64.g0.safe_gain[p]) b = 0x500;
                 break;
             case 8:
                 if ((R.enc_links & t.stones[0] & v.open_area[0]) && has(v.shared_libs[1] & R.enc_wall, p)) b = 0x520;
@@ -744,9 +753,9 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     if (edge) {
                         const int y = (P.A & t.stones[1] & ~W.EDGE) ? low(P.A & OT) : -1;
                         if (y >= 0) {
-                            const M ny = e.adj_mask[y];
+                            const M ny = e.geo.adj_mask[y];
                             const bool quiet = !(ny & t.stones[0] & R.atari) &&
-                                               ((ny & t.stones[1]) || (e.ring2_mask[y] & ~t.stones[1]));
+                                               ((ny & t.stones[1]) || (e.geo.ring2_mask[y] & ~t.stones[1]));
                             b = quiet ? 0x430 : 0x400;
                         }
                     } else if (c1 <= 1) {
@@ -767,11 +776,11 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     b = 0x560;
                 break;
             case 13:
-                if (has(e.wrap_single, p)) b = (P.D & v.marked[0]) ? 0x560 : 0x520;
+                if (has(e.x64.g0.wrap_single, p)) b = (P.D & v.marked[0]) ? 0x560 : 0x520;
                 break;
             case 14:
-                if (has(e.cover_single & ~e.wrap_moves, p) ||
-                    (V >= 2 && !(t.string & W.EDGE) && (P.A & e.big_area & ~W.EDGE) && (t.string & v.lib2) &&
+                if (has(e.x64.g0.cover_single & ~e.x64.g0.wrap_moves, p) ||
+                    (V >= 2 && !(t.string & W.EDGE) && (P.A & e.x64.g0.big_area & ~W.EDGE) && (t.string & v.lib2) &&
                      (t.string & ~R.lib2)))
                     b = 0x500;
                 break;
@@ -779,7 +788,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 if (has(W.LINE2, p)) {
                     const int z = low(P.A & W.LINE2 & W.S1);
                     if (z >= 0 && (P.D & W.EDGE & t.empty & OT)) {
-                        if ((e.adj_mask[z] & OT & W.S0 & ~v.atari) && within(e.ring2_mask[z] & W.EDGE, W.EMPTY))
+                        if ((e.geo.adj_mask[z] & OT & W.S0 & ~v.atari) && within(e.geo.ring2_mask[z] & W.EDGE, W.EMPTY))
                             b = 0x500;
                         else b = has(R.enc_wall, p) ? 0x420 : 0x400;
                     }
@@ -792,7 +801,8 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     if (has(v.enc_cuts[0], p)) {
                         b = 0x460;
                         const int w = low(P.A & W.EDGE & OT);
-                        if (w >= 0 && (e.adj_mask[w] & OT & W.CORNER) && (e.adj_mask[w] & OT & W.LINE2)) b = 0x300;
+                        if (w >= 0 && (e.geo.adj_mask[w] & OT & W.CORNER) && (e.geo.adj_mask[w] & OT & W.LINE2))
+                            b = 0x300;
                     } else {
                         b = has(W.R63.eyes_att, p) ? 0x430 : 0x440;
                     }
@@ -813,20 +823,20 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (!unique) {
         bm = b - 1;
     } else {
-        const M Y = e.big_area & P.A & Mp;
+        const M Y = e.x64.g0.big_area & P.A & Mp;
         if (!Y) {
             bm = b | 1;
         } else {
             const int y = low(Y);
-            const M ny = e.adj_mask[y];
+            const M ny = e.geo.adj_mask[y];
             bm = (ny & t.stones[1]) ? (b | 2) : (b | 1);
             if (t.nlib > 2) bm += 1;
             if (edge && (ny & W.LINE2 & t.empty) &&
-                (e.ring2_mask[y] & t.stones[0] & ~e.ob_result_cur & ~v.lib2 & ~t.string)) {
+                (e.geo.ring2_mask[y] & t.stones[0] & ~e.x64.ob.ob_result_cur & ~v.lib2 & ~t.string)) {
                 bm += 0x10;
-            } else if (W.pid(p) > 0x21 && (R.group & t.string) && (ny & t.empty & e.big_area)) {
+            } else if (W.pid(p) > 0x21 && (R.group & t.string) && (ny & t.empty & e.x64.g0.big_area)) {
                 bm += 0x10;
-                if (cnt(ny & e.big_area) >= 2) bm = 0x6D0;
+                if (cnt(ny & e.x64.g0.big_area) >= 2) bm = 0x6D0;
             }
         }
     }
@@ -849,24 +859,24 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
     const M ADJ_A = W.s.ADJ_A;
     const M two = W.S0 & W.two_libs();
 
-    if (has(e.single_libs & ~e.pair_nbrs, p)) return 0x560;
+    if (has(e.x64.g0.single_libs & ~e.x64.g0.pair_nbrs, p)) return 0x560;
     if (has(v.single_shared[1] & v.marked_libs[0] & ~v.shared_libs[0], p) && (A & W.S1 & v.lib3) &&
-        (D & e.open_target & W.S0))
+        (D & e.x64.ob.open_target & W.S0))
         return 0x550;
     const M C = t.captured;
     if (!(C & ADJ_A & v.touch_nolib[0] & ~W.EDGE)) {
         if (has(v.single_shared[0] & W.R63.bad_moves & ~R.enc_wall, p) && (W.R63.bad_moves & t.adjacent)) return 0x540;
-        if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(e.pair_moves, p) && !edge && (A & W.S1))
+        if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(e.x64.ob.pair_moves, p) && !edge && (A & W.S1))
             return 0x540;
         if (!edge && (t.string & R.enc_wall & ~v.enc_wall[0]) && (A & W.S0 & v.atari) && (A & two & v.open_area[0]))
             return 0x540;
         if (has(v.single_shared[0] & W.R63.bad_moves, p) && !edge && (A & two & ~v.enc_wall[0])) return 0x530;
-        if (has(e.lad_reach, p)) return 0x510;
+        if (has(e.x64.ob.lad_reach, p)) return 0x510;
     } else {
         int b;
-        if (cv.V < 3 && within(C, W.R63.me_pts2) && !(A & t.empty & e.areas_adj)) {
+        if (cv.V < 3 && within(C, W.R63.me_pts2) && !(A & t.empty & e.x64.g0.areas_adj)) {
             if ((A & t.empty) && (A & W.S1 & ~C)) b = 0x550;
-            else b = (C & e.layer_def_union) ? 0x480 : 0x400;
+            else b = (C & e.x64.ob.layer_def_union) ? 0x480 : 0x400;
         } else {
             b = t.nlib == 1 ? 0x300 : 0x550;
         }
@@ -876,14 +886,14 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         const M TN = R.ladder_strs & v.touch_nolib[0] & ~W.EDGE;
         int b = 0x300;
         for (int x : points(TN))
-            if (e.ring2_mask[x] & v.touch_nolib[0] & ~TN & ~(W.S1 & v.atari)) {
+            if (e.geo.ring2_mask[x] & v.touch_nolib[0] & ~TN & ~(W.S1 & v.atari)) {
                 b = 0x500;
                 break;
             }
         return b + 2 * cnt(C) + cnt(W.S1 & R.ladder_strs & ~C) + ((R.group & t.string) ? 1 : 0);
     }
     if ((has(W.LINE2 & v.marked_libs[0], p) && (A & W.LINE2 & W.S1) && (A & W.EDGE & ~v.enc_wall[0])) ||
-        (has(W.EDGE & ADJ_A & e.pair_moves, p) && (A & W.LINE2 & W.EMPTY) && (D & W.S1)))
+        (has(W.EDGE & ADJ_A & e.x64.ob.pair_moves, p) && (A & W.LINE2 & W.EMPTY) && (D & W.S1)))
         return 0x480;
     if (W.pid(p) == 0x11 && has(v.shared_libs[0], p) && !(AD & W.S0 & W.EDGE)) return (AD & W.S1) ? 0x480 : 0x380;
 
@@ -894,7 +904,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         if (W.ATARI_DIAG & R.enc_wall) return 0x400;
         if (has(v.enc_gaps[0] & v.shared_libs[1], p)) return 0x3F0;
         if (t.nlib >= 2 && (R.ladder_strs & ADJ_A)) return 0x380;
-        if ((e.layer_stones & t.string) && (t.adjacent & R.enc_pockets2 & ~W.R63.enc_pockets2)) return 0x340;
+        if ((e.x64.ob.layer_stones & t.string) && (t.adjacent & R.enc_pockets2 & ~W.R63.enc_pockets2)) return 0x340;
         if (has(v.single_shared[0] & ADJ_A & ~W.R63.eyes_att, p)) return 0x300;
         if (has(v.enc_links[0], p) && (t.string & v.enc_cuts[0])) return 0x280;
         // The rest of the group, by the new wall stones and the marked
@@ -907,7 +917,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         if (A & v.marked_libs[0]) return 0x204;
         return 0x200;
     }
-    if (has(e.ladder_libs, p)) return 0x280;
+    if (has(e.x64.g0.ladder_libs, p)) return 0x280;
     if (has(v.shared_libs[0] & R.enc_wall, p)) return has(v.shared_libs[1], p) ? 0x220 : 0x210;
     if (R.enc_wall & t.stones[0] & R.atari) return 0x220;
     if (cv.V >= 2 && has(R.group & ~v.tmask_fixed, p)) return 0x210;
@@ -925,11 +935,11 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const candval_t<M>& R = *P.R;
     const b_gamt<M>& t = *P.t;
     const int ns = cv.ns;
-    if (!P.tried || has(e.free_empty | e.weak_nbr_moves, p)) return;
+    if (!P.tried || has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves, p)) return;
     if (!(cv.v < 0x600 && (cv.v == 0 || cv.c1 > 0))) return;
 
     // New wall strings of the move.
-    const M W2 = R.enc_wall & t.stones[0] & ~v.enc_wall[0] & ~e.cur_ply.question_mask2;
+    const M W2 = R.enc_wall & t.stones[0] & ~v.enc_wall[0] & ~e.line.cur_ply.question_mask2;
     int k = 0;
     const int sw = cnt(W2);
     const b_gamt<M>* lowest = nullptr;
@@ -943,7 +953,7 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (sw < 3 && lowest && lowest->nlib < 3 && k > 0) --k;
 
     const M leave_atari = W.S0 & v.atari & ~R.atari;
-    const ply_record<M>& cp = e.cur_ply;
+    const ply_record<M>& cp = e.line.cur_ply;
     if (ns > 0 && !has(v.leaves_open, p)) {
         int ev;
         if (t.ncapt == 0) ev = 0x100;
@@ -966,11 +976,11 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         return;
     }
     int ev;
-    if (has(e.att_marks, p)) {
+    if (has(e.x64.ob.att_marks, p)) {
         ev = 0x180;
     } else if (!((P.bp | P.A | P.D) & v.enc_area[0])) {
         ev = ns > 0 ? 0x40 : 0x80;
-    } else if ((t.ncapt > 0 && has(e.class2_pts, p)) || p == e.diag_point) {
+    } else if ((t.ncapt > 0 && has(e.geo.class2_pts, p)) || p == e.x64.g0.diag_point) {
         ev = 0x600;
     } else if (k == 0) {
         ev = quiet_level(W, P, cv, W2);
@@ -996,39 +1006,42 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const b_gamt<M>& t = *P.t;
     const int c1 = cv.c1, ns = cv.ns;
     int& lv = cv.v;
-    const bool vital0 =
-        has(e.big_area, p) && e.vital_point >= 0 && e.vital_point < width<M>::region_max && e.vital_score[p] == 0;
+    const bool vital0 = has(e.x64.g0.big_area, p) && e.x64.g0.vital_point >= 0 &&
+                        e.x64.g0.vital_point < width<M>::region_max && e.x64.g0.vital_score[p] == 0;
 
     // 18.1 Races.
-    const bool k1 = has(e.race_hit_moves, p), k2 = has(e.race_win_moves, p), k3 = has(e.race_cut_moves, p);
+    const bool k1 = has(e.x64.race.race_hit_moves, p), k2 = has(e.x64.race.race_win_moves, p),
+               k3 = has(e.x64.race.race_cut_moves, p);
     const int race_level = (lv < c1 + 0x740 && k3) ? c1 + 0x740 - R.btl_value : (lv > c1 + 0x780 ? lv : c1 + 0x780);
     auto single_hit = [&] {
         if (lv < c1 + 0x680 && k1 && !has(v.kos_att, p) && (t.nlib > 2 || (R.enc_wall & t.string))) {
             lv = c1 + 0x680;
-        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(e.open_target, p) && !(P.A & e.ob_result_cur)) {
+        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(e.x64.ob.open_target, p) &&
+                   !(P.A & e.x64.ob.ob_result_cur)) {
             lv = vital0 ? lv + 1 : 0x680;
         }
     };
     if (!(k1 && k2)) {
         single_hit();
-    } else if (!(R.group & t.string) && !has(e.open_target, p)) {
-        if (!(e.alive_att[p] & e.open_target & ~e.alive_att[width<M>::current] & ~W.EDGE)) single_hit();
+    } else if (!(R.group & t.string) && !has(e.x64.ob.open_target, p)) {
+        if (!(e.x64.ob.alive_att[p] & e.x64.ob.open_target & ~e.x64.ob.alive_att[width<M>::current] & ~W.EDGE))
+            single_hit();
         else lv = race_level;
     } else {
         lv = vital0 ? lv + 1 : race_level;
     }
     // 18.2 A gap of the enclosure the defender cannot use.
-    if (lv < 0x600 && has(v.enc_gaps[0] & v.tmask_open & ~e.cnn_cand_union, p) && P.tried &&
+    if (lv < 0x600 && has(v.enc_gaps[0] & v.tmask_open & ~e.x64.g0.cnn_cand_union, p) && P.tried &&
         within(P.D, W.S1 | R.atari))
         lv = 0x600;
     // 18.3 Zones.
-    lv += e.zone_gain[p];
-    if (lv < 0x720 && has(e.zone_moves2 | e.zone_moves, p)) {
+    lv += e.x64.g0.zone_gain[p];
+    if (lv < 0x720 && has(e.x64.g0.zone_moves2 | e.x64.g0.zone_moves, p)) {
         int l;
-        if (e.zone_moves == bp) l = 0x720;
-        else if (e.zone_moves2 == bp) l = 0x710;
+        if (e.x64.g0.zone_moves == bp) l = 0x720;
+        else if (e.x64.g0.zone_moves2 == bp) l = 0x710;
         else if (R.ob_mask & t.captured & W.EDGE) l = 0x600;
-        else if (has(e.zone_moves, p) && cnt(R.enc_wall & ~v.enc_wall[0] & ~bp & W.RM) > 3) l = 0x500;
+        else if (has(e.x64.g0.zone_moves, p) && cnt(R.enc_wall & ~v.enc_wall[0] & ~bp & W.RM) > 3) l = 0x500;
         else l = 0x300;
         if (l > lv) lv = l;
     }
@@ -1037,10 +1050,10 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         within(v.enc_area[1] & R.me_masks[0], R.me_masks[4]))
         lv += 0x200;
     // 18.6 Edge run.
-    if (has(e.edge_run, p)) {
+    if (has(e.x64.g0.edge_run, p)) {
         if (lv > 0x6FE) {
             lv += 0x10;
-        } else if (ns == 0 || ((ns == 1 || ns == 2) && (e.open_target & t.libs & ~R.shared_libs))) {
+        } else if (ns == 0 || ((ns == 1 || ns == 2) && (e.x64.ob.open_target & t.libs & ~R.shared_libs))) {
             lv += 0x300;
             if (lv > 0x6FF) lv = 0x6FF;
         }
@@ -1050,7 +1063,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (R.eyes_att & v.kos_att) {
             if (lv < 0x211) lv = 0x210;
         } else if (P.tried && cv.nD < 2 && within(W.S0 & v.atari, R.atari)) {
-            if (c1 == 0 && has(e.open_target, p) && !(P.A & t.stones[1] & R.atari)) lv = 1;
+            if (c1 == 0 && has(e.x64.ob.open_target, p) && !(P.A & t.stones[1] & R.atari)) lv = 1;
             else if (lv > 0x201 && c1 < 2 && (P.A & P.Mp) && (v.kos_att & ~P.Mp)) lv = 0x201;
         }
     }
@@ -1069,61 +1082,63 @@ void score(lv_work<M>& W, int p) {
     cand_values<M> cv;
 
     // 11. Values of p.
-    cv.V = e.open_nbrs_at[p];
-    M c1set = Mp & W.RM & ~W.S1 & ~e.ob_result_cur & ~R.enc_link_pts;
-    if (!has(e.zone_moves, p)) c1set &= ~e.zone_out;
+    cv.V = e.x64.g0.open_nbrs_at[p];
+    M c1set = Mp & W.RM & ~W.S1 & ~e.x64.ob.ob_result_cur & ~R.enc_link_pts;
+    if (!has(e.x64.g0.zone_moves, p)) c1set &= ~e.x64.g0.zone_out;
     cv.c1 = cnt(c1set);
     cv.DL = (t.captured | R.ladder_strs) & W.S1;
     cv.nD = cnt(cv.DL);
-    cv.H = e.safe_gain[p];
-    cv.c2 = cnt(cv.H & ~e.alive_att[width<M>::current] & ~bp);
+    cv.H = e.x64.g0.safe_gain[p];
+    cv.c2 = cnt(cv.H & ~e.x64.ob.alive_att[width<M>::current] & ~bp);
     cv.ns = (t.string & v.ladder_strings2) ? t.nstone : 0;
     const int ns = cv.ns, c1 = cv.c1;
 
     // 12. Level.
     int lv;
-    if (has(e.weak_nbr_moves, p)) {
+    if (has(e.x64.ob.weak_nbr_moves, p)) {
         if (has(v.marked_libs[0], p)) lv = 0x208;
-        else if (!has(v.kos_att, p) || !(v.tmask_open0 & ~e.cur_ply.excluded)) lv = 0x30 - ns;
+        else if (!has(v.kos_att, p) || !(v.tmask_open0 & ~e.line.cur_ply.excluded)) lv = 0x30 - ns;
         else if (ns == 0) lv = 0x210;
-        else lv = (e.area_ref & t.adjacent) ? 0x30 - ns : 0x210;
-    } else if (has(e.free_empty, p)) {
+        else lv = (e.x64.ob.area_ref & t.adjacent) ? 0x30 - ns : 0x210;
+    } else if (has(e.x64.ob.free_empty, p)) {
         lv = 0x30 - ns;
     } else if (!P.tried) {
         lv = 0x80;
-    } else if (R.ladder_strs & (e.goal_mask | v.tgroup)) {
+    } else if (R.ladder_strs & (e.problem.goal_mask | v.tgroup)) {
         lv = 0xB00 - ns;
     } else if (has(W.LINE2, p) &&
-               ((has(e.class3_pts, p) && (P.A & W.S1)) || (has(e.class2_pts, p) && (P.A & W.S1 & W.EDGE)))) {
+               ((has(e.geo.class3_pts, p) && (P.A & W.S1)) || (has(e.geo.class2_pts, p) && (P.A & W.S1 & W.EDGE)))) {
         lv = 0xB00;
-    } else if (has(e.cap_back, p)) {
+    } else if (has(e.x64.g0.cap_back, p)) {
         lv = 0xB00 + c1;
     } else if (W.T.nlib == 2 && has(W.T.libs & R.enc_wall, p) && !(W.T.adjacent & R.atari) &&
-               (W.R63.eyes_def & e.open_target & W.T.libs)) {
+               (W.R63.eyes_def & e.x64.ob.open_target & W.T.libs)) {
         lv = 0xA00;
-    } else if (cv.H && (ns == 0 || ns <= cv.nD) && (c1 > 4 || e.area_count > 2 || (e.open_target & ~e.closed_areas))) {
+    } else if (cv.H && (ns == 0 || ns <= cv.nD) &&
+               (c1 > 4 || e.x64.ob.area_count > 2 || (e.x64.ob.open_target & ~e.x64.ob.closed_areas))) {
         lv = compare_level(W, P, cv);
     } else {
         // A race candidate needs the race string; without one the race rule
         // does not apply.
-        const b_gamt<M>* rs = W.cur(e.race_str);
-        if (has(e.race_moves, p) && rs && has(W.S1, e.race_str)) {
+        const b_gamt<M>* rs = W.cur(e.x64.race.race_str);
+        if (has(e.x64.race.race_moves, p) && rs && has(W.S1, e.x64.race.race_str)) {
             const M LR = rs->libs;
             int b;
             if (!(LR & v.shared_libs[1])) b = cv.V >= 3 ? 0x750 : 0x740;
             else if (!has(v.shared_libs[1], p)) b = 0x740;
-            else b = has(e.pair_moves, p) ? 0x754 : 0x744;
+            else b = has(e.x64.ob.pair_moves, p) ? 0x754 : 0x744;
             if (has(v.ladder_strings2, p)) b -= 0x100;
             if (has(R.enc_wall, p)) b += 2;
             if (t.captured & v.touch_nolib[0]) b += 8;
             if (v.touch_nolib[0] & R.ladder_strs) b += 4;
             if (t.nlib == 1) b -= 1;
             lv = b;
-        } else if (has(e.area_join_moves, p) && (R.enc_pockets2 & e.area_ext_at[p] & ~W.R63.enc_pockets2)) {
+        } else if (has(e.x64.ob.area_join_moves, p) &&
+                   (R.enc_pockets2 & e.x64.ob.area_ext_at[p] & ~W.R63.enc_pockets2)) {
             lv = c1 + 0x680;
         } else if (!has(Mp, p) || c1 == 0) {
             lv = open_target_level(W, P, cv);
-        } else if (within(e.open_target, e.closed_areas)) {
+        } else if (within(e.x64.ob.open_target, e.x64.ob.closed_areas)) {
             lv = closed_area_level(W, P, cv);
         } else {
             lv = open_area_level(W, P, cv);
@@ -1134,7 +1149,7 @@ void score(lv_work<M>& W, int p) {
     // 17. Common rules; 18. adjustments.
     common_rules(W, P, cv);
     final_adjust(W, P, cv);
-    if (cv.drop) e.cur_ply.cand_mask &= ~bp;
+    if (cv.drop) e.line.cur_ply.cand_mask &= ~bp;
 
     // 18.8 Store: never below 1; a corner point one less than its level.
     int pr;
@@ -1143,26 +1158,26 @@ void score(lv_work<M>& W, int p) {
     } else {
         pr = cv.v <= 1 ? 1 : cv.v - 1 + (has(W.CORNER, p) ? 0 : 1);
     }
-    e.cand_priority[W.d][p] = pr;
+    e.line.cand_priority[W.d][p] = pr;
 }
 
 }  // namespace
 
 template <class M>
 requires width<M>::is64 void gamval0_levels(tsuobj<M>& e, const gv0_sets<M>& s, const gv0_prep<M>& pp) {
-    if (!e.cur_strings || e.depth < 0 || e.depth >= width<M>::ply_rows) prnerr(e, kGv0NoNode);
+    if (!e.node.cur_strings || e.line.depth < 0 || e.line.depth >= width<M>::ply_rows) prnerr(e, kGv0NoNode);
     lv_work<M> W(e, s, pp);
-    W.d = e.depth;
-    W.S0 = e.gamt_cur->stones[0];
-    W.S1 = e.gamt_cur->stones[1];
-    W.EMPTY = e.vald.empty;
-    W.RM = e.region_mask;
-    W.EDGE = e.edge_pts;
-    W.LINE2 = e.line2_pts;
-    W.CORNER = e.corner_pts;
-    for (int i = 0; i < e.vald.side_count[0]; ++i) {
-        const b_gamt<M>* a = node_string(e, e.side_lists[0][i]);
-        if (a && a->nlib == 1 && a->nstone >= 2 && (a->ring2 & e.open_target)) W.ATARI_DIAG |= a->string;
+    W.d = e.line.depth;
+    W.S0 = e.stack.gamt_cur->stones[0];
+    W.S1 = e.stack.gamt_cur->stones[1];
+    W.EMPTY = e.node.vald.empty;
+    W.RM = e.geo.region_mask;
+    W.EDGE = e.geo.edge_pts;
+    W.LINE2 = e.geo.line2_pts;
+    W.CORNER = e.geo.corner_pts;
+    for (int i = 0; i < e.node.vald.side_count[0]; ++i) {
+        const b_gamt<M>* a = node_string(e, e.node.side_lists[0][i]);
+        if (a && a->nlib == 1 && a->nstone >= 2 && (a->ring2 & e.x64.ob.open_target)) W.ATARI_DIAG |= a->string;
     }
     const int n = s.NC < 0 ? 0 : s.NC > width<M>::W ? width<M>::W : s.NC;
     for (int i = 0; i < n; ++i) {

@@ -23,7 +23,7 @@ namespace {
 template <class M>
 M nbrs_of(const tsuobj<M>& e, M m) {
     M out = 0;
-    for (int p : points(m)) out |= e.adj_mask[p];
+    for (int p : points(m)) out |= e.geo.adj_mask[p];
     return out;
 }
 
@@ -39,18 +39,19 @@ template <class M>
 cand_view<M> view(const tsuobj<M>& e, int p) {
     static const candval_t<M> none{};
     const b_gamt<M>* t = trial_string(e, p, p);
-    return {t, t ? e.cand_eval[p] : none};
+    return {t, t ? e.node.cand_eval[p] : none};
 }
 
 // The candidate list of the set-up, kept to region points.
 template <class M>
 M candidates(const tsuobj<M>& e, const gv0_sets<M>& s) {
-    return s.L & e.region_mask & ~bit<M>(width<M>::pass_index);
+    return s.L & e.geo.region_mask & ~bit<M>(width<M>::pass_index);
 }
 
 template <class M>
 void check_node(tsuobj<M>& e) {
-    if (e.depth < 0 || e.depth >= width<M>::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv0NoNode);
+    if (e.line.depth < 0 || e.line.depth >= width<M>::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
+        prnerr(e, kGv0NoNode);
 }
 
 // ------------------------------------------------------------ simple scoring
@@ -70,10 +71,10 @@ template <class M>
 M cutting_points(simple_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    M cut = v.shared_libs[0] & v.tried & c.s.ADJ_A & ~c.s.LX & ~(v.kos_att & ~v.shared_libs2[0]) & e.region_mask;
+    M cut = v.shared_libs[0] & v.tried & c.s.ADJ_A & ~c.s.LX & ~(v.kos_att & ~v.shared_libs2[0]) & e.geo.region_mask;
     for (int p : points(cut)) {
         const b_gamt<M>* t = trial_string(e, p, p);
-        if (t && (t->string & e.open_target)) cut &= ~bit<M>(p);
+        if (t && (t->string & e.x64.ob.open_target)) cut &= ~bit<M>(p);
     }
     if (cut & ~c.R63.eyes_att) cut &= ~c.R63.eyes_att;
     return cut;
@@ -89,25 +90,25 @@ void prune_pairs(simple_ctx<M>& c) {
     constexpr int W = width<M>::W;
     int list[W];
     const int n = bptstk(c.cut, list);
-    const int layers = e.layer_count < 0 ? 0 : (e.layer_count > W ? W : e.layer_count);
+    const int layers = e.x64.ob.layer_count < 0 ? 0 : (e.x64.ob.layer_count > W ? W : e.x64.ob.layer_count);
     for (int i = n - 1; i >= 0; --i) {
         const int p = list[i];
         if (!has(c.cut, p)) continue;
         const b_gamt<M>* t = trial_string(e, p, p);
-        if (t && !(e.cand_eval[p].enc_wall & (t->ring2 | t->adjacent))) {
+        if (t && !(e.node.cand_eval[p].enc_wall & (t->ring2 | t->adjacent))) {
             c.cut &= ~bit<M>(p);
             continue;
         }
-        const int q = low(e.adj_mask[p] & c.cut);
+        const int q = low(e.geo.adj_mask[p] & c.cut);
         if (q < 0) continue;
-        const M ap = e.adj_mask[p] & c.S0, aq = e.adj_mask[q] & c.S0;
+        const M ap = e.geo.adj_mask[p] & c.S0, aq = e.geo.adj_mask[q] & c.S0;
         int drop = p;
         for (int k = 0; k < layers; ++k) {
-            if (ap & e.layers[k]) {
+            if (ap & e.x64.ob.layers[k]) {
                 drop = q;
                 break;
             }
-            if (aq & e.layers[k]) break;
+            if (aq & e.x64.ob.layers[k]) break;
         }
         c.cut &= ~bit<M>(drop);
     }
@@ -130,28 +131,28 @@ int quiet_level(simple_ctx<M>& c, const simple_cand<M>& k) {
     const int p = k.p;
     const b_gamt<M>* t = k.t;
     const candval_t<M>& R = k.R;
-    const M A = e.adj_mask[p];
+    const M A = e.geo.adj_mask[p];
     const M Wl = R.enc_wall;
 
-    if ((t && !has(Wl, p) && !has(c.cut, p) && !(A & ~t->stones[0])) || (t && (t->string & e.open_target)))
+    if ((t && !has(Wl, p) && !has(c.cut, p) && !(A & ~t->stones[0])) || (t && (t->string & e.x64.ob.open_target)))
         return 0x100;
     if (t && (k.nS != 0 || t->nlib < 2)) return (t->captured & c.s.ADJ_E) ? 0x280 : 0x140 - k.nS;
     const int nW = cnt(Wl & ~v.enc_wall[0] & ~bit<M>(p));
-    if (e.zone_moves == bit<M>(p) || has(e.lad_reach, p) || (t && t->ncapt > 0 && has(e.class2_pts, p)) ||
-        has(e.class3_pts & e.line2_pts, p))
+    if (e.x64.g0.zone_moves == bit<M>(p) || has(e.x64.ob.lad_reach, p) ||
+        (t && t->ncapt > 0 && has(e.geo.class2_pts, p)) || has(e.geo.class3_pts & e.geo.line2_pts, p))
         return 0x600;
-    if (has(e.single_libs & ~e.pair_moves, p)) return (A & c.S1) ? 0x610 : 0x600;
-    if (p == e.diag_point) return 0x600;
-    if (has(c.s.ADJ_A & (e.pair_moves | v.shared_libs2[0]), p) && !has(v.cnn[0], p))
+    if (has(e.x64.g0.single_libs & ~e.x64.ob.pair_moves, p)) return (A & c.S1) ? 0x610 : 0x600;
+    if (p == e.x64.g0.diag_point) return 0x600;
+    if (has(c.s.ADJ_A & (e.x64.ob.pair_moves | v.shared_libs2[0]), p) && !has(v.cnn[0], p))
         return has(c.R63.cnn_cand, p) ? 0x580 : 0x590;
-    if (has(e.ladder_libs, p)) return 0x580;
+    if (has(e.x64.g0.ladder_libs, p)) return 0x580;
     if (t && t->nstone >= 3 && t->nlib <= 2 && (t->adjacent & v.empty & v.open_area[0] & ~R.cnn_cand & ~R.eyes_att))
         return 0x280;
     if (k.DL & c.s.ADJ_A & v.touch[0]) {
-        const M X = e.lad_def_adj[p];
+        const M X = e.x64.ob.lad_def_adj[p];
         const M Y = c.S0 & v.ladder_strings & v.open_area[0] & X;
         int lv;
-        if (Y & ~e.edge_pts) {
+        if (Y & ~e.geo.edge_pts) {
             lv = 0x560;
         } else if (Wl & X) {
             lv = 0x540;
@@ -160,12 +161,12 @@ int quiet_level(simple_ctx<M>& c, const simple_cand<M>& k) {
             const bool no_other = t && !(v.shared_libs[0] & ~t->captured & A);
             lv = (!has(v.shared_libs[0], p) && (misses || no_other)) ? 0x320 : 0x480;
         } else {
-            lv = ((k.DL & ~e.edge_pts) || k.nE > 0) ? 0x500 : 0x320;
+            lv = ((k.DL & ~e.geo.edge_pts) || k.nE > 0) ? 0x500 : 0x320;
         }
         return lv + cnt(k.DL & v.touch[0]) + 1 - (has(Wl, p) ? 0 : 1);
     }
     if (!has(c.cut, p)) {
-        if (R.enc_area & v.open_area[0] & e.open_points) return 0x340;
+        if (R.enc_area & v.open_area[0] & e.x64.ob.open_points) return 0x340;
         if (nW == 0) {
             const M G = R.group & ~v.marked[0] & ~bit<M>(p);
             if (G) return 0x300 + cnt(G);
@@ -177,7 +178,7 @@ int quiet_level(simple_ctx<M>& c, const simple_cand<M>& k) {
     }
     if (!has(v.single_shared[0], p)) {
         if (has(v.shared_libs2[0], p)) return 0x400;
-        const M r2 = e.ring2_mask[p];
+        const M r2 = e.geo.ring2_mask[p];
         if (!(r2 & v.shared_libs2[0]) && (r2 & c.S1 & v.touch[0])) return 0x340;
         return 0x280;
     }
@@ -193,9 +194,9 @@ int question_level(simple_ctx<M>& c, const simple_cand<M>& k) {
     const int p = k.p;
     const b_gamt<M>* t = k.t;
     const candval_t<M>& R = k.R;
-    const M Q = e.cur_ply.question_mask;
-    const M A = e.adj_mask[p];
-    const M r2 = e.ring2_mask[p];
+    const M Q = e.line.cur_ply.question_mask;
+    const M A = e.geo.adj_mask[p];
+    const M r2 = e.geo.ring2_mask[p];
     const int cap = t ? t->ncapt : 0;
     const int nQ = cnt(A & Q & (v.empty | c.S1));
     const int nE = k.nE;
@@ -229,10 +230,11 @@ int question_level(simple_ctx<M>& c, const simple_cand<M>& k) {
 template <class M>
 requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) {
     check_node(e);
-    const vald_t<M>& v = e.vald;
-    simple_ctx<M> c{e, s, v, e.cand_eval[width<M>::current], e.gamt_cur->stones[0], e.gamt_cur->stones[1], 0};
-    const int d = e.depth;
-    const ply_record<M>& cp = e.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    simple_ctx<M> c{
+        e, s, v, e.node.cand_eval[width<M>::current], e.stack.gamt_cur->stones[0], e.stack.gamt_cur->stones[1], 0};
+    const int d = e.line.depth;
+    const ply_record<M>& cp = e.line.cur_ply;
 
     c.cut = cutting_points(c);
     prune_pairs(c);
@@ -242,23 +244,23 @@ requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) 
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
         simple_cand<M> k{p, t, R, 0, 0, 0, 0, 0};
-        k.nE = cnt(e.adj_mask[p] & v.empty);
+        k.nE = cnt(e.geo.adj_mask[p] & v.empty);
         k.nT = t ? cnt(v.tmask & ~R.tgt_zone) : 0;
         k.nO = cnt(R.enc_area & v.open_area[0]);
-        k.DL = e.cand_eval[p].ladder_strs & c.S1;
+        k.DL = e.node.cand_eval[p].ladder_strs & c.S1;
         if (t && (t->string & v.ladder_strings2)) k.nS = t->nstone == 1 ? (t->ncapt < 2 ? 1 : 0) : t->nstone;
-        if (t && has(e.free_empty, p) && (R.group & t->stones[0] & ~t->string & ~v.enc_wall[0]))
-            e.free_empty &= ~bit<M>(p);
+        if (t && has(e.x64.ob.free_empty, p) && (R.group & t->stones[0] & ~t->string & ~v.enc_wall[0]))
+            e.x64.ob.free_empty &= ~bit<M>(p);
 
         int b;
-        if (has(e.free_empty | c.R63.enc_pockets2, p)) {
+        if (has(e.x64.ob.free_empty | c.R63.enc_pockets2, p)) {
             b = 0x30;
-        } else if (has(e.weak_nbr_moves, p)) {
+        } else if (has(e.x64.ob.weak_nbr_moves, p)) {
             b = 0x80;
-        } else if (has(e.cap_back, p)) {
+        } else if (has(e.x64.g0.cap_back, p)) {
             b = 0xB00 + k.nO;
-        } else if (has(e.edge_run, p) &&
-                   (k.nS == 0 || ((k.nS == 1 || k.nS == 2) && t && (e.open_target & t->libs & ~R.shared_libs)))) {
+        } else if (has(e.x64.g0.edge_run, p) && (k.nS == 0 || ((k.nS == 1 || k.nS == 2) && t &&
+                                                               (e.x64.ob.open_target & t->libs & ~R.shared_libs)))) {
             b = 0xA00 + k.nO;
         } else if (cp.reply_def < 0 || !has(cp.question_mask, p)) {
             b = quiet_level(c, k);
@@ -266,17 +268,17 @@ requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) 
             b = question_level(c, k);
         }
 
-        int val = b + k.nO + k.nT + k.nE + e.zone_gain[p];
+        int val = b + k.nO + k.nT + k.nE + e.x64.g0.zone_gain[p];
         if (has(v.single_shared[0], p)) val += 0x10;
-        if (k.nS == 0 && (k.DL & e.adj_mask[p])) val += 8;
-        e.cand_priority[d][p] = val < 1 ? 1 : val;
+        if (k.nS == 0 && (k.DL & e.geo.adj_mask[p])) val += 8;
+        e.line.cand_priority[d][p] = val < 1 ? 1 : val;
 
-        M U = e.ob_result_cur | R.enc_area;
-        if (t && (t->string & e.ob_result_cur) && (t->adjacent & t->captured & ~R.enc_area)) {
+        M U = e.x64.ob.ob_result_cur | R.enc_area;
+        if (t && (t->string & e.x64.ob.ob_result_cur) && (t->adjacent & t->captured & ~R.enc_area)) {
             U |= t->libs;
             if (!has(v.ladder_strings2, p)) U |= t->string;
         }
-        e.ob_by_move[d][p] = U;
+        e.line.ob_by_move[d][p] = U;
     }
 }
 
@@ -303,9 +305,9 @@ template <class M>
 void analyse_candidates(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    ply_record<M>& cp = e.cur_ply;
-    const int d = e.depth;
-    const M ob0 = e.ob_result_cur;
+    ply_record<M>& cp = e.line.cur_ply;
+    const int d = e.line.depth;
+    const M ob0 = e.x64.ob.ob_result_cur;
     c.ka = v.kos_att & ob0 & ~v.shared_libs2[0];
 
     for (int i = c.n - 1; i >= 0; --i) {
@@ -314,21 +316,21 @@ void analyse_candidates(prep_ctx<M>& c) {
         const cand_view<M> cv = view(e, p);
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
-        const M A = e.adj_mask[p];
+        const M A = e.geo.adj_mask[p];
         M X = 0;
 
         // 2.1
-        if (t && has(e.free_empty, p) && (R.group & t->stones[0] & ~t->string & ~v.enc_wall[0])) {
-            e.free_empty &= ~bp;
-        } else if (t && t->nstone == 1 && t->nlib < 3 && has(e.class2_pts & e.edge_pts & ~R.enc_wall, p)) {
-            const int f = low(t->adjacent & c.S1 & e.edge_pts);
+        if (t && has(e.x64.ob.free_empty, p) && (R.group & t->stones[0] & ~t->string & ~v.enc_wall[0])) {
+            e.x64.ob.free_empty &= ~bp;
+        } else if (t && t->nstone == 1 && t->nlib < 3 && has(e.geo.class2_pts & e.geo.edge_pts & ~R.enc_wall, p)) {
+            const int f = low(t->adjacent & c.S1 & e.geo.edge_pts);
             const b_gamt<M>* fs = node_string(e, f);
-            if (fs && (fs->libs & R.kos_def)) e.weak_nbr_moves |= bp;
+            if (fs && (fs->libs & R.kos_def)) e.x64.ob.weak_nbr_moves |= bp;
         }
 
         // 2.2 to 2.5: the first branch that settles X.
         [&] {
-            if (has(e.weak_nbr_moves, p) || !has(cp.question_mask | c.s.zone, p)) {
+            if (has(e.x64.ob.weak_nbr_moves, p) || !has(cp.question_mask | c.s.zone, p)) {
                 X = R.enc_area | ob0;
                 return;
             }
@@ -336,74 +338,75 @@ void analyse_candidates(prep_ctx<M>& c) {
                 X = v.enc_area[0];
                 return;
             }
-            if (has(e.free_empty, p)) {
+            if (has(e.x64.ob.free_empty, p)) {
                 X = R.enc_area | ob0;
                 return;
             }
             const bool F = t->nlib == 1;
             if (t->ncapt == 0) {
                 if (!(R.enc_wall & t->stones[0] & ~v.enc_wall[0]) && (v.enc_wall[0] & ~R.enc_wall)) {
-                    e.weak_nbr_moves |= bp;
+                    e.x64.ob.weak_nbr_moves |= bp;
                     X = R.enc_area | ob0;
                     return;
                 }
                 if (t->nlib == 1 && t->nstone > 2 && ((t->libs | t->string) & ob0)) {
-                    e.weak_nbr_moves |= bp;
+                    e.x64.ob.weak_nbr_moves |= bp;
                     cp.cand_mask &= ~bp;
                     X = ob0 | R.enc_area;
                     return;
                 }
             }
             X = ob0;
-            if (has(e.corner_pts & v.empty & X & ~v.shared_libs[0], p) && !(A & c.S1)) {
+            if (has(e.geo.corner_pts & v.empty & X & ~v.shared_libs[0], p) && !(A & c.S1)) {
                 X = R.enc_area;
-                e.weak_nbr_moves |= bp;
+                e.x64.ob.weak_nbr_moves |= bp;
                 return;
             }
             if (F) {
                 if (t->string & ~bp & v.enc_cuts[0]) {
                     X = R.enc_area;
-                    e.weak_nbr_moves |= bp;
+                    e.x64.ob.weak_nbr_moves |= bp;
                     cp.cand_mask &= ~bp;
                     return;
                 }
                 if (c.R63.enc_pockets2 & t->adjacent & ~R.enc_pockets2) {
                     X |= R.enc_area;
-                    e.weak_nbr_moves |= bp;
+                    e.x64.ob.weak_nbr_moves |= bp;
                     return;
                 }
             }
-            if (has(e.snap_moves, p)) {
-                e.free_empty |= bp;
+            if (has(e.x64.g0.snap_moves, p)) {
+                e.x64.ob.free_empty |= bp;
                 X |= R.enc_area;
                 return;
             }
             if (has(v.enc_gaps[0] & ~v.shared_libs[0], p) &&
                 (A & v.enc_links[0] & v.tmask & ~cp.excluded & ~v.ladder_strings2) && (A & v.enc_gaps[0] & ~v.tmask)) {
-                e.free_empty |= bp;
+                e.x64.ob.free_empty |= bp;
                 X |= R.enc_area;
-            } else if (has(e.edge_pts & v.enc_links[0], p) && (A & v.enc_gaps[0]) && (A & v.empty & v.enc_cuts[0])) {
-                e.free_empty |= bp;
+            } else if (has(e.geo.edge_pts & v.enc_links[0], p) && (A & v.enc_gaps[0]) &&
+                       (A & v.empty & v.enc_cuts[0])) {
+                e.x64.ob.free_empty |= bp;
                 X |= R.enc_area;
             } else if (F && (t->string & v.enc_wall[0])) {
-                e.weak_nbr_moves |= bp;
+                e.x64.ob.weak_nbr_moves |= bp;
                 X |= R.enc_area;
             } else if (has(c.ka, p) && !(A & v.touch_nolib[1] & (c.S0 | c.S1))) {
                 X |= R.enc_area;
-                e.ob_result[p] = X;
-                e.alive_att[p] = e.alive_att[width<M>::current];
-            } else if (has(e.edge_pts & ~R.enc_wall, p) && t->nstone >= 2 && (A & v.marked_libs[0]) &&
-                       !((A | e.ring2_mask[p]) & (c.S1 | (c.S0 & v.enc_wall[0])))) {
+                e.x64.g0.ob_result[p] = X;
+                e.x64.ob.alive_att[p] = e.x64.ob.alive_att[width<M>::current];
+            } else if (has(e.geo.edge_pts & ~R.enc_wall, p) && t->nstone >= 2 && (A & v.marked_libs[0]) &&
+                       !((A | e.geo.ring2_mask[p]) & (c.S1 | (c.S0 & v.enc_wall[0])))) {
                 X |= R.enc_area;
-                e.ob_result[p] = X;
-                e.alive_att[p] = e.alive_att[width<M>::current];
-                e.att_marks |= bp;
+                e.x64.g0.ob_result[p] = X;
+                e.x64.ob.alive_att[p] = e.x64.ob.alive_att[width<M>::current];
+                e.x64.ob.att_marks |= bp;
             } else {
                 X = obchk(e, p);
-                e.ob_result[p] = X;
+                e.x64.g0.ob_result[p] = X;
                 c.pr.analysed |= bp;
-                e.ob_free |= e.alive_att[p] & X & ~cp.question_mask & ~R.atari;
-                e.scope_by_move[d][p] = R.me_masks[0];
+                e.x64.g0.ob_free |= e.x64.ob.alive_att[p] & X & ~cp.question_mask & ~R.atari;
+                e.line.scope_by_move[d][p] = R.me_masks[0];
             }
         }();
 
@@ -411,9 +414,9 @@ void analyse_candidates(prep_ctx<M>& c) {
         X &= ~(t ? t->stones[1] : c.S1);
         if (!(X & ~ob0) && has(v.ladder_strings2 & v.open_area[0] & ~v.single_shared[1], p) && (A & ob0))
             cp.cand_mask &= ~bp;
-        e.ob_by_move[d][p] = X;
-        e.ob_union[0] |= X;
-        e.ob_union[1] |= R.small_after;
+        e.line.ob_by_move[d][p] = X;
+        e.x64.g0.ob_union[0] |= X;
+        e.x64.g0.ob_union[1] |= R.small_after;
     }
 }
 
@@ -430,11 +433,11 @@ void edge_pass(prep_ctx<M>& c) {
         const candval_t<M>& R = cv.R;
         if (R.atari & c.s.L2N) continue;
         const M capt = cv.t ? cv.t->captured : M{0};
-        const M U = (R.ob_mask | R.ob_pts2 | R.cnn_cand | capt) & e.edge_pts & e.ob_result[p];
+        const M U = (R.ob_mask | R.ob_pts2 | R.cnn_cand | capt) & e.geo.edge_pts & e.x64.g0.ob_result[p];
         if (U & EC) B |= bit<M>(p);
-        if (!has(e.free_empty, p) && (((R.enc_wall | capt) & EC) || (U & EC))) A |= bit<M>(p);
+        if (!has(e.x64.ob.free_empty, p) && (((R.enc_wall | capt) & EC) || (U & EC))) A |= bit<M>(p);
     }
-    e.edge_run |= A ? A : B;
+    e.x64.g0.edge_run |= A ? A : B;
 }
 
 // Step 4: candidates whose own held points cut the target off from three or
@@ -443,19 +446,21 @@ template <class M>
 void zone_pass(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    e.zone_moves2 = e.zone_moves;
+    e.x64.g0.zone_moves2 = e.x64.g0.zone_moves;
     const M G = c.s.G;
     if (!G || c.n == 0) return;
-    const M ob0 = e.ob_result_cur;
+    const M ob0 = e.x64.ob.ob_result_cur;
     for (int i = c.n - 1; i >= 0; --i) {
         const int p = c.list[i];
         const cand_view<M> cv = view(e, p);
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
-        if (!t || has(e.free_empty | e.weak_nbr_moves | e.zone_out | e.zone_moves, p) || !R.ob_pts) continue;
-        const M Mp = e.ob_result[p];
+        if (!t || has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves | e.x64.g0.zone_out | e.x64.g0.zone_moves, p) ||
+            !R.ob_pts)
+            continue;
+        const M Mp = e.x64.g0.ob_result[p];
         if (!(Mp & ~ob0) || !(has(Mp, p) || t->ncapt > 0)) continue;
-        M Z = e.region_mask & ~(v.tmask_fixed & v.enc_gaps[0]) & ~R.ob_pts2;
+        M Z = e.geo.region_mask & ~(v.tmask_fixed & v.enc_gaps[0]) & ~R.ob_pts2;
         for (int y : points(R.me_pts2)) {
             const b_gamt<M>* x = trial_string(e, p, y);
             if (x && (x->adjacent & R.ob_pts2)) Z &= ~x->libs;
@@ -463,10 +468,10 @@ void zone_pass(prep_ctx<M>& c) {
         const M seed = Z & v.tgroup_adj;
         if (!seed) continue;
         getpab(e, Z, seed);
-        if (cnt(G & ~e.flood_set) >= 3) {
-            e.zone_moves2 |= bit<M>(p);
-            e.zone_adj_at[p] = e.flood_adj & e.region_mask;
-            e.zone_gain[p] = e.region_size - cnt(e.flood_set);
+        if (cnt(G & ~e.node.flood_set) >= 3) {
+            e.x64.g0.zone_moves2 |= bit<M>(p);
+            e.x64.g0.zone_adj_at[p] = e.node.flood_adj & e.geo.region_mask;
+            e.x64.g0.zone_gain[p] = e.geo.region_size - cnt(e.node.flood_set);
         }
     }
 }
@@ -476,22 +481,24 @@ template <class M>
 bool take_out(prep_ctx<M>& c, int p, const b_gamt<M>* t, const candval_t<M>& R, const b_gamt<M>& s) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    const M ob0 = e.ob_result_cur;
+    const M ob0 = e.x64.ob.ob_result_cur;
     const int n = s.nstone;
-    const int r = low(s.string & e.region_mask);
+    const int r = low(s.string & e.geo.region_mask);
     const M As = s.adjacent, Rs = s.ring2;
-    const bool r_edge = r >= 0 && has(e.edge_pts, r);
+    const bool r_edge = r >= 0 && has(e.geo.edge_pts, r);
 
     auto general = [&] {
         if ((As & c.pr.LN) && !((R.ladder_strs | t->captured) & As & c.pr.LN) && !has(v.shared_libs[0], p)) return true;
-        const bool a = t->ncapt == 0 || !(s.string & v.atari & ~R.atari) || !has(e.unique_ob_moves, p);
+        const bool a = t->ncapt == 0 || !(s.string & v.atari & ~R.atari) || !has(e.x64.g0.unique_ob_moves, p);
         const bool b = (ob0 & (Rs | As)) != 0;
-        const bool z = !(e.zone_moves2 == bit<M>(p) && (s.string & e.zone_adj_at[p]));
+        const bool z = !(e.x64.g0.zone_moves2 == bit<M>(p) && (s.string & e.x64.g0.zone_adj_at[p]));
         if (!(a && b && z)) return false;
-        if (has(e.pair_moves, p) && has(As, p) && (e.adj_mask[p] & e.open_target & ~s.string)) return false;
-        if (!((s.string | As) & e.open_target) && !(e.ob_result[p] & Rs & e.open_target)) return true;
-        if (n == 1 && r >= 0 && (has(v.enc_cuts[0], r) || (r_edge && !(e.adj_mask[r] & v.atari)))) return true;
-        if (!(Rs & (e.open_target | v.empty))) return true;
+        if (has(e.x64.ob.pair_moves, p) && has(As, p) && (e.geo.adj_mask[p] & e.x64.ob.open_target & ~s.string))
+            return false;
+        if (!((s.string | As) & e.x64.ob.open_target) && !(e.x64.g0.ob_result[p] & Rs & e.x64.ob.open_target))
+            return true;
+        if (n == 1 && r >= 0 && (has(v.enc_cuts[0], r) || (r_edge && !(e.geo.adj_mask[r] & v.atari)))) return true;
+        if (!(Rs & (e.x64.ob.open_target | v.empty))) return true;
         return false;
     };
 
@@ -511,10 +518,10 @@ template <class M>
 void safe_gains(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    const ply_record<M>& cp = e.cur_ply;
-    const M ob0 = e.ob_result_cur;
-    e.unique_ob_moves = 0;
-    for (M& g : e.safe_gain) g = 0;
+    const ply_record<M>& cp = e.line.cur_ply;
+    const M ob0 = e.x64.ob.ob_result_cur;
+    e.x64.g0.unique_ob_moves = 0;
+    for (M& g : e.x64.g0.safe_gain) g = 0;
     const M triedL = c.L & v.tried;
     for (int i = c.n - 1; i >= 0; --i) {
         const int p = c.list[i];
@@ -523,13 +530,13 @@ void safe_gains(prep_ctx<M>& c) {
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
         const M empty_after = t ? t->empty : v.empty;
-        e.open_nbrs_at[p] = cnt(empty_after & e.adj_mask[p] & ~v.enc_area[1]);
-        const M Mp = e.ob_result[p];
+        e.x64.g0.open_nbrs_at[p] = cnt(empty_after & e.geo.adj_mask[p] & ~v.enc_area[1]);
+        const M Mp = e.x64.g0.ob_result[p];
         if (!t || !(Mp & ~ob0)) continue;
         // 6.1
         if (t->ncapt == 0) {
             if ((Mp & ~ob0 & ~c.S1) == bp) {
-                e.weak_nbr_moves |= bp;
+                e.x64.ob.weak_nbr_moves |= bp;
                 continue;
             }
             if (p != cp.reply_att && !has(Mp, p)) continue;
@@ -537,34 +544,35 @@ void safe_gains(prep_ctx<M>& c) {
         // 6.2
         bool unique = true;
         for (int q : points(triedL & ~bp)) {
-            if (!(Mp & ~(e.ob_result[q] | c.S1))) {
+            if (!(Mp & ~(e.x64.g0.ob_result[q] | c.S1))) {
                 unique = false;
                 break;
             }
         }
-        if (unique) e.unique_ob_moves |= bp;
+        if (unique) e.x64.g0.unique_ob_moves |= bp;
         // 6.3
-        M H = t->stones[0] & Mp & e.alive_att[p] & ~ob0;
+        M H = t->stones[0] & Mp & e.x64.ob.alive_att[p] & ~ob0;
         const M old = H & c.S0;
         const b_gamt<M>* s1 = old ? node_string(e, low(old)) : nullptr;
         if (s1 && !(old & ~s1->string) && take_out(c, p, t, R, *s1)) H &= ~s1->string;
         // 6.4
-        if (!H && (e.alive_att[p] & t->stones[0] & ~e.alive_att[width<M>::current]) && cnt(Mp & ~ob0) >= 5)
-            H = e.alive_att[p] & t->stones[0] & ~e.alive_att[width<M>::current];
+        if (!H && (e.x64.ob.alive_att[p] & t->stones[0] & ~e.x64.ob.alive_att[width<M>::current]) &&
+            cnt(Mp & ~ob0) >= 5)
+            H = e.x64.ob.alive_att[p] & t->stones[0] & ~e.x64.ob.alive_att[width<M>::current];
         // 6.5
         if (H && t->ncapt == 0 && !(R.ladder_strs & c.S1)) {
             M adj2 = 0;
-            for (int x : points(e.adj_mask[p] & c.S1)) {
+            for (int x : points(e.geo.adj_mask[p] & c.S1)) {
                 const b_gamt<M>* ds = node_string(e, x);
                 if (ds && ds->nlib == 2) adj2 |= ds->adjacent;
             }
             if (adj2) H &= t->string | ~adj2;
         }
-        e.safe_gain[p] = H;
+        e.x64.g0.safe_gain[p] = H;
         // 6.6
-        if (has(e.zone_moves2 & ~e.zone_moves, p)) {
-            e.zone_moves2 &= ~bp;
-            e.zone_gain[p] = 0;
+        if (has(e.x64.g0.zone_moves2 & ~e.x64.g0.zone_moves, p)) {
+            e.x64.g0.zone_moves2 &= ~bp;
+            e.x64.g0.zone_gain[p] = 0;
         }
     }
 }
@@ -575,13 +583,14 @@ template <class M>
 void area_sets(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    e.shared_areas = e.wrap_moves = e.cover_moves = e.wrap_single = e.cover_single = 0;
-    const bool goal_not_mover = e.cur_ply.goal_side != e.defender_to_move;
+    e.x64.g0.shared_areas = e.x64.g0.wrap_moves = e.x64.g0.cover_moves = e.x64.g0.wrap_single = e.x64.g0.cover_single =
+        0;
+    const bool goal_not_mover = e.line.cur_ply.goal_side != e.line.defender_to_move;
     constexpr int W = width<M>::W;
-    const int na = e.area_count < 0 ? 0 : (e.area_count > W ? W : e.area_count);
+    const int na = e.x64.ob.area_count < 0 ? 0 : (e.x64.ob.area_count > W ? W : e.x64.ob.area_count);
     for (int k = 0; k < na; ++k) {
-        if (e.area_adj_at[k] & c.S1 & (v.atari | v.ladder_strings)) continue;
-        const M A = e.area_set[k];
+        if (e.x64.g0.area_adj_at[k] & c.S1 & (v.atari | v.ladder_strings)) continue;
+        const M A = e.x64.g0.area_set[k];
         if (!A) continue;
         int cw = 0, cc = 0, lw = -1, lc = -1;
         for (int i = 0; i < c.n; ++i) {
@@ -590,24 +599,25 @@ void area_sets(prep_ctx<M>& c) {
             if (cv.t && !(A & ~cv.R.enc_area) && !(A & cv.R.enc_links)) {
                 ++cw;
                 lw = p;
-                e.wrap_moves |= bit<M>(p);
+                e.x64.g0.wrap_moves |= bit<M>(p);
             }
-            if (!(A & ~e.ob_result[p])) {
+            if (!(A & ~e.x64.g0.ob_result[p])) {
                 ++cc;
                 lc = p;
-                e.cover_moves |= bit<M>(p);
+                e.x64.g0.cover_moves |= bit<M>(p);
             }
         }
         if (cw >= 2) {
-            if (!((A | e.area_ring_at[k]) & c.S0 & v.ladder_strings)) e.shared_areas |= A;
-            if (cw == 2 && goal_not_mover && (e.wrap_moves & v.kos_def)) e.wrap_single |= e.wrap_moves & ~v.kos_def;
+            if (!((A | e.x64.g0.area_ring_at[k]) & c.S0 & v.ladder_strings)) e.x64.g0.shared_areas |= A;
+            if (cw == 2 && goal_not_mover && (e.x64.g0.wrap_moves & v.kos_def))
+                e.x64.g0.wrap_single |= e.x64.g0.wrap_moves & ~v.kos_def;
         } else if (cw == 1 && cc <= 1) {
-            e.wrap_single |= bit<M>(lw);
+            e.x64.g0.wrap_single |= bit<M>(lw);
         }
-        if (cc == 2 && goal_not_mover && (e.cover_moves & v.kos_def)) {
-            e.cover_single |= e.cover_moves & ~v.kos_def;
+        if (cc == 2 && goal_not_mover && (e.x64.g0.cover_moves & v.kos_def)) {
+            e.x64.g0.cover_single |= e.x64.g0.cover_moves & ~v.kos_def;
         } else if (cc == 1) {
-            e.cover_single |= bit<M>(lc);
+            e.x64.g0.cover_single |= bit<M>(lc);
         }
     }
 }
@@ -618,10 +628,10 @@ template <class M>
 void races(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    const ply_record<M>& cp = e.cur_ply;
+    const ply_record<M>& cp = e.line.cur_ply;
     btlchk(e, width<M>::current);
     if (c.n == 0) {
-        e.free_empty &= ~e.race_moves;
+        e.x64.ob.free_empty &= ~e.x64.race.race_moves;
     } else {
         M U = 0;
         for (int i = 0; i < c.n; ++i) {
@@ -629,34 +639,35 @@ void races(prep_ctx<M>& c) {
             const cand_view<M> cv = view(e, p);
             if (!cv.t) continue;
             if (cp.reply_def == width<M>::pass_index && has(cp.question_mask, p)) continue;
-            U |= (cv.R.enc_wall_ext & cv.t->stones[0] & v.open_area[0]) | e.safe_gain[p];
+            U |= (cv.R.enc_wall_ext & cv.t->stones[0] & v.open_area[0]) | e.x64.g0.safe_gain[p];
         }
         if (U) {
-            e.free_empty &= ~e.race_moves;
-            e.race_moves = 0;
-        } else if (e.race_moves) {
-            e.free_empty &= ~e.race_moves;
+            e.x64.ob.free_empty &= ~e.x64.race.race_moves;
+            e.x64.race.race_moves = 0;
+        } else if (e.x64.race.race_moves) {
+            e.x64.ob.free_empty &= ~e.x64.race.race_moves;
         } else {
             for (int i = c.n - 1; i >= 0; --i) {
                 const int p = c.list[i];
                 const cand_view<M> cv = view(e, p);
                 const b_gamt<M>* t = cv.t;
-                if (!t || has(e.weak_nbr_moves, p)) continue;
-                const M al = e.alive_att[p];
-                if (has(v.ladder_strings2, p) && !((al & ~e.alive_att[width<M>::current]) && t->ncapt > 0)) continue;
-                if (!(al & ~e.ob_union[0])) continue;
-                if (!(t->nlib > 2 || !has(e.ob_result_cur & ~cv.R.enc_wall, p))) continue;
+                if (!t || has(e.x64.ob.weak_nbr_moves, p)) continue;
+                const M al = e.x64.ob.alive_att[p];
+                if (has(v.ladder_strings2, p) && !((al & ~e.x64.ob.alive_att[width<M>::current]) && t->ncapt > 0))
+                    continue;
+                if (!(al & ~e.x64.g0.ob_union[0])) continue;
+                if (!(t->nlib > 2 || !has(e.x64.ob.ob_result_cur & ~cv.R.enc_wall, p))) continue;
                 btlchk(e, p);
             }
         }
     }
-    e.free_empty &= v.empty;
+    e.x64.ob.free_empty &= v.empty;
 }
 
 // Whether an attacker string with exactly two liberties is next to a point of m.
 template <class M>
 bool two_lib_att_next(const tsuobj<M>& e, M stones, int q) {
-    for (int x : points(e.adj_mask[q] & stones)) {
+    for (int x : points(e.geo.adj_mask[q] & stones)) {
         const b_gamt<M>* s = node_string(e, x);
         if (s && s->nlib == 2) return true;
     }
@@ -668,66 +679,66 @@ template <class M>
 void area_moves(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    M Y = !(v.open_area[0] & ~c.R63.ob_pts) ? e.area_moves0 : M{0};
-    Y &= ~e.free_empty;
-    if (Y & e.zone_moves2) Y &= e.zone_moves2;
-    e.area_moves0 = Y;
-    if ((Y & v.ladder_strings2) && (Y & ~v.ladder_strings2)) e.area_moves0 = Y & ~v.ladder_strings2;
-    if (!e.area_moves0) return;
+    M Y = !(v.open_area[0] & ~c.R63.ob_pts) ? e.x64.ob.area_moves0 : M{0};
+    Y &= ~e.x64.ob.free_empty;
+    if (Y & e.x64.g0.zone_moves2) Y &= e.x64.g0.zone_moves2;
+    e.x64.ob.area_moves0 = Y;
+    if ((Y & v.ladder_strings2) && (Y & ~v.ladder_strings2)) e.x64.ob.area_moves0 = Y & ~v.ladder_strings2;
+    if (!e.x64.ob.area_moves0) return;
 
     // 9.1
     const M out_wall = c.S0 & ~v.enc_wall[0];
-    for (int q : points(c.R63.bad_moves & e.region_mask))
+    for (int q : points(c.R63.bad_moves & e.geo.region_mask))
         if (two_lib_att_next(e, out_wall, q)) {
-            e.area_moves0 = 0;
+            e.x64.ob.area_moves0 = 0;
             return;
         }
 
     // 9.2
-    if (e.area_count == 1) {
-        const M A0 = e.area_set[0];
+    if (e.x64.ob.area_count == 1) {
+        const M A0 = e.x64.g0.area_set[0];
         int score[width<M>::W];
         int list[width<M>::W];
-        const int n = bptstk(e.area_moves0, list);
+        const int n = bptstk(e.x64.ob.area_moves0, list);
         int best = 0x7fffffff;
         for (int i = 0; i < n; ++i) {
             const int q = list[i];
-            const M Mq = e.ob_result[q];
+            const M Mq = e.x64.g0.ob_result[q];
             const cand_view<M> cv = view(e, q);
             int sc;
             if (!(A0 & ~Mq) || !(A0 & Mq)) {
                 if (has(A0 & ~Mq, q)) {
-                    e.closed_areas |= A0;
+                    e.x64.ob.closed_areas |= A0;
                     sc = 2;
                 } else {
-                    sc = has(e.att_marks, q) ? 4 : 3;
-                    if (!e.open_target) e.closed_areas |= A0;
+                    sc = has(e.x64.ob.att_marks, q) ? 4 : 3;
+                    if (!e.x64.ob.open_target) e.x64.ob.closed_areas |= A0;
                 }
             } else if (cv.R.enc_area & A0) {
                 sc = 0;
-            } else if (has(e.att_marks, q)) {
+            } else if (has(e.x64.ob.att_marks, q)) {
                 sc = 4;
             } else {
-                sc = (!has(v.shared_libs[0], q) && !(e.adj_mask[q] & v.empty)) ? 3 : 1;
+                sc = (!has(v.shared_libs[0], q) && !(e.geo.adj_mask[q] & v.empty)) ? 3 : 1;
             }
             score[i] = sc;
             if (sc < best) best = sc;
         }
         if (n > 1)
             for (int i = 0; i < n; ++i)
-                if (score[i] > 0 && score[i] > best) e.area_moves0 &= ~bit<M>(list[i]);
+                if (score[i] > 0 && score[i] > best) e.x64.ob.area_moves0 &= ~bit<M>(list[i]);
     }
 
     // 9.3
-    if (cnt(e.area_moves0) > 1) {
+    if (cnt(e.x64.ob.area_moves0) > 1) {
         bool keep = false;
-        const M held2 = c.S0 & e.ob_result_cur;
-        for (int q : points(e.area_moves0 & ~v.cnn_cand[0]))
+        const M held2 = c.S0 & e.x64.ob.ob_result_cur;
+        for (int q : points(e.x64.ob.area_moves0 & ~v.cnn_cand[0]))
             if (two_lib_att_next(e, held2, q)) {
                 keep = true;
                 break;
             }
-        if (!keep) e.area_moves0 = 0;
+        if (!keep) e.x64.ob.area_moves0 = 0;
     }
 }
 
@@ -736,22 +747,30 @@ void area_moves(prep_ctx<M>& c) {
 template <class M>
 requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s, gv0_prep<M>& pr) {
     check_node(e);
-    const vald_t<M>& v = e.vald;
-    prep_ctx<M> c{
-        e, s,  pr, v, e.cand_eval[width<M>::current], e.gamt_cur->stones[0], e.gamt_cur->stones[1], candidates(e, s),
-        0, {}, 0};
+    const vald_t<M>& v = e.node.vald;
+    prep_ctx<M> c{e,
+                  s,
+                  pr,
+                  v,
+                  e.node.cand_eval[width<M>::current],
+                  e.stack.gamt_cur->stones[0],
+                  e.stack.gamt_cur->stones[1],
+                  candidates(e, s),
+                  0,
+                  {},
+                  0};
     c.n = bptstk(c.L, c.list);
 
     // 1. Race masks.
-    M CL = e.corner_pts & v.empty;
+    M CL = e.geo.corner_pts & v.empty;
     for (int i = 0; i < v.side_count[1] && i < width<M>::W; ++i) {
-        const b_gamt<M>* ds = node_string(e, e.side_lists[1][i]);
+        const b_gamt<M>* ds = node_string(e, e.node.side_lists[1][i]);
         if (ds) CL |= ds->libs;
     }
     pr.CL = CL;
-    e.corner_nbrs = nbrs_of(e, CL) & v.empty & ~CL;
-    e.race_hit_moves = e.race_cut_moves = e.race_win_moves = 0;
-    e.race_hit_areas = e.race_free_area = 0;
+    e.x64.g0.corner_nbrs = nbrs_of(e, CL) & v.empty & ~CL;
+    e.x64.race.race_hit_moves = e.x64.race.race_cut_moves = e.x64.race.race_win_moves = 0;
+    e.x64.race.race_hit_areas = e.x64.race.race_free_area = 0;
     pr.analysed = 0;
 
     analyse_candidates(c);  // 2
@@ -761,8 +780,8 @@ requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s,
     // 5. Ladder neighbours.
     pr.LN = 0;
     for (int i = 0; i < v.side_count[1] && i < width<M>::W; ++i) {
-        const b_gamt<M>* ds = node_string(e, e.side_lists[1][i]);
-        if (ds && (ds->string & v.ladder_strings) && (ds->adjacent & e.ob_result_cur)) pr.LN |= ds->string;
+        const b_gamt<M>* ds = node_string(e, e.node.side_lists[1][i]);
+        if (ds && (ds->string & v.ladder_strings) && (ds->adjacent & e.x64.ob.ob_result_cur)) pr.LN |= ds->string;
     }
 
     safe_gains(c);  // 6

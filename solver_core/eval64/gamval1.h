@@ -58,23 +58,23 @@ constexpr M me_m(const me_record<M>& r, int k) {
 // The evaluation's inputs of the eye analysis.
 template <class M>
 M& att_area(tsuobj<M>& e) {
-    return e.eye_outside;
+    return e.eyes.eye_outside;
 }
 template <class M>
 M& def_area(tsuobj<M>& e) {
-    return e.eye_inside;
+    return e.eyes.eye_inside;
 }
 template <class M>
 M& att_inner(tsuobj<M>& e) {
-    return e.eye_aux;
+    return e.eyes.eye_aux;
 }
 template <class M>
 M& tried3(tsuobj<M>& e) {
-    return e.rich_points;
+    return e.eyes.rich_points;
 }
 template <class M>
 auto& ladder_threats(tsuobj<M>& e) {
-    return e.ladder_clear;
+    return e.eyes.ladder_clear;
 }
 
 // Sets one call of the evaluation hands from stage to stage.

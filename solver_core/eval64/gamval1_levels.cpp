@@ -24,8 +24,8 @@ using Rec = me_record<M>;
 int floor1(int v) { return v < 1 ? 1 : v; }
 
 // The attacker's and the defender's areas of the evaluation.
-M att_of(const Obj& e) { return e.eye_outside; }
-M def_of(const Obj& e) { return e.eye_inside; }
+M att_of(const Obj& e) { return e.eyes.eye_outside; }
+M def_of(const Obj& e) { return e.eyes.eye_inside; }
 
 // The entry read when no entry of the area table applies: no candidate, no point.
 const g1_area<M> kNoEntry{};
@@ -56,21 +56,26 @@ struct levels {
     M Mk[38];
 
     levels(Obj& env, const g1_sets<M>& sets, g1_eye<M>& eye)
-        : e(env), s(sets), x(eye), v(env.vald), R63(env.eye_info[T::current]), X63(env.cand_eval[T::current]) {
-        SA = e.gamt_cur->stones[0];
-        SD = e.gamt_cur->stones[1];
+        : e(env),
+          s(sets),
+          x(eye),
+          v(env.node.vald),
+          R63(env.eyes.eye_info[T::current]),
+          X63(env.node.cand_eval[T::current]) {
+        SA = e.stack.gamt_cur->stones[0];
+        SD = e.stack.gamt_cur->stones[1];
         E = v.empty;
-        ES = e.eye_space;
-        ESA = e.eye_space_adj;
-        ESR = e.eye_space_ring;
-        LM = e.link_moves;
-        TWO = e.two_eye_moves;
+        ES = e.x64.g1.eye_space;
+        ESA = e.x64.g1.eye_space_adj;
+        ESR = e.x64.g1.eye_space_ring;
+        LM = e.x64.g1.link_moves;
+        TWO = e.x64.g1.two_eye_moves;
         TG = v.tgroup;
         TGA = v.tgroup_adj;
-        CM = e.cur_ply.cand_mask;
-        EXC = e.cur_ply.excluded;
+        CM = e.line.cur_ply.cand_mask;
+        EXC = e.line.cur_ply.excluded;
         LS2 = v.ladder_strings2;
-        C = e.g1_case;
+        C = e.x64.g1.g1_case;
         if (const b_gamt<M>* t = node_string(e, T::target_index)) {
             P61adj = t->adjacent;
             P61libs = t->libs;
@@ -79,16 +84,16 @@ struct levels {
         for (int k = 0; k < 38; ++k) Mk[k] = me_m(R63, k);
     }
 
-    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
-    M D(int p) const { return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0}; }
+    M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
+    M D(int p) const { return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0}; }
     // Records of region index a; an index outside the region reads empty records.
-    const Rec& R(int a) const { return a >= 0 && a < T::W ? e.eye_info[a] : kNoRec; }
-    const candval_t<M>& X(int a) const { return a >= 0 && a < T::W ? e.cand_eval[a] : kNoEval; }
-    bool corner(int a) const { return has(e.corner_pts, a); }
-    bool edge(int a) const { return has(e.edge_pts, a); }
+    const Rec& R(int a) const { return a >= 0 && a < T::W ? e.eyes.eye_info[a] : kNoRec; }
+    const candval_t<M>& X(int a) const { return a >= 0 && a < T::W ? e.node.cand_eval[a] : kNoEval; }
+    bool corner(int a) const { return has(e.geo.corner_pts, a); }
+    bool edge(int a) const { return has(e.geo.edge_pts, a); }
     // Point class of a: below 16 on the first line, 17 the 2-2 point.
     int pc(int a) const {
-        const int p = e.region_points[a];
+        const int p = e.geo.region_points[a];
         return p >= 0 && p < e.bpoints ? e.pid[p] : 0;
     }
     // Free orthogonal neighbours: neither defender stones nor attacker enclosure.
@@ -156,20 +161,20 @@ void edge_moves(levels& L, v1_prep& P) {
     Obj& e = L.e;
     const vald_t<M>& v = L.v;
     const M att = att_area(e), def = def_area(e);
-    const M skip = L.EXC | L.Mk[23] | v.cnn_cand[1] | e.corner_pts | L.LS2 | v.enc_reach[0];
-    for (M m = e.edge_pts & e.region_mask & ~skip; m;) {
+    const M skip = L.EXC | L.Mk[23] | v.cnn_cand[1] | e.geo.corner_pts | L.LS2 | v.enc_reach[0];
+    for (M m = e.geo.edge_pts & e.geo.region_mask & ~skip; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
         const M Np = L.N(p), Dp = L.D(p);
-        if (Np & e.edge_pts & L.SD) continue;
-        const M cm_edge = Np & e.edge_pts & L.E & L.CM & ~me_m(L.R(p), 16);
+        if (Np & e.geo.edge_pts & L.SD) continue;
+        const M cm_edge = Np & e.geo.edge_pts & L.E & L.CM & ~me_m(L.R(p), 16);
         if (!has(L.CM, p) && cm_edge) {
             const candval_t<M>& xp = L.X(p);
             bool join = true;
             if (Np & L.SA & ~v.ladder_strings & xp.atari) {
-                const bool second = (Np & L.SA & ~v.enc_wall[0] & e.line2_pts) != 0;
+                const bool second = (Np & L.SA & ~v.enc_wall[0] & e.geo.line2_pts) != 0;
                 const int q = low(Np & xp.shared_libs);
-                join = second && (Dp & L.SD) && q >= 0 && (L.D(q) & L.ES & e.line2_pts & L.Mk[15]);
+                join = second && (Dp & L.SD) && q >= 0 && (L.D(q) & L.ES & e.geo.line2_pts & L.Mk[15]);
             }
             if (join) {
                 L.CM |= bit<M>(p);
@@ -178,7 +183,7 @@ void edge_moves(levels& L, v1_prep& P) {
             continue;
         }
         if (!((Np & def) && (Np & att))) {
-            const bool guard = (Np & e.line2_pts & L.SD & v.lib2) != 0;
+            const bool guard = (Np & e.geo.line2_pts & L.SD & v.lib2) != 0;
             const bool ring = Dp && !(Dp & ~(L.SA & ~v.atari));
             if (guard && ring) {
                 const M t = Np & L.ES & L.E & ~L.LS2;
@@ -189,18 +194,18 @@ void edge_moves(levels& L, v1_prep& P) {
         // The board neighbours decide.
         int di = -1;
         for (int d = 0; d < 4; ++d) {
-            const int q = e.rnbr[p][d];
+            const int q = e.geo.rnbr[p][d];
             if (q >= 0 && q < T::W && !L.edge(q)) {
                 di = d;
                 break;
             }
         }
         if (di < 0) continue;
-        const int I = e.rnbr[p][di];
+        const int I = e.geo.rnbr[p][di];
         int dx = (di + 1) & 3, dy = (di + 3) & 3;
-        if (!has(att, e.rnbr[p][dx])) std::swap(dx, dy);
-        const int X = e.rnbr[p][dx], Y = e.rnbr[p][dy];
-        const int IX = e.rnbr[I][dx], IY = e.rnbr[I][dy];
+        if (!has(att, e.geo.rnbr[p][dx])) std::swap(dx, dy);
+        const int X = e.geo.rnbr[p][dx], Y = e.geo.rnbr[p][dy];
+        const int IX = e.geo.rnbr[I][dx], IY = e.geo.rnbr[I][dy];
         const auto at = [&](M set, int q) { return has(set, q); };
         if (at(L.SD, I)) {
             if (Np & L.Mk[21]) continue;
@@ -261,11 +266,11 @@ v1_prep prepare_v1(levels& L) {
         }
     }
     // 6.
-    for (int k = 0; k < L.s.n; ++k) e.free_nbrs[L.s.list[k]] = L.fn(L.s.list[k]);
+    for (int k = 0; k < L.s.n; ++k) e.x64.g1.free_nbrs[L.s.list[k]] = L.fn(L.s.list[k]);
     P.MJ = (L.ESA | L.ES) & L.E & P.MD;
     P.EA = L.SA & (L.ES | (v.lib3 & ~att_area(e)));
     P.SURE2 = L.x.SURE & ~L.x.SA0;
-    P.ME = e.edge_pts & L.E & P.MI & ~L.Mk[23];
+    P.ME = e.geo.edge_pts & L.E & P.MI & ~L.Mk[23];
     return P;
 }
 
@@ -300,9 +305,9 @@ contact contact_of(const levels& L, const cand& c) {
         return has(k == 0 ? g.sure : k == 1 ? g.main : g.other, c.a);
     };
     const M live = me_m(Ra, 1) & ~(L.Mk[1] | c.r);
-    const int n = e.area_table_count < T::W ? e.area_table_count : T::W;
+    const int n = e.x64.g1.area_table_count < T::W ? e.x64.g1.area_table_count : T::W;
     for (int i = 0; i < n; ++i) {
-        const g1_area<M>& g = e.area_table[i];
+        const g1_area<M>& g = e.x64.g1.area_table[i];
         if (!((g.points | g.adj | g.ring) & t.CT)) continue;
         if ((g.points & A0.pts) && in_class(g, cls0)) t.EA0 = &g;
         if ((g.points & A1.pts) && in_class(g, cls1)) t.EA1 = &g;
@@ -446,7 +451,7 @@ int area_rule(const levels& L, const cand& c, const contact& t) {
 int edge_rule(const levels& L, const cand& c, const contact& t) {
     const vald_t<M>& v = L.v;
     const M D = L.D(c.a);
-    if (L.edge(c.a) && (c.r & v.shared_libs[1]) && (c.MV & L.e.edge_pts & v.atari) && D &&
+    if (L.edge(c.a) && (c.r & v.shared_libs[1]) && (c.MV & L.e.geo.edge_pts & v.atari) && D &&
         !(D & ~(L.SA & ~v.ladder_strings)))
         return 1536;
     if (L.x.NSURE < 2 || (c.r & L.X(c.a).enc_wall)) return one_area(L, c, t);
@@ -454,7 +459,7 @@ int edge_rule(const levels& L, const cand& c, const contact& t) {
 }
 
 int edge_eye_rule(const levels& L, const cand& c, const contact& t) {
-    if (L.edge(c.a) && (c.r & L.e.edge_eye_moves)) return 640;
+    if (L.edge(c.a) && (c.r & L.e.x64.g1.edge_eye_moves)) return 640;
     return edge_rule(L, c, t);
 }
 
@@ -467,13 +472,14 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
     const M N = L.N(c.a), D = L.D(c.a);
     const int FN = L.fn(c.a);
     const bool att_touch = (N & L.SA) != 0;
-    if (c.r & e.small_sure) return 256;
+    if (c.r & e.x64.g1.small_sure) return 256;
     if (c.r & L.TWO) return 2560 - xa.me_counts[0];
-    if (c.r & e.goal_moves) {
-        if ((c.r & L.LS2) && (e.goal_moves & ~L.LS2)) return 512;
-        return (e.goal_mask & ~me_m(Ra, 2)) ? 2304 : 2368;
+    if (c.r & e.x64.g1.goal_moves) {
+        if ((c.r & L.LS2) && (e.x64.g1.goal_moves & ~L.LS2)) return 512;
+        return (e.problem.goal_mask & ~me_m(Ra, 2)) ? 2304 : 2368;
     }
-    if (e.depth > 0 && FN >= 3 && att_touch && (c.r & e.plies[e.depth - 1].seq_marks & xa.enc_wall & e.edge_pts))
+    if (e.line.depth > 0 && FN >= 3 && att_touch &&
+        (c.r & e.line.plies[e.line.depth - 1].seq_marks & xa.enc_wall & e.geo.edge_pts))
         return 1536;
     if (!(L.P61adj & L.ES) && ((L.P61adj & ~L.x.SURE) & v.touch_nolib[1] & xa.ladder_strs)) return 1536;
     if ((c.r & L.LS2) && c.NS >= c.NC) {
@@ -528,7 +534,7 @@ int around_group(const levels& L, const cand& c, int H) {
         const b_gamt<M>* sa = after(L, c.a, p);
         if (!sa || !((sa->adjacent | sa->ring2) & L.ES)) continue;
         if (sa->nlib == 1) continue;
-        if (e.cur_ply.goal_side && s->nlib == 1 && (s->libs & c.r & v.kos_def)) continue;
+        if (e.line.cur_ply.goal_side && s->nlib == 1 && (s->libs & c.r & v.kos_def)) continue;
         if (c.TA->ncapt == 0 && (c.TA->adjacent & L.SA & v.atari) && !(c.r & v.shared_libs[1])) continue;
         if (s->libs & ~c.r & v.marked_libs[1]) continue;
         if (s->nstone == 1 && !(L.D(p) & L.Mk[1]) && cnt(L.N(p) & v.touch[1]) < 3) continue;
@@ -536,7 +542,7 @@ int around_group(const levels& L, const cand& c, int H) {
             continue;
         TO += s->nstone;
         TR |= s->adjacent;
-        int q = ((s->string & ~e.edge_pts) && (s->adjacent & L.ES & v.touch_nolib[1] & ~v.ladder_strings)) ? 2 : 1;
+        int q = ((s->string & ~e.geo.edge_pts) && (s->adjacent & L.ES & v.touch_nolib[1] & ~v.ladder_strings)) ? 2 : 1;
         if (q == 1 && (c.R1A & c.MV) && (c.TA->adjacent & L.SA & v.lib2 & ~(L.ES | v.enc_area[0]))) q = 2;
         Q += q;
         if (s->adjacent & L.ES) {
@@ -551,7 +557,7 @@ int around_group(const levels& L, const cand& c, int H) {
     }
     const int HU = H + 16 * TO;
     if (Q >= 2) return HU + 1280;
-    if (Q == 1 && (c.R1A & me_m(Ra, 36)) && (v.marked_libs[1] & ~e.safe_pts[1])) return HU + 1280;
+    if (Q == 1 && (c.R1A & me_m(Ra, 36)) && (v.marked_libs[1] & ~e.geo.safe_pts[1])) return HU + 1280;
     if (TN > 0) return HU + 1024;
     H = HU;
     if (Sx) {
@@ -567,7 +573,8 @@ int around_group(const levels& L, const cand& c, int H) {
             H = HU + 512;
         else if (Sx->adjacent & (xa.me_masks[2] | xa.me_masks[3])) H = HU + 384;
         else if (Sx->adjacent & L.ES) H = HU + 256;
-        if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.edge_pts) && !(m2 & Sx->string)) H -= 16;
+        if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.geo.edge_pts) && !(m2 & Sx->string))
+            H -= 16;
     }
     return H;
 }
@@ -599,14 +606,14 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
         if (!s || !(s->string & m9)) continue;
         if (!(me_nmain(Ra) >= 2 || s->nstone >= 3 || !(s->string & L.Mk[5]))) continue;
         if (single && (c.r & (L.Mk[14] | L.Mk[15] | L.Mk[17]) & ~v.shared_libs[0]) &&
-            !((s->adjacent & v.lib2) || (N & L.E & ~e.rich_points)))
+            !((s->adjacent & v.lib2) || (N & L.E & ~e.eyes.rich_points)))
             continue;
         U += 1;
         UC += s->nstone;
         if ((s->string & L.P61adj) &&
             (L.P61nlib == 1 || ((s->string & L.ES & v.touch_nolib[1]) && (s->ring2 & v.enc_wall[0]))))
             U += 3;
-        const M off = ~e.edge_pts;
+        const M off = ~e.geo.edge_pts;
         const bool examine = ((s->string & L.ES & off) != 0) ||
                              ((s->ring2 & L.ES & off & ~s->adjacent & ~v.outside_areas & xa.touch) != 0);
         if (!examine) continue;
@@ -648,41 +655,41 @@ int variant1(levels& L, const v1_prep& P, int a) {
     const M N = L.N(a), D = L.D(a);
     const int FN = L.fn(a);
 
-    if (c.r & L.Mk[35]) return e.cand_order[a] + 32;
+    if (c.r & L.Mk[35]) return e.x64.g1.cand_order[a] + 32;
     if (ko_bound(L)) return ko_level(L, c);
     if (!(c.r & L.CM)) {
         if ((c.r & v.kos_att) && (v.kos_att & ~c.r)) {
             L.CM |= c.r;
             return 513;
         }
-        if ((c.MV & L.TG) && (c.MV & e.goal_mask & ~L.TG)) return 432;
-        return e.cand_order[a] + 96;
+        if ((c.MV & L.TG) && (c.MV & e.problem.goal_mask & ~L.TG)) return 432;
+        return e.x64.g1.cand_order[a] + 96;
     }
     int H = base_level(L, P, c, t);
 
     // 1. A lone first-line stone beside a one-stone diagonal.
-    if (c.NS == 1 && L.edge(a) && c.TA->ncapt == 0 && !(N & ~e.edge_pts & (xa.cnn_cand | xa.me_pts2)) &&
-        !(N & e.corner_pts & (L.E | L.SA))) {
+    if (c.NS == 1 && L.edge(a) && c.TA->ncapt == 0 && !(N & ~e.geo.edge_pts & (xa.cnn_cand | xa.me_pts2)) &&
+        !(N & e.geo.corner_pts & (L.E | L.SA))) {
         const M dd = D & L.SD;
         const b_gamt<M>* ds = cnt(dd) == 1 ? node_string(e, low(dd)) : nullptr;
-        if (ds && ds->nstone == 1 && !(c.NL >= 3 && !(N & e.line2_pts & att_area(e)))) H -= 64;
+        if (ds && ds->nstone == 1 && !(c.NL >= 3 && !(N & e.geo.line2_pts & att_area(e)))) H -= 64;
     }
     // 2.
     const M nmj = N & P.MJ;
     if (cnt(nmj) == 1 && (nmj & v.shared_libs[1] & ~L.LS2) && !(c.r & v.shared_libs[1]) && !(N & L.SA & ~v.enc_wall[0]))
         return H - 1;
     // 3. Second-line shape.
-    if (FN >= 3 && !(c.r & L.X63.enc_pockets2) && (c.r & e.line2_pts)) {
-        const M qs = N & e.line2_pts & L.E;
+    if (FN >= 3 && !(c.r & L.X63.enc_pockets2) && (c.r & e.geo.line2_pts)) {
+        const M qs = N & e.geo.line2_pts & L.E;
         if (qs) {
             int Q3 = 0, Q3L = 0;
             for (int q : points(qs)) {
                 if (L.fn(q) < 3) continue;
                 ++Q3;
-                if (!has(L.LS2, q) && (L.N(q) & L.SA & e.line2_pts)) ++Q3L;
+                if (!has(L.LS2, q) && (L.N(q) & L.SA & e.geo.line2_pts)) ++Q3L;
             }
             if (Q3L > 0 && !(N & L.SA)) H -= 32;
-            if (Q3L == 0 && Q3 > 0 && (N & L.SA & e.line2_pts)) H += 32;
+            if (Q3L == 0 && Q3 > 0 && (N & L.SA & e.geo.line2_pts)) H += 32;
         } else if (c.r & v.shared_libs[0]) {
             H += 32;
         }
@@ -721,7 +728,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
         }
     }
     // 7.
-    if (xa.eye_areas2 && !(xa.eye_areas2 & e.eye_twice)) H += 16;
+    if (xa.eye_areas2 && !(xa.eye_areas2 & e.x64.g1.eye_twice)) H += 16;
     // 8.
     if (me_nsure(L.R63) < me_nsure(Ra) && !(c.r & L.LS2) && (L.Mk[15] & me_m(Ra, 15) & me_m(Ra, 18) & ~L.Mk[18]))
         H += 64;
@@ -755,7 +762,7 @@ int shape_rules(const levels& L, const cand& c, int K2, M OUT) {
     if (c.r & v.shared_libs[0] & ~L.LS2) return 896;
     if (L.Mk[27] & L.ES & me_m(Ra, 1)) return 832;
     if (L.ESA & me_m(Ra, 0) & ~L.Mk[0]) return 768;
-    if ((N & e.corner_pts & L.E) && att_touch) return 768;
+    if ((N & e.geo.corner_pts & L.E) && att_touch) return 768;
     if (N & L.E & (L.LS2 | L.EXC) & (L.Mk[13] | L.Mk[12])) return 640;
     if ((c.r & L.ES & OUT) && (L.ES & OUT & L.X63.ecb_masks[1])) {
         const int VS = ls2 ? 576 : 608;
@@ -801,13 +808,13 @@ int variant2(levels& L, int a) {
     const int K2 = cnt((L.Mk[24] | L.Mk[11]) & N & ~L.SD);
     const M OUT = v.outer_areas | v.outside_areas;
     if (c.NC > 0 && A2) L.CM |= c.r;
-    if (c.r & L.Mk[35]) return e.cand_order[a] + 32;
+    if (c.r & L.Mk[35]) return e.x64.g1.cand_order[a] + 32;
     const bool ls2 = (c.r & L.LS2) != 0;
     int AM;
     if (!(c.r & L.CM)) {
-        if (OUT && e.cur_ply.goal_side && (c.r & v.kos_def)) AM = 528;
-        else if ((c.MV & L.TG) && (c.MV & e.goal_mask & ~L.TG)) AM = 432;
-        else return e.cand_order[a] + 96;
+        if (OUT && e.line.cur_ply.goal_side && (c.r & v.kos_def)) AM = 528;
+        else if ((c.MV & L.TG) && (c.MV & e.problem.goal_mask & ~L.TG)) AM = 432;
+        else return e.x64.g1.cand_order[a] + 96;
     } else if (A2) {
         AM = c.NC + 16 * cnt(A2) + 1696 - (c.NC == 0 ? 32 : 0);
     } else if ((c.r & (v.shared_libs[1] | L.LS2)) || c.NC > 0 || c.NS < 3 || (me_m(Ra, 0) & c.MV)) {
@@ -822,7 +829,7 @@ int variant2(levels& L, int a) {
                 const M VT = N & me_m(Ra, 11);
                 const bool fit0 = !(VT & ~A0) || !(VT & A0);
                 const bool fit1 = !(VT & ~A1) || !(VT & A1);
-                const bool corner_att = (N & e.corner_pts & L.E) && (N & L.SA);
+                const bool corner_att = (N & e.geo.corner_pts & L.E) && (N & L.SA);
                 if (fit0 && fit1 && K2 < 3 && !(c.r & L.Mk[26]) && (!(N & A0) || !(N & A1)) && !corner_att)
                     AM = OUT ? shape_rules(L, c, K2, OUT) : eye_rules(L, c, K2);
             }
@@ -837,7 +844,7 @@ int variant2(levels& L, int a) {
     // Common end.
     if (!ls2 && AM >= 1535) {
         const M at = N & L.SA;
-        if (at) AM += (at & ~e.edge_pts) ? 64 : 48;
+        if (at) AM += (at & ~e.geo.edge_pts) ? 64 : 48;
     } else {
         if (ls2) AM -= c.NS;
         if (AM < 513 && (c.r & L.LM)) AM = 513 + c.TA->ncapt;
@@ -857,10 +864,10 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     const M N = L.N(c.a), D = L.D(c.a);
     const int V0 = xa.me_counts[0], V1 = xa.me_counts[1];
     const int FQ = L.fn(c.a);
-    if (me_nsure(Ra) >= 2 && !((e.goal_mask | L.TG) & ~me_m(Ra, 2))) {
+    if (me_nsure(Ra) >= 2 && !((e.problem.goal_mask | L.TG) & ~me_m(Ra, 2))) {
         int WM = 0;
         M seen = 0;
-        for (int p : points(e.goal_mask & L.SD & ~L.TG)) {
+        for (int p : points(e.problem.goal_mask & L.SD & ~L.TG)) {
             const b_gamt<M>* g = node_string(e, p);
             if (!g || (g->string & seen)) continue;
             seen |= g->string;
@@ -893,9 +900,9 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     const g1_area<M>* EW = nullptr;
     int SUMW = 0;
     M counted = 0;
-    const int n = e.area_table_count < T::W ? e.area_table_count : T::W;
+    const int n = e.x64.g1.area_table_count < T::W ? e.x64.g1.area_table_count : T::W;
     for (int i = 0; i < n; ++i) {
-        const g1_area<M>& g = e.area_table[i];
+        const g1_area<M>& g = e.x64.g1.area_table[i];
         if (!((g.points | g.adj | g.ring) & (NW | AK))) continue;
         if ((g.points & live) && (g.points & ~counted)) {
             ++SUMW;
@@ -922,13 +929,13 @@ int variant3(levels& L, int a) {
     const M N = L.N(a);
     M AK = c.r | c.TA->captured;
     if (c.MV & c.R1A) AK |= (c.r & L.CM) ? c.R1A : c.R1A & ~c.MV;
-    if (c.r & L.Mk[35]) return e.cand_order[a] + 32;
+    if (c.r & L.Mk[35]) return e.x64.g1.cand_order[a] + 32;
     int E0;
     if (!(c.r & L.CM)) {
         if (L.TWO == c.r) E0 = 2048;
         else if (me_nsure(L.R(a)) >= 2) E0 = 768;
-        else if ((c.MV & L.TG) && (c.MV & e.goal_mask & ~L.TG)) E0 = 432;
-        else return e.cand_order[a] + 96;
+        else if ((c.MV & L.TG) && (c.MV & e.problem.goal_mask & ~L.TG)) E0 = 432;
+        else return e.x64.g1.cand_order[a] + 96;
     } else if (c.r & L.LS2) {
         if (c.NC < c.NS) E0 = 256;
         else if (c.r & v.alive_flags) E0 = 1792;
@@ -948,7 +955,7 @@ int variant3(levels& L, int a) {
         E0 = two_area_rules(L, c, AK);
     }
     int LV = E0 - (L.corner(a) ? 1 : 0);
-    if (xa.eye_areas2 && !(xa.eye_areas2 & e.eye_twice)) LV += levels::eye_bonus(xa);
+    if (xa.eye_areas2 && !(xa.eye_areas2 & e.x64.g1.eye_twice)) LV += levels::eye_bonus(xa);
     if (LV < 513 && (c.r & L.LM)) LV = 513 + c.TA->ncapt;
     return LV;
 }
@@ -957,15 +964,16 @@ int variant3(levels& L, int a) {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_eye_levels(tsuobj<Mw>& e, const g1_sets<Mw>& s, g1_eye<Mw>& x) {
-    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
+        prnerr(e, kGv1BadNode);
     levels L(e, s, x);
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     int variant;
     if (v.alive_flags || (L.C == 2 && (L.TWO & ~v.kos_att))) variant = 3;
     else if (L.C != 1 || x.MK || (L.TWO & (bit<M>(T::target_index) - 1)) || me_nsure(L.R63) >= 2) variant = 1;
     else variant = 2;
 
-    std::int32_t* row = e.cand_priority[e.depth];
+    std::int32_t* row = e.line.cand_priority[e.line.depth];
     const int n = s.n < T::W ? s.n : T::W;
     if (variant == 1) {
         const v1_prep P = prepare_v1(L);
@@ -977,7 +985,7 @@ requires width<Mw>::is64 void gamval1_eye_levels(tsuobj<Mw>& e, const g1_sets<Mw
         L.CM |= v.alive_flags | L.LM;
         for (int k = 0; k < n; ++k) row[s.list[k]] = floor1(variant3(L, s.list[k]));
     }
-    e.cur_ply.cand_mask = L.CM;
+    e.line.cur_ply.cand_mask = L.CM;
 }
 
 template void gamval1_eye_levels<std::uint64_t>(tsuobj<std::uint64_t>&, const g1_sets<std::uint64_t>&,

@@ -42,27 +42,27 @@ struct space_ctx {
         : e(env),
           s(sets),
           x(ex),
-          v(env.vald),
-          R63(env.eye_info[T::current]),
-          X63(env.cand_eval[T::current]),
-          SA(env.gamt_cur->stones[0]),
-          SD(env.gamt_cur->stones[1]),
-          E(env.vald.empty),
-          TG(env.vald.tgroup),
-          TGA(env.vald.tgroup_adj),
-          bad(env.cur_ply.excluded | env.vald.ladder_strings2) {}
+          v(env.node.vald),
+          R63(env.eyes.eye_info[T::current]),
+          X63(env.node.cand_eval[T::current]),
+          SA(env.stack.gamt_cur->stones[0]),
+          SD(env.stack.gamt_cur->stones[1]),
+          E(env.node.vald.empty),
+          TG(env.node.vald.tgroup),
+          TGA(env.node.vald.tgroup_adj),
+          bad(env.line.cur_ply.excluded | env.node.vald.ladder_strings2) {}
 
-    M N(int p) const { return e.adj_mask[p]; }
-    M D(int p) const { return e.ring2_mask[p]; }
+    M N(int p) const { return e.geo.adj_mask[p]; }
+    M D(int p) const { return e.geo.ring2_mask[p]; }
     M Mk(int k) const { return me_m(R63, k); }
     M nbrs(M m) const {
         M r = 0;
-        for (int p : points(m)) r |= e.adj_mask[p];
+        for (int p : points(m)) r |= e.geo.adj_mask[p];
         return r;
     }
     M diag(M m) const {
         M r = 0;
-        for (int p : points(m)) r |= e.ring2_mask[p];
+        for (int p : points(m)) r |= e.geo.ring2_mask[p];
         return r;
     }
     M outside_adj(M m) const { return nbrs(m) & ~m; }
@@ -71,8 +71,8 @@ struct space_ctx {
         const b_gamt<M>* t = trial_string(e, a, a);
         return t ? *t : kNoString;
     }
-    const b_gamt<M>& TP(int a) const { return has(v.tried, a) ? e.trial_gamt[a][a] : kNoString; }
-    M& mask() { return e.cur_ply.cand_mask; }
+    const b_gamt<M>& TP(int a) const { return has(v.tried, a) ? e.node.trial_gamt[a][a] : kNoString; }
+    M& mask() { return e.line.cur_ply.cand_mask; }
 
     // The path test between the target group and the extensions X2, X3 of the
     // current position's areas: the points on the paths and the attacker
@@ -82,14 +82,14 @@ struct space_ctx {
         if (!(X2 & TG)) Z |= X2;
         if (!(X3 & TG)) Z |= X3;
         if (!Z) return 0;
-        const M FU = e.region_mask & ~(e.edge_links | att_inner(e));
+        const M FU = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e));
         const M PATH = getpath(e, FU, TGA, Z) & getpath(e, FU, Z, TGA);
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & PATH)) return;
-            if (a.string & v.ladder_strings) e.link_moves |= e.cand_eval[r].ladder_pts;
-            else if ((a.string & v.touch_nolib[1]) && !(a.adjacent & v.ladder_strings)) e.link_moves |= a.libs;
+            if (a.string & v.ladder_strings) e.x64.g1.link_moves |= e.node.cand_eval[r].ladder_pts;
+            else if ((a.string & v.touch_nolib[1]) && !(a.adjacent & v.ladder_strings)) e.x64.g1.link_moves |= a.libs;
         });
-        e.link_moves |= PATH;
+        e.x64.g1.link_moves |= PATH;
         return PATH;
     }
 
@@ -100,45 +100,45 @@ struct space_ctx {
         if (me_nsure(R63) == 1)
             for (int k = 0; k < s.n; ++k) {
                 const int a = s.list[k];
-                const M ea = e.cand_eval[a].eye_areas2;
-                if (ea && !(ea & A0) && !has(A0 & Mk(16), a)) e.two_eye_moves |= bit<M>(a);
+                const M ea = e.node.cand_eval[a].eye_areas2;
+                if (ea && !(ea & A0) && !has(A0 & Mk(16), a)) e.x64.g1.two_eye_moves |= bit<M>(a);
             }
-        if (e.goal_mask & ~(Mk(2) | v.enc_wall[1])) {
-            e.two_eye_moves = 0;
+        if (e.problem.goal_mask & ~(Mk(2) | v.enc_wall[1])) {
+            e.x64.g1.two_eye_moves = 0;
             return;
         }
         if (!has(v.alive_flags, T::target_index)) {
-            e.two_eye_moves |= v.alive_flags;
+            e.x64.g1.two_eye_moves |= v.alive_flags;
             return;
         }
-        e.two_eye_moves = bit<M>(T::target_index);
+        e.x64.g1.two_eye_moves = bit<M>(T::target_index);
 
         // 3.1
         const M X2 = X63.me_masks[2], X3 = X63.me_masks[3];
         const bool PW = !(((X2 & TG) && (X3 & TG)) || ((X2 & X3) && ((X2 & TG) || (X3 & TG))));
         const M PATH = PW ? path_test(X2, X3) : M{0};
         // 3.2
-        if (e.two_eye_moves)
+        if (e.x64.g1.two_eye_moves)
             for (int i = 0; i < 2 && i < me_narea(R63); ++i) {
                 if (X63.me_masks[i] & v.forbid_area) continue;
-                e.eye_space_adj |= X63.me_masks[2 + i];
+                e.x64.g1.eye_space_adj |= X63.me_masks[2 + i];
                 mask() |= X63.me_masks[i] | X63.me_masks[2 + i];
-                if (!(X63.me_masks[i] & v.outside_areas)) e.eye_space_ring |= X63.me_masks[4 + i];
+                if (!(X63.me_masks[i] & v.outside_areas)) e.x64.g1.eye_space_ring |= X63.me_masks[4 + i];
             }
         // 3.3
         if (PW) {
-            const M AF = e.eye_space | (v.ladder_strings & SA) | Mk(31);
+            const M AF = e.x64.g1.eye_space | (v.ladder_strings & SA) | Mk(31);
             const M P2 = getpath(e, AF, TGA, PATH) & getpath(e, AF, PATH, TGA);
             if (!P2) {
-                e.two_eye_moves = 0;
+                e.x64.g1.two_eye_moves = 0;
                 return;
             }
-            e.link_moves |= P2;
+            e.x64.g1.link_moves |= P2;
             mask() |= P2;
         }
         // 3.4 Growth around the links and the ring.
-        M AG = (e.link_moves | e.eye_space_ring) & ~e.eye_space, AI = AG & E, FO = 0, AK = 0;
-        if (AG && (!(X2 & TG) || !(X3 & TG)) && !(e.link_moves & ~bad)) {
+        M AG = (e.x64.g1.link_moves | e.x64.g1.eye_space_ring) & ~e.x64.g1.eye_space, AI = AG & E, FO = 0, AK = 0;
+        if (AG && (!(X2 & TG) || !(X3 & TG)) && !(e.x64.g1.link_moves & ~bad)) {
             M visited = 0;
             for (int pass = 0; pass < 5; ++pass) {
                 for (int p : points(AG & E)) {
@@ -150,15 +150,15 @@ struct space_ctx {
                     if (t) AG |= t->libs;
                 }
                 bool found = false;
-                for (int p : points(AG & SA & ~visited & ~e.eye_space & ~att_inner(e))) {
+                for (int p : points(AG & SA & ~visited & ~e.x64.g1.eye_space & ~att_inner(e))) {
                     const b_gamt<M>* t = node_string(e, p);
                     if (!t || (t->string & visited)) continue;
                     visited |= t->string;
                     found = true;
                     if (t->string & v.ladder_strings) {
-                        const M lp = e.cand_eval[t->repr].ladder_pts;
+                        const M lp = e.node.cand_eval[t->repr].ladder_pts;
                         FO |= lp;
-                        if (t->string & e.link_moves) AK |= lp;
+                        if (t->string & e.x64.g1.link_moves) AK |= lp;
                     }
                     AG |= t->adjacent;
                 }
@@ -169,32 +169,33 @@ struct space_ctx {
         M CM = mask() | (E & (FO | AI));
         if (X63.me_counts[2] == 1) CM &= ~X63.me_masks[0];
         if (X63.me_counts[3] == 1) CM &= ~X63.me_masks[1];
-        if (AK && me_nmain(R63) >= 2 && X63.me_counts[0] < 768 && X63.me_counts[1] < 768) e.two_eye_moves |= FO;
+        if (AK && me_nmain(R63) >= 2 && X63.me_counts[0] < 768 && X63.me_counts[1] < 768) e.x64.g1.two_eye_moves |= FO;
         mask() = AI | CM;
     }
 
     // Adds one area to area_table; false when the table is full.
     int new_entry() {
-        if (e.area_table_count >= kTableMax) return -1;
-        const int k = e.area_table_count++;
-        e.area_table[k] = g1_area<M>{};
+        if (e.x64.g1.area_table_count >= kTableMax) return -1;
+        const int k = e.x64.g1.area_table_count++;
+        e.x64.g1.area_table[k] = g1_area<M>{};
         return k;
     }
 
     // Step 4: the current position's areas open the table.
     void table_start() {
-        for (auto& t : e.area_table) t = g1_area<M>{};
-        e.area_table_count = 0;
+        for (auto& t : e.x64.g1.area_table) t = g1_area<M>{};
+        e.x64.g1.area_table_count = 0;
         const int na = me_narea(R63) < 2 ? me_narea(R63) : 2;
         for (int i = 0; i < na; ++i) {
             const int k = new_entry();
             const M A = X63.me_masks[i];
-            g1_area<M>& t = e.area_table[k];
+            g1_area<M>& t = e.x64.g1.area_table[k];
             t.points = A;
             if (i < me_nsure(R63)) {
                 t.sure |= bit<M>(T::target_index);
                 x.SA0 = A;
-                if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, Mk(3) | SA)) e.small_sure |= A;
+                if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, Mk(3) | SA))
+                    e.x64.g1.small_sure |= A;
             } else if (i < me_nmain(R63) && (Mk(2) & X63.me_masks[2 + i])) {
                 t.main |= bit<M>(T::target_index);
                 x.MA0 = A;
@@ -207,26 +208,26 @@ struct space_ctx {
     // Step 5: the eye space of the current position and the candidates around it.
     void space_start() {
         if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || within(X63.me_masks[0], v.small_areas)))
-            e.eye_space = def_area(e);
-        else e.eye_space = Mk(8);
-        const M ES = e.eye_space;
-        e.eye_space_adj = outside_adj(ES);
-        e.eye_space_ring = diag(ES) & ~ES;
+            e.x64.g1.eye_space = def_area(e);
+        else e.x64.g1.eye_space = Mk(8);
+        const M ES = e.x64.g1.eye_space;
+        e.x64.g1.eye_space_adj = outside_adj(ES);
+        e.x64.g1.eye_space_ring = diag(ES) & ~ES;
         each_string(e, 1, [&](const b_gamt<M>& d, int r) {
             if (!(d.adjacent & ES)) return;
-            e.eye_space_adj |= d.string;
-            e.eye_space_ring |= e.cand_eval[r].ladder_hits;
+            e.x64.g1.eye_space_adj |= d.string;
+            e.x64.g1.eye_space_ring |= e.node.cand_eval[r].ladder_hits;
         });
-        M GU = ES | e.eye_space_adj | e.eye_space_ring | e.link_moves, GW = 0;
+        M GU = ES | e.x64.g1.eye_space_adj | e.x64.g1.eye_space_ring | e.x64.g1.link_moves, GW = 0;
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (a.string & v.ladder_strings) {
-                if (a.string & GU) GU |= e.cand_eval[r].ladder_pts;
+                if (a.string & GU) GU |= e.node.cand_eval[r].ladder_pts;
             } else if (!(a.string & att_inner(e)) && (a.ring2 & ES & ~Mk(18))) {
                 GU |= a.adjacent;
                 if (!(a.adjacent & ~bad)) GW |= a.adjacent;
             }
         });
-        mask() = ES | e.eye_space_adj | GU;
+        mask() = ES | e.x64.g1.eye_space_adj | GU;
         const M old_def = def_area(e);
         def_area(e) |= ES;
         att_area(e) &= ~(ES | old_def);
@@ -244,21 +245,21 @@ struct space_ctx {
             const b_gamt<M>* t = node_string(e, q);
             if (t) mask() |= t->libs & ~bad;
         }
-        mask() |= e.link_moves | (v.kos_att & X63.ladder_hits);
+        mask() |= e.x64.g1.link_moves | (v.kos_att & X63.ladder_hits);
         if (me_narea(R63) >= 2) {
             const M A0 = X63.me_masks[0] | X63.me_masks[2] | X63.me_masks[4];
             const M A1 = X63.me_masks[1] | X63.me_masks[3] | X63.me_masks[5];
             if (!(A0 & A1) || (!(A0 & TGA) && !(A1 & TGA))) {
                 path_test(X63.me_masks[2], X63.me_masks[3]);
-                mask() |= e.link_moves;
+                mask() |= e.x64.g1.link_moves;
             }
         }
     }
 
     // Step 6: the eye analysis of every tried candidate of the mask.
     void analyse() {
-        e.me_done = 0;
-        const int d = e.depth;
+        e.x64.g1.me_done = 0;
+        const int d = e.line.depth;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             if (!has(mask(), a)) continue;
@@ -269,8 +270,8 @@ struct space_ctx {
             if (!drop && t->ncapt == 0)
                 drop = (has(v.enc_gaps[0], a) && (N(a) & v.enc_gaps[0])) ||
                        has(v.ladder_strings2 & v.marked_libs[0] & v.shared_libs[0], a);
-            if (!drop && d >= 2 && cnt(t->captured) >= 3 && e.move_seq[d - 2] < 0 &&
-                !(e.plies[d - 2].cand_mask & t->captured))
+            if (!drop && d >= 2 && cnt(t->captured) >= 3 && e.line.move_seq[d - 2] < 0 &&
+                !(e.line.plies[d - 2].cand_mask & t->captured))
                 drop = true;
             if (!drop && has(v.ladder_strings2, a) && me_nmain(R63) > 0 &&
                 (t->string & ~bit<M>(a) & X63.me_masks[2] & ~v.ladder_strings))
@@ -280,14 +281,14 @@ struct space_ctx {
                 continue;
             }
             mechk(e, a);
-            e.me_done |= bit<M>(a);
+            e.x64.g1.me_done |= bit<M>(a);
         }
     }
 
     // Removes area i of candidate a's record.
     void delete_area(int a, int i) {
-        me_record<M>& R = e.eye_info[a];
-        candval_t<M>& X = e.cand_eval[a];
+        me_record<M>& R = e.eyes.eye_info[a];
+        candval_t<M>& X = e.node.cand_eval[a];
         if (i == 0) {
             X.me_counts[0] = X.me_counts[1];
             X.me_counts[2] = X.me_counts[3];
@@ -304,27 +305,27 @@ struct space_ctx {
 
     // Step 7: areas that another candidate makes better are pruned.
     void prune() {
-        const M done = v.tried & e.me_done;
+        const M done = v.tried & e.x64.g1.me_done;
         for (M ma = done; ma;) {
             const int a = high(ma);
             ma &= ~bit<M>(a);
-            const me_record<M>& Ra = e.eye_info[a];
+            const me_record<M>& Ra = e.eyes.eye_info[a];
             if (!(me_m(Ra, 9) & N(a) & me_m(Ra, 15))) continue;
             for (int i = 0; i < me_nmain(Ra) && i < 2 && i < me_narea(Ra);) {
-                const M AJ = e.cand_eval[a].me_masks[i];
+                const M AJ = e.node.cand_eval[a].me_masks[i];
                 bool del = false;
                 if (!(AJ == x.SA0 || AJ == x.MA0)) {
                     for (M mb = done & ~bit<M>(a); mb && !del;) {
                         const int b = high(mb);
                         mb &= ~bit<M>(b);
-                        const me_record<M>& Rb = e.eye_info[b];
+                        const me_record<M>& Rb = e.eyes.eye_info[b];
                         if (me_rank2(Rb) < me_rank2(Ra) || me_rank1(Rb) < me_rank1(Ra)) continue;
                         if (!AJ) {
                             del = true;
                             break;
                         }
-                        const candval_t<M>& Xb = e.cand_eval[b];
-                        const int vi = e.cand_eval[a].me_counts[i];
+                        const candval_t<M>& Xb = e.node.cand_eval[b];
+                        const int vi = e.node.cand_eval[a].me_counts[i];
                         for (int j = 0; j < me_nmain(Rb) && j < 2 && j < me_narea(Rb); ++j) {
                             const int vj = Xb.me_counts[j];
                             if (vj > vi || !(vj < 256 || Xb.me_counts[2 + j] != 1)) continue;
@@ -346,38 +347,38 @@ struct space_ctx {
 
     // Step 8: two-eye candidates and the merged area table.
     void merge_table() {
-        const M done = v.tried & e.me_done;
+        const M done = v.tried & e.x64.g1.me_done;
         for (M ma = done; ma;) {
             const int a = high(ma);
             ma &= ~bit<M>(a);
-            const me_record<M>& R = e.eye_info[a];
-            const candval_t<M>& X = e.cand_eval[a];
+            const me_record<M>& R = e.eyes.eye_info[a];
+            const candval_t<M>& X = e.node.cand_eval[a];
             if (me_nsure(R) >= 2) {
-                e.two_eye_moves |= bit<M>(a);
+                e.x64.g1.two_eye_moves |= bit<M>(a);
                 ++x.NTWO;
             }
             for (int k = 0; k < me_narea(R) && k < 2; ++k) {
                 const M AW = X.me_masks[k];
                 int at = -1;
-                for (int t = 0; t < e.area_table_count && at < 0; ++t) {
-                    const g1_area<M>& en = e.area_table[t];
+                for (int t = 0; t < e.x64.g1.area_table_count && at < 0; ++t) {
+                    const g1_area<M>& en = e.x64.g1.area_table[t];
                     if (!(en.points & AW)) continue;
                     const bool fits = k < me_nsure(R) ? en.sure != 0 : (k >= me_nmain(R) || en.main != 0);
                     if (fits) at = t;
                 }
                 if (at < 0) at = new_entry();
                 if (at < 0) continue;  // table full: the area stays out of it
-                g1_area<M>& en = e.area_table[at];
+                g1_area<M>& en = e.x64.g1.area_table[at];
                 if (k < me_nsure(R)) en.sure |= bit<M>(a);
                 else if (k < me_nmain(R) && (me_m(R, 2) & X.me_masks[2 + k])) en.main |= bit<M>(a);
                 else en.other |= bit<M>(a);
                 en.points |= AW;
             }
         }
-        if (!(e.cur_ply.flags & (std::int32_t{1} << 31))) e.two_eye_moves &= ~v.kos_att;
+        if (!(e.line.cur_ply.flags & (std::int32_t{1} << 31))) e.x64.g1.two_eye_moves &= ~v.kos_att;
 
-        auto& tab = e.area_table;
-        int& count = e.area_table_count;
+        auto& tab = e.x64.g1.area_table;
+        int& count = e.x64.g1.area_table_count;
         for (int t = 0; t < count; ++t) tab[t].adj = outside_adj(tab[t].points);
         for (bool merged = true; merged;) {
             merged = false;
@@ -416,7 +417,7 @@ struct space_ctx {
 
     // Step 9: the shape probe of the current position's main areas.
     void probe() {
-        e.edge_eye_moves = 0;
+        e.x64.g1.edge_eye_moves = 0;
         x.PROBE = 0;
         for (int i = 0; i < me_nmain(R63) && i < me_narea(R63) && i < 2; ++i) {
             if (X63.me_counts[2 + i] < 3) continue;
@@ -432,9 +433,9 @@ struct space_ctx {
                     break;
                 }
                 if (has(Mk(29), p) || (N(p) & att_area(e))) ++CNT;
-                if (has(e.me_done & Mk(6), p) && within(N(p), A | SD)) ++CE;
+                if (has(e.x64.g1.me_done & Mk(6), p) && within(N(p), A | SD)) ++CE;
             }
-            if (A & e.me_done & Mk(12) & e.line2_pts & ~v.ladder_strings2) e.edge_eye_moves |= A;
+            if (A & e.x64.g1.me_done & Mk(12) & e.geo.line2_pts & ~v.ladder_strings2) e.x64.g1.edge_eye_moves |= A;
             if (stopped || n - CNT < 3) continue;
             bool accept = false;
             if (n >= 10) {
@@ -449,18 +450,18 @@ struct space_ctx {
                     accept = true;
                     x.PROBE = 4;
                 } else if (code >= 0 && (code & 0xf) != 0xa) {
-                    accept = (A & ~e.cur_ply.excluded) != 0;
+                    accept = (A & ~e.line.cur_ply.excluded) != 0;
                 }
                 if (code >= 0 && (code & 0xff) == 0xaa) X63.small_after |= A;
                 // The lookup's outcome class is kept above the probe's own
                 // bits: its value 4 is not an accepted shape.
-                if (accept) x.PROBE |= e.pf_flags << 8;
+                if (accept) x.PROBE |= e.node.pf_flags << 8;
             }
             if (!accept) continue;
             const M ext = X63.me_masks[2 + i], outer = X63.me_masks[4 + i];
             if (within(nbrs(ext & SD) & SA, ext | outer | A | v.enc_wall[0]) && (A & x.SA0)) {
-                e.eye_space = A;
-                e.two_eye_moves |= bit<M>(T::target_index);
+                e.x64.g1.eye_space = A;
+                e.x64.g1.two_eye_moves |= bit<M>(T::target_index);
             }
             break;
         }
@@ -469,13 +470,13 @@ struct space_ctx {
     // Step 10, shape test of candidate a's area A (value after the move).
     // Returns 0 reject, 1 accept, 2 accept with mark.
     int shape_test(int a, M A, bool& ay) {
-        const me_record<M>& R = e.eye_info[a];
-        const candval_t<M>& X = e.cand_eval[a];
+        const me_record<M>& R = e.eyes.eye_info[a];
+        const candval_t<M>& X = e.node.cand_eval[a];
         const b_gamt<M>& ts = TA(a);
         const b_gamt<M>& P = TP(a);
         const M SURV = SA & ~ts.captured & ~X.ladder_strs;
         const M m15 = me_m(R, 15), m18 = me_m(R, 18), m21 = me_m(R, 21), m14 = me_m(R, 14);
-        M HX = 0, H0 = e.region_mask;
+        M HX = 0, H0 = e.geo.region_mask;
         int HW = 0, SM = 0;
         const M attA = A & P.stones[0];
         for (int p : points(A)) {
@@ -506,14 +507,14 @@ struct space_ctx {
 
     // Step 10: the case of the node and its eye space.
     void choose_case() {
-        const b_gamt<M>* below = e.gamt_cur > e.gamt ? e.gamt_cur - 1 : nullptr;
-        if (e.depth >= 2 && below && below->nstone == 0) {
-            e.g1_case = 1;
+        const b_gamt<M>* below = e.stack.gamt_cur > e.stack.gamt ? e.stack.gamt_cur - 1 : nullptr;
+        if (e.line.depth >= 2 && below && below->nstone == 0) {
+            e.x64.g1.g1_case = 1;
             return;
         }
         if (x.NMAIN == 0 && x.NSURE == 0) {
-            e.g1_case = 8;
-            e.eye_space = Mk(10);
+            e.x64.g1.g1_case = 8;
+            e.x64.g1.eye_space = Mk(10);
             return;
         }
         int best = -1, bestj = -1;
@@ -521,10 +522,10 @@ struct space_ctx {
         const M M1 = Mk(1), M35 = Mk(35);
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
-            if (!has(mask(), a) || !has(e.me_done, a)) continue;
-            const me_record<M>& R = e.eye_info[a];
+            if (!has(mask(), a) || !has(e.x64.g1.me_done, a)) continue;
+            const me_record<M>& R = e.eyes.eye_info[a];
             if (me_nmain(R) < 1) continue;
-            const candval_t<M>& X = e.cand_eval[a];
+            const candval_t<M>& X = e.node.cand_eval[a];
             const b_gamt<M>& ts = TA(a);
             const M CT = bit<M>(a) | ((X.ladder_strs | ts.captured) & SA) | (N(a) & ~SD) |
                          (X.cnn_cand & ~v.cnn_cand[1]) | (me_m(R, 1) & ~M1);
@@ -550,7 +551,7 @@ struct space_ctx {
             const M A = X.me_masks[j];
             const int val = X.me_counts[j];
             if (best >= 0) {
-                const int bval = e.cand_eval[best].me_counts[bestj];
+                const int bval = e.node.cand_eval[best].me_counts[bestj];
                 if (A == AV && !(AV & (bit<M>(a) | bit<M>(best)))) {
                     if (val < bval) {
                         best = a;
@@ -563,7 +564,7 @@ struct space_ctx {
             bool ay = false;
             if (shape_test(a, A, ay) == 0) continue;
             if (ay) AY |= bit<M>(a);
-            if ((x.PROBE & 4) || best < 0 || val != e.cand_eval[best].me_counts[bestj]) {
+            if ((x.PROBE & 4) || best < 0 || val != e.node.cand_eval[best].me_counts[bestj]) {
                 const M oldAV = AV;
                 best = a;
                 bestj = j;
@@ -572,32 +573,32 @@ struct space_ctx {
                 if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
                 if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
                     getpab(e, m9 | bit<M>(a), bit<M>(a));
-                    AV |= e.flood_set;
+                    AV |= e.node.flood_set;
                 }
             }
         }
         if (AY && (AV & (v.outer_areas | v.outside_areas))) {
-            e.g1_case = 1;
-            e.eye_space = AV;
-        } else if (e.two_eye_moves & ~bit<M>(T::target_index)) {
-            e.g1_case = 2;
-            e.eye_space = x.SURE;
+            e.x64.g1.g1_case = 1;
+            e.x64.g1.eye_space = AV;
+        } else if (e.x64.g1.two_eye_moves & ~bit<M>(T::target_index)) {
+            e.x64.g1.g1_case = 2;
+            e.x64.g1.eye_space = x.SURE;
         } else {
-            e.g1_case = 1;
-            if (AV && (x.PROBE & 4)) e.eye_space = AV;
-            else if (e.two_eye_moves == bit<M>(T::target_index)) {
-            } else if (AV) e.eye_space = x.SURE | AV;
+            e.x64.g1.g1_case = 1;
+            if (AV && (x.PROBE & 4)) e.x64.g1.eye_space = AV;
+            else if (e.x64.g1.two_eye_moves == bit<M>(T::target_index)) {
+            } else if (AV) e.x64.g1.eye_space = x.SURE | AV;
             else {
-                e.g1_case = 8;
-                e.eye_space = x.SURE | x.MAINP | x.OTHERP;
+                e.x64.g1.g1_case = 8;
+                e.x64.g1.eye_space = x.SURE | x.MAINP | x.OTHERP;
             }
         }
     }
 
     // Step 11: the eye-space region, its neighbours and its ring.
     void region() {
-        M& ES = e.eye_space;
-        ES &= e.region_mask & ~att_area(e);
+        M& ES = e.x64.g1.eye_space;
+        ES &= e.geo.region_mask & ~att_area(e);
         const M M21 = Mk(21), M22 = Mk(22);
         for (M m = M21 & ~ES; m;) {
             const int p = high(m);
@@ -605,18 +606,18 @@ struct space_ctx {
             if ((N(p) & ES) && (N(p) & E & ~ES & (M21 | M22))) ES |= bit<M>(p);
         }
         x.FD = 0;
-        if (e.g1_case == 8 && cnt(ES) < 6 && (def_area(e) & ~ES)) {
+        if (e.x64.g1.g1_case == 8 && cnt(ES) < 6 && (def_area(e) & ~ES)) {
             const M DA = def_area(e);
             const M seed = x.SURE & DA & ES;
             M F1 = 0;
             if (seed) {
                 getpab(e, DA, seed);
-                F1 = e.flood_set;
+                F1 = e.node.flood_set;
             }
             const M rest = DA & ~(F1 | ES);
             if (rest & TGA) {
                 getpab(e, rest, rest & TGA);
-                x.FD = e.flood_set;
+                x.FD = e.node.flood_set;
                 ES |= x.FD;
             } else if (F1 & ~ES) {
                 ES |= F1;
@@ -632,42 +633,43 @@ struct space_ctx {
                 else ES |= DA;
             }
         }
-        e.eye_space_adj = outside_adj(ES);
-        e.eye_space_ring = outside_ring(ES);
-        M& ring = e.eye_space_ring;
-        if (e.g1_case != 2) {
+        e.x64.g1.eye_space_adj = outside_adj(ES);
+        e.x64.g1.eye_space_ring = outside_ring(ES);
+        M& ring = e.x64.g1.eye_space_ring;
+        if (e.x64.g1.g1_case != 2) {
             for (int p : points(ring & SA & (v.atari | v.ladder_strings))) {
                 const b_gamt<M>* t = node_string(e, p);
                 if (!t) continue;
-                if (e.g1_case == 1 && (!has(v.touch[1], p) || ((t->ring2 & ES & E) && cnt(ES) >= 9))) continue;
+                if (e.x64.g1.g1_case == 1 && (!has(v.touch[1], p) || ((t->ring2 & ES & E) && cnt(ES) >= 9))) continue;
                 if (t->nlib == 1) ring |= t->libs;
-                else ring |= e.cand_eval[t->repr].ladder_pts;
+                else ring |= e.node.cand_eval[t->repr].ladder_pts;
             }
         }
-        if (e.g1_case == 8) {
+        if (e.x64.g1.g1_case == 8) {
             M C = 0;
-            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1])) C |= N(p) & e.eye_space_adj & SD & v.lib2;
+            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1]))
+                C |= N(p) & e.x64.g1.eye_space_adj & SD & v.lib2;
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib > 3 || !(a.adjacent & C) || (a.string & (ES | v.enc_wall[0]))) return;
                 ring |= a.libs & ~v.cnn[0] & v.ladder_strings2 & v.shared_libs[0];
             });
         }
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
-            if (d.nlib != 1 || (d.string & (e.eye_space_adj | ring))) return;
+            if (d.nlib != 1 || (d.string & (e.x64.g1.eye_space_adj | ring))) return;
             if ((d.libs & ring) && (d.adjacent & SA & ~v.enc_wall[0])) ring |= d.string;
         });
     }
 
     // Step 12: what the attacker strings in the eye space reach, and the mask.
     void reach(M old_space) {
-        M& ES = e.eye_space;
+        M& ES = e.x64.g1.eye_space;
         M LT = 0, LS = 0, LR = 0;
         M seen = 0;
         for (int q : points(((att_area(e) & old_space) | ES) & SA)) {
             const b_gamt<M>* t = node_string(e, q);
             if (!t || (t->string & seen)) continue;
             seen |= t->string;
-            const M lp = e.cand_eval[t->repr].ladder_pts;
+            const M lp = e.node.cand_eval[t->repr].ladder_pts;
             if (!(t->string & v.ladder_strings) && !(t->adjacent & v.ladder_strings)) LT |= t->libs & ~bad;
             if (t->libs & ~ES) {
                 const M part = lp & t->adjacent & ~bad;
@@ -699,25 +701,25 @@ struct space_ctx {
         }
         x.LR = LR;
         if (LT) {
-            e.eye_space_adj |= LT;
-        } else if (e.g1_case == 8) {
+            e.x64.g1.eye_space_adj |= LT;
+        } else if (e.x64.g1.g1_case == 8) {
             const M NB = nbrs(LR & E);
             M LR2 = 0;
             for (int q : points(LR & SD)) {
                 const b_gamt<M>* t = node_string(e, q);
                 if (!t) continue;
-                if (t->string & v.ladder_strings) LR2 |= e.cand_eval[t->repr].ladder_hits;
+                if (t->string & v.ladder_strings) LR2 |= e.node.cand_eval[t->repr].ladder_hits;
                 else if ((t->adjacent & ES) && (t->libs & v.ladder_strings2)) LR2 |= t->adjacent;
             }
             x.LR = LR2;
-            e.eye_space_adj |= (NB | LR2) & ~bad;
+            e.x64.g1.eye_space_adj |= (NB | LR2) & ~bad;
         }
-        e.eye_space_adj &= ~ES;
+        e.x64.g1.eye_space_adj &= ~ES;
 
         M drop = 0;
-        for (int p : points(e.eye_space_adj & ~e.cur_ply.excluded)) {
+        for (int p : points(e.x64.g1.eye_space_adj & ~e.line.cur_ply.excluded)) {
             if (has(v.shared_libs[1], p) || (N(p) & SA & ~v.enc_area[0])) continue;
-            const int qe = has(e.edge_pts, p) ? low(e.edge_pts & N(p) & ES & e.me_done) : -1;
+            const int qe = has(e.geo.edge_pts, p) ? low(e.geo.edge_pts & N(p) & ES & e.x64.g1.me_done) : -1;
             bool d;
             if (qe >= 0) {
                 d = within(N(p), E) && has(v.enc_area[0], p) && has(E, qe) && (N(qe) & SA & ES);
@@ -727,44 +729,44 @@ struct space_ctx {
             }
             if (d) drop |= bit<M>(p);
         }
-        e.eye_space_adj &= ~drop;
+        e.x64.g1.eye_space_adj &= ~drop;
 
-        mask() = e.eye_space_adj | ES | e.eye_space_ring | (v.kos_att & X63.ladder_hits);
-        const M QP = e.cur_ply.question_points;
+        mask() = e.x64.g1.eye_space_adj | ES | e.x64.g1.eye_space_ring | (v.kos_att & X63.ladder_hits);
+        const M QP = e.line.cur_ply.question_points;
         if (mask() & QP) {
-            const M Q = e.region_mask & ~QP & ~SD;
-            getpab(e, Q, (e.goal_mask | TGA) & Q);
-            mask() &= e.flood_set | e.flood_adj | e.flood_ring2;
+            const M Q = e.geo.region_mask & ~QP & ~SD;
+            getpab(e, Q, (e.problem.goal_mask | TGA) & Q);
+            mask() &= e.node.flood_set | e.node.flood_adj | e.node.flood_ring2;
         }
     }
 
     // Step 13: candidates that come back, and cuts.
     void corrections() {
         const M M1 = Mk(1), M3 = Mk(3), M9 = Mk(9), M18 = Mk(18), M19 = Mk(19), M21 = Mk(21), M22 = Mk(22);
-        const M around = e.eye_space_ring | e.eye_space_adj | e.link_moves;
+        const M around = e.x64.g1.eye_space_ring | e.x64.g1.eye_space_adj | e.x64.g1.link_moves;
         x.CUTS = 0;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             const M r = bit<M>(a);
-            const me_record<M>& R = e.eye_info[a];
-            const candval_t<M>& X = e.cand_eval[a];
+            const me_record<M>& R = e.eyes.eye_info[a];
+            const candval_t<M>& X = e.node.cand_eval[a];
             const b_gamt<M>& ts = TA(a);
             if (!(mask() & r)) {
-                bool back = (!has(v.ladder_strings2, a) && (N(a) & e.eye_space_ring & E) && (M3 & ts.libs)) ||
+                bool back = (!has(v.ladder_strings2, a) && (N(a) & e.x64.g1.eye_space_ring & E) && (M3 & ts.libs)) ||
                             (has(v.kos_att, a) && (mask() & ~r & me_m(R, 1) & ~M1));
                 if (!back) {
-                    if (e.g1_case == 2)
+                    if (e.x64.g1.g1_case == 2)
                         back = (me_m(R, 9) & X.tgroup_adj_copy & ~TGA) || (me_m(R, 18) & ~M18) || (me_m(R, 19) & ~M19);
                     else
-                        back = (e.g1_case != 1 && (me_m(R, 1) & ~r & ~M1 & around)) ||
+                        back = (e.x64.g1.g1_case != 1 && (me_m(R, 1) & ~r & ~M1 & around)) ||
                                (X.eye_areas2 & ~v.forbid_area & around);
                 }
                 if (back) mask() |= r;
                 continue;
             }
             const M EA = N(a) & E & v.enc_area[0];
-            if (has(v.enc_cuts[0], a) && (X.cnn_cand & N(a) & e.line2_pts)) {
-                x.CUTS |= X.cnn_cand & N(a) & e.line2_pts;
+            if (has(v.enc_cuts[0], a) && (X.cnn_cand & N(a) & e.geo.line2_pts)) {
+                x.CUTS |= X.cnn_cand & N(a) & e.geo.line2_pts;
             } else if (has(M21, a) && EA && (N(a) & SA & v.open_area[0] & ~M9)) {
                 mask() &= ~EA;
             } else if (has(M22, a) && (N(a) & M21 & v.enc_area[0]) && (N(a) & SA & v.open_area[0] & ~M9)) {
@@ -782,61 +784,62 @@ struct space_ctx {
     void goals() {
         M bestGH = 0;
         bool have = false;
-        for (M m = e.me_done; m;) {
+        for (M m = e.x64.g1.me_done; m;) {
             const int a = high(m);
             m &= ~bit<M>(a);
-            const me_record<M>& R = e.eye_info[a];
-            if (e.goal_mask & ~me_m(R, 1)) {
+            const me_record<M>& R = e.eyes.eye_info[a];
+            if (e.problem.goal_mask & ~me_m(R, 1)) {
                 mask() &= ~bit<M>(a);
                 continue;
             }
-            const M GH = e.goal_mask & ~(v.enc_wall[1] | Mk(2)) & me_m(R, 2);
+            const M GH = e.problem.goal_mask & ~(v.enc_wall[1] | Mk(2)) & me_m(R, 2);
             if (!GH) continue;
             if (have && GH == bestGH) {
-                e.goal_moves |= bit<M>(a);
+                e.x64.g1.goal_moves |= bit<M>(a);
             } else if (!have || within(bestGH, GH)) {
-                e.goal_moves = bit<M>(a);
+                e.x64.g1.goal_moves = bit<M>(a);
                 bestGH = GH;
                 have = true;
             }
         }
-        if (e.goal_moves) {
-            e.g1_case = 8;
-            e.two_eye_moves &= e.goal_moves;
-            mask() |= e.goal_moves;
+        if (e.x64.g1.goal_moves) {
+            e.x64.g1.g1_case = 8;
+            e.x64.g1.two_eye_moves &= e.x64.g1.goal_moves;
+            mask() |= e.x64.g1.goal_moves;
         }
     }
 
     // Step 15: a posed sub-problem keeps the candidates on the goal's side.
     void question_scope() {
-        const M QP = e.cur_ply.question_points, QS = e.cur_ply.question_strings;
+        const M QP = e.line.cur_ply.question_points, QS = e.line.cur_ply.question_strings;
         if (!QP) return;
         M QY = QS;
-        for (int p : points(QP & E & e.edge_pts)) {
-            if (N(p) & e.line2_pts & QS) QY |= bit<M>(p);
+        for (int p : points(QP & E & e.geo.edge_pts)) {
+            if (N(p) & e.geo.line2_pts & QS) QY |= bit<M>(p);
         }
-        const M area = e.region_mask & ~QY;
-        const M seed = (e.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
+        const M area = e.geo.region_mask & ~QY;
+        const M seed = (e.problem.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
         getpab(e, area, seed);
-        mask() &= (E & e.flood_adj) | e.flood_set;
+        mask() &= (E & e.node.flood_adj) | e.node.flood_set;
     }
 
     // Step 16: marked candidates inside the eye space.
     void marks() {
         x.MK = 0;
         const M M3 = Mk(3);
-        if (!(e.eye_space & M3) || !(e.eye_space & Mk(12))) return;
+        if (!(e.x64.g1.eye_space & M3) || !(e.x64.g1.eye_space & Mk(12))) return;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
-            if (!has(e.eye_space & ~M3, a) || ladder_threats(e)[a]) continue;
-            const candval_t<M>& X = e.cand_eval[a];
+            if (!has(e.x64.g1.eye_space & ~M3, a) || ladder_threats(e)[a]) continue;
+            const candval_t<M>& X = e.node.cand_eval[a];
             const M NM = N(a) & M3;
             bool mk = false;
             if (!NM) {
                 mk = true;
             } else if (NM & E) {
                 const int q = low(NM & E);
-                if (!(NM & E & ~bit<M>(q)) && !has(X.cnn_cand, q) && !(N(q) & SA & e.cand_eval[q].me_pts)) mk = true;
+                if (!(NM & E & ~bit<M>(q)) && !has(X.cnn_cand, q) && !(N(q) & SA & e.node.cand_eval[q].me_pts))
+                    mk = true;
             } else {
                 const int q = low(NM & SA);
                 if (q >= 0 && !has(X.me_pts, q)) mk = true;
@@ -850,7 +853,8 @@ struct space_ctx {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g1_eye<Mw>& x) {
-    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
+        prnerr(e, kGv1BadNode);
     x = g1_eye<M>{};
     space_ctx c(e, s, x);
     c.two_eyes();     // 1.-3.
@@ -861,7 +865,7 @@ requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g
     c.merge_table();  // 8.
     c.probe();        // 9.
     c.choose_case();  // 10.
-    const M old_space = e.eye_space;
+    const M old_space = e.x64.g1.eye_space;
     c.region();          // 11.
     c.reach(old_space);  // 12.
     c.corrections();     // 13.

@@ -30,7 +30,7 @@ M adjacent_of(const Obj& e, int i) {
 M atari_near_ko(const Obj& e) {
     M u = 0;
     each_string(e, 0, [&](const b_gamt<M>& s, int) {
-        if (s.nlib == 1 && (s.adjacent & e.vald.kos_att)) u |= s.string;
+        if (s.nlib == 1 && (s.adjacent & e.node.vald.kos_att)) u |= s.string;
     });
     return u;
 }
@@ -38,35 +38,35 @@ M atari_near_ko(const Obj& e) {
 // Steps 1 to 4 of the start-up: the list, the inherited area, the inner
 // attacker strings and the liberty links between them.
 void inherit(Obj& e, g1_sets<M>& s) {
-    vald_t<M>& v = e.vald;
-    const int d = e.depth;
+    vald_t<M>& v = e.node.vald;
+    const int d = e.line.depth;
 
     // 1. Candidates.
-    s.L = v.tmask_open & ~e.cur_ply.excluded & e.region_mask;
+    s.L = v.tmask_open & ~e.line.cur_ply.excluded & e.geo.region_mask;
     s.n = bptstk(s.L, s.list);
 
     // 2. What the attacker's last move leaves to the attacker.
     if (d > 0) {
-        const int q = e.move_seq[d - 1];
+        const int q = e.line.move_seq[d - 1];
         int qi = T::pass_index;
-        if (q >= 0) qi = q < e.bpoints ? e.region_index[q] : T::outside;
+        if (q >= 0) qi = q < e.bpoints ? e.geo.region_index[q] : T::outside;
         if (qi < 0 || qi >= T::W) prnerr(e, kGv1BadMove);
-        att_area(e) = e.ob_by_move[d - 1][qi];
-        e.ply_scope[d] = e.scope_by_move[d - 1][qi];
+        att_area(e) = e.line.ob_by_move[d - 1][qi];
+        e.line.ply_scope[d] = e.line.scope_by_move[d - 1][qi];
     } else {
         v.eval_moves = 0;
         v.eval_moves2 = v.marked_libs[0];
         // obchk reads the attacker strings in atari next to a ko point; they
         // are taken from this node, not from an earlier attacker evaluation.
-        e.atari_ko_strs = atari_near_ko(e);
+        e.x64.ob.atari_ko_strs = atari_near_ko(e);
         att_area(e) = obchk(e, T::current);
-        e.ply_scope[0] = e.cand_eval[T::current].me_masks[0];
+        e.line.ply_scope[0] = e.node.cand_eval[T::current].me_masks[0];
     }
 
     // 3.
     att_area(e) |= v.enc_area[0];
     att_inner(e) = 0;
-    e.edge_links = v.enc_reach[0];
+    e.x64.g1.edge_links = v.enc_reach[0];
 
     // 4. Attacker strings wholly inside the attacker's area.
     const M inside = att_area(e) & ~v.ladder_strings;
@@ -76,26 +76,26 @@ void inherit(Obj& e, g1_sets<M>& s) {
         att_inner(e) |= a.string;
         if (a.nlib >= 3) F |= a.libs;
     });
-    const M FE = F & e.edge_pts;
+    const M FE = F & e.geo.edge_pts;
     for (int p : points(FE))
-        if (e.adj_mask[p] & FE) e.edge_links |= bit<M>(p);
+        if (e.geo.adj_mask[p] & FE) e.x64.g1.edge_links |= bit<M>(p);
 }
 
 // Step 5: defender strings a ladder threatens, by the moves that rescue them.
 void threats(Obj& e, g1_sets<M>& s) {
-    vald_t<M>& v = e.vald;
-    const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1];
+    vald_t<M>& v = e.node.vald;
+    const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
     for (M& t : ladder_threats(e)) t = 0;
     s.DS = SD & ~v.ladder_strings;
     each_string(e, 1, [&](const b_gamt<M>& d, int r) {
-        M& hits = e.cand_eval[r].ladder_hits;
+        M& hits = e.node.cand_eval[r].ladder_hits;
         if (d.adjacent & SA) {
-            if (d.nstone < 3 && !(d.string & ~e.edge_pts)) {
+            if (d.nstone < 3 && !(d.string & ~e.geo.edge_pts)) {
                 // One or two first-line stones: keep the rescues only when the
                 // string reaches off the edge or has more than one outside point.
                 const M out = d.adjacent & ~v.marked[0];
                 const int q = low(out);
-                const bool keep = q >= 0 && (!has(e.edge_pts, q) || (out & ~bit<M>(q)));
+                const bool keep = q >= 0 && (!has(e.geo.edge_pts, q) || (out & ~bit<M>(q)));
                 if (!keep) hits = 0;
             }
         } else {
@@ -105,20 +105,20 @@ void threats(Obj& e, g1_sets<M>& s) {
             for (int p : points(hits)) ladder_threats(e)[p] |= d.string;
             s.DS |= d.string;
         } else if ((d.string & v.ladder_strings) && (d.adjacent & att_inner(e))) {
-            e.edge_links |= d.libs;
+            e.x64.g1.edge_links |= d.libs;
         }
     });
 }
 
 // Steps 8 and 9: candidate classes and order numbers.
 void order(Obj& e, g1_sets<M>& s) {
-    vald_t<M>& v = e.vald;
-    const M SA = e.gamt_cur->stones[0];
+    vald_t<M>& v = e.node.vald;
+    const M SA = e.stack.gamt_cur->stones[0];
 
     // 7. Goal groups and their neighbours.
     M GS = 0, GN = 0;
     each_string(e, 1, [&](const b_gamt<M>& d, int) {
-        if (d.string & (e.goal_mask | v.tgroup)) {
+        if (d.string & (e.problem.goal_mask | v.tgroup)) {
             GS |= d.string;
             GN |= d.adjacent;
         }
@@ -129,10 +129,10 @@ void order(Obj& e, g1_sets<M>& s) {
     for (int& c : s.cls) c = 0;
     for (int k = 0; k < s.n; ++k) {
         const int a = s.list[k];
-        const M N = e.adj_mask[a], D = e.ring2_mask[a];
+        const M N = e.geo.adj_mask[a], D = e.geo.ring2_mask[a];
         const b_gamt<M>* t = trial_string(e, a, a);
         const M caps = t ? t->captured : M{0};
-        const bool C = has(v.ladder_strings2, a) && !((caps | e.cand_eval[a].ladder_strs) & SA);
+        const bool C = has(v.ladder_strings2, a) && !((caps | e.node.cand_eval[a].ladder_strs) & SA);
         int c;
         if (C) c = (N & GS) ? 8 : (N & GN) ? 9 : 11;
         else c = (N & GS) ? 1 : ((D & GS) && (N & GN)) ? 2 : (N & GN) ? 3 : 10;
@@ -141,14 +141,14 @@ void order(Obj& e, g1_sets<M>& s) {
 
     // 9. Order numbers: the classes near the goal groups first, then the
     // candidates that touch numbered ones, outward.
-    for (auto& o : e.cand_order) o = 0;
+    for (auto& o : e.x64.g1.cand_order) o = 0;
     int c = s.n;
     M B = 0;
     for (int cl : {1, 2, 3, 8, 9})
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             if (s.cls[a] != cl) continue;
-            e.cand_order[a] = --c;
+            e.x64.g1.cand_order[a] = --c;
             B |= bit<M>(a);
         }
     for (int pass = 0; pass < 2; ++pass) {
@@ -157,8 +157,8 @@ void order(Obj& e, g1_sets<M>& s) {
             for (int k = 0; k < s.n; ++k) {
                 const int a = s.list[k];
                 if (has(B, a) || (pass == 0 && s.cls[a] != 10)) continue;
-                if (!(e.adj_mask[a] & B)) continue;
-                e.cand_order[a] = --c;
+                if (!(e.geo.adj_mask[a] & B)) continue;
+                e.x64.g1.cand_order[a] = --c;
                 B |= bit<M>(a);
                 added = true;
             }
@@ -170,8 +170,9 @@ void order(Obj& e, g1_sets<M>& s) {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
-    vald_t<M>& v = e.vald;
-    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    vald_t<M>& v = e.node.vald;
+    if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
+        prnerr(e, kGv1BadNode);
     s = g1_sets<M>{};
 
     // 1.-4.
@@ -180,28 +181,28 @@ requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     threats(e, s);
 
     // 6. What the defender's group cannot reach belongs to the attacker.
-    const M SD = e.gamt_cur->stones[1];
-    const M A = e.region_mask & ~(e.edge_links | att_inner(e) | v.enc_wall[1]);
+    const M SD = e.stack.gamt_cur->stones[1];
+    const M A = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e) | v.enc_wall[1]);
     getpab(e, A, A & v.tgroup_adj);
-    att_area(e) |= e.region_mask & ~(v.enc_wall[1] | e.flood_set);
-    def_area(e) = e.region_mask & ~(att_area(e) | SD);
+    att_area(e) |= e.geo.region_mask & ~(v.enc_wall[1] | e.node.flood_set);
+    def_area(e) = e.geo.region_mask & ~(att_area(e) | SD);
 
     // 7.-9.
     order(e, s);
 
     // 10. Scope and eye areas.
-    const int d = e.depth;
+    const int d = e.line.depth;
     const M E = v.empty;
-    e.eye_seen = e.eye_twice = v.forbid_area;
+    e.x64.g1.eye_seen = e.x64.g1.eye_twice = v.forbid_area;
     for (int k = 0; k < s.n; ++k) {
         const int a = s.list[k];
-        const M N = e.adj_mask[a];
-        if (has(v.enc_gaps[0], a) && (N & E & ~v.tmask) && (N & v.cnn[1])) e.ply_scope[d] &= ~bit<M>(a);
-        const M ea = e.cand_eval[a].eye_areas2;
+        const M N = e.geo.adj_mask[a];
+        if (has(v.enc_gaps[0], a) && (N & E & ~v.tmask) && (N & v.cnn[1])) e.line.ply_scope[d] &= ~bit<M>(a);
+        const M ea = e.node.cand_eval[a].eye_areas2;
         if (!ea) continue;
-        if (ea & e.eye_seen) e.eye_twice |= ea & e.eye_seen;
-        else if (has(e.cand_eval[T::current].eyes_def, a)) e.eye_twice |= ea;
-        e.eye_seen |= ea;
+        if (ea & e.x64.g1.eye_seen) e.x64.g1.eye_twice |= ea & e.x64.g1.eye_seen;
+        else if (has(e.node.cand_eval[T::current].eyes_def, a)) e.x64.g1.eye_twice |= ea;
+        e.x64.g1.eye_seen |= ea;
     }
 
     // 11. Points whose stone would be rich in liberties.
@@ -212,18 +213,18 @@ requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     }
 
     // 12. Eye analysis of the current position.
-    e.me_done = bit<M>(T::target_index);  // the current position's bit
-    for (auto& r : e.eye_info) r = me_record<M>{};
-    e.eye_skip = 0;
+    e.x64.g1.me_done = bit<M>(T::target_index);  // the current position's bit
+    for (auto& r : e.eyes.eye_info) r = me_record<M>{};
+    e.eyes.eye_skip = 0;
     mechk(e, T::current);
 
     // 13. Results of the later stages start empty.
-    e.eye_space = e.eye_space_adj = e.eye_space_ring = 0;
-    e.g1_case = 0;
-    e.cur_ply.cand_mask = 0;
-    e.link_moves = e.two_eye_moves = e.goal_groups = e.urgent_moves = 0;
-    e.goal_moves = e.small_sure = e.edge_eye_moves = 0;
-    e.area_table_count = 0;
+    e.x64.g1.eye_space = e.x64.g1.eye_space_adj = e.x64.g1.eye_space_ring = 0;
+    e.x64.g1.g1_case = 0;
+    e.line.cur_ply.cand_mask = 0;
+    e.x64.g1.link_moves = e.x64.g1.two_eye_moves = e.x64.g1.goal_groups = e.x64.g1.urgent_moves = 0;
+    e.x64.g1.goal_moves = e.x64.g1.small_sure = e.x64.g1.edge_eye_moves = 0;
+    e.x64.g1.area_table_count = 0;
 }
 
 namespace {
@@ -238,22 +239,22 @@ struct wall_test {
     wall_test(Obj& env, g1_sets<M>& sets)
         : e(env),
           s(sets),
-          v(env.vald),
-          SA(env.gamt_cur->stones[0]),
-          SD(env.gamt_cur->stones[1]),
-          E(env.vald.empty),
-          QS(env.cur_ply.question_strings),
-          M2(me_m(env.eye_info[T::current], 2)),
-          M3(me_m(env.eye_info[T::current], 3)) {}
+          v(env.node.vald),
+          SA(env.stack.gamt_cur->stones[0]),
+          SD(env.stack.gamt_cur->stones[1]),
+          E(env.node.vald.empty),
+          QS(env.line.cur_ply.question_strings),
+          M2(me_m(env.eyes.eye_info[T::current], 2)),
+          M3(me_m(env.eyes.eye_info[T::current], 3)) {}
 
-    M N(int p) const { return e.adj_mask[p]; }
+    M N(int p) const { return e.geo.adj_mask[p]; }
 
     // 2. Weak attacker strings on the first two lines next to the defender.
     void weak_wall() {
-        const M low2 = e.edge_pts | e.line2_pts;
+        const M low2 = e.geo.edge_pts | e.geo.line2_pts;
         each_string(e, 0, [&](const b_gamt<M>& a, int) {
             if (a.nlib >= 4 || !(a.adjacent & SD) || (a.string & ~low2) || (a.string & (QS | v.enc_wall[0]))) return;
-            if (a.libs & ~e.edge_pts & v.cnn_cand[0]) return;
+            if (a.libs & ~e.geo.edge_pts & v.cnn_cand[0]) return;
             WS |= a.string;
         });
     }
@@ -262,9 +263,9 @@ struct wall_test {
     // no attacker stone off the first line guards.
     M edge_open(M LIB) const {
         M r = 0;
-        for (int p : points(E & e.edge_pts)) {
-            if (!(N(p) & LIB & e.edge_pts)) continue;
-            if (has(e.corner_pts, p) || (N(p) & SA & ~e.edge_pts)) continue;
+        for (int p : points(E & e.geo.edge_pts)) {
+            if (!(N(p) & LIB & e.geo.edge_pts)) continue;
+            if (has(e.geo.corner_pts, p) || (N(p) & SA & ~e.geo.edge_pts)) continue;
             r |= bit<M>(p);
         }
         return r;
@@ -309,7 +310,7 @@ struct wall_test {
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & UR0)) return;
             CD |= a.adjacent;
-            UR |= e.cand_eval[r].ladder_pts;
+            UR |= e.node.cand_eval[r].ladder_pts;
         });
         const M CI = CD & v.ladder_strings & SD;
         if (CI) {
@@ -329,7 +330,7 @@ struct wall_test {
             UR |= join | CI;
         }
         // 3.6 Excluded urgent points pass the duty to their free neighbours.
-        const M X0 = e.cur_ply.excluded;
+        const M X0 = e.line.cur_ply.excluded;
         if (UR & E & X0) {
             M Q = 0;
             for (int q : points(UR & X0)) Q |= N(q);
@@ -337,7 +338,7 @@ struct wall_test {
             if (X) {
                 UR |= X;
             } else {
-                if (u2 && (Q & (e.goal_mask | v.tgroup) & v.atari)) return;
+                if (u2 && (Q & (e.problem.goal_mask | v.tgroup) & v.atari)) return;
                 UR = 0;
             }
         }
@@ -347,7 +348,7 @@ struct wall_test {
         if (!(UR & E & ~bad)) {
             const M UR1 = UR;
             each_string(e, 0, [&](const b_gamt<M>& a, int r) {
-                if (a.string & UR1) UR |= a.libs | e.cand_eval[r].ladder_pts;
+                if (a.string & UR1) UR |= a.libs | e.node.cand_eval[r].ladder_pts;
             });
             if (!(UR & E & ~bad)) UR = 0;
         }
@@ -356,15 +357,16 @@ struct wall_test {
     // 3. Case U1: the target group's eye record reaches past the alive stones.
     M case_u1(M BA) {
         const M LIB = s.BF & E;
-        const M OPEN = WS | (E & ~e.edge_pts) | (SD & ~(M2 | v.enc_wall[1])) | LIB | edge_open(LIB);
+        const M OPEN = WS | (E & ~e.geo.edge_pts) | (SD & ~(M2 | v.enc_wall[1])) | LIB | edge_open(LIB);
         M R = 0;
         for (M rest = OPEN; rest;) {
             getpab(e, OPEN, lowbit(rest));
-            const M P = e.flood_set;
+            const M P = e.node.flood_set;
             rest &= ~P;
-            if ((e.flood_adj & v.enc_wall[1]) && (e.flood_adj & M2 & ~BA)) R |= P & ~e.cur_ply.self_ladder;
+            if ((e.node.flood_adj & v.enc_wall[1]) && (e.node.flood_adj & M2 & ~BA))
+                R |= P & ~e.line.cur_ply.self_ladder;
         }
-        const M G = weak_defenders(e.goal_mask | v.tgroup);
+        const M G = weak_defenders(e.problem.goal_mask | v.tgroup);
         const M F = R & ~G;
         if (!F) return 0;
         const M CU = M3, T62 = adjacent_of(e, T::kind5_index);
@@ -374,7 +376,7 @@ struct wall_test {
         if (CV) {
             UR = CV;
         } else {
-            const M TO = WA & (E | (v.ladder_strings & SA)) & ~(e.class3_pts | v.enc_reach[0]);
+            const M TO = WA & (E | (v.ladder_strings & SA)) & ~(e.geo.class3_pts | v.enc_reach[0]);
             CV = getpath(e, F, CU, TO);
             const M CA = getpath(e, F, TO, CU);
             UR = CV ? CV & CA : M{0};
@@ -386,9 +388,9 @@ struct wall_test {
     // 4. Case U2: goal stones outside the alive stones.
     M case_u2(M BA) {
         const M LIB = s.BF & E;
-        const M OPEN = WS | LIB | (E & ~e.edge_pts) | (SD & ~v.enc_wall[1]) | edge_open(LIB);
+        const M OPEN = WS | LIB | (E & ~e.geo.edge_pts) | (SD & ~v.enc_wall[1]) | edge_open(LIB);
         M CG = 0;
-        for (int q : points(e.goal_mask & ~BA & SD)) {
+        for (int q : points(e.problem.goal_mask & ~BA & SD)) {
             const b_gamt<M>* g = node_string(e, q);
             if (g) CG |= g->string;
         }
@@ -396,27 +398,27 @@ struct wall_test {
         M R = 0;
         for (M rest = OPEN; rest;) {
             getpab(e, OPEN, lowbit(rest));
-            M P = e.flood_set, PA = e.flood_adj;
+            M P = e.node.flood_set, PA = e.node.flood_adj;
             rest &= ~P;
             if ((P & T61) && (rest & T61)) {
                 getpab(e, rest, rest & T61);
-                P |= e.flood_set;
-                PA = (PA | e.flood_adj) & ~P;
-                rest &= ~e.flood_set;
+                P |= e.node.flood_set;
+                PA = (PA | e.node.flood_adj) & ~P;
+                rest &= ~e.node.flood_set;
             }
-            if ((P & CG) && (PA & v.enc_wall[1])) R |= P & ~e.cur_ply.self_ladder;
+            if ((P & CG) && (PA & v.enc_wall[1])) R |= P & ~e.line.cur_ply.self_ladder;
         }
-        const M G = weak_defenders(e.goal_mask | v.enc_wall[1]);
+        const M G = weak_defenders(e.problem.goal_mask | v.enc_wall[1]);
         const M F = R & ~G;
         if (!F) return 0;
         M AK = 0;
         for (int k = 0; k < v.nstrings && k < T::W; ++k) {
-            const b_gamt<M>* t = node_string(e, e.string_list[k]);
+            const b_gamt<M>* t = node_string(e, e.node.string_list[k]);
             if (t && (t->string & BA)) AK |= t->adjacent;
         }
         AK &= F;
         M UR = 0, taken = 0;
-        for (int q : points(e.goal_mask & SD)) {
+        for (int q : points(e.problem.goal_mask & SD)) {
             const b_gamt<M>* g = node_string(e, q);
             if (!g || (g->string & taken)) continue;
             taken |= g->string;
@@ -429,18 +431,18 @@ struct wall_test {
 
 // Step 9: the eye value of the defender's areas outside the alive stones.
 int eye_value(Obj& e, g1_sets<M>& s) {
-    const vald_t<M>& v = e.vald;
-    const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1], E = v.empty;
-    const me_record<M>& R63 = e.eye_info[T::current];
+    const vald_t<M>& v = e.node.vald;
+    const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1], E = v.empty;
+    const me_record<M>& R63 = e.eyes.eye_info[T::current];
     const M M2 = me_m(R63, 2), M3 = me_m(R63, 3), BA = s.BA;
-    const M QS = e.cur_ply.question_strings;
+    const M QS = e.line.cur_ply.question_strings;
     M EA = 0;
-    for (int k = 0; k < s.n; ++k) EA |= e.cand_eval[s.list[k]].eye_areas2;
+    for (int k = 0; k < s.n; ++k) EA |= e.node.cand_eval[s.list[k]].eye_areas2;
     int total = 0;
     const M area = def_area(e) & ~(BA | SD);
     for (M rest = area; rest;) {
         const int k = getpa(e, area, lowbit(rest));
-        const M P = e.flood_set, PADJ = e.flood_adj;
+        const M P = e.node.flood_set, PADJ = e.node.flood_adj;
         rest &= ~P;
         // Defender ladder strings around the area that reach out of it.
         int sum = 0;
@@ -469,7 +471,7 @@ int eye_value(Obj& e, g1_sets<M>& s) {
             if (!all) cn = 0;
         }
         if ((PADJ & BA) || sum != 0 || cn == 0) continue;
-        if (!(QS || !(P & SA & ~v.ladder_strings) || !(PADJ & E & ~e.edge_pts))) continue;
+        if (!(QS || !(P & SA & ~v.ladder_strings) || !(PADJ & E & ~e.geo.edge_pts))) continue;
         const int code = pfchk(e, T::current, k, P);
         if (k < 3 || (code & 0xff) == 0xaa) {
             if (P & (v.outside_areas | me_m(R63, 11))) {
@@ -480,7 +482,7 @@ int eye_value(Obj& e, g1_sets<M>& s) {
                 if (PADJ & SD & v.atari) continue;
                 if (k == 1) {
                     const int p = low(P);
-                    const M N = e.adj_mask[p], D = e.ring2_mask[p];
+                    const M N = e.geo.adj_mask[p], D = e.geo.ring2_mask[p];
                     const bool firm = !(N & ~(SD & ~v.atari)) && (D & SD) && !(D & SA & ~v.ladder_strings) &&
                                       (D & SA & v.atari) && (D & E);
                     if (!firm) continue;
@@ -501,15 +503,15 @@ int eye_value(Obj& e, g1_sets<M>& s) {
 // Step 10, last branch: the life area the target group must defend. Returns
 // true with urgent_moves set when it needs an urgent reply.
 bool life_area(Obj& e, g1_sets<M>& s) {
-    const vald_t<M>& v = e.vald;
-    const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1], E = v.empty;
-    const M QS = e.cur_ply.question_strings, BA = s.BA;
+    const vald_t<M>& v = e.node.vald;
+    const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1], E = v.empty;
+    const M QS = e.line.cur_ply.question_strings, BA = s.BA;
     const M alive = (v.tgroup & v.alive) ? v.alive : M{0};
 
-    M AP = ((SD & ~v.tgroup) | E) & e.region_mask;
+    M AP = ((SD & ~v.tgroup) | E) & e.geo.region_mask;
     each_string(e, 0, [&](const b_gamt<M>& a, int r) {
         if (!(a.string & ~(v.atari & v.ladder_strings))) {
-            AP |= a.string | a.libs | e.cand_eval[r].ladder_pts;
+            AP |= a.string | a.libs | e.node.cand_eval[r].ladder_pts;
         } else if (!(a.string & s.AW) && (a.adjacent & v.enc_wall[1]) && (a.adjacent & v.tgroup)) {
             AP |= a.string | a.libs;
         }
@@ -519,31 +521,31 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     s.KIND = 0;
     for (M rest = AS & v.tgroup_adj; rest;) {
         getpab(e, AS, lowbit(rest));
-        rest &= ~e.flood_set;
-        if ((e.flood_set & v.tgroup_adj) && (e.flood_adj & v.enc_wall[1])) {
-            AV = e.flood_set | e.flood_adj;
+        rest &= ~e.node.flood_set;
+        if ((e.node.flood_set & v.tgroup_adj) && (e.node.flood_adj & v.enc_wall[1])) {
+            AV = e.node.flood_set | e.node.flood_adj;
             s.KIND = 1;
             break;
         }
     }
     M AZ = AV | alive;
-    const M goals = e.goal_groups;
+    const M goals = e.x64.g1.goal_groups;
     if (!(AZ & BA) || (goals & ~(v.tgroup | AZ))) {
         M AB = AS;
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (a.string & (QS | v.enc_wall[0])) return;
             if (a.string & ~(v.ladder_strings & v.touch_nolib[1])) return;
-            AB |= a.string | a.libs | e.cand_eval[r].ladder_pts;
+            AB |= a.string | a.libs | e.node.cand_eval[r].ladder_pts;
         });
         getpab(e, AB, AB & v.tgroup_adj);
-        AZ = e.flood_adj | e.flood_set | alive;
+        AZ = e.node.flood_adj | e.node.flood_set | alive;
         if (!(AZ & BA)) return false;
     }
     if (goals & ~(v.tgroup | AZ)) return false;
 
-    e.g1_case = 1;
-    if ((SD & e.class3_pts) && adjacent_of(e, T::kind5_index)) {
-        e.urgent_moves = AZ;
+    e.x64.g1.g1_case = 1;
+    if ((SD & e.geo.class3_pts) && adjacent_of(e, T::kind5_index)) {
+        e.x64.g1.urgent_moves = AZ;
         return true;
     }
     // The defender strings inside the area one by one: a string whose removal
@@ -552,11 +554,11 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     M AM = AZ, LH = 0, SEED = 0;
     const M EUX = AZ & SD;
     each_string(e, 1, [&](const b_gamt<M>& d, int r) {
-        if (d.string & goals & v.ladder_strings) LH |= e.cand_eval[r].ladder_hits;
+        if (d.string & goals & v.ladder_strings) LH |= e.node.cand_eval[r].ladder_hits;
         if ((d.string & ~AM) || (d.string & (BA | goals))) return;
         getpab(e, d.string | (AM & ~EUX & ~v.marked_libs[0]), d.string);
-        const M FL = e.flood_set;
-        if ((FL & v.ladder_strings & SA) && (AM & ~v.ladder_strings & e.flood_ring2 & v.touch_nolib[1])) {
+        const M FL = e.node.flood_set;
+        if ((FL & v.ladder_strings & SA) && (AM & ~v.ladder_strings & e.node.flood_ring2 & v.touch_nolib[1])) {
             SEED = FL;
             return;
         }
@@ -564,10 +566,10 @@ bool life_area(Obj& e, g1_sets<M>& s) {
         SEED = RM;
         if (!(RM & v.tgroup_adj)) return;
         getpab(e, RM, RM & v.tgroup_adj);
-        const M AE = e.flood_set | alive;
+        const M AE = e.node.flood_set | alive;
         if ((AE & BA) && !(goals & ~(v.tgroup | AE))) AM = AE;
     });
-    e.urgent_moves = AM | LH;
+    e.x64.g1.urgent_moves = AM | LH;
     s.EU = EUX;
     s.SEED = SEED;
     return true;
@@ -577,12 +579,12 @@ bool life_area(Obj& e, g1_sets<M>& s) {
 
 template <class Mw>
 requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
-    const vald_t<M>& v = e.vald;
-    if (!e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
-    const M SA = e.gamt_cur->stones[0], E = v.empty;
-    const me_record<M>& R63 = e.eye_info[T::current];
+    const vald_t<M>& v = e.node.vald;
+    if (!e.stack.gamt_cur || !e.node.cur_strings) prnerr(e, kGv1BadNode);
+    const M SA = e.stack.gamt_cur->stones[0], E = v.empty;
+    const me_record<M>& R63 = e.eyes.eye_info[T::current];
     const M M2 = me_m(R63, 2), M3 = me_m(R63, 3), M36 = me_m(R63, 36);
-    const M QS = e.cur_ply.question_strings;
+    const M QS = e.line.cur_ply.question_strings;
 
     // 1. Alive stones and the defender's neighbours.
     s.BA = M36 | v.alive;
@@ -599,7 +601,7 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
         wall_test w(e, s);
         w.weak_wall();
         if ((M2 & ~BA) && !(M2 & BA)) s.UR = w.case_u1(BA);
-        else if ((M2 & BA) && (e.goal_mask & ~BA)) s.UR = w.case_u2(BA);
+        else if ((M2 & BA) && (e.problem.goal_mask & ~BA)) s.UR = w.case_u2(BA);
 
         // 5. Ladder strings of the attacker on the wall.
         if (!s.UR) {
@@ -607,7 +609,7 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
                 if (!(a.string & v.ladder_strings & M3 & SA & v.touch_nolib[1])) return;
                 if (!(a.adjacent & v.enc_wall[1])) return;
                 s.EG |= a.string | a.libs;
-                if (a.libs & v.kos_att) s.EG |= e.cand_eval[r].ladder_pts;
+                if (a.libs & v.kos_att) s.EG |= e.node.cand_eval[r].ladder_pts;
             });
         }
     }
@@ -637,35 +639,35 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
 
     // 7. Gaps of the wall.
     s.ES = 0;
-    for (int p : points(s.AWADJ & E & (v.shared_libs[0] | e.edge_pts))) {
+    for (int p : points(s.AWADJ & E & (v.shared_libs[0] | e.geo.edge_pts))) {
         const auto open = [&](int q) { return q >= 0 && q < T::W && !has(s.AW, q); };
-        const int* r = e.rnbr[p];
+        const int* r = e.geo.rnbr[p];
         if ((open(r[0]) && open(r[2])) || (open(r[1]) && open(r[3]))) s.ES |= bit<M>(p);
     }
 
     // 8. What the goal strings and the target group reach past the wall.
-    const M ET = e.region_mask & ~(s.AW | s.ES);
-    s.EU = (e.goal_mask & ~BA) | ((v.tgroup & BA) ? M{0} : ET & v.tgroup_adj);
+    const M ET = e.geo.region_mask & ~(s.AW | s.ES);
+    s.EU = (e.problem.goal_mask & ~BA) | ((v.tgroup & BA) ? M{0} : ET & v.tgroup_adj);
     getpab(e, ET, s.EU);
 
     // 9. Eye-value count.
     s.K = true;
-    const M goals = (v.tgroup | e.goal_mask) & ~BA;
+    const M goals = (v.tgroup | e.problem.goal_mask) & ~BA;
     if (BA) {
         if (s.UR || s.EG) {
-            e.goal_groups = goals;
+            e.x64.g1.goal_groups = goals;
             s.K = false;
-        } else if (s.EU && !(adjacent_of(e, T::kind5_index) & e.flood_set)) {
+        } else if (s.EU && !(adjacent_of(e, T::kind5_index) & e.node.flood_set)) {
             s.K = true;
-        } else if ((M2 & BA) || (e.goal_mask & ~(M2 | BA))) {
-            e.goal_groups = goals;
+        } else if ((M2 & BA) || (e.problem.goal_mask & ~(M2 | BA))) {
+            e.x64.g1.goal_groups = goals;
             s.K = false;
         } else if (me_nsure(R63) >= 2) {
             s.K = true;
         } else if (eye_value(e, s) >= 3) {
             s.K = true;
         } else {
-            e.goal_groups = goals;
+            e.x64.g1.goal_groups = goals;
             s.K = false;
         }
     }
@@ -673,17 +675,17 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     // 10. Decision.
     s.SEED = 0;
     if (s.UR) {
-        e.g1_case = 1;
-        e.urgent_moves = s.UR;
+        e.x64.g1.g1_case = 1;
+        e.x64.g1.urgent_moves = s.UR;
         s.KIND = 2;
     } else if (s.EG) {
-        e.g1_case = 1;
-        e.urgent_moves = s.EG;
+        e.x64.g1.g1_case = 1;
+        e.x64.g1.urgent_moves = s.EG;
         s.KIND = 2;
     } else if (s.K) {
         s.KIND = 0;
     } else if (M2 & M36) {
-        e.g1_case = 1;
+        e.x64.g1.g1_case = 1;
         M U = M2 | M36;
         each_string(e, 1, [&](const b_gamt<M>& a, int) {
             if (!(a.string & U)) return;
@@ -692,17 +694,17 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
             });
         });
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
-            if (a.adjacent & U) U |= e.cand_eval[r].ladder_pts;
+            if (a.adjacent & U) U |= e.node.cand_eval[r].ladder_pts;
         });
-        e.urgent_moves = U;
+        e.x64.g1.urgent_moves = U;
         s.KIND = 0;
     } else {
         life_area(e, s);
     }
 
     // 11.
-    e.cur_ply.cand_mask |= e.urgent_moves;
-    return e.g1_case == 1;
+    e.line.cur_ply.cand_mask |= e.x64.g1.urgent_moves;
+    return e.x64.g1.g1_case == 1;
 }
 
 template void gamval1_start<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&);

@@ -23,7 +23,7 @@ using namespace b64;
 // Union of the orthogonal neighbours of the points of m.
 M nbrs(const Obj& e, M m) {
     M r = 0;
-    for (int p : points(m)) r |= e.adj_mask[p];
+    for (int p : points(m)) r |= e.geo.adj_mask[p];
     return r;
 }
 
@@ -42,12 +42,12 @@ struct urgent_ctx {
     urgent_ctx(Obj& env, g1_sets<M>& sets)
         : e(env),
           s(sets),
-          v(env.vald),
-          SA(env.gamt_cur->stones[0]),
-          SD(env.gamt_cur->stones[1]),
-          E(env.vald.empty),
-          UM(env.urgent_moves) {
-        const me_record<M>& R63 = e.eye_info[T::current];
+          v(env.node.vald),
+          SA(env.stack.gamt_cur->stones[0]),
+          SD(env.stack.gamt_cur->stones[1]),
+          E(env.node.vald.empty),
+          UM(env.x64.g1.urgent_moves) {
+        const me_record<M>& R63 = e.eyes.eye_info[T::current];
         M2 = me_m(R63, 2);
         M3 = me_m(R63, 3);
         M36 = me_m(R63, 36);
@@ -59,16 +59,16 @@ struct urgent_ctx {
         if (!P61) P61 = &kNoString;
     }
 
-    M N(int p) const { return e.adj_mask[p]; }
-    M D(int p) const { return e.ring2_mask[p]; }
-    M ladder_pts(int r) const { return e.cand_eval[r].ladder_pts; }
-    M ladder_hits(int r) const { return e.cand_eval[r].ladder_hits; }
+    M N(int p) const { return e.geo.adj_mask[p]; }
+    M D(int p) const { return e.geo.ring2_mask[p]; }
+    M ladder_pts(int r) const { return e.node.cand_eval[r].ladder_pts; }
+    M ladder_hits(int r) const { return e.node.cand_eval[r].ladder_hits; }
 
     // A.2, kind 1: the attacker strings that separate the marked group's
     // wall from the target group's eye record.
     void complete_kind1() {
         M WY = 0, WZ = 0;
-        const M wy_libs = v.enc_area[1] & ~(v.enc_links[1] | e.class3_pts | v.enc_link_pts[1] | v.enc_cuts[1]);
+        const M wy_libs = v.enc_area[1] & ~(v.enc_links[1] | e.geo.class3_pts | v.enc_link_pts[1] | v.enc_cuts[1]);
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
             if ((d.string & v.enc_wall[1]) || (d.libs & wy_libs)) WY |= d.string | d.adjacent;
             if ((d.string & M2) || (d.libs & M3)) WZ |= d.string | d.adjacent;
@@ -153,7 +153,7 @@ struct urgent_ctx {
             const b_gamt<M>* t = node_string(e, q);
             if (t) UM |= ladder_hits(t->repr);
         }
-        const M QT = v.quick_tested & ~(v.ladder_strings2 | e.cur_ply.excluded);
+        const M QT = v.quick_tested & ~(v.ladder_strings2 | e.line.cur_ply.excluded);
         const M goal = QT & v.enc_area[1];
         if (goal && !(goal & UM)) {
             M used = 0, AI = 0, AH = 0, front = UM & SA;
@@ -185,7 +185,7 @@ struct urgent_ctx {
             if (has(UM, a)) continue;
             const b_gamt<M>* ta = trial_string(e, a, a);
             const b_gamt<M>& TA = ta ? *ta : kNoString;
-            const candval_t<M>& XA = e.cand_eval[a];
+            const candval_t<M>& XA = e.node.cand_eval[a];
             const M r = bit<M>(a), MV = TA.string;
             const M CAPS = (TA.captured | XA.ladder_strs) & SA;
             int BZ = 0;
@@ -197,7 +197,7 @@ struct urgent_ctx {
             M B2 = 0;
             const auto caps_test = [&] {
                 if (has(v.kos_att, a) || !CAPS) return;
-                if (nbrs(e, CAPS) & UM & e.region_mask) {
+                if (nbrs(e, CAPS) & UM & e.geo.region_mask) {
                     mark = 3;
                     B2 = CAPS;
                 }
@@ -223,22 +223,22 @@ struct urgent_ctx {
             if (mark == 3 || (TA.nlib >= 3 && TA.nstone == 1 && (UM & N(a)))) GG |= r | B2;
         }
         UM |= GG;
-        const M tried_edge = v.tried & e.edge_pts;
+        const M tried_edge = v.tried & e.geo.edge_pts;
         M joined = 0;
         for (int p : points(tried_edge & ~UM))
             if (cnt(N(p) & tried_edge & UM) >= 2) joined |= bit<M>(p);
         UM |= joined;
         for (int p : points(joined)) {
             const b_gamt<M>* t = trial_string(e, p, p);
-            if (t && (t->string & e.cand_eval[p].enc_wall)) UM |= t->string;
+            if (t && (t->string & e.node.cand_eval[p].enc_wall)) UM |= t->string;
         }
-        e.cur_ply.cand_mask = UM;
+        e.line.cur_ply.cand_mask = UM;
     }
 
     // A.3, kind 0: the attacker groups inside the urgent set.
     void complete_kind0() {
         const M UM0 = UM, ls2 = v.ladder_strings2;
-        const M joins = v.kos_att | v.cnn[0] | e.cand_eval[T::current].eyes_att;
+        const M joins = v.kos_att | v.cnn[0] | e.node.cand_eval[T::current].eyes_att;
         M handled = 0;
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & UM0) || (a.string & (v.enc_wall[0] | handled))) return;
@@ -279,7 +279,7 @@ struct urgent_ctx {
             const b_gamt<M>* t = node_string(e, q);
             if (!t || (t->string & seen)) continue;
             seen |= t->string;
-            if (t->libs & e.cur_ply.excluded) UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
+            if (t->libs & e.line.cur_ply.excluded) UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
         }
 
         // 5.
@@ -291,12 +291,12 @@ struct urgent_ctx {
         if (M36 & M2) {
             const M UM0 = UM;
             each_string(e, 1, [&](const b_gamt<M>& d, int) {
-                if (!(d.string & UM) || (d.string & (v.enc_wall[1] | P61->string | e.goal_mask))) return;
+                if (!(d.string & UM) || (d.string & (v.enc_wall[1] | P61->string | e.problem.goal_mask))) return;
                 const M RS = UM & ~d.string & ~v.enc_wall[0] & ~d.adjacent;
                 const M from = RS & P61->adjacent;
                 if (!from) return;
                 getpab(e, RS, from);
-                if (e.flood_set & UM0 & WA) UM &= ~d.string;
+                if (e.node.flood_set & UM0 & WA) UM &= ~d.string;
             });
         } else if (M3 & M37 & E) {
             UM |= M3 & v.li_eye2;
@@ -311,7 +311,7 @@ struct urgent_ctx {
             const M UMa = UM;
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib < 3) return;
-                const M near = nbrs(e, a.libs & UMa) & ~a.adjacent & E & ~e.edge_pts;
+                const M near = nbrs(e, a.libs & UMa) & ~a.adjacent & E & ~e.geo.edge_pts;
                 for (int p : points(near)) {
                     const M all8 = N(p) | D(p);
                     if (!(all8 & ~E) && cnt(all8) == 8) UM |= bit<M>(p);
@@ -322,7 +322,7 @@ struct urgent_ctx {
         // 6. Goal strings in atari and the joints between the goal strings.
         M goals = 0, CX = 0;
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
-            if (!(d.string & e.goal_mask)) return;
+            if (!(d.string & e.problem.goal_mask)) return;
             if (d.nlib == 1) {
                 UM |= d.adjacent & E;
                 for (int q : points(d.adjacent & SA)) {
@@ -334,7 +334,7 @@ struct urgent_ctx {
         const b_gamt<M>* gl[T::W];
         int ng = 0;
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
-            if (!(d.string & (e.goal_mask | P61->string)) || (d.string & v.enc_wall[1])) return;
+            if (!(d.string & (e.problem.goal_mask | P61->string)) || (d.string & v.enc_wall[1])) return;
             goals |= d.string;
             CX |= d.adjacent;
             if (ng < T::W) gl[ng++] = &d;
@@ -351,18 +351,18 @@ struct urgent_ctx {
             const b_gamt<M>* t = node_string(e, q);
             if (t) UM |= t->string | ladder_pts(t->repr);
         }
-        e.cur_ply.cand_mask |= UM;
+        e.line.cur_ply.cand_mask |= UM;
     }
 
     // B. The level of candidate a.
     int level(int a) {
-        M& mask = e.cur_ply.cand_mask;
+        M& mask = e.line.cur_ply.cand_mask;
         const M r = bit<M>(a);
         const bool tried = has(v.tried, a);
         const b_gamt<M>* ta = trial_string(e, a, a);
         const b_gamt<M>& TA = ta ? *ta : kNoString;
-        const b_gamt<M>& TP = tried ? e.trial_gamt[a][a] : kNoString;  // the trial position
-        const candval_t<M>& XA = e.cand_eval[a];
+        const b_gamt<M>& TP = tried ? e.node.trial_gamt[a][a] : kNoString;  // the trial position
+        const candval_t<M>& XA = e.node.cand_eval[a];
         const M MV = TA.string;
         const int NS = TA.nstone, NL = TA.nlib;
         const M CAPS = (TA.captured | XA.ladder_strs) & SA;
@@ -386,7 +386,7 @@ struct urgent_ctx {
                 mask |= r;
                 return NC + 624;
             }
-            if (diff < 2 || has(v.ladder_strings2, a)) return e.cand_order[a] + 96;
+            if (diff < 2 || has(v.ladder_strings2, a)) return e.x64.g1.cand_order[a] + 96;
             mask |= r;
             return 544;
         }
@@ -403,7 +403,7 @@ struct urgent_ctx {
         // 6. A self-atari that gives back a ladder capture.
         if (NL == 1 && TA.ncapt == 0 && (CSA & v.enc_wall[1])) {
             const int c = low(CSA & v.marked_libs[1]);
-            if (c >= 0 && (CS & e.cand_eval[c].ladder_strs)) base = 96 - NS;
+            if (c >= 0 && (CS & e.node.cand_eval[c].ladder_strs)) base = 96 - NS;
         }
         return base + DR;
     }
@@ -436,7 +436,7 @@ struct urgent_ctx {
         if (CS && (CS & v.tgroup_adj) && (CS & s.BE)) return (CS & P61->adjacent) ? 2064 : 2048;
         // 3.3 A cut that leaves no attacker stone around its empty neighbours.
         bool EB0 = true;
-        if (!(Na & (v.enc_area[0] | v.atari)) && !has(e.edge_pts, a) && has(v.single_shared[1], a) &&
+        if (!(Na & (v.enc_area[0] | v.atari)) && !has(e.geo.edge_pts, a) && has(v.single_shared[1], a) &&
             !has(v.cnn[1], a)) {
             M EF = 0;
             for (int q : points(Na & E)) {
@@ -448,7 +448,7 @@ struct urgent_ctx {
 
         // 3.4 Ladder rescue.
         bool line2_edge = false;
-        if (has(e.line2_pts, a) && (Na & LT & e.edge_pts)) line2_edge = true;
+        if (has(e.geo.line2_pts, a) && (Na & LT & e.geo.edge_pts)) line2_edge = true;
         if (MULTI || (LT & UM) || line2_edge) {
             int EO = 0;
             M da = DA;
@@ -456,7 +456,7 @@ struct urgent_ctx {
             if (has(v.shared_libs[1], a) && nonD) {
                 M seen = 0;
                 for (int d = 0; d < 4; ++d) {
-                    const int q = e.rnbr[a][d];
+                    const int q = e.geo.rnbr[a][d];
                     // No neighbour there, or the attacker's marked string.
                     if (q < 0 || q >= T::kind4_index || !has(UM & SD, q)) continue;
                     const b_gamt<M>* t = node_string(e, q);
@@ -490,7 +490,7 @@ struct urgent_ctx {
                 if (TA.captured & v.touch_nolib[1]) L0 = 1888;
                 else if (EO == 0 || (XA.atari & TA.ring2 & SD)) L0 = 1856;
                 else L0 = 1872;
-                if (TA.captured & ~e.edge_pts) {
+                if (TA.captured & ~e.geo.edge_pts) {
                     L0 |= 4;
                 } else if (TA.ncapt == 1) {
                     const b_gamt<M>* sc = node_string(e, low(TA.captured));
@@ -507,14 +507,14 @@ struct urgent_ctx {
                 L0 = 1840;
             } else if (LT & XA.enc_wall) {
                 L0 = 1840;
-            } else if (has(e.line2_pts, a) && (Na & SD & v.lib2) && (XA.shared_libs & ~v.shared_libs[1])) {
+            } else if (has(e.geo.line2_pts, a) && (Na & SD & v.lib2) && (XA.shared_libs & ~v.shared_libs[1])) {
                 L0 = 1840;
-            } else if (NL >= 2 && (CAPS & ~e.edge_pts)) {
+            } else if (NL >= 2 && (CAPS & ~e.geo.edge_pts)) {
                 L0 = 1824;
             } else if (!FH && (LT & ~XA.lib2) && (Na & E)) {
                 L0 = 1808;
             } else {
-                L0 = has(e.cand_eval[T::current].eyes_def, a) ? 1792 : 1808;
+                L0 = has(e.node.cand_eval[T::current].eyes_def, a) ? 1792 : 1808;
             }
             return L0 + NC + DE + EB;
         }
@@ -526,15 +526,15 @@ struct urgent_ctx {
             if ((cl & M37) && (MV & M2l)) return 1664;
             if (NL >= 3 && (MV & M36) && (TA.libs & M3l)) return 1664;
             if ((cl & M37) && (cl & M3l)) return 1536;
-            if (!has(ls2, a) && !has(e.edge_pts, a) && has(v.single_shared[0], a) && !(e.edge_pts & Da & M3l)) {
+            if (!has(ls2, a) && !has(e.geo.edge_pts, a) && has(v.single_shared[0], a) && !(e.geo.edge_pts & Da & M3l)) {
                 if (!has(M3l, a) && !has(XA.enc_wall, a)) return 1408;
                 M DD = Da;
                 if (!has(M3l, a) && has(XA.enc_wall, a)) DD &= M2l;
                 return DD ? 1536 : 1408;
             }
         }
-        if (has(e.line2_pts & ~ls2, a) && (Na & SD & ~(e.edge_pts | e.line2_pts) & ~ls) &&
-            (Na & SD & ~e.edge_pts & ~v.enc_wall[1]) && ((Na | Da) & v.enc_weak[1]) && (e.line2_pts & Na & E))
+        if (has(e.geo.line2_pts & ~ls2, a) && (Na & SD & ~(e.geo.edge_pts | e.geo.line2_pts) & ~ls) &&
+            (Na & SD & ~e.geo.edge_pts & ~v.enc_wall[1]) && ((Na | Da) & v.enc_weak[1]) && (e.geo.line2_pts & Na & E))
             return 1424;
         {
             M NSH = XA.shared_libs & ~v.shared_libs[1];
@@ -544,9 +544,10 @@ struct urgent_ctx {
                 const int N2 = low(NSH & ~bit<M>(N1));
                 if (N2 >= 0 && (N(N2) & SAt & ~XA.lib2)) NSH = 0;
             }
-            if (!has(e.edge_pts, a) && (Na & SD) && N1 >= 0 && (NSH & ~bit<M>(N1) & ~D(N1))) return 1408;
+            if (!has(e.geo.edge_pts, a) && (Na & SD) && N1 >= 0 && (NSH & ~bit<M>(N1) & ~D(N1))) return 1408;
         }
-        if (FL3 && has(e.edge_pts, a) && !has(ls2 | e.corner_pts, a) && (Na & SD & ~e.edge_pts) && !(Da & ~SD))
+        if (FL3 && has(e.geo.edge_pts, a) && !has(ls2 | e.geo.corner_pts, a) && (Na & SD & ~e.geo.edge_pts) &&
+            !(Da & ~SD))
             return 1280;
         if (CAPS & UM) {
             if (NL == 1 && NC <= NS && !(CAPS & v.touch_nolib[0])) return 896;
@@ -555,10 +556,10 @@ struct urgent_ctx {
                 if (DR >= 4) {
                     lv = 1328;
                 } else {
-                    const b_gamt<M>* last = e.gamt_cur;
+                    const b_gamt<M>* last = e.stack.gamt_cur;
                     lv = (last->nstone == 0 || !(CS & last->string)) ? 1280 : 1312;
                 }
-                if ((CS & ~e.edge_pts) && !(CSA & TA.empty & ~e.edge_pts)) ++lv;
+                if ((CS & ~e.geo.edge_pts) && !(CSA & TA.empty & ~e.geo.edge_pts)) ++lv;
                 return lv;
             }
             return (CAPS & ~M5) ? 1168 : 1024;
@@ -569,7 +570,7 @@ struct urgent_ctx {
         // 5.8 Shared liberties of the defender.
         int D6 = -1;
         if (has(v.shared_libs[1], a)) {
-            const M SH = v.shared_libs[1] & Da & e.cur_ply.cand_mask & v.tried;
+            const M SH = v.shared_libs[1] & Da & e.line.cur_ply.cand_mask & v.tried;
             const int z = low(SH);
             const b_gamt<M>* tz = z >= 0 ? trial_string(e, z, z) : nullptr;
             if (tz && !((MV & ~r) & ~tz->string)) D6 = z;
@@ -579,7 +580,7 @@ struct urgent_ctx {
             if (tz && (tz->string & ~MV & ~bit<M>(D6))) return 640;
         }
         if (has(v.single_shared[1], a)) {
-            const M BG = s.BA | e.goal_groups;
+            const M BG = s.BA | e.x64.g1.goal_groups;
             const M FP = Na & SD & ~BG;
             const b_gamt<M>* sfs = node_string(e, low(FP));
             int lv = 0;
@@ -596,7 +597,7 @@ struct urgent_ctx {
                     done = true;
                 }
             }
-            const M eyesD = e.cand_eval[T::current].eyes_def;
+            const M eyesD = e.node.cand_eval[T::current].eyes_def;
             if (!done && has(eyesD | v.cnn_cand[1], a)) {
                 if (!has(eyesD, a) || (Na & ~SD)) lv = has(v.shared_libs2[1], a) ? 1056 : 752;
                 else lv = ((TA.libs & ~r) & UM & ls2) ? 912 : 528;
@@ -627,11 +628,12 @@ struct urgent_ctx {
             if (FG >= 0 && (XA.lib2 & N(FG) & ~(TP.stones[0] | v.atari | MV))) {
                 FP = 384;
             } else if (FN >= 0 && FN < T::kind4_index && sfn && (sfn->adjacent & v.marked_libs[0]) &&
-                       ((sfn->libs & ~r) & e.edge_pts) && !(Na & v.marked[0])) {
+                       ((sfn->libs & ~r) & e.geo.edge_pts) && !(Na & v.marked[0])) {
                 FP = 512;
             } else if (NS < 3 && has(v.marked_libs[0], a) && (Na & v.marked_libs[0]) && !(SD & TA.ring2)) {
                 FP = 512;
-            } else if (DR < 3 || NS < 2 || !has(e.line2_pts & M13, a) || (Na & ~(e.edge_pts | e.line2_pts) & ~SD)) {
+            } else if (DR < 3 || NS < 2 || !has(e.geo.line2_pts & M13, a) ||
+                       (Na & ~(e.geo.edge_pts | e.geo.line2_pts) & ~SD)) {
                 FP = 1088;
                 if (!(MV & XA.enc_area & ~v.enc_area[1])) {
                     if (!(MV & s.BA) || !sfn || !(sfn->string & v.touch_nolib[1])) FP = 1056;
@@ -649,11 +651,11 @@ struct urgent_ctx {
         // 5.10 Next to lost moves of the urgent set.
         if (Na & UM & ls2) {
             if (NC == 0 && (SD & ls & Da)) return 896;
-            if (has(e.edge_pts & ~e.corner_pts, a) && (Na & E & v.enc_links[1]) &&
-                (e.line2_pts & Na & E & v.open_area[1]) && !(Da & ~(SD & ~v.lib2)))
+            if (has(e.geo.edge_pts & ~e.geo.corner_pts, a) && (Na & E & v.enc_links[1]) &&
+                (e.geo.line2_pts & Na & E & v.open_area[1]) && !(Da & ~(SD & ~v.lib2)))
                 return 1152;
             if (has(XA.enc_wall, a)) return 1072;
-            return has(e.edge_pts, a) ? 1040 : 1056;
+            return has(e.geo.edge_pts, a) ? 1040 : 1056;
         }
 
         // 5.11 The rest of the urgent set.
@@ -663,10 +665,10 @@ struct urgent_ctx {
         }
         const M F2 = r & XA.enc_wall, FI = Na & SD;
         const auto count_rule = [&] { return 4 * cnt(Na & E) + 4 * cnt(XA.atari & TA.adjacent) + 576; };
-        if (FI && (F2 & e.line2_pts) && (e.line2_pts & Na & E)) return 896;
+        if (FI && (F2 & e.geo.line2_pts) && (e.geo.line2_pts & Na & E)) return 896;
         if (!FI && NL < 3) return count_rule();
         if (has(M6 & M3l, a)) return 784;
-        if (FI && F2) return has(e.edge_pts, a) ? 768 : 640;
+        if (FI && F2) return has(e.geo.edge_pts, a) ? 768 : 640;
         return count_rule();
     }
 };
@@ -675,17 +677,18 @@ struct urgent_ctx {
 
 template <class Mw>
 requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& s) {
-    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || !e.cur_strings) prnerr(e, kGv1BadNode);
+    if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
+        prnerr(e, kGv1BadNode);
     urgent_ctx u(e, s);
 
     // A. The urgent set by the kind of urgency.
     if (s.KIND == 1) u.complete_kind1();
     else if (s.KIND == 0) u.complete_kind0();
     u.complete_common();
-    e.urgent_moves = u.UM;
+    e.x64.g1.urgent_moves = u.UM;
 
     // B. Levels, floored at 1.
-    std::int32_t* row = e.cand_priority[e.depth];
+    std::int32_t* row = e.line.cand_priority[e.line.depth];
     for (int k = 0; k < s.n; ++k) {
         const int a = s.list[k];
         const int lv = u.level(a);
@@ -693,7 +696,7 @@ requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& 
     }
 
     // C.
-    e.g1_case = 0;
+    e.x64.g1.g1_case = 0;
 }
 
 template void gamval1_urgent_levels<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&);

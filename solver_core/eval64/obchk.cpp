@@ -67,19 +67,19 @@ struct ob_work : analysed_position<M> {
     int nareas = 0;
 
     ob_work(tsuobj<M>& env, int w_, bool c)
-        : e(env), w(w_), cand(c), X(env.cand_eval[w_]), X63(env.cand_eval[T::current]), v(env.vald) {}
+        : e(env), w(w_), cand(c), X(env.node.cand_eval[w_]), X63(env.node.cand_eval[T::current]), v(env.node.vald) {}
 
-    M N(int p) const { return p >= 0 && p < T::W ? e.adj_mask[p] : M{0}; }
+    M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
     // Diagonal neighbours; the target pseudo-string's are those of its record.
     M D(int p) const {
         if (p == T::target_index) {
             const b_gamt<M>* r = this->rec(p);
-            return r ? r->ring2 : e.ring2_mask[p];
+            return r ? r->ring2 : e.geo.ring2_mask[p];
         }
-        return p >= 0 && p < T::W ? e.ring2_mask[p] : M{0};
+        return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0};
     }
-    M edge() const { return e.edge_pts; }
-    M line2() const { return e.line2_pts; }
+    M edge() const { return e.geo.edge_pts; }
+    M line2() const { return e.geo.line2_pts; }
 };
 
 // ---------------------------------------------------------------- set-up
@@ -149,13 +149,13 @@ void extendable_libs(ob_work<M>& o) {
 // Weak attacker stones.
 template <class M>
 void weak_attackers(ob_work<M>& o) {
-    o.WEAK = (o.ATARI & o.e.atari_ko_strs & o.Sa) | o.LAD;
+    o.WEAK = (o.ATARI & o.e.x64.ob.atari_ko_strs & o.Sa) | o.LAD;
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* r = o.strs[0][i];
         if (r->string & o.MOVED) continue;
         const int rep = r->repr;
         if (rep < 0 || rep >= width<M>::W) continue;
-        if (has(o.e.cand_eval[rep].ladder_hits, o.w)) o.WEAK &= ~r->string;
+        if (has(o.e.node.cand_eval[rep].ladder_hits, o.w)) o.WEAK &= ~r->string;
     }
 }
 
@@ -169,7 +169,7 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
     // Attacker strings next to d that can run out through their own liberties.
     const M T = dadj & o.Sa & o.LIB2;
     M Z = 0, V = 0, G = 0;
-    const M Q = X.eyes_att | X.cnn_cand | (o.e.cur_ply.goal_side == 0 ? X.kos_att : M{0});
+    const M Q = X.eyes_att | X.cnn_cand | (o.e.line.cur_ply.goal_side == 0 ? X.kos_att : M{0});
     for (M m = T; m;) {
         const int t = high(m);
         m &= ~bit<M>(t);
@@ -202,8 +202,8 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
         if (!DO) {
             if (nz & o.Sa & o.ATARI) return false;
             M R = nz & o.E & ~(dlibs | X.enc_reach);
-            if (!(dadj & V)) R &= ~(o.edge() & (o.e.class1_pts | o.e.class2_pts));
-            if (nz & o.Sa) R &= ~o.e.corner_pts;
+            if (!(dadj & V)) R &= ~(o.edge() & (o.e.geo.class1_pts | o.e.geo.class2_pts));
+            if (nz & o.Sa) R &= ~o.e.geo.corner_pts;
             if (R && ((R & ~o.EV) || (nz & o.Sa & o.LIB2) || cnt(R) >= 2)) return false;
             if (one(R)) {
                 const int r = low(R);
@@ -262,7 +262,7 @@ void defender_first(ob_work<M>& o) {
             if ((o.X.escape_strs & d->string) && !(d->adjacent & wbit)) o.CAPT |= d->string;
             continue;
         }
-        if (d->nlib != 2 || (d->string & o.CAPT) || (d->adjacent & (o.ATARI | o.e.class3_pts | o.WEAK))) continue;
+        if (d->nlib != 2 || (d->string & o.CAPT) || (d->adjacent & (o.ATARI | o.e.geo.class3_pts | o.WEAK))) continue;
         if (two_lib_capturable(o, d)) o.CAPT |= d->string;
     }
     o.X.me_pts2 = o.LADDEF | o.CAPT;
@@ -298,7 +298,7 @@ void two_lib_move(ob_work<M>& o) {
         }
         if (pass) {
             o.WEAK |= ts->string;
-            o.e.weak_nbr_moves |= bit<M>(o.w);
+            o.e.x64.ob.weak_nbr_moves |= bit<M>(o.w);
         }
     }
 }
@@ -407,13 +407,13 @@ void attacker_strings(ob_work<M>& o) {
             if ((s & o.WEAK) && ko_taker) o.CC |= a->libs & X.eyes_att;
             o.ALIVE |= s;
             o.ALIVEADJ |= a->adjacent;
-            if (a->ring2 & (o.WALL | o.GRP)) e.wall_diag_strs |= s;
+            if (a->ring2 & (o.WALL | o.GRP)) e.x64.ob.wall_diag_strs |= s;
         } else {
             o.DEADADJ |= a->adjacent;
         }
     }
-    e.alive_att[o.w] = o.ALIVE;
-    e.alive_att_adj[o.w] = o.ALIVEADJ;
+    e.x64.ob.alive_att[o.w] = o.ALIVE;
+    e.x64.ob.alive_att_adj[o.w] = o.ALIVEADJ;
 }
 
 // Defender strings, second pass: ataris that do not count, shared
@@ -439,8 +439,8 @@ void defender_second(ob_work<M>& o) {
                 }
             }
         }
-        if ((s & o.X.ladder_strs) && (d->nstone >= 3 || (d->adjacent & o.GRP) || !(s & e.corner_pts))) {
-            if (d->adjacent & wbit) e.lad_def_adj[o.w] |= d->adjacent;
+        if ((s & o.X.ladder_strs) && (d->nstone >= 3 || (d->adjacent & o.GRP) || !(s & e.geo.corner_pts))) {
+            if (d->adjacent & wbit) e.x64.ob.lad_def_adj[o.w] |= d->adjacent;
             const M K = d->libs | s;
             int b = 0;
             while (b < o.nblocks && !(o.BLOCKS[b] & K)) ++b;
@@ -461,9 +461,10 @@ void wall_flood(ob_work<M>& o) {
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
     const M me2 = X.me_pts2;
-    const M AREA0 = o.SAFE | (e.region_mask & ~o.SAFE & ~(o.Sd & ~me2) & (o.SAFEADJ | v.tmask_fixed | (me2 & o.Sd)));
+    const M AREA0 =
+        o.SAFE | (e.geo.region_mask & ~o.SAFE & ~(o.Sd & ~me2) & (o.SAFEADJ | v.tmask_fixed | (me2 & o.Sd)));
     getpab(e, AREA0, (o.GLIB | o.GRP) & AREA0);
-    o.GFLOOD = e.flood_set;
+    o.GFLOOD = e.node.flood_set;
 
     o.HOLES = (me2 & o.Sd) | o.CC;
     if (!(o.cand && has(v.ladder_strings2, o.w))) o.HOLES |= o.CAP;
@@ -480,7 +481,7 @@ void wall_flood(ob_work<M>& o) {
         m &= ~bit<M>(s);
         const M l2 = o.N(s) & o.Sa & o.LIB2;
         if (!l2) continue;
-        if (has(e.class1_pts, s) && (o.adj(low(l2)) & me2)) {
+        if (has(e.geo.class1_pts, s) && (o.adj(low(l2)) & me2)) {
             o.HOLES |= bit<M>(s);
             continue;
         }
@@ -576,7 +577,7 @@ int layer_contact(ob_work<M>& o, const b_gamt<M>* s, int& f, M& K) {
 template <class M>
 void wall_layers(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
-    for (auto& l : e.layers) l = 0;
+    for (auto& l : e.x64.ob.layers) l = 0;
     const M edge = o.edge(), line2 = o.line2();
     o.k = 0;
     for (;;) {
@@ -617,25 +618,25 @@ void wall_layers(ob_work<M>& o) {
                 if (f >= 0 && !(o.X.cnn_cand & K) && !(o.N(f) & K)) o.NOGO |= (o.D(f) | bit<M>(f)) & K & o.E;
             }
             // Joining.
-            e.layers[k] |= s->string | s->adjacent;
+            e.x64.ob.layers[k] |= s->string | s->adjacent;
             LAYERADJ |= s->adjacent;
             const bool in_grp = (s->string & o.GRP) != 0;
             if (!in_grp || (o.MOVED & o.GRP)) {
                 for (int b = 0; b < o.nblocks; ++b) {
                     if (!(o.BLOCKS[b] & s->adjacent)) continue;
                     if (in_grp && !(o.BLOCKS[b] & o.N(o.w))) continue;
-                    e.layers[k] |= o.BLOCKS[b];
+                    e.x64.ob.layers[k] |= o.BLOCKS[b];
                     LAYERADJ |= o.BLOCKS[b];
                 }
             }
             if (k >= 1) o.FRONT |= (s->adjacent & o.OPEN & LAYERADJ) | s->string;
         }
         if (!(LAYERADJ & o.OPEN) || o.k + 1 >= width<M>::W) break;
-        o.USED = (o.USED | e.layers[k]) & ~(o.E & e.corner_pts);
+        o.USED = (o.USED | e.x64.ob.layers[k]) & ~(o.E & e.geo.corner_pts);
         ++o.k;
     }
-    e.layer_count = o.k;
-    e.layer_count_at[o.w] = o.k;
+    e.x64.ob.layer_count = o.k;
+    e.x64.ob.layer_count_at[o.w] = o.k;
 }
 
 // The wall stones and, for the current position, the layer records.
@@ -644,29 +645,29 @@ void wall_stones(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
     const int k = o.k;
     M lay = 0;
-    for (int i = 1; i <= k - 1; ++i) lay |= e.layers[i];
+    for (int i = 1; i <= k - 1; ++i) lay |= e.x64.ob.layers[i];
     o.WALLSTONES = o.WALL | o.GRP | (lay & o.Sa);
     o.WALLOPEN = (o.WALLADJ | lay) & o.OPEN;
     if (!o.cand) {
-        e.layer1_stones |= e.layers[1] & o.Sa;
-        for (int i = 2; i <= k - 1; ++i) e.layer_stones |= e.layers[i] & o.Sa;
-        for (auto& d : e.layer_def) d = 0;
+        e.x64.ob.layer1_stones |= e.x64.ob.layers[1] & o.Sa;
+        for (int i = 2; i <= k - 1; ++i) e.x64.ob.layer_stones |= e.x64.ob.layers[i] & o.Sa;
+        for (auto& d : e.x64.ob.layer_def) d = 0;
         for (int i = 0; i <= k - 2; ++i) {
             const int j = k - 2 - i;
-            const M up = e.layers[j + 1] & o.OPEN, here = e.layers[j] & o.OPEN;
-            const M bridge = i == 0 ? o.OPEN : (e.layer_def[i - 1] & e.layers[j + 1] & o.OPEN);
+            const M up = e.x64.ob.layers[j + 1] & o.OPEN, here = e.x64.ob.layers[j] & o.OPEN;
+            const M bridge = i == 0 ? o.OPEN : (e.x64.ob.layer_def[i - 1] & e.x64.ob.layers[j + 1] & o.OPEN);
             M def = 0;
             for (int t = o.count[0] - 1; t >= 0; --t) {
                 const b_gamt<M>* a = o.strs[0][t];
                 if ((a->adjacent & up) && (a->adjacent & here) && (a->adjacent & bridge))
                     def |= a->string | a->adjacent;
             }
-            e.layer_def[i] = def;
-            if (i >= 2) e.layer_def_union |= def;
+            e.x64.ob.layer_def[i] = def;
+            if (i >= 2) e.x64.ob.layer_def_union |= def;
         }
     }
     o.X.ob_pts2 = o.WALLSTONES;
-    e.split_contact_at[o.w] = o.SPLIT2;
+    e.x64.ob.split_contact_at[o.w] = o.SPLIT2;
 }
 
 // The points the wall holds.
@@ -716,13 +717,13 @@ void held_points(ob_work<M>& o) {
     }
 
     o.HELD = o.GFLOOD | o.OPENLIBS | o.WALLSTONES2;
-    std::int32_t& kat = e.layer_count_at[o.w];
+    std::int32_t& kat = e.x64.ob.layer_count_at[o.w];
     if (o.LATE && kat < 3) kat = 3;
     if ((o.HELD & o.Sa & ~o.WALLSTONES) && kat < 2) kat = 2;
     o.HELD |= o.AREA;
     o.LNK = o.LINKS;
 
-    for (M m = e.region_mask & ~o.HELD & ~o.Sd; m;) {
+    for (M m = e.geo.region_mask & ~o.HELD & ~o.Sd; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
         if (o.HELD & bit<M>(p)) continue;
@@ -825,17 +826,17 @@ void enclosed_areas(ob_work<M>& o) {
     o.ALIVEOK = o.ALIVE & ~o.ATARI;
 
     M SEEDS = 0;
-    for (int p : points(o.E & ~o.GLIB & e.region_mask)) {
+    for (int p : points(o.E & ~o.GLIB & e.geo.region_mask)) {
         const M np = o.N(p);
         if (has(edge, p)) {
             if ((np & line2 & o.ALIVEOK) && !(np & edge & o.ALIVEOK)) SEEDS |= bit<M>(p);
             continue;
         }
         for (int dir = 0; dir < 2; ++dir) {
-            const int a = e.rnbr[p][dir], b = e.rnbr[p][dir + 2];
-            const int c1 = e.rnbr[p][dir + 1], c2 = e.rnbr[p][(dir + 3) & 3];
+            const int a = e.geo.rnbr[p][dir], b = e.geo.rnbr[p][dir + 2];
+            const int c1 = e.geo.rnbr[p][dir + 1], c2 = e.geo.rnbr[p][(dir + 3) & 3];
             auto open_side = [&](int c) {
-                return c == width<M>::target_index || (has(e.region_mask, c) && !has(o.Sa, c));
+                return c == width<M>::target_index || (has(e.geo.region_mask, c) && !has(o.Sa, c));
             };
             if (has(o.ALIVEOK, a) && has(o.ALIVEOK, b) && open_side(c1) && open_side(c2)) {
                 SEEDS |= bit<M>(p);
@@ -853,10 +854,10 @@ void enclosed_areas(ob_work<M>& o) {
     }
 
     const M wallside = o.ALIVEOK | o.EYEPTS | o.PAIRSEEDS;
-    M PENDING = e.region_mask & ~(wallside | (o.GLIB & o.E));
+    M PENDING = e.geo.region_mask & ~(wallside | (o.GLIB & o.E));
     for (int guard = 0; PENDING && guard < width<M>::W; ++guard) {
         getpab(e, PENDING, lowbit(PENDING));
-        const M A = e.flood_set, AD = e.flood_adj, AR = e.flood_ring2;
+        const M A = e.node.flood_set, AD = e.node.flood_adj, AR = e.node.flood_ring2;
         PENDING &= ~A;
         if ((AD & ~wallside) || (AD & (o.GRP | (o.GLIB & o.E)))) continue;
         const int n = cnt(A);
@@ -875,7 +876,7 @@ void enclosed_areas(ob_work<M>& o) {
         }
         if (o.nrecs >= width<M>::W) break;
         o.recs[o.nrecs++] = area_rec<M>{A, AD, AR, A};
-        e.area_pts_at[o.w] |= keep;
+        e.x64.ob.area_pts_at[o.w] |= keep;
     }
 
     // Extension of each recorded area over the attacker strings around it.
@@ -912,7 +913,7 @@ void enclosed_areas(ob_work<M>& o) {
                 add |= a->string | a->libs | (a->ring2 & o.E & edge);
         }
         R.area = area | add;
-        e.area_ext_at[o.w] |= R.area;
+        e.x64.ob.area_ext_at[o.w] |= R.area;
     }
 
     if (o.nrecs >= 2) {
@@ -920,18 +921,18 @@ void enclosed_areas(ob_work<M>& o) {
             for (int j = i + 1; j < o.nrecs; ++j)
                 if (o.recs[i].area & o.recs[j].area & o.Sa) {
                     o.JOINED |= o.recs[i].area | o.recs[j].area;
-                    e.area_join_moves |= bit<M>(o.w);
+                    e.x64.ob.area_join_moves |= bit<M>(o.w);
                 }
     }
 
     // Strings the sub-problem's answer marks join the wall.
-    const ply_record<M>& cp = e.cur_ply;
-    const bool answer =
-        (cp.reply_def >= 0 && (!o.cand || !has(e.question_masks[0], o.w))) || (cp.reply_def < 0 && cp.reply_att == o.w);
+    const ply_record<M>& cp = e.line.cur_ply;
+    const bool answer = (cp.reply_def >= 0 && (!o.cand || !has(e.x64.question.question_masks[0], o.w))) ||
+                        (cp.reply_def < 0 && cp.reply_att == o.w);
     if (answer) {
         for (int i = o.count[0] - 1; i >= 0; --i) {
             const b_gamt<M>* a = o.strs[0][i];
-            if (!(a->string & e.question_masks[1])) continue;
+            if (!(a->string & e.x64.question.question_masks[1])) continue;
             if (a->string & (o.JOINED | o.WALL | o.GRP | o.WALLSTONES2)) continue;
             o.WALLSTONES2 |= a->string;
             o.JOINED |= a->string | a->libs | (a->ring2 & o.E & edge);
@@ -969,12 +970,12 @@ void target_reach(ob_work<M>& o) {
         if (ex) EXCL |= bit<M>(p);
     }
 
-    const M RA = e.region_mask & ~((o.WALLSTONES2 & ~o.ATARI & ~o.WEAK) | EXCL);
-    M seed = e.goal_mask & ~v.alive;
+    const M RA = e.geo.region_mask & ~((o.WALLSTONES2 & ~o.ATARI & ~o.WEAK) | EXCL);
+    M seed = e.problem.goal_mask & ~v.alive;
     if (!(v.tgroup & v.alive)) seed |= v.tgroup_adj & ~(o.WALL | o.GRP);
     getpab(e, RA, seed & RA);
-    const M FS = e.flood_set;
-    M FA = e.flood_adj, FR = e.flood_ring2;
+    const M FS = e.node.flood_set;
+    M FA = e.node.flood_adj, FR = e.node.flood_ring2;
     const b_gamt<M>* t = o.rec(width<M>::target_index);
     if (t && (t->adjacent & FS)) {
         FA |= t->adjacent;
@@ -1005,7 +1006,7 @@ void target_reach(ob_work<M>& o) {
     o.REACH |= add;
     X.me_masks[0] = o.REACH;
     X.ob_pts = (me2 | me4 | o.REACH) & ~o.WALLSTONES2;
-    o.RESULT = o.JOINED | o.HELD | (e.region_mask & ~o.REACH);
+    o.RESULT = o.JOINED | o.HELD | (e.geo.region_mask & ~o.REACH);
 }
 
 // Ladder liberties and free points of the current position.
@@ -1014,8 +1015,8 @@ void current_extras(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
-    const M excluded = e.cur_ply.excluded;
-    e.lad_reach = 0;
+    const M excluded = e.line.cur_ply.excluded;
+    e.x64.ob.lad_reach = 0;
     M DK = 0, LADLIBS = 0, LADNEXT = 0;
     for (int i = o.count[1] - 1; i >= 0; --i) {
         const b_gamt<M>* d = o.strs[1][i];
@@ -1047,7 +1048,7 @@ void current_extras(ob_work<M>& o) {
                     const int rep = r->repr;
                     if (rep < 0 || rep >= width<M>::W) continue;
                     const M u = r->libs & ~excluded;
-                    const M lp = e.cand_eval[rep].ladder_pts;
+                    const M lp = e.node.cand_eval[rep].ladder_pts;
                     if (!(lp & u)) {
                         const M mk = u & v.marked_libs[0];
                         if (mk) {
@@ -1079,9 +1080,9 @@ void current_extras(ob_work<M>& o) {
     }
     M lr = 0;
     for (int x : points(LADNEXT)) lr |= o.N(x);
-    e.lad_reach = lr & ~(v.ladder_strings2 | excluded);
+    e.x64.ob.lad_reach = lr & ~(v.ladder_strings2 | excluded);
 
-    M fe = o.E & ~(o.GAPS | o.REACH | o.DIAGPAIR | LADLIBS | e.lad_reach);
+    M fe = o.E & ~(o.GAPS | o.REACH | o.DIAGPAIR | LADLIBS | e.x64.ob.lad_reach);
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* a = o.strs[0][i];
         if (!(a->string & o.WALLSTONES2) || (a->string & v.enc_wall_ext[0])) continue;
@@ -1091,7 +1092,7 @@ void current_extras(ob_work<M>& o) {
             if (d->string & a->adjacent) fe &= ~d->adjacent;
         }
     }
-    e.free_empty = fe;
+    e.x64.ob.free_empty = fe;
 }
 
 // The open areas left after the move and their verdict.
@@ -1102,13 +1103,13 @@ void area_verdict(ob_work<M>& o) {
         M ADALL = 0;
         for (int r = 0; r < o.nrecs; ++r) ADALL |= o.recs[r].AD;
         M outer = 0;
-        for (int i = 2; i <= o.k - 1; ++i) outer |= e.layers[i];
-        if (o.Sa & ADALL & outer) e.att_marks_x |= bit<M>(o.w);
+        for (int i = 2; i <= o.k - 1; ++i) outer |= e.x64.ob.layers[i];
+        if (o.Sa & ADALL & outer) e.x64.ob.att_marks_x |= bit<M>(o.w);
     }
-    M REST = e.region_mask & ~(o.RESULT | o.Sd);
+    M REST = e.geo.region_mask & ~(o.RESULT | o.Sd);
     for (int guard = 0; REST && guard < width<M>::W; ++guard) {
         getpab(e, REST, lowbit(REST));
-        const M A = e.flood_set, AD = e.flood_adj;
+        const M A = e.node.flood_set, AD = e.node.flood_adj;
         REST &= ~A;
         ++o.nareas;
         o.LAST_AREA = A;
@@ -1122,32 +1123,32 @@ void area_verdict(ob_work<M>& o) {
     }
     o.RESULT |= o.ISOL;
     if (!o.cand) {
-        e.open_points = o.ISOL;
+        e.x64.ob.open_points = o.ISOL;
         return;
     }
     const vald_t<M>& v = o.v;
-    if (o.OTHER == e.open_target && !(bit<M>(o.w) & o.OTHER & ~v.small_areas)) return;
+    if (o.OTHER == e.x64.ob.open_target && !(bit<M>(o.w) & o.OTHER & ~v.small_areas)) return;
     int verdict = o.nareas;
     if (o.nareas == 1) {
         const M A = o.LAST_AREA, AD = o.LAST_ADJ;
         const int n = cnt(A);
-        if (n >= 3 && (((A | AD) & o.MOVED) || (A & ~e.closed_areas))) {
+        if (n >= 3 && (((A | AD) & o.MOVED) || (A & ~e.x64.ob.closed_areas))) {
             verdict = 2;
-            if ((o.OTHER & o.MOVED) || (AD & o.RESULT & ~e.ob_result_cur) || !(o.OTHER & ~o.NOGO2)) {
+            if ((o.OTHER & o.MOVED) || (AD & o.RESULT & ~e.x64.ob.ob_result_cur) || !(o.OTHER & ~o.NOGO2)) {
                 const int listed = getpa(e, o.OTHER, lowbit(o.OTHER));
                 const int c = pfchk(e, o.w, listed, o.OTHER);
                 if (c < 0) verdict = 2;
                 else if ((c & 0xc0) == 0x80) verdict = 0;
-                else if ((c & 0xc0) == 0xc0 && e.cur_ply.goal_side == 0) verdict = 0;
+                else if ((c & 0xc0) == 0xc0 && e.line.cur_ply.goal_side == 0) verdict = 0;
                 else verdict = (c & 0xc) == 8 ? 1 : 2;
             }
         } else {
             verdict = 0;
         }
     }
-    if (o.nareas < e.area_count) e.few_area_moves |= bit<M>(o.w);
-    if (e.area_target > 1 && verdict == 1) e.area_moves1 |= bit<M>(o.w);
-    else if (e.area_target != 0 && verdict == 0) e.area_moves0 |= bit<M>(o.w);
+    if (o.nareas < e.x64.ob.area_count) e.x64.ob.few_area_moves |= bit<M>(o.w);
+    if (e.x64.ob.area_target > 1 && verdict == 1) e.x64.ob.area_moves1 |= bit<M>(o.w);
+    else if (e.x64.ob.area_target != 0 && verdict == 0) e.x64.ob.area_moves0 |= bit<M>(o.w);
 }
 
 // The rules that mark the move.
@@ -1166,15 +1167,15 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
         (o.MADJ & o.E & ~X.cnn_cand))
         return true;
     if (o.SPLIT & wb) return true;
-    if (has(edge, w) && (nw & e.wall_union & o.MOVED & line2 & ~X.enc_wall) && !(nw & o.Sd)) return true;
-    if ((o.MOVED & o.GRP) && (nw & e.wall_union & X.bad_moves)) return true;
+    if (has(edge, w) && (nw & e.x64.ob.wall_union & o.MOVED & line2 & ~X.enc_wall) && !(nw & o.Sd)) return true;
+    if ((o.MOVED & o.GRP) && (nw & e.x64.ob.wall_union & X.bad_moves)) return true;
     if ((o.MADJ & X.bad_moves) && (o.MOVED & o.LIB2 & ~(v.lib2 | wb))) return true;
     if (!(o.MOVED & ~o.LIB2) && !(nw & X.ob_pts3) && (v.touch_nolib[0] & o.MADJ & X.ob_pts3 & ~o.ATARI)) return true;
 
-    const bool T =
-        !(R1 & ~(X.enc_links | o.GRP)) || (e.area_pts_at[w] & ~e.area_ref & o.RESULT) || (nw & o.E & e.corner_pts);
+    const bool T = !(R1 & ~(X.enc_links | o.GRP)) || (e.x64.ob.area_pts_at[w] & ~e.x64.ob.area_ref & o.RESULT) ||
+                   (nw & o.E & e.geo.corner_pts);
     if (T) {
-        const M u2 = e.links_union & v.stone[0] & o.MOVED & ~(X.enc_wall | v.enc_links[0] | X.enc_links);
+        const M u2 = e.x64.ob.links_union & v.stone[0] & o.MOVED & ~(X.enc_wall | v.enc_links[0] | X.enc_links);
         const int lu = low(u2);
         if (!(nw & o.E) && lu >= 0) {
             const b_gamt<M>* s = node_string(e, lu);
@@ -1182,18 +1183,18 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
         }
         return false;
     }
-    if (v.stone[0] & e.ob_result_cur & ~o.RESULT) return true;
+    if (v.stone[0] & e.x64.ob.ob_result_cur & ~o.RESULT) return true;
     if (nl <= 3 && (o.CUTS & o.MOVED) && !((o.CUTS | v.shared_libs[0]) & wb)) return true;
     if ((o.MADJ & X.bad_moves) && (v.cnn_cand[0] & wb & ~o.X63.bad_moves)) return true;
-    if (nl <= 2 && ns >= 2 && !has(v.shared_libs[0], w) && !(me2 & ~o.X63.ob_pts3) && (nw & e.open_target) &&
+    if (nl <= 2 && ns >= 2 && !has(v.shared_libs[0], w) && !(me2 & ~o.X63.ob_pts3) && (nw & e.x64.ob.open_target) &&
         (ns >= 3 || !(o.MRING & o.WALLSTONES)))
         return true;
-    if (has(line2, w) && !has(e.ob_result_cur, w) && (o.MOVED & edge) && !(me2 & o.MADJ) &&
-        !(X.shared_libs & nw & e.ob_result_cur))
+    if (has(line2, w) && !has(e.x64.ob.ob_result_cur, w) && (o.MOVED & edge) && !(me2 & o.MADJ) &&
+        !(X.shared_libs & nw & e.x64.ob.ob_result_cur))
         return true;
     if (has(v.ladder_strings2, w) && (o.WALLSTONES2 & o.MRING & o.LIB2)) return true;
-    if (nl <= 3 && e.layer_count >= 3 && !((o.WALL | o.GRP) & o.MOVED) && e.layer_count - 1 < width<M>::W &&
-        has(e.layers[e.layer_count - 1], w) && !(nw & o.E))
+    if (nl <= 3 && e.x64.ob.layer_count >= 3 && !((o.WALL | o.GRP) & o.MOVED) &&
+        e.x64.ob.layer_count - 1 < width<M>::W && has(e.x64.ob.layers[e.x64.ob.layer_count - 1], w) && !(nw & o.E))
         return true;
     return false;
 }
@@ -1207,33 +1208,33 @@ void candidate_marks(ob_work<M>& o) {
     const int w = o.w;
     const M wb = bit<M>(w), nw = o.N(w);
     if (wb & (v.kos_att | v.kos_def) & v.shared_libs2[0]) return;
-    if (!(o.RESULT & wb) && !(e.open_target & ~o.OTHER)) return;
+    if (!(o.RESULT & wb) && !(e.x64.ob.open_target & ~o.OTHER)) return;
     if (X.group_libs & o.E & v.touch_nolib[0]) return;
-    if (wb & e.pair_moves & ~v.cnn_cand[0]) return;
+    if (wb & e.x64.ob.pair_moves & ~v.cnn_cand[0]) return;
     const int nl = o.MS->nlib, ns = o.MS->nstone;
     const M R1 = o.RESULT & wb;
 
     if (nl <= 2 && ns >= 3 && !(X.enc_wall & o.MOVED) && (o.MADJ & o.E & ~X.cnn & o.OTHERADJ) &&
         !(o.MADJ & o.Sd & o.ATARI & (~v.atari | X.escape_strs))) {
-        e.att_marks |= wb;
+        e.x64.ob.att_marks |= wb;
         return;
     }
     if ((o.CAP & o.SL) || (o.SHAREDAT & o.MADJ)) return;
 
     const M u = o.DEADADJ & o.SL & o.MADJ & ~v.shared_libs[0];
     if (!(R1 & o.GRP) && !((o.WEAK | o.ATARI) & o.MOVED) && u && (u & o.OTHERADJ)) {
-        e.att_marks |= wb;
-        e.att_marks2 |= wb;
+        e.x64.ob.att_marks |= wb;
+        e.x64.ob.att_marks2 |= wb;
     } else if (mark_rules(o, nl, ns, R1)) {
-        e.att_marks |= wb;
+        e.x64.ob.att_marks |= wb;
     }
 
-    if (!(e.att_marks & wb) && !(o.MOVED & ~o.LIB2)) {
+    if (!(e.x64.ob.att_marks & wb) && !(o.MOVED & ~o.LIB2)) {
         const int f = low(nw & o.SL & o.RESULT & ~X.cnn_cand);
-        if (f >= 0 && (o.N(f) & e.ob_result_cur & o.Sa & ~(o.LNK | o.MOVED | o.MRING | o.GRP) & o.OTHERADJ))
-            e.att_marks |= wb;
+        if (f >= 0 && (o.N(f) & e.x64.ob.ob_result_cur & o.Sa & ~(o.LNK | o.MOVED | o.MRING | o.GRP) & o.OTHERADJ))
+            e.x64.ob.att_marks |= wb;
     }
-    if (!(e.att_marks & wb) && !(o.MOVED & ~o.LIB3)) {
+    if (!(e.x64.ob.att_marks & wb) && !(o.MOVED & ~o.LIB3)) {
         if (ns >= 2) {
             const M p = getpath(e, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
             const int f = low(p);
@@ -1241,20 +1242,22 @@ void candidate_marks(ob_work<M>& o) {
                 const M nf = o.N(f);
                 if (cnt(p) >= 2 ||
                     (ns >= 3 && !(o.D(f) & o.SL) && (nf & nw & o.E) && !(o.MADJ & X.cnn_cand & o.SL & ~p)) ||
-                    (!has(v.shared_libs[0], w) && (nw & e.open_target) && (nf & o.Sa & o.LIB2)))
-                    e.att_marks |= wb;
+                    (!has(v.shared_libs[0], w) && (nw & e.x64.ob.open_target) && (nf & o.Sa & o.LIB2)))
+                    e.x64.ob.att_marks |= wb;
             }
         }
-        if (!(e.att_marks & wb) && (nw & e.open_target)) {
+        if (!(e.x64.ob.att_marks & wb) && (nw & e.x64.ob.open_target)) {
             const M vv = o.MS->libs & o.SL & ~v.touch[0];
             const int f = low(vv);
             if (f >= 0) {
-                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) e.att_marks |= wb;
-                else if (!has(e.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E)) e.att_marks |= wb;
+                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) e.x64.ob.att_marks |= wb;
+                else if (!has(e.x64.ob.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E))
+                    e.x64.ob.att_marks |= wb;
             }
         }
     }
-    if (!has(e.att_marks_x, width<M>::target_index) && (e.att_marks & e.att_marks_x & wb)) e.att_marks &= ~wb;
+    if (!has(e.x64.ob.att_marks_x, width<M>::target_index) && (e.x64.ob.att_marks & e.x64.ob.att_marks_x & wb))
+        e.x64.ob.att_marks &= ~wb;
 }
 
 }  // namespace
@@ -1265,7 +1268,7 @@ requires width<M>::is64 M obchk(tsuobj<M>& e, int w) {
     if (w < 0 || w >= T::W) prnerr(e, kObBadIndex);
     const bool cand = w < T::current;
     // A trial record is current only for a move tried at this node.
-    if (cand && !has(e.vald.tried, w)) return 0;
+    if (cand && !has(e.node.vald.tried, w)) return 0;
     ob_work<M> o(e, w, cand);
     take_inputs(o);
     extendable_libs(o);

@@ -48,12 +48,12 @@ struct eval_view {
     int race_str = -1;
 };
 
-bool tried(const tsuobj<M>& e, int p) { return p >= 0 && p < PASS && has(e.vald.tried, p); }
+bool tried(const tsuobj<M>& e, int p) { return p >= 0 && p < PASS && has(e.node.vald.tried, p); }
 
 // Is region index p the 2-2 point? Pseudo indexes and unused ones are not.
 bool is_22(const tsuobj<M>& e, int p) {
     if (p < 0 || p >= T::region_max) return false;
-    const int b = e.region_points[p];
+    const int b = e.geo.region_points[p];
     return b >= 0 && b < e.bpoints && e.pid[b] == kPid22;
 }
 
@@ -61,26 +61,26 @@ bool is_22(const tsuobj<M>& e, int p) {
 // sub-problem answer from the parent ply: the attacker strings the question
 // was about and the points it covered.
 void carry_question(tsuobj<M>& e) {
-    ply_record<M>& cp = e.cur_ply;
-    const vald_t<M>& v = e.vald;
-    const int d = e.depth;
-    if (d == 0 && e.tsume_pa.focus_point == e.bpoints) cp.excluded &= ~bit<M>(PASS);
+    ply_record<M>& cp = e.line.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    const int d = e.line.depth;
+    if (d == 0 && e.problem.tsume_pa.focus_point == e.bpoints) cp.excluded &= ~bit<M>(PASS);
     cp.question_strings = cp.question_points = 0;
-    if (d <= 0 || e.defender_to_move != 1) return;
-    const ply_record<M>& P = e.plies[d - 1];
+    if (d <= 0 || e.line.defender_to_move != 1) return;
+    const ply_record<M>& P = e.line.plies[d - 1];
     if (P.question_mask2 & v.marked[0]) return;
-    if (!(P.reply_def >= 0 || (P.reply_att >= 0 && P.reply_att == e.gamt_cur->point))) return;
+    if (!(P.reply_def >= 0 || (P.reply_att >= 0 && P.reply_att == e.stack.gamt_cur->point))) return;
     const int na = v.side_count[0] < 0 ? 0 : (v.side_count[0] > W ? W : v.side_count[0]);
     M qs = 0;
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[0][k]);
+        const b_gamt<M>* s = node_string(e, e.node.side_lists[0][k]);
         if (s && !(s->string & v.enc_wall[0]) && (s->string & P.question_mask2)) qs |= s->string;
     }
     if (!qs) return;
     cp.question_strings = qs;
     M qp = P.question_mask;
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[0][k]);
+        const b_gamt<M>* s = node_string(e, e.node.side_lists[0][k]);
         if (s && (s->string & v.atari) && (s->string & P.question_mask) && (s->adjacent & ~P.question_mask))
             qp &= ~s->libs;
     }
@@ -89,28 +89,28 @@ void carry_question(tsuobj<M>& e) {
 
 // Step 3: the priority of the pass.
 int pass_priority(tsuobj<M>& e, const eval_view& ev) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
-    const ply_record<M>& cp = e.cur_ply;
-    if (e.defender_to_move == 1) {
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
+    const ply_record<M>& cp = e.line.cur_ply;
+    if (e.line.defender_to_move == 1) {
         // A ko capture of the defender leaves attacker strings in atari whose
         // every liberty is lost for the attacker anyway: passing is no loss.
         if (cp.goal_side == 0 && v.nkos[1] > 0) {
             M strings = 0, adj = 0, libs = 0;
             for (int k : points(v.kos_att)) {
                 if (!tried(e, k)) continue;
-                for (int a : points(e.adj_mask[k] & e.cand_eval[k].atari & st[0])) {
+                for (int a : points(e.geo.adj_mask[k] & e.node.cand_eval[k].atari & st[0])) {
                     const b_gamt<M>* s = node_string(e, a);
                     if (!s || (s->string & strings)) continue;
                     strings |= s->string;
                     adj |= s->adjacent;
-                    libs |= s->adjacent & e.gamt_cur->empty;
+                    libs |= s->adjacent & e.stack.gamt_cur->empty;
                 }
             }
             if (strings && libs && !(adj & v.atari) && !(libs & ~(v.ladder_strings2 | cp.excluded | v.kos_att)))
                 return kPriPassHigh;
         }
-        const M L = e.lifearea_masks[0];
+        const M L = e.node.lifearea_masks[0];
         const M A = v.outer_areas | v.outside_areas;
         if ((L & A & (v.kos_att | v.kos_def)) || !(L & ~(A | v.enc_area[0])) ||
             !(L & ~(v.ladder_strings2 | cp.excluded)) || ev.g1_case == 1)
@@ -119,30 +119,30 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
     }
     if (cp.goal_side != 0) {
         const b_gamt<M>* tg = node_string(e, TGT);
-        const M stones = (e.goal_mask | (tg ? tg->string : M{0})) & v.atari;
+        const M stones = (e.problem.goal_mask | (tg ? tg->string : M{0})) & v.atari;
         for (int p : points(stones)) {
-            const M nb = p == TGT ? (tg ? tg->adjacent : M{0}) : e.adj_mask[p];
+            const M nb = p == TGT ? (tg ? tg->adjacent : M{0}) : e.geo.adj_mask[p];
             if (nb & v.kos_def) return kPriPassHigh;
         }
     }
     if ((cp.flags & kPlyExact) && cp.ko_point >= 0 && cp.ko_point < PASS) return kPriPassHigh;
-    return e.tsume_pa.sekiiki == 0 ? kPriPassAtt : kPriPassSeki;
+    return e.problem.tsume_pa.sekiiki == 0 ? kPriPassAtt : kPriPassSeki;
 }
 
 // Step 5, attacker: a first-line point next to an attacker stone in atari and
 // to a second-line liberty of the marked string, with room along the edge, is
 // a hane the defender answers by capturing: tried late and not kept.
 void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
-    const M E = e.edge_pts & v.empty;
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
+    const M E = e.geo.edge_pts & v.empty;
     for (M rest = E; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
-        const M a = e.adj_mask[p];
-        if ((a & st[0] & v.atari) && (a & v.marked_libs[0] & e.line2_pts) && (a & E)) {
+        const M a = e.geo.adj_mask[p];
+        if ((a & st[0] & v.atari) && (a & v.marked_libs[0] & e.geo.line2_pts) && (a & E)) {
             pr[p] = kPriEdgeKill;
-            e.cur_ply.cand_mask &= ~bit<M>(p);
+            e.line.cur_ply.cand_mask &= ~bit<M>(p);
         }
     }
 }
@@ -150,24 +150,24 @@ void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
 // Step 5, defender, first part: points along the attacker's wall on the first
 // two lines where the defender's area reaches the edge.
 M wall_edge_points(tsuobj<M>& e) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
     const M wall = v.enc_wall[0];
-    const M X = ((v.enc_weak[0] | v.enc_link_pts[0]) & e.line2_pts) | (v.enc_weak[0] & e.edge_pts);
+    const M X = ((v.enc_weak[0] | v.enc_link_pts[0]) & e.geo.line2_pts) | (v.enc_weak[0] & e.geo.edge_pts);
     M S1 = 0;
     for (M rest = X; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
-        const M a = e.adj_mask[p];
-        const M with_edge = bit<M>(p) | (a & e.edge_pts);
+        const M a = e.geo.adj_mask[p];
+        const M with_edge = bit<M>(p) | (a & e.geo.edge_pts);
         if (!(a & wall)) {
-            const M deep = e.ring2_mask[p] & ~e.edge_pts & ~e.line2_pts;
+            const M deep = e.geo.ring2_mask[p] & ~e.geo.edge_pts & ~e.geo.line2_pts;
             if ((deep & wall) && !(a & ~v.empty)) S1 |= with_edge;
-        } else if (has(e.edge_pts, p)) {
-            if (!(a & e.line2_pts & ~wall)) S1 |= bit<M>(p);
-        } else if (has(e.line2_pts, p)) {
-            if (a & e.edge_pts & st[1]) continue;
-            if (!(a & ~bit<M>(TGT) & ~(wall | e.edge_pts | e.line2_pts))) {
+        } else if (has(e.geo.edge_pts, p)) {
+            if (!(a & e.geo.line2_pts & ~wall)) S1 |= bit<M>(p);
+        } else if (has(e.geo.line2_pts, p)) {
+            if (a & e.geo.edge_pts & st[1]) continue;
+            if (!(a & ~bit<M>(TGT) & ~(wall | e.geo.edge_pts | e.geo.line2_pts))) {
                 S1 |= with_edge;
             } else if (is_22(e, p)) {
                 const M D = a & st[1];
@@ -184,28 +184,29 @@ M wall_edge_points(tsuobj<M>& e) {
 // area first, second-line class-2 blocks next, the rest near the end of the
 // list, and points that do nothing for the eyes marked for the sequencer.
 void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
-    ply_record<M>& cp = e.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
+    ply_record<M>& cp = e.line.cur_ply;
     const M wall = v.enc_wall[0];
     const M S1 = wall_edge_points(e);
 
     M S2 = 0;
-    M R = e.region_mask & ~wall & ~S1;
+    M R = e.geo.region_mask & ~wall & ~S1;
     for (int guard = 0; R && guard < W; ++guard) {
         getpab(e, R, lowbit(R));
-        const M F = e.flood_set;
+        const M F = e.node.flood_set;
         R &= ~F;
-        if (!(F & (e.goal_mask | v.tgroup_adj | v.enc_wall[1])) && cnt(F & st[1] & ~e.edge_pts) <= 1) S2 |= F;
+        if (!(F & (e.problem.goal_mask | v.tgroup_adj | v.enc_wall[1])) && cnt(F & st[1] & ~e.geo.edge_pts) <= 1)
+            S2 |= F;
     }
     M S = S1 | S2;
 
-    const M cls3 = e.class3_pts | e.kind3_pts;
+    const M cls3 = e.geo.class3_pts | e.geo.kind3_pts;
     int pts[W];
     for (int guard = 0; (S & cls3) && guard < W; ++guard) {
         const int n = getpa(e, S, lowbit(S & cls3));
-        for (int j = 0; j < n; ++j) pts[j] = e.flood_points[j];
-        const M F = e.flood_set;
+        for (int j = 0; j < n; ++j) pts[j] = e.node.flood_points[j];
+        const M F = e.node.flood_set;
         M keep = F, seen = 0;
         int step = 4;
         for (int j = 0; j < n; ++j) {
@@ -213,13 +214,13 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
             const M bp = bit<M>(p);
             seen |= bp;
             if (p < 0 || p >= PASS || pr[p] <= 0) continue;
-            const M a = e.adj_mask[p];
+            const M a = e.geo.adj_mask[p];
             const b_gamt<M>* t = trial_string(e, p, p);
-            const candval_t<M>* R_p = tried(e, p) ? &e.cand_eval[p] : nullptr;
-            if (n <= 3 && has(e.class3_pts, p)) {
+            const candval_t<M>* R_p = tried(e, p) ? &e.node.cand_eval[p] : nullptr;
+            if (n <= 3 && has(e.geo.class3_pts, p)) {
                 // The vital point of a tiny area, unless a class-2 defender
                 // string next to it already touches the defender's wall.
-                const M D = a & st[1] & e.class2_pts;
+                const M D = a & st[1] & e.geo.class2_pts;
                 const b_gamt<M>* s = D ? node_string(e, low(D)) : nullptr;
                 if (s && (s->ring2 & v.enc_wall[1])) continue;
                 pr[p] = kPriEscape;
@@ -227,28 +228,30 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 keep &= ~bp;
                 continue;
             }
-            const bool useful = has(ev.two_eye, p) || (t && t->ncapt > 0) || (R_p && (R_p->ladder_strs & st[0])) ||
-                                (has(v.shared_libs[1], p) && t && (t->string & ~F)) ||
-                                (has(e.edge_pts, p) && R_p && (R_p->eyes_def & a) && !(a & e.line2_pts & v.empty));
+            const bool useful =
+                has(ev.two_eye, p) || (t && t->ncapt > 0) || (R_p && (R_p->ladder_strs & st[0])) ||
+                (has(v.shared_libs[1], p) && t && (t->string & ~F)) ||
+                (has(e.geo.edge_pts, p) && R_p && (R_p->eyes_def & a) && !(a & e.geo.line2_pts & v.empty));
             if (useful) {
                 keep &= ~bp;
                 continue;
             }
-            const bool line2_free = has(e.line2_pts, p) && !has(v.ladder_strings2, p);
-            if (has(e.class2_pts, p) && line2_free) {
+            const bool line2_free = has(e.geo.line2_pts, p) && !has(v.ladder_strings2, p);
+            if (has(e.geo.class2_pts, p) && line2_free) {
                 pr[p] = kPriArea;
                 cp.cand_mask |= bp;
                 keep &= ~bp;
                 continue;
             }
-            bool drop = (!(keep & e.class3_pts) && (a & st[0] & ~keep & v.lib2)) || is_22(e, p);
+            bool drop = (!(keep & e.geo.class3_pts) && (a & st[0] & ~keep & v.lib2)) || is_22(e, p);
             if (!drop && line2_free) {
-                const bool shared = R_p && (R_p->shared_libs & e.line2_pts & ~v.shared_libs[1]) &&
-                                    (e.ring2_mask[p] & st[1] & ~e.edge_pts);
+                const bool shared = R_p && (R_p->shared_libs & e.geo.line2_pts & ~v.shared_libs[1]) &&
+                                    (e.geo.ring2_mask[p] & st[1] & ~e.geo.edge_pts);
                 bool corner = false;
                 if (a & st[1]) {
-                    const int c = low(e.ring2_mask[p] & e.edge_pts & ~seen);
-                    corner = c >= 0 && (has(st[0], c) || (has(v.empty, c) && (e.adj_mask[c] & st[1] & e.edge_pts)));
+                    const int c = low(e.geo.ring2_mask[p] & e.geo.edge_pts & ~seen);
+                    corner =
+                        c >= 0 && (has(st[0], c) || (has(v.empty, c) && (e.geo.adj_mask[c] & st[1] & e.geo.edge_pts)));
                 }
                 drop = shared || corner;
             }
@@ -256,7 +259,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 keep &= ~bp;
                 continue;
             }
-            pr[p] = (has(v.ladder_strings2, p) ? step : step + 1) + (has(e.edge_pts, p) ? 0 : 10);
+            pr[p] = (has(v.ladder_strings2, p) ? step : step + 1) + (has(e.geo.edge_pts, p) ? 0 : 10);
             ++step;
         }
         cp.seq_marks |= keep;
@@ -269,25 +272,25 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
 // a lost move when it only saves a stone in atari, and the next first-line
 // point is played late instead.
 void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
-    ply_record<M>& cp = e.cur_ply;
-    const int m = e.defender_to_move == 1 ? 1 : 0, o = 1 - m;
-    const M E2 = e.line2_pts & v.empty;
-    M C = (m == 0 ? e.class3_pts : e.class6_pts) & E2;
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
+    ply_record<M>& cp = e.line.cur_ply;
+    const int m = e.line.defender_to_move == 1 ? 1 : 0, o = 1 - m;
+    const M E2 = e.geo.line2_pts & v.empty;
+    M C = (m == 0 ? e.geo.class3_pts : e.geo.class6_pts) & E2;
     for (int guard = 0; C && guard < W; ++guard) {
         const int n = getpa(e, E2, lowbit(C));
-        const M F = e.flood_set, FA = e.flood_adj;
+        const M F = e.node.flood_set, FA = e.node.flood_adj;
         C &= ~F;
-        if (FA & st[m] & e.edge_pts) continue;
-        const int l = e.flood_points[n - 1];
+        if (FA & st[m] & e.geo.edge_pts) continue;
+        const int l = e.node.flood_points[n - 1];
         if (!tried(e, l)) continue;
-        const M opp = e.adj_mask[l] & st[o];
-        if ((opp & v.ladder_strings) || !(opp & ~e.edge_pts & ~v.atari)) continue;
-        const M fl = e.adj_mask[l] & e.edge_pts & v.empty;
+        const M opp = e.geo.adj_mask[l] & st[o];
+        if ((opp & v.ladder_strings) || !(opp & ~e.geo.edge_pts & ~v.atari)) continue;
+        const M fl = e.geo.adj_mask[l] & e.geo.edge_pts & v.empty;
         if (!fl) continue;
         const int f = low(fl);
-        if (e.adj_mask[f] & st[m] & v.atari & ~FA) {
+        if (e.geo.adj_mask[f] & st[m] & v.atari & ~FA) {
             if (has(v.marked_libs[m], l)) {
                 cp.excluded |= bit<M>(f);
             } else if (pr[f] != 0) {
@@ -296,7 +299,7 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
             }
             continue;
         }
-        const int h = low(e.adj_mask[f] & e.edge_pts & ~FA & ~cp.excluded);
+        const int h = low(e.geo.adj_mask[f] & e.geo.edge_pts & ~FA & ~cp.excluded);
         if (h < 0 || h >= PASS || pr[h] == 0) continue;
         const b_gamt<M>* t = trial_string(e, h, h);
         if (t && t->nstone >= 2) {
@@ -310,9 +313,9 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
 // early; the other moves of the question's area keep a band by how closely
 // they touch the strings of the question.
 void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
-    const ply_record<M>& cp = e.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
+    const ply_record<M>& cp = e.line.cur_ply;
     if (ev.race_str >= 0 && ev.race_str < W) {
         const b_gamt<M>* r = node_string(e, ev.race_str);
         if (r && r->nlib < 4) return;
@@ -324,64 +327,64 @@ void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     M A = 0;
     const int na = v.side_count[0] < 0 ? 0 : (v.side_count[0] > W ? W : v.side_count[0]);
     for (int k = 0; k < na; ++k) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[0][k]);
+        const b_gamt<M>* s = node_string(e, e.node.side_lists[0][k]);
         if (s && (s->string & Q2)) A |= s->adjacent;
     }
-    const M held = ev.scored ? e.ob_result_cur : M{0};
-    for (int p : points(e.region_mask & ~X & kBoardIdx)) {
+    const M held = ev.scored ? e.x64.ob.ob_result_cur : M{0};
+    for (int p : points(e.geo.region_mask & ~X & kBoardIdx)) {
         const b_gamt<M>* t = trial_string(e, p, p);
         if (p == ra) {
             // A capture that leaves a string in atari beside it outside the
             // question, while no attacker stone of the question is in atari,
             // answers something else.
             const bool elsewhere =
-                t && t->ncapt > 0 && (t->adjacent & e.cand_eval[p].atari & ~Q) && !(st[0] & v.atari & Q);
+                t && t->ncapt > 0 && (t->adjacent & e.node.cand_eval[p].atari & ~Q) && !(st[0] & v.atari & Q);
             if (!elsewhere && pr[p] < kPriAnswer) pr[p] = kPriAnswer;
             continue;
         }
         if (pr[p] < kPriAnswerBand || !has(Q, p) || !t) continue;
-        const M att = ev.scored ? (st[0] | bit<M>(p)) & e.ob_result[p] : M{0};
-        if (att & ~(e.cand_eval[p].atari | held)) continue;
+        const M att = ev.scored ? (st[0] | bit<M>(p)) & e.x64.g0.ob_result[p] : M{0};
+        if (att & ~(e.node.cand_eval[p].atari | held)) continue;
         pr[p] = (t->string & Q2) ? kPriAnswerBand : (t->libs & A) ? kPriAnswerBand + 1 : kPriAnswerBand + 2;
     }
 }
 
 // Steps 8 and 9: the replayed line below the base, or the final terms.
 void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
-    const vald_t<M>& v = e.vald;
-    const M* const st = e.gamt_cur->stones;  // with the target and marked strings
-    const ply_record<M>& cp = e.cur_ply;
-    const int d = e.depth;
+    const vald_t<M>& v = e.node.vald;
+    const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
+    const ply_record<M>& cp = e.line.cur_ply;
+    const int d = e.line.depth;
     const int nn = e.bpoints;
-    if (d < e.base_depth) {
-        for (int p : points(open)) pr[p] = p == e.forced_move ? kPriForced : 1;
+    if (d < e.line.base_depth) {
+        for (int p : points(open)) pr[p] = p == e.line.forced_move ? kPriForced : 1;
         return;
     }
     int prev = PASS;
     if (d > 0 && d - 1 < T::move_seq_len) {
-        const int b = e.move_seq[d - 1];
-        if (b >= 0 && b < nn) prev = e.region_index[b];
+        const int b = e.line.move_seq[d - 1];
+        if (b >= 0 && b < nn) prev = e.geo.region_index[b];
     }
-    const b_gamt<M>* const last = e.gamt_cur;
-    const M mover_kos = e.defender_to_move == 1 ? v.kos_att : v.kos_def;
+    const b_gamt<M>* const last = e.stack.gamt_cur;
+    const M mover_kos = e.line.defender_to_move == 1 ? v.kos_att : v.kos_def;
     const bool exact = (cp.flags & kPlyExact) != 0;
     for (int p : points(open)) {
         const M bp = bit<M>(p);
         const b_gamt<M>* t = p != PASS ? trial_string(e, p, p) : nullptr;
         int val = pr[p];
         if (d == 0) {
-            if (p != PASS && p < T::region_max && e.region_points[p] >= 0 &&
-                e.region_points[p] == e.tsume_pa.focus_point)
+            if (p != PASS && p < T::region_max && e.geo.region_points[p] >= 0 &&
+                e.geo.region_points[p] == e.problem.tsume_pa.focus_point)
                 val += kPriFocus;
-            if (p == PASS && (e.tsume_pa.focus_point == nn || e.pass_bonus)) val += kPriFocus;
+            if (p == PASS && (e.problem.tsume_pa.focus_point == nn || e.line.pass_bonus)) val += kPriFocus;
         }
         if (cp.self_ladder & bp) val = 1;
         if ((mover_kos & bp) && t) {
-            if (t->adjacent & e.cand_eval[p].atari) val += kPriKoAtari;
+            if (t->adjacent & e.node.cand_eval[p].atari) val += kPriKoAtari;
             if (last->kou && !exact && has(t->captured, prev)) val += kPriKoRetake;
         }
         if (d > 0) {
-            if (d == e.base_depth && (v.settled & bp)) {
+            if (d == e.line.base_depth && (v.settled & bp)) {
                 pr[p] = val + kPriForced;
                 continue;
             }
@@ -398,7 +401,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         }
         if (p != PASS && d > 0 && last->nstone == 0 && exact && !(v.ladder_strings2 & bp)) {
             // After a pass, a move that leaves the ko point's string two liberties secures the ko.
-            const int k = e.plies[d - 1].ko_point;
+            const int k = e.line.plies[d - 1].ko_point;
             if (k >= 0 && k < PASS && has(st[0] | st[1], k)) {
                 const b_gamt<M>* ks = trial_string(e, p, k);
                 if (ks && ks->nlib >= 2) val += kPriAfterPass;
@@ -411,43 +414,43 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
 }  // namespace
 
 void tsuchk_g(tsuobj<M>& e) {
-    const int d = e.depth;
-    if (d < 0 || d >= T::ply_rows || !e.cur_strings || !e.gamt_cur) prnerr(e, kOrderNoNode);
-    ply_record<M>& cp = e.cur_ply;
-    std::int32_t* pr = e.cand_priority[d];
+    const int d = e.line.depth;
+    if (d < 0 || d >= T::ply_rows || !e.node.cur_strings || !e.stack.gamt_cur) prnerr(e, kOrderNoNode);
+    ply_record<M>& cp = e.line.cur_ply;
+    std::int32_t* pr = e.line.cand_priority[d];
 
     carry_question(e);
 
     for (int c = 0; c < PASS; ++c) pr[c] = 0;
     eval_view ev;
-    if (e.flat_priorities) {
+    if (e.problem.flat_priorities) {
         // Flat evaluation: every open region point 1.
-        for (int p : points(e.region_mask & ~cp.excluded)) pr[p] = 1;
-        e.ply_scope[d] = e.region_mask;
-    } else if (e.defender_to_move == 1) {
+        for (int p : points(e.geo.region_mask & ~cp.excluded)) pr[p] = 1;
+        e.line.ply_scope[d] = e.geo.region_mask;
+    } else if (e.line.defender_to_move == 1) {
         gamval1(e);
         ev.scored = true;
-        ev.g1_case = e.g1_case;
-        ev.nsure = me_nsure(e.eye_info[T::current]);
-        ev.two_eye = e.two_eye_moves;
+        ev.g1_case = e.x64.g1.g1_case;
+        ev.nsure = me_nsure(e.eyes.eye_info[T::current]);
+        ev.two_eye = e.x64.g1.two_eye_moves;
     } else {
         gamval0(e);
-        e.ply_scope[d] = e.region_mask;
+        e.line.ply_scope[d] = e.geo.region_mask;
         ev.scored = true;
-        ev.race_str = e.race_str;
+        ev.race_str = e.x64.race.race_str;
     }
     pr[PASS] = pass_priority(e, ev);
 
-    if (e.defender_to_move == 1) area_rule(e, pr, ev);
+    if (e.line.defender_to_move == 1) area_rule(e, pr, ev);
     else first_line_rule(e, pr);
     second_line_rule(e, pr);
-    if (e.defender_to_move != 1) answer_rule(e, pr, ev);
+    if (e.line.defender_to_move != 1) answer_rule(e, pr, ev);
 
-    const M open = (e.region_mask | bit<M>(PASS)) & ~cp.excluded;
+    const M open = (e.geo.region_mask | bit<M>(PASS)) & ~cp.excluded;
     final_terms(e, pr, open);
 
     // Sort: descending priority, ties in index order.
-    std::int32_t* list = e.cand_list[d];
+    std::int32_t* list = e.line.cand_list[d];
     int n = 0;
     for (int p : points(open)) {
         const int val = pr[p];

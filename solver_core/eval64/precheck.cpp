@@ -42,14 +42,14 @@ M eyes_of(const candval_t<M>& r, int s) {
 }
 template <class M>
 bool is_tried(const tsuobj<M>& e, int x) {
-    return x >= 0 && x < width<M>::region_max && has(e.vald.tried, x);
+    return x >= 0 && x < width<M>::region_max && has(e.node.vald.tried, x);
 }
 int clamp_count(int n, int W) { return std::clamp(n, 0, W); }
 // Orthogonal neighbours of index i; none for an index outside the table (the
 // lowest point of an empty set, -1, included).
 template <class M>
 M adj_at(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.adj_mask[i] : M{0};
+    return i >= 0 && i < width<M>::W ? e.geo.adj_mask[i] : M{0};
 }
 // Liberties of a string record in the position with empty points `empty`; a
 // string holding a marked pseudo-point is never short of them.
@@ -65,7 +65,7 @@ struct stack_guard {
     tsuobj<M>& e;
     int level;
     ~stack_guard() {
-        while (e.gamt_count > level) b_gambwd(e);
+        while (e.stack.gamt_count > level) b_gambwd(e);
     }
 };
 
@@ -76,12 +76,12 @@ struct stack_guard {
 // capture does not turn the opponent's ko point into the mover's eye.
 template <class M>
 void option_words(tsuobj<M>& e, pre_work<M>& w) {
-    const vald_t<M>& v = e.vald;
-    const ply_record<M>& ply = e.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    const ply_record<M>& ply = e.line.cur_ply;
     const int sm = w.sm, sn = w.sn;
     if (static_cast<std::uint32_t>(ply.flags) & 0x80000000u) {
         w.O[0] = w.O[1] = 0;
-    } else if (sm == ply.goal_side && e.gamt_cur->kou == 0) {
+    } else if (sm == ply.goal_side && e.stack.gamt_cur->kou == 0) {
         const int n = v.nkos[sn];
         bool against_mover;
         if (n >= 2) {
@@ -89,7 +89,7 @@ void option_words(tsuobj<M>& e, pre_work<M>& w) {
         } else if (n == 1 && v.nkos[sm] >= 1) {
             bool eye = false;
             for (int p : points(ko_of(v, sm)))
-                if (is_tried(e, p) && (eyes_of(e.cand_eval[p], sm) & ko_of(v, sn))) {
+                if (is_tried(e, p) && (eyes_of(e.node.cand_eval[p], sm) & ko_of(v, sn))) {
                     eye = true;
                     break;
                 }
@@ -114,11 +114,11 @@ bool weak_first_move(const tsuobj<M>& e, const b_gamt<M>& S, int x, int sm) {
     const b_gamt<M>* E = trial_string(e, x, x);
     if (!E || E->nlib != 1 || E->ncapt > 2 || (E->captured & ~S.string)) return false;
     if (E->nstone >= 2 || S.nstone == 1) return true;
-    if (E->ncapt == 0 && (e.cand_eval[x].atari & S.adjacent & ~E->string)) return true;
+    if (E->ncapt == 0 && (e.node.cand_eval[x].atari & S.adjacent & ~E->string)) return true;
     if (!E->libs) return false;  // a count from a class bonus: no liberty to look at
     const M around = adj_at(e, low(E->libs));
     if (around & E->empty) return true;
-    return (e.gamt_cur->stones[sm] & e.vald.atari & ~bit<M>(x) & around) != 0;
+    return (e.stack.gamt_cur->stones[sm] & e.node.vald.atari & ~bit<M>(x) & around) != 0;
 }
 
 // Step 1: strings with at most two liberties that a ladder catches, the
@@ -128,18 +128,19 @@ template <class M>
 void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
     using T = width<M>;
     constexpr int W = T::W;
-    vald_t<M>& v = e.vald;
-    candval_t<M>* R = e.cand_eval;
-    const int sm = w.sm, sn = w.sn, goal = e.cur_ply.goal_side;
+    vald_t<M>& v = e.node.vald;
+    candval_t<M>* R = e.node.cand_eval;
+    const int sm = w.sm, sn = w.sn, goal = e.line.cur_ply.goal_side;
     const int n = clamp_count(v.nstrings, W);
     for (int k = 0; k < n; ++k) {
-        const int p = e.string_list[k];
+        const int p = e.node.string_list[k];
         const b_gamt<M>* S = node_string(e, p);
         if (!S) continue;
         const int s = S->side != 0 ? 1 : 0;
         if (S->nlib > 2 || (S->string & v.enc_wall_ext[s])) continue;
         // A defender stone or two on the edge with a corner liberty: no ladder to read.
-        if (sm == 0 && s == 1 && S->nstone <= 2 && (S->libs & e.corner_pts) && !(S->string & ~e.edge_pts)) continue;
+        if (sm == 0 && s == 1 && S->nstone <= 2 && (S->libs & e.geo.corner_pts) && !(S->string & ~e.geo.edge_pts))
+            continue;
         int u;
         if (w.O[s] == 0) u = s == sm ? 0 : ((sm == goal || (S->libs & ko_of(v, sm))) ? 2 : 3);
         else if (s == 0 && sm == 1 && goal == 1 && S->nstone >= 2) u = 0;
@@ -162,7 +163,7 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
         }
         R[p].ladder_pts = kept;
         if (sm == 0 && s == 1 && S->nlib == 1) {
-            const M classes = e.class1_pts | e.class2_pts | e.class4_pts | e.class5_pts;
+            const M classes = e.geo.class1_pts | e.geo.class2_pts | e.geo.class4_pts | e.geo.class5_pts;
             if (!((S->string & classes) && (S->adjacent & v.atari)) && b_nigechk(e, p, 0, v.atari))
                 R[T::current].escape_strs |= S->string;
         }
@@ -190,38 +191,38 @@ template <class M>
 void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
     constexpr int W = width<M>::W;
     constexpr int RM = width<M>::region_max;
-    if (!(w.sm == 0 || e.depth == 0)) return;
-    vald_t<M>& v = e.vald;
-    const b_gamt<M>& top = *e.gamt_cur;
-    w.DL = v.empty & e.ladder_dead[e.depth];
-    if (e.depth > 0) {
+    if (!(w.sm == 0 || e.line.depth == 0)) return;
+    vald_t<M>& v = e.node.vald;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    w.DL = v.empty & e.line.ladder_dead[e.line.depth];
+    if (e.line.depth > 0) {
         const int m = top.point;
         const b_gamt<M>* Sm = m >= 0 && m < RM ? node_string(e, m) : nullptr;
         if (Sm) {
             M near = (Sm->ring2 | Sm->libs) & v.empty;
-            const M around = e.adj_mask[m] | e.ring2_mask[m];
+            const M around = e.geo.adj_mask[m] | e.geo.ring2_mask[m];
             const int na = clamp_count(v.side_count[0], W);
             for (int k = 0; k < na; ++k) {
-                const b_gamt<M>* a = node_string(e, e.side_lists[0][k]);
+                const b_gamt<M>* a = node_string(e, e.node.side_lists[0][k]);
                 if (a && a->nlib <= 3 && (a->string & around)) near |= a->libs;
             }
             if (Sm->nlib >= 2)
-                for (int q : points(e.adj_mask[m] & v.empty)) near |= adj_at(e, q) & v.empty;
+                for (int q : points(e.geo.adj_mask[m] & v.empty)) near |= adj_at(e, q) & v.empty;
             w.NEAR = near;
             w.DL &= ~near;
         }
-        w.NEAR |= v.shared_libs[w.sm] & e.plies[e.depth - 1].excluded;
+        w.NEAR |= v.shared_libs[w.sm] & e.line.plies[e.line.depth - 1].excluded;
     }
 
     M bad = 0;
-    for (M rest = v.shared_libs[0] & ~v.cnn_cand[0] & e.region_mask; rest;) {
+    for (M rest = v.shared_libs[0] & ~v.cnn_cand[0] & e.geo.region_mask; rest;) {
         const int x = high(rest);
         rest &= ~bit<M>(x);
         if (x >= RM) continue;
-        const M A = top.stones[0] & e.adj_mask[x];
+        const M A = top.stones[0] & e.geo.adj_mask[x];
         if (A & v.atari) continue;
         if (!(A & ~v.lib2)) continue;
-        if (has(e.edge_pts, x) && (top.stones[1] & e.adj_mask[x] & ~v.lib2)) continue;
+        if (has(e.geo.edge_pts, x) && (top.stones[1] & e.geo.adj_mask[x] & ~v.lib2)) continue;
         if (A & v.ladder_strings) continue;
         if (!(A & ~v.enc_area[0])) continue;
         if (w.sm == 0 && !has(w.NEAR, x)) {
@@ -231,13 +232,13 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
         if (defender_cut_fails(e, x, w.O[1])) bad |= bit<M>(x);
     }
 
-    candval_t<M>& cur = e.cand_eval[width<M>::current];
+    candval_t<M>& cur = e.node.cand_eval[width<M>::current];
     cur.bad_moves |= bad;
     if (!cur.bad_moves) return;
     // Two failing cuts on one short string that do not touch: the string can
     // answer only one of them, so neither counts.
     for (int k = clamp_count(v.side_count[0], W) - 1; k >= 0; --k) {
-        const b_gamt<M>* a = node_string(e, e.side_lists[0][k]);
+        const b_gamt<M>* a = node_string(e, e.node.side_lists[0][k]);
         if (!a || a->nlib > 3) continue;
         const M c = a->libs & cur.bad_moves;
         if (cnt(c) >= 2 && !(adj_at(e, low(c)) & c)) {
@@ -255,14 +256,14 @@ template <class M>
 bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
     if (b_gamchk(e, y, sn) < 0) return false;
     bool hit = false;
-    const b_gamt<M>& c = *e.gamt_cur;
+    const b_gamt<M>& c = *e.stack.gamt_cur;
     const int n = libs_in(c, c.empty);
     if (n >= 2) {
         hit = two_counts;
     } else if (n == 1) {
         const int z = low(c.adjacent & c.empty);
         if (b_gamchk(e, z, sm) >= 0) {
-            const b_gamt<M>& d = *e.gamt_cur;
+            const b_gamt<M>& d = *e.stack.gamt_cur;
             hit = libs_in(d, d.empty) == 1;
             b_gambwd(e);
         }
@@ -276,8 +277,8 @@ bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
 template <class M>
 bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
     constexpr int RM = width<M>::region_max;
-    const vald_t<M>& v = e.vald;
-    const candval_t<M>& Rx = e.cand_eval[x];
+    const vald_t<M>& v = e.node.vald;
+    const candval_t<M>& Rx = e.node.cand_eval[x];
     const int sm = w.sm, sn = w.sn;
     const M N = Rx.shared_libs & Q.libs & ~v.shared_libs[sm];
     const int nN = cnt(N);
@@ -286,7 +287,7 @@ bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
             const int y = high(rest);
             rest &= ~bit<M>(y);
             if (y >= RM) continue;
-            const M Ay = Q.stones[sm] & e.adj_mask[y];
+            const M Ay = Q.stones[sm] & e.geo.adj_mask[y];
             const M S1 = Ay & Rx.lib2 & ~(Rx.atari | Rx.enc_wall_ext);
             const M S2 = Ay & Rx.lib2 & Rx.enc_wall_ext & ~Rx.atari;
             if (!S1 || !S2) continue;
@@ -297,10 +298,10 @@ bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
         }
         return false;
     }
-    if (nN != 0 || sm != 0 || Q.nlib != 2 || (e.adj_mask[x] & v.empty) || cnt(Rx.shared_libs) != 2) return false;
+    if (nN != 0 || sm != 0 || Q.nlib != 2 || (e.geo.adj_mask[x] & v.empty) || cnt(Rx.shared_libs) != 2) return false;
     const int y1 = low(Rx.shared_libs), y2 = high(Rx.shared_libs);
-    if (y1 < 0 || y1 >= RM || !has(e.adj_mask[y1], y2)) return false;
-    if (Q.stones[sm] & ~Rx.lib2 & e.adj_mask[y1]) return false;
+    if (y1 < 0 || y1 >= RM || !has(e.geo.adj_mask[y1], y2)) return false;
+    if (Q.stones[sm] & ~Rx.lib2 & e.geo.adj_mask[y1]) return false;
     return cut_reading(e, y1, sn, sm, false);
 }
 
@@ -309,15 +310,15 @@ bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
 template <class M>
 M rescues(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
     constexpr int W = width<M>::W;
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     const int sm = w.sm;
     // The only ko capture of the side to move saves nothing.
     if (v.nkos[sm] == 1 && has(ko_of(v, sm), x)) return 0;
     M H = 0;
     const int ns = clamp_count(v.side_count[sm], W);
     for (int k = 0; k < ns; ++k) {
-        const int s = e.side_lists[sm][k];
-        if (s < 0 || s >= W || !e.cand_eval[s].ladder_pts) continue;
+        const int s = e.node.side_lists[sm][k];
+        if (s < 0 || s >= W || !e.node.cand_eval[s].ladder_pts) continue;
         const b_gamt<M>* S = node_string(e, s);
         if (!S) continue;
         bool hit;
@@ -325,8 +326,9 @@ M rescues(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
             hit = !has(v.ladder_strings2, x);
         } else {
             const M G = sm == 0 ? S->string : S->adjacent;
-            const b_gamt<M>& top = *e.gamt_cur;
-            const b_gamt<M>* after = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], s);
+            const b_gamt<M>& top = *e.stack.gamt_cur;
+            const b_gamt<M>* after =
+                string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], s);
             if (!after || !(G & v.tmask_open)) {
                 hit = false;
             } else {
@@ -335,7 +337,7 @@ M rescues(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
             }
         }
         if (hit) {
-            e.cand_eval[s].ladder_hits |= bit<M>(x);
+            e.node.cand_eval[s].ladder_hits |= bit<M>(x);
             H |= S->string;
         }
     }
@@ -348,12 +350,12 @@ M rescues(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
 template <class M>
 void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M H) {
     constexpr int RM = width<M>::region_max;
-    const vald_t<M>& v = e.vald;
-    candval_t<M>& Rx = e.cand_eval[x];
-    const b_gamt<M>& top = *e.gamt_cur;
+    const vald_t<M>& v = e.node.vald;
+    candval_t<M>& Rx = e.node.cand_eval[x];
+    const b_gamt<M>& top = *e.stack.gamt_cur;
 
     // Attacker strings the move left short of liberties read their cuts again.
-    const M PL = e.depth > 0 ? e.ply_lib2[e.depth - 1] : v.lib2;
+    const M PL = e.line.depth > 0 ? e.line.ply_lib2[e.line.depth - 1] : v.lib2;
     M DLx = w.DL, done = 0;
     for (int p : points(Rx.lib2 & top.stones[0] & ~PL)) {
         if (has(done, p)) continue;
@@ -363,21 +365,21 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         done |= t->string;
     }
 
-    M Y = Rx.shared_libs & ~Rx.cnn_cand & e.region_mask;
+    M Y = Rx.shared_libs & ~Rx.cnn_cand & e.geo.region_mask;
     if (has(v.ladder_strings2, x)) Y &= ~Q.libs;
     M bad = 0;
     for (M rest = Y; rest;) {
         const int y = high(rest);
         rest &= ~bit<M>(y);
         if (y >= RM) continue;
-        const M Ay = top.stones[0] & e.adj_mask[y];
+        const M Ay = top.stones[0] & e.geo.adj_mask[y];
         if (Ay & Rx.atari) continue;
         if (!(Ay & ~Rx.lib2)) continue;
-        if (has(e.edge_pts, y) && (top.stones[1] & e.adj_mask[y] & ~Rx.lib2)) continue;
+        if (has(e.geo.edge_pts, y) && (top.stones[1] & e.geo.adj_mask[y] & ~Rx.lib2)) continue;
         if (Ay & v.ladder_strings & ~H) continue;
-        if (is_tried(e, y) && !(Ay & ~e.cand_eval[y].lib2)) continue;
+        if (is_tried(e, y) && !(Ay & ~e.node.cand_eval[y].lib2)) continue;
         if (!(Ay & ~Rx.enc_area)) continue;
-        const bool test = has(w.NEAR, y) || Q.ncapt > 0 || (Q.string & (e.adj_mask[y] | e.ring2_mask[y]));
+        const bool test = has(w.NEAR, y) || Q.ncapt > 0 || (Q.string & (e.geo.adj_mask[y] | e.geo.ring2_mask[y]));
         if (!test) {
             if (has(DLx, y)) bad |= bit<M>(y);
             continue;
@@ -390,8 +392,9 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         }
         if (r == 0) {
             // A stone or two on the edge beside a corner liberty of the move is no cut to read.
-            const b_gamt<M>& d = *e.gamt_cur;
-            const bool corner = d.nstone <= 2 && !(d.string & ~e.edge_pts) && (Q.libs & d.adjacent & e.corner_pts);
+            const b_gamt<M>& d = *e.stack.gamt_cur;
+            const bool corner =
+                d.nstone <= 2 && !(d.string & ~e.geo.edge_pts) && (Q.libs & d.adjacent & e.geo.corner_pts);
             if (!corner && b_shichk(e, y, 1, w.O[1]) != 0) bad |= bit<M>(y);
         }
         b_gambwd(e);
@@ -421,7 +424,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         const int p = high(st);
         st &= ~bit<M>(p);
         if (has(seen, p)) continue;
-        const b_gamt<M>* g = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], p);
+        const b_gamt<M>* g = string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], p);
         if (!g) continue;
         seen |= g->string;
         if (b_nigechk(e, p, 0, Rx.atari)) Rx.escape_strs |= g->string;
@@ -432,15 +435,15 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
 template <class M>
 void candidates(tsuobj<M>& e, pre_work<M>& w) {
     constexpr int RM = width<M>::region_max;
-    vald_t<M>& v = e.vald;
-    const candval_t<M>& cur = e.cand_eval[width<M>::current];
+    vald_t<M>& v = e.node.vald;
+    const candval_t<M>& cur = e.node.cand_eval[width<M>::current];
     const int sm = w.sm, sn = w.sn;
-    for (int x = 0; x < RM && e.region_points[x] >= 0; ++x) {
-        if (has(e.cur_ply.excluded, x)) continue;
+    for (int x = 0; x < RM && e.geo.region_points[x] >= 0; ++x) {
+        if (has(e.line.cur_ply.excluded, x)) continue;
         const int r = b_gamchk(e, x, sm);
         if (r == kGamtFull) prnerr(e, kPreStackFull);
         if (r < 0) prnerr(e, kPreUnplayable);
-        b_gamt<M>& top = *e.gamt_cur;
+        b_gamt<M>& top = *e.stack.gamt_cur;
         const bool tx = is_tried(e, x);
         const b_gamt<M>* qp = tx ? trial_string(e, x, x) : nullptr;
         if (!qp) {
@@ -449,7 +452,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
             qp = &top;
         }
         const b_gamt<M>& Q = *qp;
-        candval_t<M>& Rx = e.cand_eval[x];
+        candval_t<M>& Rx = e.node.cand_eval[x];
 
         // Is the new string lost?
         bool D = false;
@@ -463,12 +466,12 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
                 // Two stones in atari filling an own eye that both sides' strings share.
                 if (Q.nstone == 2 && Q.ncapt == 0 && !has(v.shared_libs[sn], x) &&
                     (Q.libs & eyes_of(cur, sm) & v.shared_libs[sm])) {
-                    e.cur_ply.self_ladder |= bit<M>(x);
-                    if (!(Q.stones[sn] & adj_at(e, low(Q.libs)))) e.cur_ply.excluded |= bit<M>(x);
+                    e.line.cur_ply.self_ladder |= bit<M>(x);
+                    if (!(Q.stones[sn] & adj_at(e, low(Q.libs)))) e.line.cur_ply.excluded |= bit<M>(x);
                 }
             }
         } else if (Q.nlib == 3) {
-            D = tx && Q.ncapt == 2 && !(Q.captured & ~e.edge_pts) && has(e.corner_pts, x) &&
+            D = tx && Q.ncapt == 2 && !(Q.captured & ~e.geo.edge_pts) && has(e.geo.corner_pts, x) &&
                 (Q.string & v.ladder_strings) && (Q.captured & Rx.shared_libs);
         }
 
@@ -478,13 +481,13 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
                 // A lone liberty next to a string the move chases: the capture is not the end.
                 if (Q.libs && (Rx.ladder_strs & adj_at(e, low(Q.libs)) & top.stones[sn]))
                     v.ladder_strings2 &= ~bit<M>(x);
-            } else if (e.adj_mask[x] & v.empty) {
-                w.A |= e.adj_mask[x];
+            } else if (e.geo.adj_mask[x] & v.empty) {
+                w.A |= e.geo.adj_mask[x];
                 Rx.cnn &= ~Q.libs;
                 Rx.cnn_cand &= ~Q.libs;
             }
         } else if (Q.ncapt == 0 && tx && leaves_cut(e, w, x, Q)) {
-            e.cur_ply.self_ladder |= bit<M>(x);
+            e.line.cur_ply.self_ladder |= bit<M>(x);
         }
 
         const M H = rescues(e, w, x, Q);
@@ -499,21 +502,21 @@ template <class M>
 void cleanup(tsuobj<M>& e, const pre_work<M>& w) {
     constexpr int W = width<M>::W;
     constexpr int PLY = width<M>::ply_rows;
-    vald_t<M>& v = e.vald;
-    candval_t<M>* R = e.cand_eval;
+    vald_t<M>& v = e.node.vald;
+    candval_t<M>* R = e.node.cand_eval;
     const int sm = w.sm, sn = w.sn;
-    const M opp = e.gamt_cur->stones[sn];
+    const M opp = e.stack.gamt_cur->stones[sn];
     for (M rest = w.A & v.shared_libs[sm]; rest;) {
         const int y = high(rest);
         rest &= ~bit<M>(y);
-        if (e.adj_mask[y] & opp) continue;
+        if (e.geo.adj_mask[y] & opp) continue;
         v.cnn[sm] &= ~bit<M>(y);
         v.cnn_cand[sm] &= ~bit<M>(y);
         for (int i = 0; i < width<M>::current; ++i) R[i].cnn &= ~bit<M>(y);
     }
     const int n = clamp_count(v.nstrings, W);
     for (int k = 0; k < n; ++k) {
-        const int p = e.string_list[k];
+        const int p = e.node.string_list[k];
         const b_gamt<M>* S = node_string(e, p);
         if (!S || S->nstone != 1 || !(S->string & v.ladder_strings)) continue;
         const M L = S->libs;
@@ -532,8 +535,8 @@ void cleanup(tsuobj<M>& e, const pre_work<M>& w) {
         }
     }
     // The last ply has no next entry: no node below it reads one.
-    if (e.depth + 1 < PLY) e.ladder_dead[e.depth + 1] = v.ladder_strings2;
-    e.ply_lib2[e.depth] = v.lib2;
+    if (e.line.depth + 1 < PLY) e.line.ladder_dead[e.line.depth + 1] = v.ladder_strings2;
+    e.line.ply_lib2[e.line.depth] = v.lib2;
 }
 
 }  // namespace
@@ -541,22 +544,23 @@ void cleanup(tsuobj<M>& e, const pre_work<M>& w) {
 template <class M>
 requires width<M>::is64 void tsuchk_s(tsuobj<M>& e) {
     using T = width<M>;
-    if (e.depth < 0 || e.depth >= T::ply_rows || !e.gamt_cur || e.gamt_count < 0 || e.gamt_count >= T::map_levels ||
-        !e.cur_strings || e.cur_strings != e.string_map[e.gamt_count])
+    if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || e.stack.gamt_count < 0 ||
+        e.stack.gamt_count >= T::map_levels || !e.node.cur_strings ||
+        e.node.cur_strings != e.stack.string_map[e.stack.gamt_count])
         prnerr(e, kPreBadNode);
-    const int level = e.gamt_count;
-    const b_gamt<M>* const entry_top = e.gamt_cur;
+    const int level = e.stack.gamt_count;
+    const b_gamt<M>* const entry_top = e.stack.gamt_cur;
     stack_guard<M> guard{e, level};
 
     pre_work<M> w;
-    w.sm = e.defender_to_move != 0 ? 1 : 0;
+    w.sm = e.line.defender_to_move != 0 ? 1 : 0;
     w.sn = 1 - w.sm;
     option_words(e, w);
     ladder_strings(e, w);
     current_cuts(e, w);
     candidates(e, w);
     cleanup(e, w);
-    if (e.gamt_count != level || e.gamt_cur != entry_top) prnerr(e, kPreStack);
+    if (e.stack.gamt_count != level || e.stack.gamt_cur != entry_top) prnerr(e, kPreStack);
 }
 
 template void tsuchk_s<std::uint64_t>(tsuobj<std::uint64_t>&);

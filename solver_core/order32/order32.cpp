@@ -44,22 +44,22 @@ struct order_work {
 };
 
 // Ko captures open to side s (an empty point enclosed by the other side's stones).
-mask ko_of(const environment& e, int s) { return s == 0 ? e.vald.kos_def : e.vald.kos_att; }
+mask ko_of(const environment& e, int s) { return s == 0 ? e.node.vald.kos_def : e.node.vald.kos_att; }
 // Points enclosed by the opponent of s in the position of record r.
 mask eyes_of(const candval_t& r, int s) { return s == 0 ? r.eyes_def : r.eyes_att; }
-bool tried(const environment& e, int c) { return c >= 0 && c < kPoints && has(e.vald.tried, c); }
+bool tried(const environment& e, int c) { return c >= 0 && c < kPoints && has(e.node.vald.tried, c); }
 int clamp_count(int n) { return std::clamp(n, 0, W); }
 // Orthogonal neighbours of the lowest point of a set; none for the empty set.
-mask adj_lowest(const environment& e, mask m) { return m ? e.adj_mask[low(m)] : mask{0}; }
+mask adj_lowest(const environment& e, mask m) { return m ? e.geo.adj_mask[low(m)] : mask{0}; }
 
 // Region index of the last move from the move list; kPass at the root or after
 // a pass, W for a point outside the region.
 int last_move_index(const environment& e) {
-    if (e.depth <= 0 || e.depth - 1 >= T::move_seq_len) return kPass;
-    const int p = e.move_seq[e.depth - 1];
+    if (e.line.depth <= 0 || e.line.depth - 1 >= T::move_seq_len) return kPass;
+    const int p = e.line.move_seq[e.line.depth - 1];
     if (p < 0) return kPass;
     if (p >= e.bpoints) return W;
-    const int r = e.region_index[p];
+    const int r = e.geo.region_index[p];
     return r >= 0 && r < W ? r : W;
 }
 
@@ -72,13 +72,13 @@ void ko_flags(const environment& e, order_work& w) {
     const int m = w.m, o = w.o;
     w.ko_flag[o] = 1;
     w.ko_flag[m] = 0;
-    if (m != e.cur_ply.goal_side || e.gamt_cur->kou != 0) return;
-    const int no = e.vald.nkos[o], nm = e.vald.nkos[m];
+    if (m != e.line.cur_ply.goal_side || e.stack.gamt_cur->kou != 0) return;
+    const int no = e.node.vald.nkos[o], nm = e.node.vald.nkos[m];
     if (no >= 2) return;
     bool swap = no <= 0 || nm <= 0;
     for (int p : points(ko_of(e, m))) {
         if (swap) break;
-        swap = tried(e, p) && (eyes_of(e.cand_eval[p], o) & ko_of(e, o));
+        swap = tried(e, p) && (eyes_of(e.node.cand_eval[p], o) & ko_of(e, o));
     }
     if (swap) {
         w.ko_flag[o] = 0;
@@ -95,26 +95,26 @@ bool weak_first_move(const environment& e, const b_gamt& g, int p, int m) {
     if (t->nstone >= 2) return true;
     if (t->ncapt == 0) {
         const b_gamt* gs = trial_string(e, p, g.repr);
-        if (gs && (gs->adjacent & e.cand_eval[p].atari & ~t->string)) return true;
+        if (gs && (gs->adjacent & e.node.cand_eval[p].atari & ~t->string)) return true;
     }
     if (!t->libs) return false;
     const int q = low(t->libs);
-    if (e.adj_mask[q] & t->empty) return true;
-    return (e.gamt_cur->stones[m] & e.vald.atari & ~bit(p) & e.adj_mask[q]) != 0;
+    if (e.geo.adj_mask[q] & t->empty) return true;
+    return (e.stack.gamt_cur->stones[m] & e.node.vald.atari & ~bit(p) & e.geo.adj_mask[q]) != 0;
 }
 
 // Step 2: every string with at most two liberties that a ladder catches, its
 // chaser's first moves, and the strings each first move captures.
 void ladder_strings(environment& e, order_work& w) {
-    vald_t& v = e.vald;
-    const int m = w.m, o = w.o, goal = e.cur_ply.goal_side;
+    vald_t& v = e.node.vald;
+    const int m = w.m, o = w.o, goal = e.line.cur_ply.goal_side;
     const int n = clamp_count(v.nstrings);
     for (int k = 0; k < n; ++k) {
-        const int i = e.string_list[k];
+        const int i = e.node.string_list[k];
         const b_gamt* g = node_string(e, i);
         if (!g || g->nlib > 2 || (g->string & v.enc_wall_ext)) continue;
         // A defender stone or two on the edge with a corner liberty: no ladder to read.
-        if (m == 0 && g->side == 1 && g->nstone <= 2 && !(g->string & ~e.edge_pts) && (g->libs & e.corner_pts))
+        if (m == 0 && g->side == 1 && g->nstone <= 2 && !(g->string & ~e.geo.edge_pts) && (g->libs & e.geo.corner_pts))
             continue;
         const int f = w.ko_flag[g->side & 1];
         int mode;
@@ -139,41 +139,41 @@ void ladder_strings(environment& e, order_work& w) {
             rest &= ~bit(p);
             if (!tried(e, p)) continue;
             if (several && g->side == o && weak_first_move(e, *g, p, m)) kept &= ~bit(p);
-            if (has(kept, p)) e.cand_eval[p].ladder_strs |= g->string;
+            if (has(kept, p)) e.node.cand_eval[p].ladder_strs |= g->string;
         }
         if (!kept) {
             // Every first move looked weak: the reading stands as it is.
             kept = found;
-            for (int p : points(found)) e.cand_eval[p].ladder_strs |= g->string;
+            for (int p : points(found)) e.node.cand_eval[p].ladder_strs |= g->string;
         }
-        e.cand_eval[i].ladder_pts = kept;
+        e.node.cand_eval[i].ladder_pts = kept;
     }
 }
 
 // Step 3: the losses inherited from the parent ply and the area near the last
 // move where they are read again. Only with the attacker to move or at the root.
 void recheck_area(environment& e, order_work& w) {
-    w.cuts = w.m == 0 || e.depth == 0;
+    w.cuts = w.m == 0 || e.line.depth == 0;
     if (!w.cuts) return;
-    const vald_t& v = e.vald;
-    w.inherited = e.ladder_dead[e.depth] & v.empty;
-    if (e.depth == 0) return;
-    const int p = e.gamt_cur->point;
+    const vald_t& v = e.node.vald;
+    w.inherited = e.line.ladder_dead[e.line.depth] & v.empty;
+    if (e.line.depth == 0) return;
+    const int p = e.stack.gamt_cur->point;
     const b_gamt* g = p >= 0 && p < kPoints ? node_string(e, p) : nullptr;
     if (g) {
         mask area = (g->ring2 & v.empty) | g->libs;
-        const mask near = e.adj_mask[p] | e.ring2_mask[p];
+        const mask near = e.geo.adj_mask[p] | e.geo.ring2_mask[p];
         const int na = clamp_count(v.side_count[0]);
         for (int k = 0; k < na; ++k) {
-            const b_gamt* a = node_string(e, e.side_lists[0][k]);
+            const b_gamt* a = node_string(e, e.node.side_lists[0][k]);
             if (a && a->nlib <= 3 && (a->string & near)) area |= a->libs;
         }
         if (g->nlib >= 2)
-            for (int q : points(e.adj_mask[p] & v.empty)) area |= e.adj_mask[q] & v.empty;
+            for (int q : points(e.geo.adj_mask[p] & v.empty)) area |= e.geo.adj_mask[q] & v.empty;
         w.recheck = area;
         w.inherited &= ~area;
     }
-    w.recheck |= v.shared_libs[w.m] & e.plies[e.depth - 1].excluded;
+    w.recheck |= v.shared_libs[w.m] & e.line.plies[e.line.depth - 1].excluded;
 }
 
 // A defender stone at x in the position on top of the stack: true when it is
@@ -193,17 +193,17 @@ bool defender_cut_fails(environment& e, int x, int opt) {
 // connection candidates.
 void current_cuts(environment& e, order_work& w) {
     if (!w.cuts) return;
-    vald_t& v = e.vald;
-    const mask* stones = e.gamt_cur->stones;  // with the pseudo-strings
+    vald_t& v = e.node.vald;
+    const mask* stones = e.stack.gamt_cur->stones;  // with the pseudo-strings
     mask marked = 0;
     for (mask rest = v.shared_libs[0] & ~v.cnn_cand[0]; rest;) {
         const int x = high(rest);
         rest &= ~bit(x);
         if (x >= kPoints) continue;
-        const mask A = stones[0] & e.adj_mask[x];
+        const mask A = stones[0] & e.geo.adj_mask[x];
         if (A & v.atari) continue;
         if (!(A & ~v.lib2)) continue;
-        if (has(e.edge_pts, x) && (stones[1] & e.adj_mask[x] & ~v.lib2)) continue;
+        if (has(e.geo.edge_pts, x) && (stones[1] & e.geo.adj_mask[x] & ~v.lib2)) continue;
         if (A & v.ladder_strings) continue;
         if (!(A & ~v.enc_area)) continue;
         if (w.m == 0 && !has(w.recheck, x)) {
@@ -216,7 +216,7 @@ void current_cuts(environment& e, order_work& w) {
     // can save only one of them.
     const int na = clamp_count(v.side_count[0]);
     for (int k = na - 1; k >= 0; --k) {
-        const b_gamt* g = node_string(e, e.side_lists[0][k]);
+        const b_gamt* g = node_string(e, e.node.side_lists[0][k]);
         if (!g || g->nlib > 3) continue;
         const mask c = g->libs & marked;
         if (cnt(c) >= 2 && !(adj_lowest(e, c) & c)) {
@@ -224,17 +224,17 @@ void current_cuts(environment& e, order_work& w) {
             w.lost_cuts |= c;
         }
     }
-    e.cand_eval[T::current].bad_moves |= marked;
+    e.node.cand_eval[T::current].bad_moves |= marked;
     v.cnn_cand[0] |= marked;
 }
 
 // Step 5.5: the defender's cuts in the position after the attacker's move i
 // (on top of the stack), into bad_moves and cnn_cand of record i.
 void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mask rescued) {
-    const vald_t& v = e.vald;
-    candval_t& Ri = e.cand_eval[i];
-    const b_gamt& top = *e.gamt_cur;
-    const mask PL = e.depth > 0 ? e.lib2_history[e.depth - 1] : v.lib2;
+    const vald_t& v = e.node.vald;
+    candval_t& Ri = e.node.cand_eval[i];
+    const b_gamt& top = *e.stack.gamt_cur;
+    const mask PL = e.line.depth > 0 ? e.line.lib2_history[e.line.depth - 1] : v.lib2;
     // Attacker strings the move left short of liberties read their cuts again.
     mask losses = w.inherited, done = 0;
     for (int p : points(Ri.lib2 & top.stones[0] & ~PL)) {
@@ -251,14 +251,14 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
         const int x = high(rest);
         rest &= ~bit(x);
         if (x >= kPoints) continue;
-        const mask A = top.stones[0] & e.adj_mask[x];
+        const mask A = top.stones[0] & e.geo.adj_mask[x];
         if (A & Ri.atari) continue;
         if (!(A & ~Ri.lib2)) continue;
-        if (has(e.edge_pts, x) && (top.stones[1] & e.adj_mask[x] & ~Ri.lib2)) continue;
+        if (has(e.geo.edge_pts, x) && (top.stones[1] & e.geo.adj_mask[x] & ~Ri.lib2)) continue;
         if (A & v.ladder_strings & ~rescued) continue;
-        if (tried(e, x) && !(A & ~e.cand_eval[x].lib2)) continue;
+        if (tried(e, x) && !(A & ~e.node.cand_eval[x].lib2)) continue;
         if (!(A & ~Ri.enc_area)) continue;
-        if (!has(w.recheck, x) && t.ncapt == 0 && !((e.adj_mask[x] | e.ring2_mask[x]) & t.string)) {
+        if (!has(w.recheck, x) && t.ncapt == 0 && !((e.geo.adj_mask[x] | e.geo.ring2_mask[x]) & t.string)) {
             if (has(losses, x)) marked |= bit(x);
             continue;
         }
@@ -270,9 +270,9 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
         }
         if (r == 0) {
             // A stone or two on the edge that shares a corner liberty with the move is no cut.
-            const b_gamt& d = *e.gamt_cur;
+            const b_gamt& d = *e.stack.gamt_cur;
             const bool corner =
-                d.nstone <= 2 && !(d.string & ~e.edge_pts) && (d.adjacent & d.empty & e.corner_pts & t.libs);
+                d.nstone <= 2 && !(d.string & ~e.geo.edge_pts) && (d.adjacent & d.empty & e.geo.corner_pts & t.libs);
             if (!corner && b_shichk(e, x, 1, w.ko_flag[1]) != 0) marked |= bit(x);
         }
         b_gambwd(e);
@@ -300,14 +300,14 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
 // fill an own eye, which laddered strings does it save, and (attacker) which
 // defender cuts fail after it.
 void candidates(environment& e, order_work& w) {
-    vald_t& v = e.vald;
+    vald_t& v = e.node.vald;
     const int m = w.m, o = w.o;
-    const int limit = std::min(e.region_size, kPoints);
+    const int limit = std::min(e.geo.region_size, kPoints);
     const int mode = m == 0 ? w.ko_flag[0] : 0;
-    for (int i = 0; i < limit && e.region_points[i] >= 0; ++i) {
-        if (!has(e.region_mask, i) || has(e.cur_ply.excluded, i)) continue;
+    for (int i = 0; i < limit && e.geo.region_points[i] >= 0; ++i) {
+        if (!has(e.geo.region_mask, i) || has(e.line.cur_ply.excluded, i)) continue;
         if (b_gamchk(e, i, m) < 0) prnerr(e, kOrderUnplayable);
-        b_gamt& top = *e.gamt_cur;
+        b_gamt& top = *e.stack.gamt_cur;
         const b_gamt* t = &top;
         if (const b_gamt* tr = trial_string(e, i, i)) {
             t = tr;
@@ -315,12 +315,12 @@ void candidates(environment& e, order_work& w) {
             top.libs = top.adjacent & top.empty;
             top.nlib = (top.string & T::marked_bits) ? W : cnt(top.libs);
         }
-        candval_t& Ri = e.cand_eval[i];
+        candval_t& Ri = e.node.cand_eval[i];
 
         // Can the new string be captured?
         mask R = 0;
         if (t->nlib == 3) {
-            if (t->ncapt == 2 && !(t->captured & ~e.edge_pts) && has(e.corner_pts, i) &&
+            if (t->ncapt == 2 && !(t->captured & ~e.geo.edge_pts) && has(e.geo.corner_pts, i) &&
                 (t->string & v.ladder_strings) && tried(e, i))
                 R = t->captured & Ri.shared_libs;
         } else if (t->nlib == 2 || (t->nlib == 1 && t->nstone == 1)) {
@@ -328,9 +328,9 @@ void candidates(environment& e, order_work& w) {
         } else if (t->nlib == 1) {
             R = t->libs;
             if (t->nstone == 2 && t->ncapt == 0 && !has(v.shared_libs[o], i) &&
-                (t->libs & eyes_of(e.cand_eval[T::current], o)) && (t->libs & v.shared_libs[m])) {
+                (t->libs & eyes_of(e.node.cand_eval[T::current], o)) && (t->libs & v.shared_libs[m])) {
                 w.self_eye |= bit(i);
-                if (!(adj_lowest(e, t->libs) & top.stones[o])) e.cur_ply.excluded |= bit(i);
+                if (!(adj_lowest(e, t->libs) & top.stones[o])) e.line.cur_ply.excluded |= bit(i);
             }
         }
         if (R) {
@@ -338,8 +338,8 @@ void candidates(environment& e, order_work& w) {
             // A lone liberty next to a string this move chases: the capture is not the end.
             if (t->nlib == 1 && t->libs && (adj_lowest(e, t->libs) & top.stones[o] & Ri.ladder_strs))
                 v.ladder_strings2 &= ~bit(i);
-            if (t->nlib >= 2 && has(v.ladder_strings2, i) && (e.adj_mask[i] & v.empty)) {
-                w.ladder_nbr |= e.adj_mask[i];
+            if (t->nlib >= 2 && has(v.ladder_strings2, i) && (e.geo.adj_mask[i] & v.empty)) {
+                w.ladder_nbr |= e.geo.adj_mask[i];
                 Ri.cnn &= ~t->libs;
                 Ri.cnn_cand &= ~t->libs;
                 Ri.bad_moves &= ~t->libs;
@@ -351,8 +351,8 @@ void candidates(environment& e, order_work& w) {
         if (!(v.nkos[m] == 1 && has(ko_of(e, m), i))) {
             const int ns = clamp_count(v.side_count[m]);
             for (int k = 0; k < ns; ++k) {
-                const int s = e.side_lists[m][k];
-                if (s < 0 || s >= W || !e.cand_eval[s].ladder_pts) continue;
+                const int s = e.node.side_lists[m][k];
+                if (s < 0 || s >= W || !e.node.cand_eval[s].ladder_pts) continue;
                 const b_gamt* S = node_string(e, s);
                 if (!S) continue;
                 bool hit;
@@ -360,12 +360,13 @@ void candidates(environment& e, order_work& w) {
                     hit = !has(v.ladder_strings2, i);
                 } else {
                     const mask X = m == 0 ? S->string : S->adjacent;
-                    const b_gamt* after = string_on(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], s);
+                    const b_gamt* after =
+                        string_on(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], s);
                     const bool short_after = after && after->nstone >= 2 && one(after->adjacent & top.empty);
                     hit = !short_after && (X & v.tmask_open) && b_shichk(e, s, m, mode) == 0;
                 }
                 if (hit) {
-                    e.cand_eval[s].ladder_hits |= bit(i);
+                    e.node.cand_eval[s].ladder_hits |= bit(i);
                     rescued |= S->string;
                 }
             }
@@ -379,18 +380,18 @@ void candidates(environment& e, order_work& w) {
 // Step 6: connection points next to lost moves and lost one-stone strings are
 // no connections; the lost moves go to the next ply.
 void ladder_consequences(environment& e, const order_work& w) {
-    vald_t& v = e.vald;
+    vald_t& v = e.node.vald;
     const int m = w.m, o = w.o;
-    const mask opp = e.gamt_cur->stones[o];
+    const mask opp = e.stack.gamt_cur->stones[o];
     for (int x : points(w.ladder_nbr & v.shared_libs[m])) {
-        if (e.adj_mask[x] & opp) continue;
+        if (e.geo.adj_mask[x] & opp) continue;
         v.cnn[m] &= ~bit(x);
         v.cnn_cand[m] &= ~bit(x);
-        for (int c = 0; c <= kTarget; ++c) e.cand_eval[c].cnn &= ~bit(x);
+        for (int c = 0; c <= kTarget; ++c) e.node.cand_eval[c].cnn &= ~bit(x);
     }
     const int n = clamp_count(v.nstrings);
     for (int k = 0; k < n; ++k) {
-        const int i = e.string_list[k];
+        const int i = e.node.string_list[k];
         const b_gamt* g = node_string(e, i);
         if (!g || g->nstone != 1 || !(g->string & v.ladder_strings)) continue;
         const mask libs = g->libs;
@@ -400,17 +401,17 @@ void ladder_consequences(environment& e, const order_work& w) {
         } else {
             v.cnn[m] &= ~libs;
             v.cnn_cand[m] &= ~libs;
-            const mask hits = e.cand_eval[i].ladder_hits;
+            const mask hits = e.node.cand_eval[i].ladder_hits;
             for (int c = 0; c <= kTarget; ++c) {
                 if (has(hits, c)) continue;
-                e.cand_eval[c].cnn &= ~libs;
-                e.cand_eval[c].cnn_cand &= ~libs;
+                e.node.cand_eval[c].cnn &= ~libs;
+                e.node.cand_eval[c].cnn_cand &= ~libs;
             }
         }
     }
     // The last ply has no next entry to fill.
-    if (e.depth + 1 < PLY) e.ladder_dead[e.depth + 1] = v.ladder_strings2;
-    e.lib2_history[e.depth] = v.lib2;
+    if (e.line.depth + 1 < PLY) e.line.ladder_dead[e.line.depth + 1] = v.ladder_strings2;
+    e.line.lib2_history[e.line.depth] = v.lib2;
 }
 
 // Step 7: the pass. The attacker passes at a fixed level (lower when seki
@@ -418,13 +419,13 @@ void ladder_consequences(environment& e, const order_work& w) {
 // safe: inside the outer areas or the enclosure, or made of lost moves and
 // excluded points, or when its evaluation found the pass case.
 int pass_priority(const environment& e, const order_work& w) {
-    const vald_t& v = e.vald;
-    if (w.m == 0) return e.tsume_pa.sekiiki == 0 ? 0x80 : 0x40;
-    if (e.depth == 0 && v.alive_ext) return 0x20;
-    const mask L = e.lifearea_masks[0];
+    const vald_t& v = e.node.vald;
+    if (w.m == 0) return e.problem.tsume_pa.sekiiki == 0 ? 0x80 : 0x40;
+    if (e.line.depth == 0 && v.alive_ext) return 0x20;
+    const mask L = e.node.lifearea_masks[0];
     const mask O = v.outer_areas | v.outside_areas;
     if ((L & (v.kos_def | v.kos_att) & O) || !(L & ~(O | v.enc_area)) ||
-        !(L & ~(v.ladder_strings2 | e.cur_ply.excluded)) || e.case_code == 1)
+        !(L & ~(v.ladder_strings2 | e.line.cur_ply.excluded)) || e.node.case_code == 1)
         return 0x200;
     return 0x20;
 }
@@ -437,38 +438,39 @@ bool captures_prev(environment& e, int c, int m, int prev) {
     if (const b_gamt* t = trial_string(e, c, c)) return (t->captured & target) != 0;
     const int r = b_gamchk(e, c, m);
     if (r < 0) return false;
-    const bool hit = (e.gamt_cur->captured & target) != 0;
+    const bool hit = (e.stack.gamt_cur->captured & target) != 0;
     b_gambwd(e);
     return hit;
 }
 
 // Steps 8 and 9: replay priorities, fixed terms and the insertion sort.
 void sort_candidates(environment& e, const order_work& w) {
-    const int d = e.depth;
-    std::int32_t* pr = e.cand_priority[d];
-    std::int32_t* list = e.cand_list[d];
+    const int d = e.line.depth;
+    std::int32_t* pr = e.line.cand_priority[d];
+    std::int32_t* list = e.line.cand_list[d];
     // Region points and the pass; the target's pseudo index and unused indexes never.
-    const mask open = ((e.region_mask & ~bit(kTarget)) | bit(kPass)) & ~e.cur_ply.excluded;
-    if (d < e.base_depth)
-        for (int c : points(open)) pr[c] = c == e.forced_move ? kPriForced : 1;
-    const bool ko_retake = e.gamt_cur->kou != 0 && !(static_cast<std::uint32_t>(e.cur_ply.flags) & 0x80000000u);
+    const mask open = ((e.geo.region_mask & ~bit(kTarget)) | bit(kPass)) & ~e.line.cur_ply.excluded;
+    if (d < e.line.base_depth)
+        for (int c : points(open)) pr[c] = c == e.line.forced_move ? kPriForced : 1;
+    const bool ko_retake =
+        e.stack.gamt_cur->kou != 0 && !(static_cast<std::uint32_t>(e.line.cur_ply.flags) & 0x80000000u);
     const mask kos = ko_of(e, w.m);
     int n = 0;
     for (int c : points(open)) {
         int p = pr[c];
-        if (d >= e.base_depth) {
+        if (d >= e.line.base_depth) {
             if (d == 0) {
-                const int focus = e.tsume_pa.focus_point;
-                if (c < kPoints && focus >= 0 && e.region_points[c] == focus) p += kPriFocus;
-                else if (c == kPass && e.pass_bonus) p += kPriFocus;
+                const int focus = e.problem.tsume_pa.focus_point;
+                if (c < kPoints && focus >= 0 && e.geo.region_points[c] == focus) p += kPriFocus;
+                else if (c == kPass && e.line.pass_bonus) p += kPriFocus;
             }
             if (has(w.self_eye, c)) p = 1;
             if (has(kos, c)) {
                 const b_gamt* t = trial_string(e, c, c);
-                if (t && (t->adjacent & e.cand_eval[c].atari)) p += kPriKoAtari;
+                if (t && (t->adjacent & e.node.cand_eval[c].atari)) p += kPriKoAtari;
                 if (ko_retake && captures_prev(e, c, w.m, w.prev)) p += kPriKoRetake;
             }
-            if (d != 0 && d == e.base_depth && has(e.vald.settled, c)) p += kPriForced;
+            if (d != 0 && d == e.line.base_depth && has(e.node.vald.settled, c)) p += kPriForced;
         }
         // Every listed candidate keeps a positive priority.
         if (p < 1) p = 1;
@@ -492,26 +494,26 @@ order_evals& order_evaluations() {
 }
 
 void flat_priorities_eval(environment& e) {
-    std::int32_t* pr = e.cand_priority[e.depth];
-    for (int c : points(e.region_mask & ~e.cur_ply.excluded)) pr[c] = 1;
-    e.ply_scope[e.depth] = e.region_mask;
-    if (e.defender_to_move == 1) e.case_code = 0;
+    std::int32_t* pr = e.line.cand_priority[e.line.depth];
+    for (int c : points(e.geo.region_mask & ~e.line.cur_ply.excluded)) pr[c] = 1;
+    e.line.ply_scope[e.line.depth] = e.geo.region_mask;
+    if (e.line.defender_to_move == 1) e.node.case_code = 0;
 }
 
 void order_priorities(environment& e) {
     const order_evals& evals = order_evaluations();
-    const order_eval f = e.defender_to_move == 1 ? evals.defender : evals.attacker;
-    if (e.flat_priorities || !f) flat_priorities_eval(e);
+    const order_eval f = e.line.defender_to_move == 1 ? evals.defender : evals.attacker;
+    if (e.problem.flat_priorities || !f) flat_priorities_eval(e);
     else f(e);
 }
 
 void tsuchk_s(environment& e) {
-    if (e.depth < 0 || e.depth >= PLY || !e.cur_strings || !e.gamt_cur) prnerr(e, kOrderBadNode);
-    const int start_count = e.gamt_count;
-    const b_gamt* const start_top = e.gamt_cur;
+    if (e.line.depth < 0 || e.line.depth >= PLY || !e.node.cur_strings || !e.stack.gamt_cur) prnerr(e, kOrderBadNode);
+    const int start_count = e.stack.gamt_count;
+    const b_gamt* const start_top = e.stack.gamt_cur;
 
     order_work w;
-    w.m = e.defender_to_move != 0 ? 1 : 0;
+    w.m = e.line.defender_to_move != 0 ? 1 : 0;
     w.o = 1 - w.m;
     w.prev = last_move_index(e);
     ko_flags(e, w);
@@ -521,14 +523,14 @@ void tsuchk_s(environment& e) {
     candidates(e, w);
     ladder_consequences(e, w);
 
-    std::int32_t* pr = e.cand_priority[e.depth];
+    std::int32_t* pr = e.line.cand_priority[e.line.depth];
     for (int c = 0; c <= kTarget; ++c) pr[c] = 0;
     order_priorities(e);
-    if (w.m == 0) e.ply_scope[e.depth] = e.region_mask;
+    if (w.m == 0) e.line.ply_scope[e.line.depth] = e.geo.region_mask;
     pr[kPass] = pass_priority(e, w);
 
     sort_candidates(e, w);
-    if (e.gamt_count != start_count || e.gamt_cur != start_top) prnerr(e, kOrderStack);
+    if (e.stack.gamt_count != start_count || e.stack.gamt_cur != start_top) prnerr(e, kOrderStack);
 }
 
 }  // namespace tsuctl

@@ -24,8 +24,8 @@ void copy_field(T& dst, const T& src) {
 // also the kind-6 marks and both sides' safe points.
 template <class M>
 M no_shape_points(const tsuobj<M>& e) {
-    if constexpr (width<M>::is64) return e.kind3_pts | e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
-    else return e.kind3_pts;
+    if constexpr (width<M>::is64) return e.geo.kind3_pts | e.geo.kind6_pts | e.geo.safe_pts[0] | e.geo.safe_pts[1];
+    else return e.geo.kind3_pts;
 }
 
 // Liberty count of a listed string on index i of side `side`. The marked
@@ -36,8 +36,8 @@ template <class M>
 int liberty_count(const tsuobj<M>& e, const b_gamt<M>& s, int i, int side) {
     using T = width<M>;
     if constexpr (T::is64) {
-        if ((s.string & T::marked_bits) || (s.string & e.safe_pts[side])) return T::W;
-        return cnt(s.libs) + ((s.string & (e.class6_pts | e.class3_pts)) ? 1 : 0);
+        if ((s.string & T::marked_bits) || (s.string & e.geo.safe_pts[side])) return T::W;
+        return cnt(s.libs) + ((s.string & (e.geo.class6_pts | e.geo.class3_pts)) ? 1 : 0);
     } else {
         if (i == T::kind4_index) return T::W;
         return cnt(s.libs);
@@ -48,7 +48,7 @@ int liberty_count(const tsuobj<M>& e, const b_gamt<M>& s, int i, int side) {
 
 template <class M>
 void clrvald(tsuobj<M>& e) {
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     decltype(v.cnn_cand) cnn_cand;
     decltype(v.saved_marked) saved_marked;
     decltype(v.saved_enc) saved_enc;
@@ -68,11 +68,11 @@ template <class M>
 void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_identity_t<M> stones0,
              std::type_identity_t<M> stones1, std::type_identity_t<M> atari, std::type_identity_t<M> single_libs) {
     if (cand < 0 || cand >= width<M>::cand_records) return;
-    candval_t<M>& r = e.cand_eval[cand];
+    candval_t<M>& r = e.node.cand_eval[cand];
     const M att_eye = (stones1 & atari) | (stones0 & ~atari);  // walls of an attacker eye
     const M def_eye = (stones0 & atari) | (stones1 & ~atari);  // walls of a defender eye
     for (int p : points(empty & ~no_shape_points(e))) {
-        const M n = e.adj_mask[p];
+        const M n = e.geo.adj_mask[p];
         if (n & empty) continue;
         if ((n & ~att_eye) == 0) {
             r.eyes_att |= bit<M>(p);
@@ -97,22 +97,23 @@ void gamvalp(tsuobj<M>& e) {
     constexpr M pseudo = ~M{0} << T::target_index;  // target and marked pseudo-strings
 
     clrvald(e);
-    std::memset(e.cand_eval, 0, sizeof e.cand_eval);
-    if (!e.gamt_cur || e.gamt_count < 0 || e.gamt_count >= T::map_levels) prnerr(e, kCensusNoPosition);
+    std::memset(e.node.cand_eval, 0, sizeof e.node.cand_eval);
+    if (!e.stack.gamt_cur || e.stack.gamt_count < 0 || e.stack.gamt_count >= T::map_levels)
+        prnerr(e, kCensusNoPosition);
 
-    vald_t<M>& v = e.vald;
-    const b_gamt<M>& top = *e.gamt_cur;
-    v.stone[0] = e.region_mask & top.stones[0];
-    v.stone[1] = e.region_mask & top.stones[1];
+    vald_t<M>& v = e.node.vald;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    v.stone[0] = e.geo.region_mask & top.stones[0];
+    v.stone[1] = e.geo.region_mask & top.stones[1];
     v.empty = top.empty;
-    e.cur_strings = e.string_map[e.gamt_count];
-    e.cur_stones = top.stones[0] | top.stones[1];
+    e.node.cur_strings = e.stack.string_map[e.stack.gamt_count];
+    e.node.cur_stones = top.stones[0] | top.stones[1];
 
     // Strings, each listed once at its lowest index, or at its pseudo index when
     // it holds the target or a marked string.
     M visited = 0;
     M seen = 0, shared = 0, single = 0;
-    for (int i : points(e.cur_stones)) {
+    for (int i : points(e.node.cur_stones)) {
         if (has(visited, i)) continue;
         b_gamt<M>* s = node_string(e, i);
         if (!s) prnerr(e, kCensusNoString);
@@ -121,8 +122,8 @@ void gamvalp(tsuobj<M>& e) {
         s->repr = i;
         v.reps |= bit<M>(i);
         v.side_reps[side] |= bit<M>(i);
-        e.string_list[v.nstrings++] = i;
-        e.side_lists[side][v.side_count[side]++] = i;
+        e.node.string_list[v.nstrings++] = i;
+        e.node.side_lists[side][v.side_count[side]++] = i;
         s->libs = top.empty & s->adjacent;
         s->nlib = liberty_count(e, *s, i, side);
         if (s->nlib == 1) {
@@ -139,7 +140,7 @@ void gamvalp(tsuobj<M>& e) {
 
     // Eyes and kos of the current position; a liberty shared by two strings in
     // atari is no ko.
-    candval_t<M>& cur = e.cand_eval[T::current];
+    candval_t<M>& cur = e.node.cand_eval[T::current];
     setksts(e, T::current, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;
@@ -152,11 +153,11 @@ void gamvalp(tsuobj<M>& e) {
     const M att_sound = top.stones[0] & ~v.atari;
     const M taken = cur.kos_def | cur.kos_att | cur.eyes_def | cur.eyes_att | no_shape_points(e);
     for (int p : points(v.empty & ~taken)) {
-        const M a = e.adj_mask[p];
+        const M a = e.geo.adj_mask[p];
         const M open = a & v.empty;
         if (!one(open) || (a & ~(v.empty | def_sound))) continue;
         const int q = low(open);
-        if (e.adj_mask[q] & ~bit<M>(p) & ~att_sound) continue;
+        if (e.geo.adj_mask[q] & ~bit<M>(p) & ~att_sound) continue;
         v.gap_pair[0] |= bit<M>(p);
         v.gap_pair[1] |= bit<M>(q);
     }
@@ -179,13 +180,13 @@ void gamvalp(tsuobj<M>& e) {
     cur.atari = v.atari;
     cur.lib2 = v.lib2;
     if constexpr (T::is64) {
-        e.cand_eval[T::kind5_index].atari = v.atari;
-        e.cand_eval[T::kind5_index].lib2 = v.lib2;
+        e.node.cand_eval[T::kind5_index].atari = v.atari;
+        e.node.cand_eval[T::kind5_index].lib2 = v.lib2;
     } else {
         // Goal strings of the defender in the current position.
         for (int k = 0; k < v.side_count[1]; ++k) {
-            const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
-            if (!(s->string & e.goal_mask)) continue;
+            const b_gamt<M>* s = node_string(e, e.node.side_lists[1][k]);
+            if (!(s->string & e.problem.goal_mask)) continue;
             cur.goal_strings |= s->string;
             cur.goal_adj |= s->adjacent;
         }

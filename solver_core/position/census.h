@@ -23,16 +23,16 @@ void gamvalp(tsuobj<M>& e);
 // The record of the string on index i in the censused position; null for no stone.
 template <class M>
 b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
-    return string_on<M>(e.cur_strings, e.cur_stones, i);
+    return string_on<M>(e.node.cur_strings, e.node.cur_stones, i);
 }
 
 // Calls f(record, representative) for each string of a side in the censused
 // position, from the last listed to the first.
 template <class M, class F>
 void each_string(const tsuobj<M>& e, int side, F&& f) {
-    const int n = e.vald.side_count[side];
+    const int n = e.node.vald.side_count[side];
     for (int k = (n < width<M>::W ? n : width<M>::W) - 1; k >= 0; --k) {
-        const int r = e.side_lists[side][k];
+        const int r = e.node.side_lists[side][k];
         if (const b_gamt<M>* s = node_string(e, r)) f(*s, r);
     }
 }

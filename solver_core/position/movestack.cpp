@@ -27,7 +27,7 @@ void pseudo_record(tsuobj<M>& e, b_gamt<M>& r, int index, int side, int board_po
     r.nstone = board_stones(e, board_point);
     r.adjacent = adj & ~r.string;
     r.ring2 = ring & ~r.string;
-    e.string_map[0][index] = &r;
+    e.stack.string_map[0][index] = &r;
 }
 
 }  // namespace
@@ -36,80 +36,85 @@ template <class M>
 void b_gamini(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
-    e.gamt_count = 0;
-    for (int i = 0; i < W; ++i) e.string_map[0][i] = nullptr;
+    e.stack.gamt_count = 0;
+    for (int i = 0; i < W; ++i) e.stack.string_map[0][i] = nullptr;
 
     int next = 0;
     M run[2];
     if constexpr (T::is64) {
-        pseudo_record(e, e.gamt[next++], T::kind4_index, 0, e.marked_point[0], e.marked_adj[0], e.marked_ring2[0]);
-        pseudo_record(e, e.gamt[next++], T::kind5_index, 1, e.marked_point[1], e.marked_adj[1], e.marked_ring2[1]);
-        pseudo_record(e, e.gamt[next++], T::target_index, 1, e.target_point, e.target_adj, e.target_ring2);
-        e.marked_index[0] = marked_index_of<M>(0);
-        e.marked_index[1] = marked_index_of<M>(1);
+        pseudo_record(e, e.stack.gamt[next++], T::kind4_index, 0, e.problem.marked_point[0], e.geo.marked_adj[0],
+                      e.geo.marked_ring2[0]);
+        pseudo_record(e, e.stack.gamt[next++], T::kind5_index, 1, e.problem.marked_point[1], e.geo.marked_adj[1],
+                      e.geo.marked_ring2[1]);
+        pseudo_record(e, e.stack.gamt[next++], T::target_index, 1, e.problem.target_point, e.geo.target_adj,
+                      e.geo.target_ring2);
+        e.stack.marked_index[0] = marked_index_of<M>(0);
+        e.stack.marked_index[1] = marked_index_of<M>(1);
         run[0] = bit<M>(T::kind4_index);
         run[1] = bit<M>(T::kind5_index) | bit<M>(T::target_index);
     } else {
-        pseudo_record(e, e.gamt[next++], T::kind4_index, 0, e.marked_point, e.marked_adj, e.marked_ring2);
-        pseudo_record(e, e.gamt[next++], T::target_index, 1, e.target_point, e.target_adj, e.target_ring2);
+        pseudo_record(e, e.stack.gamt[next++], T::kind4_index, 0, e.problem.marked_point, e.geo.marked_adj,
+                      e.geo.marked_ring2);
+        pseudo_record(e, e.stack.gamt[next++], T::target_index, 1, e.problem.target_point, e.geo.target_adj,
+                      e.geo.target_ring2);
         run[0] = bit<M>(T::kind4_index);
         run[1] = bit<M>(T::target_index);
     }
-    e.region_mask = 0;
+    e.geo.region_mask = 0;
 
-    const bool target_ok = e.target_point >= 0 && e.target_point < e.bpoints;
-    const int target_colour = target_ok ? e.ban[e.target_point] : -1;
-    for (int i = 0; i < T::region_max && e.region_points[i] >= 0; ++i) {
-        e.region_mask |= bit<M>(i);
-        const int p = e.region_points[i];
+    const bool target_ok = e.problem.target_point >= 0 && e.problem.target_point < e.bpoints;
+    const int target_colour = target_ok ? e.ban[e.problem.target_point] : -1;
+    for (int i = 0; i < T::region_max && e.geo.region_points[i] >= 0; ++i) {
+        e.geo.region_mask |= bit<M>(i);
+        const int p = e.geo.region_points[i];
         if (p >= e.bpoints || !e.bst[p]) continue;
         const int side = e.ban[p] == target_colour ? 1 : 0;
         if (has(run[side], i)) continue;
-        b_gamt<M>& r = e.gamt[next++];
+        b_gamt<M>& r = e.stack.gamt[next++];
         r = b_gamt<M>{};
         r.point = i;
         r.side = side;
         r.nstone = e.bst[p]->nstone;
         int guard = kStoneRecords;
         for (const ishi* s = e.bst[p]; s && guard-- > 0; s = s->next) {
-            const int j = (s->pos >= 0 && s->pos < e.bpoints) ? e.region_index[s->pos] : W;
+            const int j = (s->pos >= 0 && s->pos < e.bpoints) ? e.geo.region_index[s->pos] : W;
             if (j < 0 || j >= W) continue;
             // A region stone joined to a marked string at the start takes over the
             // pseudo-string's neighbours (the frame's liberties stay reachable).
-            if (const b_gamt<M>* ps = e.string_map[0][j]; j >= T::region_max && ps && ps != &r) {
+            if (const b_gamt<M>* ps = e.stack.string_map[0][j]; j >= T::region_max && ps && ps != &r) {
                 r.adjacent |= ps->adjacent;
                 r.ring2 |= ps->ring2;
             }
-            e.string_map[0][j] = &r;
+            e.stack.string_map[0][j] = &r;
             r.string |= bit<M>(j);
-            r.adjacent |= e.adj_mask[j];
-            r.ring2 |= e.ring2_mask[j];
+            r.adjacent |= e.geo.adj_mask[j];
+            r.ring2 |= e.geo.ring2_mask[j];
         }
         r.adjacent &= ~r.string;
         r.ring2 &= ~r.string;
         run[side] |= r.string;
-        e.start_adj |= r.adjacent;
+        e.geo.start_adj |= r.adjacent;
     }
 
-    b_gamt<M>& top = e.gamt[next - 1];
+    b_gamt<M>& top = e.stack.gamt[next - 1];
     top.stones[0] = run[0];
     top.stones[1] = run[1];
-    top.empty = e.region_mask & ~(run[0] | run[1]);
-    e.gamt_cur = &top;
-    e.region_size = cnt(e.region_mask);
+    top.empty = e.geo.region_mask & ~(run[0] | run[1]);
+    e.stack.gamt_cur = &top;
+    e.geo.region_size = cnt(e.geo.region_mask);
 }
 
 template <class M>
 int b_gamchk(tsuobj<M>& e, int point, int side) {
     constexpr int W = width<M>::W;
     constexpr M marked = width<M>::marked_bits;
-    const int k = e.gamt_count;
-    b_gamt<M>* const s = e.gamt_cur;
-    if (k >= max_moves<M> || s + 1 >= e.gamt + width<M>::gamt_records) return kGamtFull;
+    const int k = e.stack.gamt_count;
+    b_gamt<M>* const s = e.stack.gamt_cur;
+    if (k >= max_moves<M> || s + 1 >= e.stack.gamt + width<M>::gamt_records) return kGamtFull;
     if (side != 0 && side != 1) return -1;
     b_gamt<M>* const n = s + 1;
-    b_gamt<M>* const* const row = e.string_map[k];
-    b_gamt<M>** const row1 = e.string_map[k + 1];
+    b_gamt<M>* const* const row = e.stack.string_map[k];
+    b_gamt<M>** const row1 = e.stack.string_map[k + 1];
 
     if (point == width<M>::pass_index) {
         // A pass: the position and the map row are copied.
@@ -119,23 +124,23 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
         n->stones[0] = s->stones[0];
         n->stones[1] = s->stones[1];
         n->empty = s->empty;
-        std::memcpy(row1, row, sizeof(e.string_map[0]));
-        e.gamt_count = k + 1;
-        e.gamt_cur = n;
+        std::memcpy(row1, row, sizeof(e.stack.string_map[0]));
+        e.stack.gamt_count = k + 1;
+        e.stack.gamt_cur = n;
         return 0;
     }
     if (point < 0 || point >= W) return -1;
     const M f = bit<M>(point);
-    if (!(s->empty & e.region_mask & f)) return -1;
+    if (!(s->empty & e.geo.region_mask & f)) return -1;
 
     const M own = s->stones[side], opp = s->stones[1 - side];
     const M t = s->empty & ~f;
-    M v = f, g = e.adj_mask[point], h = e.ring2_mask[point];
+    M v = f, g = e.geo.adj_mask[point], h = e.geo.ring2_mask[point];
     int stones = 1;
     M c = marked;  // strings holding a marked pseudo-point are never captured
     int captured = 0;
     for (int d = 0; d < 4; ++d) {
-        const int j = e.rnbr[point][d];
+        const int j = e.geo.rnbr[point][d];
         if (j < 0 || j >= W) continue;
         const b_gamt<M>* R = string_on<M>(row, s->stones[0] | s->stones[1], j);
         if (!R) continue;
@@ -158,7 +163,7 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
 
     if constexpr (width<M>::is64) {
         // A move next to the side's own marked string joins it and is never suicide.
-        const b_gamt<M>* mk = string_on<M>(row, s->stones[0] | s->stones[1], e.marked_index[side]);
+        const b_gamt<M>* mk = string_on<M>(row, s->stones[0] | s->stones[1], e.stack.marked_index[side]);
         if (mk && (mk->adjacent & f)) {
             if (mk->string & ~v) {
                 v |= mk->string;
@@ -188,22 +193,22 @@ int b_gamchk(tsuobj<M>& e, int point, int side) {
 
     // Every empty point maps to null at every level, so the new row is the old
     // one with the captured points emptied and the new string entered.
-    std::memcpy(row1, row, sizeof(e.string_map[0]));
+    std::memcpy(row1, row, sizeof(e.stack.string_map[0]));
     for (int p : points(c)) row1[p] = nullptr;
     for (int p : points(v)) row1[p] = n;
 
     // Ko: a lone stone that took one stone and has no other liberty.
     if (stones == 1 && captured == 1 && !(g & t & ~v & ~c)) n->kou = (s->kou != 0 && c == s->string) ? 2 : 1;
 
-    e.gamt_count = k + 1;
-    e.gamt_cur = n;
+    e.stack.gamt_count = k + 1;
+    e.stack.gamt_cur = n;
     return captured;
 }
 
 template <class M>
 int b_atari(const tsuobj<M>& e, int index) {
-    const b_gamt<M>& top = *e.gamt_cur;
-    const b_gamt<M>* R = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], index);
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    const b_gamt<M>* R = string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], index);
     if (!R || (R->string & width<M>::marked_bits)) return -1;
     const M L = top.empty & R->adjacent;
     return one(L) ? low(L) : -1;
@@ -211,9 +216,9 @@ int b_atari(const tsuobj<M>& e, int index) {
 
 template <class M>
 void b_gambwd(tsuobj<M>& e) {
-    if (e.gamt_count <= 0) return;
-    --e.gamt_count;
-    --e.gamt_cur;
+    if (e.stack.gamt_count <= 0) return;
+    --e.stack.gamt_count;
+    --e.stack.gamt_cur;
 }
 
 #define VAK_MOVESTACK_INSTANCES(M)               \

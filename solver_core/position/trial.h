@@ -40,10 +40,10 @@ struct analysed_position : position_view<M> {
     fault read(const tsuobj<M>& e, int w, bool cand) {
         constexpr int W = width<M>::W;
         if (cand) {
-            const b_gamt<M>* ms = w >= 0 && w < W ? e.trial_map[w][w] : nullptr;
-            if (!ms || ms != &e.trial_gamt[w][w] || ms->side != 0 || !has(ms->string, w)) return no_position;
+            const b_gamt<M>* ms = w >= 0 && w < W ? e.node.trial_map[w][w] : nullptr;
+            if (!ms || ms != &e.node.trial_gamt[w][w] || ms->side != 0 || !has(ms->string, w)) return no_position;
             MS = ms;
-            this->map = e.trial_map[w];
+            this->map = e.node.trial_map[w];
             Sa = ms->stones[0];
             Sd = ms->stones[1];
             E = ms->empty;
@@ -52,13 +52,14 @@ struct analysed_position : position_view<M> {
             MRING = ms->ring2;
             CAP = ms->captured;
         } else {
-            if (!e.gamt_cur || !e.cur_strings || e.gamt_count < 0 || e.gamt_count >= width<M>::map_levels ||
-                e.cur_strings != e.string_map[e.gamt_count])
+            if (!e.stack.gamt_cur || !e.node.cur_strings || e.stack.gamt_count < 0 ||
+                e.stack.gamt_count >= width<M>::map_levels ||
+                e.node.cur_strings != e.stack.string_map[e.stack.gamt_count])
                 return no_position;
-            this->map = e.cur_strings;
-            Sa = e.gamt_cur->stones[0];
-            Sd = e.gamt_cur->stones[1];
-            E = e.vald.empty;
+            this->map = e.node.cur_strings;
+            Sa = e.stack.gamt_cur->stones[0];
+            Sd = e.stack.gamt_cur->stones[1];
+            E = e.node.vald.empty;
         }
         STONES = Sa | Sd;
         this->stones = STONES;
@@ -70,12 +71,12 @@ struct analysed_position : position_view<M> {
                 return r != nullptr;
             };
             if (cand) {
-                for (int p : points(e.cand_eval[w].side_reps[s]))
+                for (int p : points(e.node.cand_eval[w].side_reps[s]))
                     if (!add(p)) return no_string;
             } else {
-                const int n = std::clamp(e.vald.side_count[s], 0, W);
+                const int n = std::clamp(e.node.vald.side_count[s], 0, W);
                 for (int i = 0; i < n; ++i)
-                    if (!add(e.side_lists[s][i])) return no_string;
+                    if (!add(e.node.side_lists[s][i])) return no_string;
             }
         }
         return none;
@@ -117,9 +118,9 @@ void trial_store(tsuobj<M>& e, int a, const trial_sets<M>& sets);
 template <class M>
 const b_gamt<M>* trial_string(const tsuobj<M>& e, int a, int p) {
     constexpr int W = width<M>::W;
-    if (a < 0 || a >= W - 1 || p < 0 || p >= W || !((e.vald.tried >> a) & 1)) return nullptr;
-    const b_gamt<M>& top = e.trial_gamt[a][a];
-    return string_on<M>(e.trial_map[a], top.stones[0] | top.stones[1], p);
+    if (a < 0 || a >= W - 1 || p < 0 || p >= W || !((e.node.vald.tried >> a) & 1)) return nullptr;
+    const b_gamt<M>& top = e.node.trial_gamt[a][a];
+    return string_on<M>(e.node.trial_map[a], top.stones[0] | top.stones[1], p);
 }
 
 }  // namespace tsucore

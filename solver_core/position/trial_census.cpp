@@ -14,7 +14,7 @@ namespace {
 template <class M>
 bool never_short(const tsuobj<M>& e, M string, int side) {
     if (has(string, marked_index_of<M>(side))) return true;
-    if constexpr (width<M>::is64) return (string & e.safe_pts[side]) != 0;
+    if constexpr (width<M>::is64) return (string & e.geo.safe_pts[side]) != 0;
     return false;
 }
 
@@ -25,24 +25,24 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
     using T = width<M>;
     constexpr int W = T::W;
     sets = trial_sets<M>{};
-    if (a < 0 || a >= W - 1 || !has(e.region_mask, a)) return false;
-    const int k = e.gamt_count;
-    if (k < 1 || k >= T::map_levels || !e.gamt_cur || e.gamt_cur->point != a) prnerr(e, kTrialNoMove);
-    if (e.cur_strings != e.string_map[k - 1]) prnerr(e, kTrialStaleNode);
+    if (a < 0 || a >= W - 1 || !has(e.geo.region_mask, a)) return false;
+    const int k = e.stack.gamt_count;
+    if (k < 1 || k >= T::map_levels || !e.stack.gamt_cur || e.stack.gamt_cur->point != a) prnerr(e, kTrialNoMove);
+    if (e.node.cur_strings != e.stack.string_map[k - 1]) prnerr(e, kTrialStaleNode);
 
-    const b_gamt<M>& top = *e.gamt_cur;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     const int mover = top.side;
     if (mover != 0 && mover != 1) prnerr(e, kTrialNoMove);
     const int opp = 1 - mover;
     const M S = top.string;
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
 
     sets.reps[mover] = bit<M>(a) | (v.side_reps[mover] & ~S);
     sets.reps[opp] = v.side_reps[opp] & ~top.captured;
 
-    b_gamt<M>* const* const row = e.string_map[k];
-    b_gamt<M>* const copies = e.trial_gamt[a];
-    b_gamt<M>** const map = e.trial_map[a];
+    b_gamt<M>* const* const row = e.stack.string_map[k];
+    b_gamt<M>* const copies = e.node.trial_gamt[a];
+    b_gamt<M>** const map = e.node.trial_map[a];
     M seen = 0, shared = 0, single = 0;
     const M trial_stones = top.stones[0] | top.stones[1];
     for (M rest = sets.reps[0] | sets.reps[1]; rest;) {
@@ -66,7 +66,7 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
         } else {
             bool counted = false;
             if constexpr (T::is64) {
-                if (side == mover && (c.string & (e.class6_pts | e.class3_pts))) {
+                if (side == mover && (c.string & (e.geo.class6_pts | e.geo.class3_pts))) {
                     c.nlib = cnt(c.libs) + 1;
                     counted = true;
                 }
@@ -100,11 +100,11 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
 template <class M>
 void trial_store(tsuobj<M>& e, int a, const trial_sets<M>& sets) {
     if (a < 0 || a >= width<M>::W - 1) return;
-    const b_gamt<M>& top = e.trial_gamt[a][a];
+    const b_gamt<M>& top = e.node.trial_gamt[a][a];
     const int mover = top.side;
     setksts(e, a, top.empty, top.stones[0], top.stones[1], sets.atari, sets.ko_libs);
-    candval_t<M>& r = e.cand_eval[a];
-    r.touch = (e.vald.touch[mover] & ~top.string & ~top.adjacent) | (sets.other_adj & top.adjacent);
+    candval_t<M>& r = e.node.cand_eval[a];
+    r.touch = (e.node.vald.touch[mover] & ~top.string & ~top.adjacent) | (sets.other_adj & top.adjacent);
     r.shared_libs = r.touch & top.empty;
     r.side_reps[0] = sets.reps[0];
     r.side_reps[1] = sets.reps[1];

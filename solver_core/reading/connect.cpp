@@ -33,10 +33,10 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
          std::type_identity_t<M> /*lib3*/, std::type_identity_t<M> eyes) {
     using T = width<M>;
     constexpr int W = T::W;
-    e.cnn_work = 0;
+    e.node.cnn_work = 0;
     if (s != 0 && s != 1) return 0;
     const M stones = own | opp;
-    const M E0 = e.region_mask & ~own & ~opp;
+    const M E0 = e.geo.region_mask & ~own & ~opp;
     const M strong = own & ~lib2;
     const M weak = own & lib2;
     M T3 = 0;
@@ -50,14 +50,14 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
 
     M acc = 0, G = 0, X = 0;
     M R1[W] = {}, R2[W] = {};
-    M& work = e.cnn_work;
+    M& work = e.node.cnn_work;
 
     for (M rest = shared; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
         if (p >= T::target_index) continue;  // shared liberties are region points
         const M bp = bit<M>(p);
-        const M N = e.adj_mask[p], D = e.ring2_mask[p];
+        const M N = e.geo.adj_mask[p], D = e.geo.ring2_mask[p];
         const M V = N & ~own;
         if (N & opp) X |= bp;
 
@@ -76,8 +76,8 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         if (N & own & atari) continue;
         // 2. Safe points of the side.
         if constexpr (T::is64) {
-            if (e.safe_pts[s] & bp) {
-                if ((e.edge_pts & bp) && (N & own & ~e.edge_pts)) {
+            if (e.geo.safe_pts[s] & bp) {
+                if ((e.geo.edge_pts & bp) && (N & own & ~e.geo.edge_pts)) {
                     work |= bp;
                     acc |= bp;
                 }
@@ -97,7 +97,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         if (!(stones & bq)) {
             // 5. One empty neighbour q: the tiger's mouth or bamboo-joint shapes.
             G |= bp;
-            const M A = q < W ? e.adj_mask[q] : M{0};
+            const M A = q < W ? e.geo.adj_mask[q] : M{0};
             const M B = A & own;
             const M Xq = A & E0 & ~bp;
             const M O = A & opp;
@@ -139,7 +139,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
                 mark();
                 continue;
             }
-            const M Dq = q < W ? e.ring2_mask[q] : M{0};
+            const M Dq = q < W ? e.geo.ring2_mask[q] : M{0};
             if (!(B & strong) && within(Dq, own)) continue;
             if ((N & strong) && !(O & ~atari) && !(B & atari)) {
                 mark();
@@ -182,7 +182,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             go = K1;
         } else {
             const int r = low(alt);
-            const M Nr = e.adj_mask[r];
+            const M Nr = e.geo.adj_mask[r];
             if (Nr & E0) {
                 go = K1;
             } else if (within(Nr, opp)) {
@@ -210,12 +210,12 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             }
         }
         // Tail for a one-stone S.
-        if (S.libs & ~e.edge_pts) {
+        if (S.libs & ~e.geo.edge_pts) {
             mark();
             continue;
         }
         const M rest_libs = S.libs & ~bp;
-        if (rest_libs && (e.adj_mask[low(rest_libs)] & E0)) mark();
+        if (rest_libs && (e.geo.adj_mask[low(rest_libs)] & E0)) mark();
     }
 
     // Second pass: an accepted point is a connection point unless its
@@ -231,10 +231,10 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         }
         const M K = R2[p] & ~acc;
         if (!(K & claimed)) result |= bp;
-        if (one(K) && (K & e.adj_mask[p])) {
+        if (one(K) && (K & e.geo.adj_mask[p])) {
             const int r = low(K);
             const M outside = s == 1 ? ~(acc | own) : ~(acc | own | Mlib);
-            if (e.adj_mask[r] & outside) claimed |= K;
+            if (e.geo.adj_mask[r] & outside) claimed |= K;
         } else {
             claimed |= K;
         }
@@ -254,7 +254,7 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
-    M& joined = e.vald.tgroup_reps;
+    M& joined = e.node.vald.tgroup_reps;
     joined = bit<M>(t);
     if (!reps || !map) return 0;
 

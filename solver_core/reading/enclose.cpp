@@ -59,43 +59,44 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     ecb_pos<M> P{};
     const bool trial = a >= 0 && a < t;
     if (trial) {
-        P.map = e.trial_map[a];
+        P.map = e.node.trial_map[a];
         const b_gamt<M>* top = P.map[a];
         if (!top || !has(top->string, a)) prnerr(e, kEcbNoTrialMove);
         P.stones[0] = top->stones[0];
         P.stones[1] = top->stones[1];
         P.empty = top->empty;
-        P.C = &e.cand_eval[a];
+        P.C = &e.node.cand_eval[a];
         P.sreps[0] = P.C->side_reps[0];
         P.sreps[1] = P.C->side_reps[1];
         for (int k = 0; k < 2; ++k) P.nlist[k] = bptstk(P.sreps[k], P.list[k]);
         P.shl = P.C->shared_libs;
     } else {
         P.current = true;
-        P.map = e.cur_strings;
-        if (!P.map || !e.gamt_cur) return;
-        P.stones[0] = e.gamt_cur->stones[0];
-        P.stones[1] = e.gamt_cur->stones[1];
-        P.empty = e.vald.empty;
-        P.C = &e.cand_eval[marked_index_of<M>(s)];
+        P.map = e.node.cur_strings;
+        if (!P.map || !e.stack.gamt_cur) return;
+        P.stones[0] = e.stack.gamt_cur->stones[0];
+        P.stones[1] = e.stack.gamt_cur->stones[1];
+        P.empty = e.node.vald.empty;
+        P.C = &e.node.cand_eval[marked_index_of<M>(s)];
         for (int k = 0; k < 2; ++k) {
-            P.sreps[k] = e.vald.side_reps[k];
+            P.sreps[k] = e.node.vald.side_reps[k];
             P.nlist[k] = 0;
-            for (int j = 0; j < e.vald.side_count[k] && j < W; ++j) P.list[k][P.nlist[k]++] = e.side_lists[k][j];
+            for (int j = 0; j < e.node.vald.side_count[k] && j < W; ++j)
+                P.list[k][P.nlist[k]++] = e.node.side_lists[k][j];
         }
-        P.shl = e.vald.shared_libs[s];
+        P.shl = e.node.vald.shared_libs[s];
     }
     candval_t<M>& C = *P.C;
-    M CNN = trial ? C.cnn : e.vald.cnn[s];
+    M CNN = trial ? C.cnn : e.node.vald.cnn[s];
     const M own = P.stones[s], other = P.stones[1 - s];
     const M empty = P.empty;
-    const M region = e.region_mask;
+    const M region = e.geo.region_mask;
     const b_gamt<M>& Tg = string_at(P, t);
     const int* olist = P.list[s];
     const int nown = P.nlist[s];
     auto str = [&](int i) -> const b_gamt<M>& { return string_at(P, i); };
 
-    ecb_group_t<M>& G = e.ecb_group;
+    ecb_group_t<M>& G = e.node.ecb_group;
     auto join = [&](const b_gamt<M>& X) {
         G.string |= X.string;
         G.adjacent |= X.adjacent;
@@ -110,7 +111,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
 
     // 2. Seed: the marked pseudo-string.
     int marked = T::kind4_index;
-    if constexpr (T::is64) marked = e.marked_index[s] ? e.marked_index[s] : marked_index_of<M>(s);
+    if constexpr (T::is64) marked = e.stack.marked_index[s] ? e.stack.marked_index[s] : marked_index_of<M>(s);
     const b_gamt<M>& mk = str(marked);
     G.string = mk.string;
     G.libs = 0;
@@ -142,11 +143,11 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                     const int q = high(qs);
                     qs &= ~bit<M>(q);
                     if (q >= W) break;
-                    for (M rs = X.libs & e.adj_mask[q] & G.adjacent; rs && !link;) {
+                    for (M rs = X.libs & e.geo.adj_mask[q] & G.adjacent; rs && !link;) {
                         const int r = high(rs);
                         rs &= ~bit<M>(r);
-                        link = within(e.adj_mask[q] & e.ring2_mask[r], own) &&
-                               within(e.adj_mask[r] & e.ring2_mask[q], own);
+                        link = within(e.geo.adj_mask[q] & e.geo.ring2_mask[r], own) &&
+                               within(e.geo.adj_mask[r] & e.geo.ring2_mask[q], own);
                     }
                 }
                 if (link) {
@@ -160,7 +161,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 5. Parts of the area outside own stones; pockets of the group.
     M O_string = 0, O_adj = 0;
     if constexpr (T::is64) {
-        const b_gamt<M>& O = str(e.marked_index[1 - s] ? e.marked_index[1 - s] : marked_index_of<M>(1 - s));
+        const b_gamt<M>& O = str(e.stack.marked_index[1 - s] ? e.stack.marked_index[1 - s] : marked_index_of<M>(1 - s));
         O_string = O.string;
         O_adj = O.adjacent;
     }
@@ -186,10 +187,10 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     int npk = 0;
     const bool att_current = P.current && s == 0;
     // Seki is no life for the defender when `sekiiki` is off: its pockets must be eyes.
-    const bool seki_no_life = s == 1 && e.tsume_pa.sekiiki == 0;
+    const bool seki_no_life = s == 1 && e.problem.tsume_pa.sekiiki == 0;
     for (M rest = A; rest;) {
         getpab(e, A, bit<M>(low(rest)));
-        const M F = e.flood_set, adjF = e.flood_adj, ring2F = e.flood_ring2;
+        const M F = e.node.flood_set, adjF = e.node.flood_adj, ring2F = e.node.flood_ring2;
         rest &= ~F;
         if constexpr (T::is64)
             if (adjF & (G.string | O_string)) continue;
@@ -210,16 +211,18 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             int ic = 0;
             if (n >= 5)
                 for (int p : points(F & ~other))
-                    if (within(e.adj_mask[p], F)) ++ic;
+                    if (within(e.geo.adj_mask[p], F)) ++ic;
             int pair = 0;
             if (adjF && within(adjF, S1.string)) {
                 if (ic == 0 && (S1.libs & F)) pair = 2;
-                if (att_current && e.defender_to_move == 0 && !(F & e.corner_pts) && !(F & e.vald.shared_libs[1])) {
+                if (att_current && e.line.defender_to_move == 0 && !(F & e.geo.corner_pts) &&
+                    !(F & e.node.vald.shared_libs[1])) {
                     if (n <= 2) {
-                        e.cur_ply.excluded |= F;
+                        e.line.cur_ply.excluded |= F;
                     } else if (n == 3 && (F & other)) {
                         const b_gamt<M>& X = str(low(F & other));
-                        if ((X.nstone == 1 && within(F, X.libs | X.string)) || X.nstone == 2) e.cur_ply.excluded |= F;
+                        if ((X.nstone == 1 && within(F, X.libs | X.string)) || X.nstone == 2)
+                            e.line.cur_ply.excluded |= F;
                     }
                 }
             } else if (ic == 0 && (adjF & ~S1.string)) {
@@ -231,7 +234,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 const M D = ring2F, K = D & (own | CNN);
                 if (K == D) {
                     is_pocket = true;
-                } else if (F & e.edge_pts) {
+                } else if (F & e.geo.edge_pts) {
                     dropped = true;
                 } else {
                     is_pocket = cnt(K) > 2 || (cnt(K) == 2 && !(D & ~K & other));
@@ -242,8 +245,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         }
         if (dropped) continue;
         bool record;
-        if constexpr (T::is64) record = is_pocket || n > 1 || (F & ~e.edge_pts);
-        else record = !(adjF & (G.string | G.adjacent)) && (is_pocket || n >= 2 || (F & ~e.edge_pts));
+        if constexpr (T::is64) record = is_pocket || n > 1 || (F & ~e.geo.edge_pts);
+        else record = !(adjF & (G.string | G.adjacent)) && (is_pocket || n >= 2 || (F & ~e.geo.edge_pts));
         if (record) {
             C.ecb_masks[0] |= lowbit(F);
             C.ecb_masks[1] |= F;
@@ -289,7 +292,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     };
 
     // 6. Pockets whose surrounding strings meet merge into the group when they reach the edge.
-    const M merge_edge = T::is64 ? (e.edge_pts | O_adj) : e.edge_pts;
+    const M merge_edge = T::is64 ? (e.geo.edge_pts | O_adj) : e.geo.edge_pts;
     for (int i = 0; i < npk; ++i)
         for (int j = i + 1; j < npk; ++j) {
             if (!(pk[i].str & pk[j].str) && !(pk[i].adj & pk[j].adj & CNN)) continue;
@@ -358,13 +361,13 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     if constexpr (!T::is64) {
         for (int k = 0; k < P.nlist[0]; ++k) {
             const b_gamt<M>& X = str(P.list[0][k]);
-            if (X.nstone < 6 || (X.string & G.string) || !(X.string & e.edge_pts)) continue;
+            if (X.nstone < 6 || (X.string & G.string) || !(X.string & e.geo.edge_pts)) continue;
             const M area = region & ~(X.string | G.adjacent | G.string);
             for (M rest = area; rest;) {
                 const int n = getpa(e, area, bit<M>(low(rest)));
-                const M F = e.flood_set;
+                const M F = e.node.flood_set;
                 rest &= ~F;
-                if (!within(e.flood_adj, X.string)) continue;
+                if (!within(e.node.flood_adj, X.string)) continue;
                 const int code = cmepfchk_at(e, P.stones, n, F);
                 if (code >= 0 && (code & 0xff) == 0x55) {
                     join(X);
@@ -377,7 +380,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 9. The wall and its liberties: strings next to the group's connection points.
     M wall = G.string, wdiag = G.ring2, weak = G.adjacent & empty, claimed = 0;
     auto wall_point = [&](int q) {
-        const M Y = own & e.adj_mask[q] & ~C.atari & ~wall;
+        const M Y = own & e.geo.adj_mask[q] & ~C.atari & ~wall;
         M L = 0, strings = 0, ring = 0;
         for (int p : points(Y)) {
             const b_gamt<M>& X = str(p);
@@ -390,7 +393,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         weak |= L;
         wall |= strings;
         wdiag |= ring;
-        claimed |= (L & P.shl) | (e.adj_mask[q] & empty);
+        claimed |= (L & P.shl) | (e.geo.adj_mask[q] & empty);
     };
     {
         const M pts = G.adjacent & CNN;
@@ -409,7 +412,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 10. Firm strings: the wall's strings with five or more liberties.
     M firm = G.string, firmN = G.adjacent;
     M SA = G.adjacent;
-    if constexpr (T::is64) SA |= e.safe_pts[s];
+    if constexpr (T::is64) SA |= e.geo.safe_pts[s];
     for (int k = nown - 1; k >= 0; --k) {
         const b_gamt<M>& X = str(olist[k]);
         if (X.nlib < 2) continue;
@@ -429,12 +432,12 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 11. Areas the wall cuts off from the target side.
     {
         const M R = region & ~wall;
-        getpab(e, R, (e.vald.tgroup | e.vald.tgroup_adj | e.goal_mask) & R);
-        const M F0 = e.flood_set;
+        getpab(e, R, (e.node.vald.tgroup | e.node.vald.tgroup_adj | e.problem.goal_mask) & R);
+        const M F0 = e.node.flood_set;
         const M cut_off = R & ~F0;
         for (M rest = cut_off; rest;) {
             getpab(e, cut_off, bit<M>(low(rest)));
-            const M Pa = e.flood_set, adjP = e.flood_adj;
+            const M Pa = e.node.flood_set, adjP = e.node.flood_adj;
             rest &= ~Pa;
             M done = 0;
             for (int p : points((Pa | adjP) & own & ~G.string)) {
@@ -454,7 +457,7 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                     } else {
                         if (!(g & CNN) || g == r) continue;
                         const M u = r & ~g;
-                        joins = cnt(u) >= 2 || (one(u) && (e.adj_mask[low(u)] & empty & ~g));
+                        joins = cnt(u) >= 2 || (one(u) && (e.geo.adj_mask[low(u)] & empty & ~g));
                     }
                 }
                 if (joins) {
@@ -472,22 +475,22 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     const M GL = G.libs;
     const M DG = G.ring2 & ~(other | G.adjacent) & region;
     M outer = wall, cuts = 0;
-    for (M m = e.edge_pts & ~(wall | other | DG); m;) {
+    for (M m = e.geo.edge_pts & ~(wall | other | DG); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
         if (has(weak | claimed, q)) continue;
-        M h = e.ring2_mask[q] & G.adjacent & empty;
+        M h = e.geo.ring2_mask[q] & G.adjacent & empty;
         if (!h) continue;
         int e1 = W;
         bool found = false;
         for (int d = 0; d < 4 && !found; ++d) {
-            e1 = e.rnbr[q][d];
-            if (!has(empty & e.edge_pts, e1)) continue;  // W and pseudo indexes are never here
-            const int e2 = e.rnbr[e1][d];
+            e1 = e.geo.rnbr[q][d];
+            if (!has(empty & e.geo.edge_pts, e1)) continue;  // W and pseudo indexes are never here
+            const int e2 = e.geo.rnbr[e1][d];
             if (!has(GL, e2)) continue;  // off the region means no closing point
-            if (e.adj_mask[e2] & e.line2_pts & ~G.string) continue;
-            if (!within(e.adj_mask[e2], G.string | bit<M>(e1) | GL)) continue;
-            if (!((bit<M>(e.rnbr2[q][(d + 3) & 3]) | bit<M>(e.rnbr2[q][d])) & GL)) continue;
+            if (e.geo.adj_mask[e2] & e.geo.line2_pts & ~G.string) continue;
+            if (!within(e.geo.adj_mask[e2], G.string | bit<M>(e1) | GL)) continue;
+            if (!((bit<M>(e.geo.rnbr2[q][(d + 3) & 3]) | bit<M>(e.geo.rnbr2[q][d])) & GL)) continue;
             found = true;
         }
         if (!found) continue;
@@ -516,28 +519,28 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     }
 
     // 13. Link points: points tied to the group through its liberties.
-    M corner_links = DG & e.edge_pts, link_pts = 0;
+    M corner_links = DG & e.geo.edge_pts, link_pts = 0;
     M link_skip = 0;
-    if constexpr (T::is64) link_skip = s == 0 ? e.class1_pts : e.class4_pts;
+    if constexpr (T::is64) link_skip = s == 0 ? e.geo.class1_pts : e.geo.class4_pts;
     for (M m = region & ~(cuts | other | outer); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
         const M bq = bit<M>(q);
         if ((weak | corner_links) & bq) continue;
         if ((own & bq) && str(q).nstone >= 2) continue;
-        if (e.adj_mask[q] & link_skip) continue;
-        const int nA = cnt(e.adj_mask[q] & GL);
-        const int nD = cnt(e.ring2_mask[q] & G.string);
-        const int nB = cnt(e.ring2_mask[q] & GL & ~G.string);
-        const bool line1 = e.edge_pts & bq;
+        if (e.geo.adj_mask[q] & link_skip) continue;
+        const int nA = cnt(e.geo.adj_mask[q] & GL);
+        const int nD = cnt(e.geo.ring2_mask[q] & G.string);
+        const int nB = cnt(e.geo.ring2_mask[q] & GL & ~G.string);
+        const bool line1 = e.geo.edge_pts & bq;
         if (nD >= 2) {
             corner_links |= bq;
             continue;
         }
         M Pq;
-        if ((empty & bq) && nA >= 2) Pq = e.adj_mask[q] & GL;
-        else if (line1 && nB >= 2) Pq = e.ring2_mask[q] & GL;
-        else if (nA >= 1 && nB >= 1 && (nD >= 1 || line1)) Pq = (e.adj_mask[q] | e.ring2_mask[q]) & GL;
+        if ((empty & bq) && nA >= 2) Pq = e.geo.adj_mask[q] & GL;
+        else if (line1 && nB >= 2) Pq = e.geo.ring2_mask[q] & GL;
+        else if (nA >= 1 && nB >= 1 && (nD >= 1 || line1)) Pq = (e.geo.adj_mask[q] | e.geo.ring2_mask[q]) & GL;
         else continue;
         if (!Pq || (Pq & claimed)) continue;
         if (own & bq) {
@@ -551,11 +554,11 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 14. Links: diagonal points joining pieces of the wall.
     const M free_pts = region & ~(link_pts | corner_links | cuts | other | outer | weak);
     const M D2 = wdiag & free_pts & ~bit<M>(T::kind4_index);
-    M links = (D2 & e.edge_pts) | corner_links;
+    M links = (D2 & e.geo.edge_pts) | corner_links;
     for (M m = D2 & ~links; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
-        if (cnt(e.ring2_mask[q] & outer) >= 2) links |= bit<M>(q);
+        if (cnt(e.geo.ring2_mask[q] & outer) >= 2) links |= bit<M>(q);
     }
 
     // 15. Own stones on links.
@@ -579,12 +582,12 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     {
         const M area = region & ~wall;
         const int n = getpa(e, area, Tg.adjacent & area);
-        for (int k = 0; k < n; ++k) rank[e.flood_points[k]] = k;
+        for (int k = 0; k < n; ++k) rank[e.node.flood_points[k]] = k;
     }
     auto in_firm = [&](int i) { return has(firm, i); };
     M gaps = 0, gap_corners = 0;
-    M cand = ((e.edge_pts & C.atari) | empty) & firmN;
-    if constexpr (T::is64) cand &= ~(e.line2_pts & (s == 0 ? e.class3_pts : e.class6_pts));
+    M cand = ((e.geo.edge_pts & C.atari) | empty) & firmN;
+    if constexpr (T::is64) cand &= ~(e.geo.line2_pts & (s == 0 ? e.geo.class3_pts : e.geo.class6_pts));
     for (M m = cand; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
@@ -594,24 +597,24 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             return (in_firm(x) && in_firm(y)) || (x >= W && in_firm(y)) || (y >= W && in_firm(x));
         };
         int dir;
-        if (closed_pair(e.rnbr[q][0], e.rnbr[q][2])) dir = 0;
-        else if (closed_pair(e.rnbr[q][1], e.rnbr[q][3])) dir = 1;
+        if (closed_pair(e.geo.rnbr[q][0], e.geo.rnbr[q][2])) dir = 0;
+        else if (closed_pair(e.geo.rnbr[q][1], e.geo.rnbr[q][3])) dir = 1;
         else continue;
         if (empty & bq) gaps |= bq;
-        if (in_firm(e.rnbr[q][dir + 1]) || in_firm(e.rnbr[q][(dir + 3) & 3])) {
+        if (in_firm(e.geo.rnbr[q][dir + 1]) || in_firm(e.geo.rnbr[q][(dir + 3) & 3])) {
             gap_corners |= bq;
             continue;
         }
-        const M ep = e.adj_mask[q] & empty;
-        const M st = own & e.adj_mask[q] & links & ~C.atari & ~wall;
+        const M ep = e.geo.adj_mask[q] & empty;
+        const M st = own & e.geo.adj_mask[q] & links & ~C.atari & ~wall;
         if (!ep || !st || (CNN & bq)) continue;
         const int p1 = low(st), p2 = low(ep);
         const b_gamt<M>& X = str(p1);
         if (X.libs & claimed) continue;
-        if (within(e.adj_mask[p2], bq | other)) continue;
+        if (within(e.geo.adj_mask[p2], bq | other)) continue;
         if (rank[p1] < 0 || rank[p2] < 0 || rank[p1] >= rank[p2]) continue;
         C.cnn |= bq;
-        if (att_current) e.vald.cnn[0] |= bq;
+        if (att_current) e.node.vald.cnn[0] |= bq;
         CNN |= bq;
         wall |= X.string;
         outer |= X.string;
@@ -621,34 +624,34 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
 
     // 17. Gaps closed from the target side: walk along the edge from the gap.
     if constexpr (!T::is64) {
-        e.ecb_settled = 0;
-        e.ecb_settled2 = 0;
+        e.node.ecb_settled = 0;
+        e.node.ecb_settled2 = 0;
     }
     const M open2 = region & ~(wall | gaps);
-    getpab(e, open2, (e.goal_mask | Tg.adjacent) & open2);
-    const M F2 = e.flood_set, adjF2 = e.flood_adj;
+    getpab(e, open2, (e.problem.goal_mask | Tg.adjacent) & open2);
+    const M F2 = e.node.flood_set, adjF2 = e.node.flood_adj;
     const M TZ2 = Tg.string | F2;
     M closed17 = 0;
     for (M m = gaps & adjF2; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
-        const M around = e.adj_mask[q] | e.ring2_mask[q];
+        const M around = e.geo.adj_mask[q] | e.geo.ring2_mask[q];
         if (around & other & TZ2) continue;
-        if (!(e.ring2_mask[q] & empty & TZ2)) continue;
-        if (!has(e.edge_pts, q)) continue;
+        if (!(e.geo.ring2_mask[q] & empty & TZ2)) continue;
+        if (!has(e.geo.edge_pts, q)) continue;
         int d = 0;
-        while (d < 4 && !has(TZ2, e.rnbr[q][d])) ++d;
+        while (d < 4 && !has(TZ2, e.geo.rnbr[q][d])) ++d;
         if (d == 4) continue;
-        int mm = e.rnbr[q][d];
+        int mm = e.geo.rnbr[q][d];
         int n;
-        if (has(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
-        else if (has(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
+        if (has(TZ2, e.geo.rnbr2[q][d])) n = e.geo.rnbr2[q][d];
+        else if (has(TZ2, e.geo.rnbr2[q][(d + 3) & 3])) n = e.geo.rnbr2[q][(d + 3) & 3];
         else continue;
         bool closed = false;
         for (int steps = 0; steps < W; ++steps) {
             if (n >= W - 1) break;
             if (has(other, n) || mm == t) break;
-            const int m2 = e.rnbr[mm][d];
+            const int m2 = e.geo.rnbr[mm][d];
             if (m2 >= W - 1 || (T::is64 && has(G.string, m2))) {
                 closed = true;
                 break;
@@ -659,31 +662,31 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                 closed = true;
                 break;
             }
-            n = e.rnbr[n][d];
+            n = e.geo.rnbr[n][d];
             mm = m2;
         }
         if (closed) closed17 |= bit<M>(q);
     }
-    if constexpr (!T::is64) e.ecb_settled = closed17;
+    if constexpr (!T::is64) e.node.ecb_settled = closed17;
 
     // 18. Gaps closed from outside.
     M closed18 = 0;
     M C3 = 0, C3x = 0;
     if constexpr (T::is64) {
-        C3 = s == 0 ? e.class3_pts : e.class6_pts;
-        C3x = s == 0 ? e.class6_pts : e.class3_pts;
+        C3 = s == 0 ? e.geo.class3_pts : e.geo.class6_pts;
+        C3x = s == 0 ? e.geo.class6_pts : e.geo.class3_pts;
     }
     for (M m = gaps & ~closed17 & (Tg.adjacent | adjF2); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
         const M bq = bit<M>(q);
-        const M N = e.adj_mask[q];
-        if ((N | e.ring2_mask[q]) & other & ~TZ2) continue;
+        const M N = e.geo.adj_mask[q];
+        if ((N | e.geo.ring2_mask[q]) & other & ~TZ2) continue;
         if (N & empty & adjF2) continue;
         bool closed = false, decided = false;
         if constexpr (T::is64) {
             if (C3 & bq) {
-                closed = (e.edge_pts & bq) || within(N, own);
+                closed = (e.geo.edge_pts & bq) || within(N, own);
                 decided = true;
             } else if (N & empty & C3) {
                 closed = decided = true;
@@ -694,20 +697,20 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         if (!decided && ((gap_corners & bq) || (N & gaps))) closed = decided = true;
         if (!decided) {
             decided = true;
-            if (!(e.ring2_mask[q] & empty & ~TZ2) || !(e.edge_pts & bq)) continue;
+            if (!(e.geo.ring2_mask[q] & empty & ~TZ2) || !(e.geo.edge_pts & bq)) continue;
             // The walk starts toward a region point outside the target side and the wall.
             int d = 0;
-            while (d < 4 && !has(region & ~TZ2 & ~wall, e.rnbr[q][d])) ++d;
+            while (d < 4 && !has(region & ~TZ2 & ~wall, e.geo.rnbr[q][d])) ++d;
             if (d == 4) continue;
-            int mm = e.rnbr[q][d];
+            int mm = e.geo.rnbr[q][d];
             int n;
-            if (!has(TZ2, e.rnbr2[q][d])) n = e.rnbr2[q][d];
-            else if (!has(TZ2, e.rnbr2[q][(d + 3) & 3])) n = e.rnbr2[q][(d + 3) & 3];
+            if (!has(TZ2, e.geo.rnbr2[q][d])) n = e.geo.rnbr2[q][d];
+            else if (!has(TZ2, e.geo.rnbr2[q][(d + 3) & 3])) n = e.geo.rnbr2[q][(d + 3) & 3];
             else continue;  // neither diagonal lies outside: no walk
             for (int steps = 0; steps < W; ++steps) {
                 if (n >= W - 1 || has(other, n)) break;
-                const int m2 = e.rnbr[mm][d];
-                if (m2 >= W - 1 || (T::is64 && has(C3 & e.edge_pts, m2))) {
+                const int m2 = e.geo.rnbr[mm][d];
+                if (m2 >= W - 1 || (T::is64 && has(C3 & e.geo.edge_pts, m2))) {
                     closed = true;
                     break;
                 }
@@ -717,14 +720,14 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
                     closed = true;
                     break;
                 }
-                n = e.rnbr[n][d];
+                n = e.geo.rnbr[n][d];
                 mm = m2;
             }
         }
         if (closed) {
             closed18 |= bq;
             if constexpr (!T::is64)
-                if (N & other & TZ2) e.ecb_settled2 |= bq;
+                if (N & other & TZ2) e.node.ecb_settled2 |= bq;
         }
     }
     const M closed_gaps = closed17 | closed18 | gap_corners;
@@ -732,8 +735,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 19. Final joins and the results.
     {
         const M area = region & ~(closed_gaps | wall);
-        getpab(e, area, (e.goal_mask | Tg.adjacent) & area);
-        const M F3 = e.flood_set, adjF3 = e.flood_adj;
+        getpab(e, area, (e.problem.goal_mask | Tg.adjacent) & area);
+        const M F3 = e.node.flood_set, adjF3 = e.node.flood_adj;
         for (int k = nown - 1; k >= 0; --k) {
             const b_gamt<M>& X = str(olist[k]);
             if (!(X.string & wall & ~G.string)) continue;

@@ -74,11 +74,11 @@ static_assert(sizeof kTardEntries / sizeof kTardEntries[0] == 255);
 // Orthogonal and diagonal neighbours of index i; none for an index outside the table.
 template <class M>
 M adj_of(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.adj_mask[i] : M{0};
+    return i >= 0 && i < width<M>::W ? e.geo.adj_mask[i] : M{0};
 }
 template <class M>
 M diag_of(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.ring2_mask[i] : M{0};
+    return i >= 0 && i < width<M>::W ? e.geo.ring2_mask[i] : M{0};
 }
 
 // The points of d0..d5 that a 6-bit selection names.
@@ -97,25 +97,25 @@ const std::array<std::int32_t, 1024> tardtbl = build_tardtbl();
 template <class M>
 requires width<M>::is64 int escchk(tsuobj<M>& e) {
     using T = width<M>;
-    vald_t<M>& v = e.vald;
-    const int count = e.esc_desc_count < T::esc_desc_max ? e.esc_desc_count : T::esc_desc_max;
-    if (count <= 0 || !e.gamt_cur || !e.cur_strings) return 0;
+    vald_t<M>& v = e.node.vald;
+    const int count = e.problem.esc_desc_count < T::esc_desc_max ? e.problem.esc_desc_count : T::esc_desc_max;
+    if (count <= 0 || !e.stack.gamt_cur || !e.node.cur_strings) return 0;
 
-    const b_gamt<M>& top = *e.gamt_cur;
-    const int sm = e.defender_to_move;  // side to move
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    const int sm = e.line.defender_to_move;  // side to move
     M E[2] = {0, 0};
 
     for (int n = 0; n < count; ++n) {
-        const std::int32_t* d = e.esc_desc[n];
+        const std::int32_t* d = e.problem.esc_desc[n];
         M b[6];
         for (int j = 0; j < 6; ++j) b[j] = bit<M>(d[j]);
         if (b[0] & (v.marked[0] | v.marked[1])) continue;
 
         // k owns the shape; P are the runner's stones, Q the owner's.
-        const int k = (b[0] & e.class1_pts) ? 0 : 1;
+        const int k = (b[0] & e.geo.class1_pts) ? 0 : 1;
         const M P = top.stones[1 - k];
         const M Q = top.stones[k];
-        const M C = k == 0 ? e.class3_pts : e.class6_pts;
+        const M C = k == 0 ? e.geo.class3_pts : e.geo.class6_pts;
 
         int code = 0;
         M SP = 0, N = 0;
@@ -158,7 +158,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         // Short-liberty strings near the shape.
         M AT = 0, L1 = 0, L2 = 0;
         for (int i = v.nstrings - 1; i >= 0; --i) {
-            const b_gamt<M>* s = node_string(e, e.string_list[i]);
+            const b_gamt<M>* s = node_string(e, e.node.string_list[i]);
             if (!s || s->nlib > 2) continue;
             const int side = (top.stones[0] & s->string) ? 0 : 1;
             if (side == k) {
@@ -171,15 +171,15 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
 
         // Open: d1 has an inland neighbour free of the runner's stones.
         bool open = false;
-        const M own_line = k == 0 ? e.class2_pts : e.class5_pts;
+        const M own_line = k == 0 ? e.geo.class2_pts : e.geo.class5_pts;
         if (d[1] >= 0 && d[1] < T::W) {
             for (int dir = 0; dir < 4 && !open; ++dir) {
-                const int x = e.rnbr[d[1]][dir];
-                if (!has(e.region_mask, x)) continue;
-                const int pt = e.region_points[x];
+                const int x = e.geo.rnbr[d[1]][dir];
+                if (!has(e.geo.region_mask, x)) continue;
+                const int pt = e.geo.region_points[x];
                 if (pt < 0 || pt >= e.bpoints || e.pid[pt] < 16) continue;
                 if (has(own_line, x) || has(P, x)) continue;
-                if ((e.adj_mask[x] | e.ring2_mask[x]) & P) continue;
+                if ((e.geo.adj_mask[x] | e.geo.ring2_mask[x]) & P) continue;
                 open = true;
             }
         }
@@ -215,7 +215,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
             if (s0 && s0->nlib >= 2) {
                 special = true;
                 R = b[1] | b[3];
-                if (adj_of(e, d[1]) & P & e.line2_pts) moves = b[1] | b[3];
+                if (adj_of(e, d[1]) & P & e.geo.line2_pts) moves = b[1] | b[3];
             }
             break;
         }
@@ -260,7 +260,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         if (special) {
             v.esc_moves |= moves;
         } else {
-            R = (((C & L2 & e.line2_pts) | L1) & ALL) | setB;
+            R = (((C & L2 & e.geo.line2_pts) | L1) & ALL) | setB;
         }
         E[k] |= ALL & ~R;
     }
@@ -270,9 +270,9 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
 
 template <class M>
 requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_identity_t<M> caps) {
-    if (!e.gamt_cur || e.gamt_count < 0 || e.gamt_count >= width<M>::map_levels) return 0;
-    b_gamt<M>* const* row = e.string_map[e.gamt_count];
-    const b_gamt<M>& top = *e.gamt_cur;
+    if (!e.stack.gamt_cur || e.stack.gamt_count < 0 || e.stack.gamt_count >= width<M>::map_levels) return 0;
+    b_gamt<M>* const* row = e.stack.string_map[e.stack.gamt_count];
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     const M stones = top.stones[0] | top.stones[1];
     const b_gamt<M>* S = string_on<M>(row, stones, g);
     if (!S || !has(S->string, g)) return 0;
@@ -283,7 +283,7 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
     const M opp = top.stones[1 - s];
 
     // A lone stone on its own side's point: taking it is no clean capture.
-    if (S->nstone == 1 && !(e.adj_mask[p] & opp) && cnt(e.adj_mask[p] & top.empty) < 2) return 0;
+    if (S->nstone == 1 && !(e.geo.adj_mask[p] & opp) && cnt(e.geo.adj_mask[p] & top.empty) < 2) return 0;
 
     // Extend at the liberty, or capture a neighbour in atari.
     M cand = libs;
@@ -292,7 +292,7 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
         if (X) cand |= top.empty & X->adjacent;
     }
 
-    const int base = e.gamt_count;
+    const int base = e.stack.gamt_count;
     while (cand) {
         const int q = high(cand);
         cand &= ~bit<M>(q);
@@ -306,7 +306,7 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
         try {
             lad = b_shichk(e, g, s, flag);
         } catch (...) {
-            while (e.gamt_count > base) b_gambwd(e);
+            while (e.stack.gamt_count > base) b_gambwd(e);
             throw;
         }
         b_gambwd(e);

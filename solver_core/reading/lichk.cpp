@@ -41,9 +41,9 @@ struct defender_trial {
 template <class M>
 void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
     using T = width<M>;
-    vald_t<M>& v = e.vald;
-    candval_t<M>& R = e.cand_eval[t.a];
-    const M region = e.region_mask;
+    vald_t<M>& v = e.node.vald;
+    candval_t<M>& R = e.node.cand_eval[t.a];
+    const M region = e.geo.region_mask;
     const M reach0 = marked_entry<M>(v.enc_reach, 0) & ~t.abit;
     const M marked0 = marked_entry<M>(v.marked, 0);
     // The safe stones of the trial position and their neighbours.
@@ -54,23 +54,23 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         safe = R.group;
         safe_adj = R.group_libs;
         A = region & ~(reach0 | marked0 | R.enc_gaps | R.enc_wall);
-        const M G = e.goal_mask & ~R.enc_wall;
+        const M G = e.problem.goal_mask & ~R.enc_wall;
         M B = region & v.tgroup_adj;
         if (G && (R.enc_wall & v.tgroup)) B = 0;
         getpab(e, A, A & (G | B));
         wall_zone = R.enc_wall;
-        Z = e.flood_set | ((((t.J & R.group) ? M{0} : t.Jadj) | e.flood_adj) & (reach0 | R.enc_gaps));
+        Z = e.node.flood_set | ((((t.J & R.group) ? M{0} : t.Jadj) | e.node.flood_adj) & (reach0 | R.enc_gaps));
     } else {
         safe = R.alive_def;
         safe_adj = R.alive_def_adj;
         // Edge gaps: first-line liberties of the blocks next to their stones off the edge.
         M g = 0, g2 = 0;
-        for (M m = R.alive_def_adj & e.edge_pts & t.empty; m;) {
+        for (M m = R.alive_def_adj & e.geo.edge_pts & t.empty; m;) {
             const int q = high(m);
             m &= ~bit<M>(q);
-            if (!(e.adj_mask[q] & R.alive_def & ~e.edge_pts)) continue;
+            if (!(e.geo.adj_mask[q] & R.alive_def & ~e.geo.edge_pts)) continue;
             g |= bit<M>(q);
-            if (e.adj_mask[q] & g) g2 |= bit<M>(q) | (e.adj_mask[q] & g);
+            if (e.geo.adj_mask[q] & g) g2 |= bit<M>(q) | (e.geo.adj_mask[q] & g);
         }
         t.g2 = g2;
         // Blocks joined through their connection points.
@@ -80,7 +80,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
             const int j = high(m);
             m &= ~bit<M>(j);
             M strings = 0, libs = 0;
-            for (int n : points(e.adj_mask[j] & t.stones1 & ~block & ~R.atari)) {
+            for (int n : points(e.geo.adj_mask[j] & t.stones1 & ~block & ~R.atari)) {
                 const b_gamt<M>& s = *t.string(n);
                 strings |= s.string;
                 libs |= s.libs;
@@ -100,29 +100,30 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
             }
         }
         A = region & ~(g | v.marked | R.alive_def | (v.enc_reach & ~t.abit));
-        const M G = e.goal_mask & ~R.alive_def;
+        const M G = e.problem.goal_mask & ~R.alive_def;
         M B = region & v.tgroup_adj;
         if (G && (R.alive_def & v.tgroup)) B = 0;
         getpab(e, A, A & (G | B));
         wall_zone = block;
-        Z = e.flood_set | ((e.flood_adj | t.Jlibs) & (g | (v.enc_reach & ~t.abit)));
+        Z = e.node.flood_set | ((e.node.flood_adj | t.Jlibs) & (g | (v.enc_reach & ~t.abit)));
     }
-    const M F3 = e.flood_set;
+    const M F3 = e.node.flood_set;
     // Shared liberties of the attacker next to its marked group, and of the
     // defender next to its safe stones, close the zone.
     for (M m = region & v.shared_libs[0] & ~Z; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M n = e.adj_mask[p];
+        const M n = e.geo.adj_mask[p];
         if ((n & marked0) && (n & v.stone[0] & ~marked0) &&
-            !(e.ring2_mask[p] & marked_entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
+            !(e.geo.ring2_mask[p] & marked_entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
             Z |= bit<M>(p);
     }
     for (M m = v.tmask & R.shared_libs & ~Z; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M n = e.adj_mask[p];
-        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.ring2_mask[p] & safe_adj & R.shared_libs & Z)) Z |= bit<M>(p);
+        const M n = e.geo.adj_mask[p];
+        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.geo.ring2_mask[p] & safe_adj & R.shared_libs & Z))
+            Z |= bit<M>(p);
     }
     if (!(wall_zone & t.J)) Z |= (region & v.tgroup) | (marked_entry<M>(v.enc_reach, 0) & v.tgroup_adj);
     M open = v.empty & v.tmask & ~t.abit & ~Z & ~v.tmask_fixed;
@@ -136,29 +137,32 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
 template <class M>
 int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    const candval_t<M>& R = e.cand_eval[t.a];
-    if (e.depth <= 0 || e.depth > T::ply_rows || e.gamt_count < 2 || e.move_seq[e.depth - 1] < 0) return 0;
-    const b_gamt<M>& prev = *(e.gamt_cur - 1);
+    const vald_t<M>& v = e.node.vald;
+    const candval_t<M>& R = e.node.cand_eval[t.a];
+    if (e.line.depth <= 0 || e.line.depth > T::ply_rows || e.stack.gamt_count < 2 ||
+        e.line.move_seq[e.line.depth - 1] < 0)
+        return 0;
+    const b_gamt<M>& prev = *(e.stack.gamt_cur - 1);
     const int P = prev.point;
     if (P < 0 || P >= T::pass_index) return 0;
     const M P_bit = bit<M>(P);
-    const M region = e.region_mask;
+    const M region = e.geo.region_mask;
     if constexpr (T::is64) {
-        if (!(R.enc_wall & ~v.enc_wall[1]) || (e.cand_eval[T::current].kos_att & t.abit) || (v.enc_reach[0] & t.abit))
+        if (!(R.enc_wall & ~v.enc_wall[1]) || (e.node.cand_eval[T::current].kos_att & t.abit) ||
+            (v.enc_reach[0] & t.abit))
             return 0;
         const M O = region & ~R.enc_wall & ~R.enc_reach;
         if ((R.group & ~v.marked[1]) && (O & P_bit)) {
             getpab(e, O, P_bit);
-            const M reached = e.flood_set & ~R.enc_wall;
-            if (!(reached & e.goal_mask) && ((t.J & R.group) || !(reached & t.Jadj))) return 4;
+            const M reached = e.node.flood_set & ~R.enc_wall;
+            if (!(reached & e.problem.goal_mask) && ((t.J & R.group) || !(reached & t.Jadj))) return 4;
         }
         if (prev.captured) return 0;
         const b_gamt<M>* s = node_string(e, P);
         if (!s) return 0;
         const M q = s->adjacent & t.empty;
         if ((s->string & R.atari) && !(s->adjacent & ~(R.enc_wall | t.empty)) && (s->ring2 & t.stones0 & R.atari) &&
-            q && (e.adj_mask[low(q)] & t.stones1))
+            q && (e.geo.adj_mask[low(q)] & t.stones1))
             return 4;
         return 0;
     } else {
@@ -167,7 +171,7 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
         const M O = region & ~(R.alive_def | v.enc_reach | t.g2 | v.marked);
         if (O & v.tmask_ext & ~R.tgt_zone & P_bit) {
             getpab(e, O, P_bit);
-            if (!(e.flood_set & (t.Jlibs | e.goal_mask) & ~R.alive_def)) return 4;
+            if (!(e.node.flood_set & (t.Jlibs | e.problem.goal_mask) & ~R.alive_def)) return 4;
         }
         return 0;
     }
@@ -182,18 +186,18 @@ int lichk(tsuobj<M>& e, int a) {
     defender_trial<M> t{};
     t.a = a;
     t.abit = bit<M>(a);
-    t.top = e.gamt_cur;
+    t.top = e.stack.gamt_cur;
     if (t.top->side != 1) prnerr(e, kTrialNoMove);
-    t.map = e.trial_map[a];
+    t.map = e.node.trial_map[a];
     t.stones0 = t.top->stones[0];
     t.stones1 = t.top->stones[1];
     t.empty = t.top->empty;
     if (!has(t.stones1, T::target_index)) prnerr(e, kTrialNoString);
     t.target = t.string(T::target_index);
-    vald_t<M>& v = e.vald;
-    candval_t<M>& R = e.cand_eval[a];
-    const M region = e.region_mask;
-    const bool sekiiki = e.tsume_pa.sekiiki != 0;
+    vald_t<M>& v = e.node.vald;
+    candval_t<M>& R = e.node.cand_eval[a];
+    const M region = e.geo.region_mask;
+    const bool sekiiki = e.problem.tsume_pa.sekiiki != 0;
 
     for (M m = R.side_reps[1]; m;) {
         const int f = high(m);
@@ -203,7 +207,7 @@ int lichk(tsuobj<M>& e, int a) {
     if constexpr (!T::is64) {
         for (int k = 0; k < t.count; ++k) {
             const b_gamt<M>& s = *t.string(t.list[k]);
-            if (!(s.string & e.goal_mask)) continue;
+            if (!(s.string & e.problem.goal_mask)) continue;
             R.goal_strings |= s.string;
             R.goal_adj |= s.adjacent;
         }
@@ -218,16 +222,16 @@ int lichk(tsuobj<M>& e, int a) {
             const int w = high(m);
             m &= ~bit<M>(w);
             if (!has(pairs, w)) continue;
-            if (w == a || has(R.cnn, w) || (e.adj_mask[w] & R.cnn)) {
+            if (w == a || has(R.cnn, w) || (e.geo.adj_mask[w] & R.cnn)) {
                 getpab(e, pairs, bit<M>(w));
-                pairs &= ~e.flood_set;
+                pairs &= ~e.node.flood_set;
             }
         }
         C |= pairs;
     }
 
     // Target group of the trial position.
-    gncon(e, a, C, t.count, t.list, e.trial_map[a]);
+    gncon(e, a, C, t.count, t.list, e.node.trial_map[a]);
     for (int k = 0; k < t.count; ++k) {
         const b_gamt<M>& s = *t.string(t.list[k]);
         if (!(s.string & v.tgroup_reps)) continue;
@@ -253,7 +257,7 @@ int lichk(tsuobj<M>& e, int a) {
         icbchk(e, a);
         safe = R.alive_def;
     }
-    if (!((t.J | e.goal_mask) & ~safe)) return 2;
+    if (!((t.J | e.problem.goal_mask) & ~safe)) return 2;
 
     const M jl = T::is64 ? t.Jadj : t.Jlibs;
     // Is there a safe wall at all? A kind-5 pseudo-string without stones (a
@@ -272,7 +276,7 @@ int lichk(tsuobj<M>& e, int a) {
         for (M m = marked_entry<M>(v.enc_links, 0); m;) {
             const int O = high(m);
             m &= ~bit<M>(O);
-            if (e.ring2_mask[O] & ~marked0 & t.stones0) continue;
+            if (e.geo.ring2_mask[O] & ~marked0 & t.stones0) continue;
             const b_gamt<M>* s = string_on<M>(t.map, t.stones0, O);
             if (s && s->nstone == 1) Mk |= s->string | s->libs;
             else Mk |= bit<M>(O);
@@ -291,7 +295,7 @@ int lichk(tsuobj<M>& e, int a) {
         bool first_examined = false;
         for (M rest = Q; rest;) {
             const int k = getpa(e, Q, lowbit(rest));
-            const M N = e.flood_set, Nadj = e.flood_adj;
+            const M N = e.node.flood_set, Nadj = e.node.flood_adj;
             rest &= ~N;
             if (++parts == 1) {
                 first = N;
@@ -316,15 +320,15 @@ int lichk(tsuobj<M>& e, int a) {
             // stones) is one eye; with seki counted as life, small areas too.
             const M Np = N & ~t.stones0 & ~jl;
             if (!Np) ++X;
-            else if (sekiiki && (k < 6 || (k < 8 && !(N & e.corner_pts)) || one(Np))) ++X;
+            else if (sekiiki && (k < 6 || (k < 8 && !(N & e.geo.corner_pts)) || one(Np))) ++X;
             if (sekiiki && !(N & t.stones1) && c < 0 && X < 2 && k >= 5) {
                 // A chain of points: two eyes when it lies along the group, or
                 // when it is long and has no corner end.
                 bool chain = true, end_point = false;
                 for (int i = 0; i < k && chain; ++i) {
-                    const M in = e.adj_mask[e.flood_points[i]] & N;
+                    const M in = e.geo.adj_mask[e.node.flood_points[i]] & N;
                     if (cnt(in) > 2) chain = false;
-                    if (in && !(in & ~e.corner_pts) && (in & e.corner_pts & t.empty)) end_point = true;
+                    if (in && !(in & ~e.geo.corner_pts) && (in & e.geo.corner_pts & t.empty)) end_point = true;
                 }
                 if (chain && (!(N & ~jl) || (k >= 6 && !end_point))) X = 2;
             }
@@ -359,7 +363,7 @@ int lichk(tsuobj<M>& e, int a) {
             M U = 0;
             for (int k = t.count - 1; k >= 0; --k) {
                 const b_gamt<M>& s = *t.string(t.list[k]);
-                if (!(s.string & e.goal_mask) || (s.string & (safe | t.J))) continue;
+                if (!(s.string & e.problem.goal_mask) || (s.string & (safe | t.J))) continue;
                 if (!(s.libs & (safe_libs | jl) & R.cnn)) U |= s.string;
             }
             if (!U) return 2;

@@ -39,7 +39,7 @@ template <class M>
 part<M> next_part(tsuobj<M>& e, M area) {
     const int first = low(area);
     const int n = getpa(e, area, bit<M>(first));
-    return {e.flood_set, e.flood_adj, e.flood_ring2, n, first};
+    return {e.node.flood_set, e.node.flood_adj, e.node.flood_ring2, n, first};
 }
 
 // True when the shape code of an eye area speaks for the group around it: the
@@ -51,7 +51,7 @@ part<M> next_part(tsuobj<M>& e, M area) {
 template <class M>
 bool own_shape(const tsuobj<M>& e, int cand, M area) {
     constexpr int W = width<M>::W;
-    const M def = cand >= 0 && cand <= W - 2 ? e.trial_gamt[cand][cand].stones[1] : e.gamt_cur->stones[1];
+    const M def = cand >= 0 && cand <= W - 2 ? e.node.trial_gamt[cand][cand].stones[1] : e.stack.gamt_cur->stones[1];
     return !(area & def);
 }
 
@@ -64,24 +64,24 @@ void icbchk(tsuobj<M>& e, int k) {
     constexpr int t = width<M>::target_index;
     if (k != W - 1 && (k < 0 || k >= width<M>::region_max)) return;
 
-    vald_t<M>& v = e.vald;
-    candval_t<M>& R = e.cand_eval[k];
+    vald_t<M>& v = e.node.vald;
+    candval_t<M>& R = e.node.cand_eval[k];
     b_gamt<M>* const* map;
     M stones;
     int list[W];
     int count;
     M C;
     if (k == W - 1) {
-        map = e.cur_strings;
-        stones = e.cur_stones;
+        map = e.node.cur_strings;
+        stones = e.node.cur_stones;
         count = v.side_count[1];
-        for (int i = 0; i < count; ++i) list[i] = e.side_lists[1][i];
+        for (int i = 0; i < count; ++i) list[i] = e.node.side_lists[1][i];
         C = v.cnn[1];
     } else {
         // Only a trial position stored at this node is read.
-        const b_gamt<M>& played = e.trial_gamt[k][k];
+        const b_gamt<M>& played = e.node.trial_gamt[k][k];
         if (!has(played.stones[1], k)) return;
-        map = e.trial_map[k];
+        map = e.node.trial_map[k];
         stones = played.stones[0] | played.stones[1];
         count = bptstk(R.side_reps[1], list);
         C = R.cnn;
@@ -90,7 +90,7 @@ void icbchk(tsuobj<M>& e, int k) {
     auto str = [&](int i) { return string_on<M>(map, stones, i); };
 
     R.alive_def = v.alive_blocks;
-    const bool sekiiki = e.tsume_pa.sekiiki != 0;
+    const bool sekiiki = e.problem.tsume_pa.sekiiki != 0;
     for (int i = 0; i < count; ++i) {
         const b_gamt<M>* S = str(list[i]);
         if (!S) continue;
@@ -99,7 +99,7 @@ void icbchk(tsuobj<M>& e, int k) {
             R.alive_def_adj |= S->adjacent;
             continue;
         }
-        if (S->nlib < 2 || (k != W - 1 && !(S->string & e.goal_mask))) continue;
+        if (S->nlib < 2 || (k != W - 1 && !(S->string & e.problem.goal_mask))) continue;
 
         // The block: S and the strings tied to it by two connection points.
         M B = S->string, BA = S->adjacent;
@@ -114,7 +114,7 @@ void icbchk(tsuobj<M>& e, int k) {
 
         // Two eyes of the block's own.
         int sum = 0;
-        for (M rest = e.region_mask & ~B; rest;) {
+        for (M rest = e.geo.region_mask & ~B; rest;) {
             const part<M> F = next_part(e, rest);
             rest &= ~F.f;
             if (!within<M>(F.adj, B)) continue;
@@ -152,16 +152,16 @@ int iki(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
-    vald_t<M>& v = e.vald;
-    if (!e.cur_strings || !e.gamt_cur) return 0;
-    const b_gamt<M>& top = *e.gamt_cur;
-    candval_t<M>& cur = e.cand_eval[W - 1];
-    const int dtm = e.defender_to_move & 1;
+    vald_t<M>& v = e.node.vald;
+    if (!e.node.cur_strings || !e.stack.gamt_cur) return 0;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    candval_t<M>& cur = e.node.cand_eval[W - 1];
+    const int dtm = e.line.defender_to_move & 1;
 
     // 1. Pairs of strings of each side: shared liberties and common neighbours.
     for (int s = 0; s < 2; ++s) {
         const int count = v.side_count[s];
-        const int* list = e.side_lists[s];
+        const int* list = e.node.side_lists[s];
         for (int i = 0; i < count; ++i) {
             const b_gamt<M>* A = node_string(e, list[i]);
             if (!A) continue;
@@ -180,7 +180,7 @@ int iki(tsuobj<M>& e) {
                             v.single_shared[s] |= shared;
                         } else {
                             const int p = low(shared);
-                            const M x = shared & e.adj_mask[p];
+                            const M x = shared & e.geo.adj_mask[p];
                             if (x) v.shared_pair[s] |= bit<M>(p) | x;
                         }
                     } else {
@@ -193,16 +193,16 @@ int iki(tsuobj<M>& e) {
     }
 
     // 2. The side to move's view.
-    e.cur_ply.shared_libs_tm = v.shared_libs[dtm];
+    e.line.cur_ply.shared_libs_tm = v.shared_libs[dtm];
     cur.touch = v.touch[dtm];
 
     // 3-4. Connection points of each side.
     for (int s = 0; s < 2; ++s) {
         const M eyes = s == 0 ? cur.eyes_att : cur.eyes_def;
-        v.cnn[s] = cnnchk(e, s, e.cur_strings, v.shared_libs[s], top.stones[s], top.stones[1 - s], v.atari, v.lib2,
+        v.cnn[s] = cnnchk(e, s, e.node.cur_strings, v.shared_libs[s], top.stones[s], top.stones[1 - s], v.atari, v.lib2,
                           v.lib3, eyes);
-        v.cnn_cand[s] = e.cnn_work;
-        if constexpr (T::is64) e.cur_ply.cnn[s] = v.cnn[s];
+        v.cnn_cand[s] = e.node.cnn_work;
+        if constexpr (T::is64) e.line.cur_ply.cnn[s] = v.cnn[s];
     }
 
     // 5. The defender's connection set: at 64 bits also the adjacent shared
@@ -214,18 +214,18 @@ int iki(tsuobj<M>& e) {
             const int q = high(m);
             m &= ~bit<M>(q);
             if (!has(P, q)) continue;
-            if (has(v.cnn[1], q) || (e.adj_mask[q] & v.cnn[1])) {
+            if (has(v.cnn[1], q) || (e.geo.adj_mask[q] & v.cnn[1])) {
                 getpab(e, P, bit<M>(q));
-                P &= ~e.flood_set;
+                P &= ~e.node.flood_set;
             }
         }
         C = P | v.cnn[1];
     }
 
     // 6-7. The target group.
-    gncon(e, W - 1, C, v.side_count[1], e.side_lists[1], e.cur_strings);
+    gncon(e, W - 1, C, v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
     for (int i = 0; i < v.side_count[1]; ++i) {
-        const int rep = e.side_lists[1][i];
+        const int rep = e.node.side_lists[1][i];
         const b_gamt<M>* s = node_string(e, rep);
         if (!s || !has(v.tgroup_reps, rep)) continue;
         v.tgroup |= s->string;
@@ -247,12 +247,12 @@ int iki(tsuobj<M>& e) {
             v.alive_ext = v.alive_blocks;
             M X = 0;
             for (int q : points(v.alive_libs & v.cnn[1]))
-                if (has(cur.eyes_def, q) || !(e.adj_mask[q] & v.lib2 & ~v.alive_blocks)) X |= bit<M>(q);
+                if (has(cur.eyes_def, q) || !(e.geo.adj_mask[q] & v.lib2 & ~v.alive_blocks)) X |= bit<M>(q);
             M used = 0;
             for (M m = X; m;) {
                 const int q = high(m);
                 m &= ~bit<M>(q);
-                const M S = e.adj_mask[q] & top.stones[1] & ~(v.atari | v.alive_ext);
+                const M S = e.geo.adj_mask[q] & top.stones[1] & ~(v.atari | v.alive_ext);
                 M L = 0;
                 const M strings = strings_on<M>(e, S, L, bit<M>(q));
                 if (L & used) continue;
@@ -260,7 +260,7 @@ int iki(tsuobj<M>& e) {
                 used |= L & v.shared_libs[1];
             }
             for (int i = v.side_count[1] - 1; i >= 0; --i) {
-                const b_gamt<M>* s = node_string(e, e.side_lists[1][i]);
+                const b_gamt<M>* s = node_string(e, e.node.side_lists[1][i]);
                 if (!s || s->nlib < 2 || (s->string & v.alive_ext)) continue;
                 const M L = v.alive_libs & s->libs;
                 if (cnt(L) >= 2 && !(L & used)) {
@@ -268,11 +268,11 @@ int iki(tsuobj<M>& e) {
                     used |= L;
                 }
             }
-            for (M m = e.edge_pts & v.alive_libs; m;) {
+            for (M m = e.geo.edge_pts & v.alive_libs; m;) {
                 const int q = high(m);
                 m &= ~bit<M>(q);
-                if (e.adj_mask[q] & v.alive_blocks & ~e.edge_pts) v.alive_edge |= bit<M>(q);
-                if (e.adj_mask[q] & v.alive_edge) v.alive_edge2 |= bit<M>(q) | (e.adj_mask[q] & v.alive_edge);
+                if (e.geo.adj_mask[q] & v.alive_blocks & ~e.geo.edge_pts) v.alive_edge |= bit<M>(q);
+                if (e.geo.adj_mask[q] & v.alive_edge) v.alive_edge2 |= bit<M>(q) | (e.geo.adj_mask[q] & v.alive_edge);
             }
         }
         v.alive |= v.alive_blocks;
@@ -287,9 +287,9 @@ int iki(tsuobj<M>& e) {
         for (int k = 0; k < 2; ++k) {
             const int rec = k == 0 ? T::kind4_index : T::kind5_index;
             ecbchk(e, k, rec);
-            const candval_t<M>& r = e.cand_eval[rec];
-            v.marked[k] = e.ecb_group.string;
-            v.marked_libs[k] = e.ecb_group.libs;
+            const candval_t<M>& r = e.node.cand_eval[rec];
+            v.marked[k] = e.node.ecb_group.string;
+            v.marked_libs[k] = e.node.ecb_group.libs;
             v.enc_wall[k] = r.enc_wall;
             v.enc_wall_ext[k] = r.enc_wall_ext;
             v.enc_weak[k] = r.enc_weak;
@@ -299,7 +299,7 @@ int iki(tsuobj<M>& e) {
             v.enc_cuts[k] = r.enc_cuts;
             v.enc_area[k] = r.enc_area;
             v.enc_reach[k] = r.enc_reach;
-            v.open_area[k] = e.region_mask & ~(top.stones[1 - k] | e.safe_pts[k] | v.enc_area[k]);
+            v.open_area[k] = e.geo.region_mask & ~(top.stones[1 - k] | e.geo.safe_pts[k] | v.enc_area[k]);
             v.saved_marked[0][k] = v.marked[k];
             v.saved_marked[1][k] = v.marked_libs[k];
             v.saved_enc[0][k] = v.enc_wall[k];
@@ -313,21 +313,21 @@ int iki(tsuobj<M>& e) {
         const M tadj = tr ? tr->adjacent : 0;
         const M tlibs = tr ? tr->libs : 0;
         for (int k = 0; k < 2; ++k) {
-            const M R = e.region_mask & ~(v.enc_reach[k] | v.enc_wall[k] | v.marked[1 - k]);
-            getpab(e, R, (e.goal_mask | tadj) & R);
-            const M F = e.flood_set;
-            const M keep = (e.region_mask & tstring) | F | ((tlibs | e.flood_adj) & v.enc_reach[k]);
+            const M R = e.geo.region_mask & ~(v.enc_reach[k] | v.enc_wall[k] | v.marked[1 - k]);
+            getpab(e, R, (e.problem.goal_mask | tadj) & R);
+            const M F = e.node.flood_set;
+            const M keep = (e.geo.region_mask & tstring) | F | ((tlibs | e.node.flood_adj) & v.enc_reach[k]);
             v.enc_weak[k] |= v.empty & ~keep;
             v.enc_area[k] |= v.enc_weak[k];
-            e.cand_eval[k == 0 ? T::kind4_index : T::kind5_index].enc_area = v.enc_area[k];
+            e.node.cand_eval[k == 0 ? T::kind4_index : T::kind5_index].enc_area = v.enc_area[k];
         }
 
         // 11. The defender's marked wall lives.
         v.alive |= v.enc_wall[1];
     } else {
         ecbchk(e, W - 1);
-        v.marked = e.ecb_group.string;
-        v.marked_libs = e.ecb_group.libs;
+        v.marked = e.node.ecb_group.string;
+        v.marked_libs = e.node.ecb_group.libs;
         v.enc_wall = cur.enc_wall;
         v.enc_wall_ext = cur.enc_wall_ext;
         v.enc_weak = cur.enc_weak;
@@ -337,7 +337,7 @@ int iki(tsuobj<M>& e) {
         v.enc_cuts = cur.enc_cuts;
         v.enc_area = cur.enc_area;
         v.enc_reach = cur.enc_reach;
-        v.open_area = e.region_mask & ~(top.stones[1] | v.enc_area);
+        v.open_area = e.geo.region_mask & ~(top.stones[1] | v.enc_area);
         v.saved_marked[0] = v.marked;
         v.saved_marked[1] = v.marked_libs;
         v.saved_enc[0] = v.enc_wall;
@@ -351,11 +351,11 @@ int iki_s(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
-    vald_t<M>& v = e.vald;
-    if (!e.cur_strings || !e.gamt_cur) return 0;
-    const b_gamt<M>& top = *e.gamt_cur;
-    const bool dtm = (e.defender_to_move & 1) != 0;
-    const bool sekiiki = e.tsume_pa.sekiiki != 0;
+    vald_t<M>& v = e.node.vald;
+    if (!e.node.cur_strings || !e.stack.gamt_cur) return 0;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    const bool dtm = (e.line.defender_to_move & 1) != 0;
+    const bool sekiiki = e.problem.tsume_pa.sekiiki != 0;
     const b_gamt<M>* tr = node_string(e, t);
     const M tstring = tr ? tr->string : bit<M>(t);
     const M tlibs = tr ? tr->libs : 0;
@@ -363,7 +363,7 @@ int iki_s(tsuobj<M>& e) {
 
     M enc0, enc_wall0, reach0, open0;
     if constexpr (T::is64) {
-        enc0 = v.enc_area[0] | v.enc_area[1] | e.safe_pts[0] | e.safe_pts[1];
+        enc0 = v.enc_area[0] | v.enc_area[1] | e.geo.safe_pts[0] | e.geo.safe_pts[1];
         enc_wall0 = v.enc_wall[0];
         reach0 = v.enc_reach[0];
         open0 = v.open_area[0];
@@ -384,7 +384,7 @@ int iki_s(tsuobj<M>& e) {
             counted = false;
         }
     }
-    const M R = e.region_mask & ~(v.tgroup | enc0);
+    const M R = e.geo.region_mask & ~(v.tgroup | enc0);
     if (counted && (!(v.tgroup & v.atari) && R)) {
         int eyes = 0;
         for (M rest = R; rest;) {
@@ -404,7 +404,7 @@ int iki_s(tsuobj<M>& e) {
                     val = eyes + 2;
                 }
             }
-            candval_t<M>& rec = e.cand_eval[F.low];
+            candval_t<M>& rec = e.node.cand_eval[F.low];
             rec.outer_verdict = code;
             rec.outer_span = F.f | F.adj | F.ring2;
             const M E = F.f & ~(v.stone[0] | v.tgroup_adj);
@@ -412,7 +412,7 @@ int iki_s(tsuobj<M>& e) {
                 ++val;
             } else if (sekiiki) {
                 if (F.n <= 5) ++val;
-                else if (!(F.f & e.corner_pts) && F.n < 8) ++val;
+                else if (!(F.f & e.geo.corner_pts) && F.n < 8) ++val;
                 else if (one(E)) ++val;
             }
             if (F.f & v.stone[1]) {
@@ -437,11 +437,11 @@ int iki_s(tsuobj<M>& e) {
     int result = 0;
     if (settle) {
         M U;
-        if constexpr (T::is64) U = (tbit | e.goal_mask) & ~(v.alive | v.enc_wall[1]);
-        else U = (v.tgroup | e.goal_mask) & ~(v.alive | v.alive_ext);
+        if constexpr (T::is64) U = (tbit | e.problem.goal_mask) & ~(v.alive | v.enc_wall[1]);
+        else U = (v.tgroup | e.problem.goal_mask) & ~(v.alive | v.alive_ext);
         if (!U) {
             result = dtm ? 2 : 1;
-            if (e.depth != 0) return result;
+            if (e.line.depth != 0) return result;
         }
     }
 
@@ -474,25 +474,25 @@ int iki_s(tsuobj<M>& e) {
                 }
             }
         }
-        candval_t<M>& rec = e.cand_eval[F.low];
+        candval_t<M>& rec = e.node.cand_eval[F.low];
         rec.inner_code = code;
         rec.inner_span = F.f | F.adj | F.ring2;
 
         if (F.n == 1 && (F.f & v.forbid_area)) {
-            e.cur_ply.excluded |= F.f;
+            e.line.cur_ply.excluded |= F.f;
         } else if (within<M>(F.f, v.small_areas) && within<M>(F.adj, top.stones[1]) && !(F.f & v.touch[1])) {
             // A small eye of the defender's own: filling it is hopeless.
             const M emp = F.f & v.empty;
             const int m = cnt(emp);
             if (m == 2) {
                 if (dtm) {
-                    if (!(F.f & e.corner_pts)) e.cur_ply.excluded |= F.f;
+                    if (!(F.f & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.f;
                 } else {
                     const M hi = bit<M>(high(emp));
-                    e.cur_ply.excluded |= (hi & e.corner_pts) ? hi : (emp & ~hi);
+                    e.line.cur_ply.excluded |= (hi & e.geo.corner_pts) ? hi : (emp & ~hi);
                 }
             } else if (m == 1) {
-                if (F.n <= 3 && dtm && !(F.f & e.corner_pts)) e.cur_ply.excluded |= F.f;
+                if (F.n <= 3 && dtm && !(F.f & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.f;
             }
         }
         units += u;
@@ -502,23 +502,23 @@ int iki_s(tsuobj<M>& e) {
     // 4. Dead: the part of the board on the target's side of the attacker's
     // wall gives no escape (only small connected eye space, or none).
     const int dead = dtm ? 1 : 2;
-    M R2 = e.region_mask & ~(enc_wall0 | reach0);
-    const M S0 = (v.tgroup | v.tgroup_adj | e.goal_mask) & R2;
+    M R2 = e.geo.region_mask & ~(enc_wall0 | reach0);
+    const M S0 = (v.tgroup | v.tgroup_adj | e.problem.goal_mask) & R2;
     M esc, L = 0, fail_on;
     if constexpr (T::is64) {
         if (!S0) return 0;
-        esc = open0 & ~(e.class2_pts | e.class5_pts);
-        L = (e.marked_adj[1] | v.enc_wall[1]) & ~enc_wall0;
+        esc = open0 & ~(e.geo.class2_pts | e.geo.class5_pts);
+        L = (e.geo.marked_adj[1] | v.enc_wall[1]) & ~enc_wall0;
         fail_on = 0;
     } else {
         esc = open0;
         fail_on = v.alive_ext;
     }
-    if (T::is64 || (e.goal_mask && S0)) {
+    if (T::is64 || (e.problem.goal_mask && S0)) {
         for (int guard = 0; guard <= W && (S0 & R2); ++guard) {
             const M seed = (v.tgroup_adj & R2) ? (v.tgroup | v.tgroup_adj) & R2 : lowbit(S0 & R2);
             getpab(e, R2, seed);
-            const M F = e.flood_set;
+            const M F = e.node.flood_set;
             bool fail;
             if constexpr (T::is64) {
                 const M ea1 = v.enc_area[1];
@@ -529,7 +529,7 @@ int iki_s(tsuobj<M>& e) {
                         fail = true;
                     } else {
                         getpab(e, F & (~gaps0 | ea1), F & ea1);
-                        fail = (e.flood_set & S0) != 0;
+                        fail = (e.node.flood_set & S0) != 0;
                     }
                 }
             } else {
@@ -540,7 +540,7 @@ int iki_s(tsuobj<M>& e) {
                 if (!X) return dead;
                 if (within<M>(X, v.small_areas)) {
                     getpab(e, X, lowbit(X));
-                    if (e.flood_set == X) return dead;
+                    if (e.node.flood_set == X) return dead;
                 }
             }
             R2 &= ~F;

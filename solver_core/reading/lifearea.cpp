@@ -60,13 +60,13 @@ void ikiarchk(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
-    vald_t<M>& v = e.vald;
-    const int dtm = e.defender_to_move;
+    vald_t<M>& v = e.node.vald;
+    const int dtm = e.line.defender_to_move;
 
-    e.lifearea_verdict = 0;
-    e.lifearea_pts = 0;
-    for (M& m : e.lifearea_masks) m = 0;
-    if (!e.cur_strings || !e.gamt_cur) return;
+    e.node.lifearea_verdict = 0;
+    e.node.lifearea_pts = 0;
+    for (M& m : e.node.lifearea_masks) m = 0;
+    if (!e.node.cur_strings || !e.stack.gamt_cur) return;
 
     // 1. Target and goal stones; the safe strings start with the defender's
     // marked wall (64-bit) or with nothing (32-bit, alive blocks kept aside).
@@ -75,14 +75,14 @@ void ikiarchk(tsuobj<M>& e) {
     M safe;
     M ab = 0;
     if constexpr (T::is64) {
-        goal = e.goal_now;
+        goal = e.line.goal_now;
         safe = v.enc_wall[1];
     } else {
-        goal = e.cand_eval[W - 1].goal_strings;
+        goal = e.node.cand_eval[W - 1].goal_strings;
         safe = 0;
         ab = v.alive_blocks;
     }
-    e.lifearea_pts = (tr ? tr->string : bit<M>(t)) | goal;
+    e.node.lifearea_pts = (tr ? tr->string : bit<M>(t)) | goal;
 
     // 2. Defender strings, highest representative first: two liberties make a
     // string safe, and so does atari when the capture is answered by an
@@ -107,7 +107,7 @@ void ikiarchk(tsuobj<M>& e) {
         if (nl != 1) continue;
         const int p = low(L);
         if (v.kos_def & L) {
-            if (has(e.lifearea_pts, rep)) {
+            if (has(e.node.lifearea_pts, rep)) {
                 ++nko;
                 ko_strings |= s->string;
                 ko_lib = L;
@@ -116,7 +116,7 @@ void ikiarchk(tsuobj<M>& e) {
         }
         // The capture is legal (it takes s); a full move stack leaves s unsafe.
         if (b_gamchk(e, p, 0) < 0) continue;
-        const bool lone = e.gamt_cur->nstone == 1;
+        const bool lone = e.stack.gamt_cur->nstone == 1;
         const bool recapture = !lone && b_atari(e, p) >= 0;
         b_gambwd(e);
         if (recapture) safe |= s->string;
@@ -124,19 +124,19 @@ void ikiarchk(tsuobj<M>& e) {
 
     // 3. Ko: the target or a goal string lives only by a ko the attacker may take.
     if (nko > 0 && dtm == 0) {
-        const b_gamt<M>* last = e.gamt_count > 0 ? e.gamt_cur : nullptr;
-        if (e.cur_ply.goal_side == 0 || (static_cast<std::uint32_t>(e.cur_ply.flags) & kFlagExact) || nko >= 2 ||
-            (last && (last->kou != 0 || last->point == T::pass_index))) {
-            e.lifearea_verdict = -1;
+        const b_gamt<M>* last = e.stack.gamt_count > 0 ? e.stack.gamt_cur : nullptr;
+        if (e.line.cur_ply.goal_side == 0 || (static_cast<std::uint32_t>(e.line.cur_ply.flags) & kFlagExact) ||
+            nko >= 2 || (last && (last->kou != 0 || last->point == T::pass_index))) {
+            e.node.lifearea_verdict = -1;
             return;
         }
-        e.cur_ply.flags |= kFlagKoLife;
-        e.cur_ply.excluded |= ko_lib;
+        e.line.cur_ply.flags |= kFlagKoLife;
+        e.line.cur_ply.excluded |= ko_lib;
         safe |= ko_strings;
     }
 
     // 4. Everything that must live has to be safe.
-    if (within<M>(e.lifearea_pts, safe)) {
+    if (within<M>(e.node.lifearea_pts, safe)) {
         // 5. Areas around the safe strings.
         M V, WL, KM;
         if constexpr (T::is64) {
@@ -163,11 +163,11 @@ void ikiarchk(tsuobj<M>& e) {
         area_entry<M> a[W];
         int n = 0;
         M outside = 0;
-        const M area = e.region_mask & ~(safe | marked0);
+        const M area = e.geo.region_mask & ~(safe | marked0);
         for (M rest = area; rest && n < W;) {
             getpab(e, rest, lowbit(rest));
-            const M F = e.flood_set;
-            const M adjF = e.flood_adj;
+            const M F = e.node.flood_set;
+            const M adjF = e.node.flood_adj;
             rest &= ~F;
             if (!(adjF & safe & ~V)) {
                 outside |= F;
@@ -204,7 +204,7 @@ void ikiarchk(tsuobj<M>& e) {
                     const M X = a[d].in | a[d].g | a[d].out;
                     const M Y = X & safe;
                     if (within<M>(Y, V | live)) continue;
-                    if ((X & e.lifearea_pts & ~V) || (X & live)) {
+                    if ((X & e.node.lifearea_pts & ~V) || (X & live)) {
                         live |= Y & ~V;
                         again = true;
                     }
@@ -221,17 +221,17 @@ void ikiarchk(tsuobj<M>& e) {
                 if (!((x.in | x.g | x.out) & live)) {
                     outside |= x.out | x.in;
                 } else if (x.c <= 1) {
-                    e.lifearea_masks[2] |= x.in | x.out;
+                    e.node.lifearea_masks[2] |= x.in | x.out;
                 } else {
-                    e.lifearea_masks[2] |= x.out;
-                    e.lifearea_masks[0] |= x.in;
-                    e.lifearea_masks[1] |= x.g;
+                    e.node.lifearea_masks[2] |= x.out;
+                    e.node.lifearea_masks[0] |= x.in;
+                    e.node.lifearea_masks[1] |= x.g;
                     if (dtm == 0) continue;
                     for (int q : points(x.in)) {
                         const M b = bit<M>(q);
                         if (v.empty & b) {
-                            const M inner = e.adj_mask[q] & x.in & att;
-                            if (!inner || !(e.adj_mask[q] & safe)) ++weak;
+                            const M inner = e.geo.adj_mask[q] & x.in & att;
+                            if (!inner || !(e.geo.adj_mask[q] & safe)) ++weak;
                         } else if (att & b) {
                             const b_gamt<M>* s = node_string(e, q);
                             if (x.in & att & ~(s ? s->string : b)) ++weak;
@@ -245,7 +245,7 @@ void ikiarchk(tsuobj<M>& e) {
         }
 
         // 5.7 Below the root the target area loses what lies outside.
-        if (e.depth != 0) {
+        if (e.line.depth != 0) {
             v.tmask &= ~outside;
             v.tmask_open &= ~outside;
         }
@@ -254,24 +254,24 @@ void ikiarchk(tsuobj<M>& e) {
         M proven;
         if constexpr (T::is64) proven = v.enc_wall[1];
         else proven = v.alive_ext;
-        if (within<M>(e.lifearea_pts, e.lifearea_masks[1] | proven)) {
-            if (!e.lifearea_masks[2]) {
-                e.lifearea_verdict = 4;
-                e.lifearea_masks[3] = 0;
+        if (within<M>(e.node.lifearea_pts, e.node.lifearea_masks[1] | proven)) {
+            if (!e.node.lifearea_masks[2]) {
+                e.node.lifearea_verdict = 4;
+                e.node.lifearea_masks[3] = 0;
                 return;
             }
-            if (!(e.lifearea_masks[0] & v.stone[0] & ~v.atari)) {
-                e.lifearea_verdict = dtm ? r : 1;
-                e.lifearea_masks[3] = e.lifearea_masks[2];
+            if (!(e.node.lifearea_masks[0] & v.stone[0] & ~v.atari)) {
+                e.node.lifearea_verdict = dtm ? r : 1;
+                e.node.lifearea_masks[3] = e.node.lifearea_masks[2];
                 return;
             }
         }
     }
 
     // 6. Not settled.
-    e.lifearea_verdict = 0;
-    e.lifearea_masks[3] = e.lifearea_masks[2];
-    if (dtm != e.cur_ply.goal_side && v.nkos[dtm & 1] != 0) e.lifearea_verdict = 3;
+    e.node.lifearea_verdict = 0;
+    e.node.lifearea_masks[3] = e.node.lifearea_masks[2];
+    if (dtm != e.line.cur_ply.goal_side && v.nkos[dtm & 1] != 0) e.node.lifearea_verdict = 3;
 }
 
 template void ikiarchk(tsuobj<std::uint32_t>&);

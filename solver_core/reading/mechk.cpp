@@ -64,11 +64,11 @@ struct eyework {
     M final_area = 0, cut_in = 0, empty_safe = 0, free_str = 0, scope = 0;
     int eyes_found = 0, eyes_final = 0, eyes_listed = 0;
 
-    eyework(tsuobj<M>& env, int pp) : e(env), p(pp), trial(pp < CUR), v(env.vald), cr(env.cand_eval[pp]) {}
+    eyework(tsuobj<M>& env, int pp) : e(env), p(pp), trial(pp < CUR), v(env.node.vald), cr(env.node.cand_eval[pp]) {}
 
-    M N(int q) const { return (q >= 0 && q < W) ? e.adj_mask[q] : M{0}; }
-    M Dg(int q) const { return (q >= 0 && q < W) ? e.ring2_mask[q] : M{0}; }
-    int nb(int q, int k) const { return (q >= 0 && q < W) ? e.rnbr[q][k & 3] : OFF; }
+    M N(int q) const { return (q >= 0 && q < W) ? e.geo.adj_mask[q] : M{0}; }
+    M Dg(int q) const { return (q >= 0 && q < W) ? e.geo.ring2_mask[q] : M{0}; }
+    int nb(int q, int k) const { return (q >= 0 && q < W) ? e.geo.rnbr[q][k & 3] : OFF; }
 
     // String record of the stone on q in the examined position, null for no stone.
     const b_gamt<M>* rec(int q) const { return string_on<M>(str, att | def, q); }
@@ -118,7 +118,7 @@ struct eyework {
         for (int q : points(m)) u |= N(q);
         return u;
     }
-    int board_point(int q) const { return (q >= 0 && q < W) ? e.region_points[q] : -1; }
+    int board_point(int q) const { return (q >= 0 && q < W) ? e.geo.region_points[q] : -1; }
 
     // The attacker's entry of a per-marked-string field.
     M att_entry(const pair64<M, M>& x) const {
@@ -163,8 +163,8 @@ struct eyework {
 template <class M>
 void eyework<M>::census() {
     if (trial) {
-        str = e.trial_map[p];
-        const b_gamt<M>& t = e.trial_gamt[p][p];
+        str = e.node.trial_map[p];
+        const b_gamt<M>& t = e.node.trial_gamt[p][p];
         move = bit<M>(p);
         move_str = t.string;
         move_adj = t.adjacent;
@@ -181,21 +181,21 @@ void eyework<M>::census() {
         lost = v.ladder_strings;
         if (v.ladder_strings2 & move) lost |= move_str;
         else lost &= ~move_str;
-        lost &= ~e.ladder_clear[p];
+        lost &= ~e.eyes.ladder_clear[p];
         caught = cr.ladder_strs & att;
         if constexpr (T::is64) wall_set = cr.enc_wall;
     } else {
-        str = e.cur_strings;
+        str = e.node.cur_strings;
         move = 0;  // the current position's index W-1 is no region point
-        att = e.gamt_cur->stones[0];
-        def = e.gamt_cur->stones[1];
+        att = e.stack.gamt_cur->stones[0];
+        def = e.stack.gamt_cur->stones[1];
         empty = v.empty;
         shlib = v.shared_libs[1];
         conn = v.cnn[1];
         tgroup = v.tgroup;
         na = nd = 0;
-        for (int k = 0; k < v.side_count[0] && k < W; ++k) alist[na++] = e.side_lists[0][k];
-        for (int k = 0; k < v.side_count[1] && k < W; ++k) dlist[nd++] = e.side_lists[1][k];
+        for (int k = 0; k < v.side_count[0] && k < W; ++k) alist[na++] = e.node.side_lists[0][k];
+        for (int k = 0; k < v.side_count[1] && k < W; ++k) dlist[nd++] = e.node.side_lists[1][k];
         cr.cnn_cand = v.cnn_cand[1];
         cr.eye_areas2 = v.forbid_area;
         cr.eye_areas = v.outer_areas | v.outside_areas;
@@ -214,17 +214,17 @@ void eyework<M>::census() {
     }
 
     // 2. OPEN and OUTSIDE.
-    outside = e.eye_outside;
-    open = e.region_mask & ~(outside | def);
+    outside = e.eyes.eye_outside;
+    open = e.geo.region_mask & ~(outside | def);
     for (int q : points(captured & ~att_entry(v.enc_area) & outside))
         if (!(N(q) & def & atari)) open |= bit<M>(q);
     outside &= ~open;
 
     // 3. Liberty-rich points.
     if (!trial) {
-        rich = e.rich_points;
+        rich = e.eyes.rich_points;
     } else {
-        const b_gamt<M>& t = e.trial_gamt[p][p];
+        const b_gamt<M>& t = e.node.trial_gamt[p][p];
         M H = t.nlib > 3 ? t.libs : M{0};
         M fresh = (move_adj & empty) | captured;
         if (captured) {
@@ -233,7 +233,7 @@ void eyework<M>::census() {
                 if (s.nlib > 3) H |= s.libs;
             });
         }
-        rich = (e.rich_points & ~(fresh | move)) | H;
+        rich = (e.eyes.rich_points & ~(fresh | move)) | H;
         for (M m = fresh & ~(cr.eyes_att | rich); m;) {
             const int q = high(m);
             m &= ~bit<M>(q);
@@ -256,7 +256,7 @@ void eyework<M>::census() {
             continue;
         }
         if (s.nlib > 2 || (s.nlib == 2 && (s.adjacent & lost))) continue;
-        const b_gamt<M>* cs = has(e.gamt_cur->stones[0], alist[k]) ? node_string(e, alist[k]) : nullptr;
+        const b_gamt<M>* cs = has(e.stack.gamt_cur->stones[0], alist[k]) ? node_string(e, alist[k]) : nullptr;
         if (cs && cs->nlib <= 2 && !(cs->string & v.ladder_strings)) continue;
         if (s.adjacent & def & atari) continue;
         const bool ok = s.nlib == 1 ? capturable1(s) : s.nlib == 2 ? capturable2(s) : false;
@@ -311,7 +311,7 @@ void eyework<M>::census() {
 
     // 6. Live strings.
     splib = shlib & ~(cr.cnn_cand | cr.eyes_def);
-    const M live_cur = e.eye_info[CUR].live_strings;
+    const M live_cur = e.eyes.eye_info[CUR].live_strings;
     for (int k = nd - 1; k >= 0; --k) {
         const b_gamt<M>* sp = rec(dlist[k]);
         if (!sp || !(sp->string & counted)) continue;
@@ -331,7 +331,7 @@ void eyework<M>::census() {
     live_census = live;
     if (trial) {
         // Strings that stop counting for life change the classes around them too.
-        const M gone = live_cur & ~live & e.gamt_cur->stones[1];
+        const M gone = live_cur & ~live & e.stack.gamt_cur->stones[1];
         for (int q : points(gone)) {
             const b_gamt<M>* r = node_string(e, q);
             if (r) near |= r->adjacent | r->ring2;
@@ -398,7 +398,7 @@ bool eyework<M>::capturable1(const b_gamt<M>& s) {
     auto pair_test = [&](int x, int y) {
         int n;
         if (N(x) & def & ~lib2) n = W;
-        else if (has(v.tried, x) && x < CUR) n = e.trial_gamt[x][x].nlib;
+        else if (has(v.tried, x) && x < CUR) n = e.node.trial_gamt[x][x].nlib;
         else return false;
         const M ny = N(y);
         if (ny & att & ~atari) return false;
@@ -453,7 +453,7 @@ template <class M>
 void eyework<M>::classes() {
     M set;
     if (trial) {
-        const eyeinfo_t<M>& c = e.eye_info[CUR];
+        const eyeinfo_t<M>& c = e.eyes.eye_info[CUR];
         set = ((near & ~def) | N(p) | Dg(p)) & v.tmask_open;
         const M redo = set | move;
         for (int k = 0; k < 6; ++k) occ[k] = c.occ[k] & ~redo;
@@ -468,7 +468,7 @@ void eyework<M>::classes() {
         const int s = (bp >= 0 && bp < e.bpoints) ? (e.side[bp] & 3) : 0;
         int code1 = 0, code2 = 0;
         for (int k = 0; k < 8; ++k) {
-            const int y = e.rnbr8[x][(2 * s + k) & 7];
+            const int y = e.geo.rnbr8[x][(2 * s + k) & 7];
             if (y < 0 || y >= W) {
                 code1 |= 1 << k;
                 code2 |= 1 << k;
@@ -487,7 +487,7 @@ void eyework<M>::classes() {
 
 template <class M>
 void eyework<M>::walls() {
-    const M EDGE = e.edge_pts, CORNER = e.corner_pts;
+    const M EDGE = e.geo.edge_pts, CORNER = e.geo.corner_pts;
     base_block = captured | capt | capt_adj | cr.cnn_cand | caught;
     blocked = def | base_block;
 
@@ -530,7 +530,7 @@ void eyework<M>::walls() {
         }
         const b_gamt<M>& s = *sp;
         m &= ~(s.string | bit<M>(q));
-        if ((s.adjacent & def & atari) || !(s.libs & EDGE) || !(s.libs & rich & ~(EDGE | e.line2_pts))) continue;
+        if ((s.adjacent & def & atari) || !(s.libs & EDGE) || !(s.libs & rich & ~(EDGE | e.geo.line2_pts))) continue;
         const int f = low(s.libs & EDGE);
         const M nf = N(f);
         if ((nf & def & lib2) || (nf & EDGE & att & ~atari)) continue;
@@ -552,7 +552,7 @@ void eyework<M>::walls() {
         }
         if (n <= 1) edge_block |= s.string | s.libs;
     }
-    blocked = (blocked | edge_block) & e.region_mask;
+    blocked = (blocked | edge_block) & e.geo.region_mask;
 
     // 2. The target group extended by joined live strings (list order).
     tg_ext = tg_strong = tgroup;
@@ -575,7 +575,7 @@ void eyework<M>::walls() {
             alive_ext |= s.string;
             alive_ext_adj |= s.adjacent;
         }
-        if ((s.string & live) && !(s.string & tgroup) && ((s.adjacent & e.eye_inside) || (s.string & join_mark)) &&
+        if ((s.string & live) && !(s.string & tgroup) && ((s.adjacent & e.eyes.eye_inside) || (s.string & join_mark)) &&
             (s.adjacent & BT)) {
             BT |= s.adjacent & blocked;
             join_tg(s);
@@ -611,7 +611,7 @@ void eyework<M>::walls() {
 
 template <class M>
 void eyework<M>::gates() {
-    const M EDGE = e.edge_pts, CORNER = e.corner_pts;
+    const M EDGE = e.geo.edge_pts, CORNER = e.geo.corner_pts;
     const M P23 = occ[3] | occ[5];
     auto live_at = [&](int i) { return has(live, i); };
     auto weak = [&](int i) {
@@ -708,7 +708,7 @@ void eyework<M>::gates() {
         const int x = high(m);
         m &= ~bit<M>(x);
         const int o4[4] = {nb(x, 0), nb(x, 1), nb(x, 2), nb(x, 3)};
-        const int d4[4] = {e.rnbr2[x][0], e.rnbr2[x][1], e.rnbr2[x][2], e.rnbr2[x][3]};
+        const int d4[4] = {e.geo.rnbr2[x][0], e.geo.rnbr2[x][1], e.geo.rnbr2[x][2], e.geo.rnbr2[x][3]};
         // (o; (p1, da), (p2, db)) by direction of o.
         const int groups[4][5] = {{0, 1, 1, 3, 2}, {1, 2, 2, 0, 3}, {2, 3, 3, 1, 0}, {3, 0, 0, 2, 1}};
         for (const auto& g : groups) {
@@ -732,7 +732,7 @@ void eyework<M>::gates() {
     }
 
     // 5. Narrow points.
-    narrow = ~EDGE & (occ[2] | occ[3] | occ[5]) & ((att & atari) | empty) & open & e.region_mask;
+    narrow = ~EDGE & (occ[2] | occ[3] | occ[5]) & ((att & atari) | empty) & open & e.geo.region_mask;
     for (int x : points(narrow & empty))
         if (N(x) & ((def & atari) | (att & ~atari))) narrow &= ~bit<M>(x);
 
@@ -760,10 +760,10 @@ void eyework<M>::enclosure() {
     const M fstones = frame ? frame->string | frame->adjacent : M{0};
     const M flibs = frame ? frame->libs : M{0};
 
-    const M area = e.region_mask & ~((live & ~sealed_str) | GATES | edge_gate);
+    const M area = e.geo.region_mask & ~((live & ~sealed_str) | GATES | edge_gate);
     getpab(e, area, fstones & area);
-    const M outer = e.flood_set, outer_adj = e.flood_adj;
-    inner = e.region_mask & ~(outer | live | outer_adj);
+    const M outer = e.node.flood_set, outer_adj = e.node.flood_adj;
+    inner = e.geo.region_mask & ~(outer | live | outer_adj);
     const M seeds = (outer_adj & FEW) | (GATES & flibs & ~outer);
     if (seeds) {
         pending = seeds;
@@ -823,7 +823,7 @@ void eyework<M>::enclosure() {
             if (cnt(be) >= 2) breach_extra |= be;
         }
         if ((s.adjacent & inner) && !(s.adjacent & ~(inner | breach)) && (s.libs & cuts) && (s.string & live) &&
-            !(s.string & e.ladder_clear[p])) {
+            !(s.string & e.eyes.ladder_clear[p])) {
             cuts &= ~s.libs;
             live &= ~s.string;
             tg_ext &= ~s.string;
@@ -844,7 +844,7 @@ template <class M>
 void eyework<M>::breach_walk() {
     const M GATES = split_gate | gate;
     const M FEW = edge_gate | GATES;
-    const M EC1 = e.edge_pts & ~e.corner_pts;
+    const M EC1 = e.geo.edge_pts & ~e.geo.corner_pts;
     M front = pending;
     for (int round = 0; round <= W && front; ++round) {
         inner &= ~front;
@@ -875,7 +875,7 @@ void eyework<M>::breach_walk() {
                 if (!spare) {
                     breach &= ~N(z);
                     getpab(e, inner, bz);
-                    inner &= ~e.flood_set;
+                    inner &= ~e.node.flood_set;
                 }
             }
             const bool ze = (empty & bz) != 0;
@@ -888,7 +888,7 @@ void eyework<M>::breach_walk() {
             };
             bool tail = true;
             if ((nx & inner) == bz && !(nx & def & lib2)) {
-                const M y_edge_rich = ybit & e.edge_pts & rich & ~(e.corner_pts | occ[3]);
+                const M y_edge_rich = ybit & e.geo.edge_pts & rich & ~(e.geo.corner_pts | occ[3]);
                 const bool z_base = (EC1 & bx) && (rich & EC1 & bz) && !(N(z) & att & ~lib2);
                 auto y_ok = [&]() {
                     if (!ybit) return false;
@@ -928,7 +928,7 @@ void eyework<M>::breach_walk() {
                     if (ze && (N(z) & empty & ~bx)) breach |= bx, breach_extra |= bx;
                     else rule_j(bx & GATES);
                 } else if ((cr.cnn_cand & bx) && !ze && snstone(z) == 1) {
-                    if (GATES & bx) rule_j(ybit & e.edge_pts & rich & ~(e.corner_pts | occ[3]));
+                    if (GATES & bx) rule_j(ybit & e.geo.edge_pts & rich & ~(e.geo.corner_pts | occ[3]));
                 } else if (cr.cnn_cand & bx) {
                     if ((occ[0] | occ[1]) & bz) breach |= bx;
                     else if (att & bz) breach |= bx, breach_extra |= bx;
@@ -945,7 +945,7 @@ void eyework<M>::breach_walk() {
                     inner &= ~(bx | nx | N(z));
                 } else {
                     getpab(e, I2, S);
-                    const M F2 = e.flood_set, A2 = e.flood_adj;
+                    const M F2 = e.node.flood_set, A2 = e.node.flood_adj;
                     const M U = A2 & empty & ~bx;
                     if (U & breach) {
                         breach &= ~U;
@@ -975,18 +975,18 @@ void eyework<M>::breach_walk() {
 
 template <class M>
 void eyework<M>::list_spaces() {
-    const M EDGE = e.edge_pts;
+    const M EDGE = e.geo.edge_pts;
     M eye_area = inner;
     nspaces = 0;
     for (int guard = 0; eye_area && guard <= W; ++guard) {
         const int x = low(eye_area);
         getpab(e, eye_area, bit<M>(x));
-        const M F = e.flood_set, B = e.flood_adj, R = e.flood_ring2;
+        const M F = e.node.flood_set, B = e.node.flood_adj, R = e.node.flood_ring2;
         const int c = cnt(F);
         bool skip;
         if constexpr (T::is64) skip = (B & v.enc_wall[1]) || !(B & tg_ext);
-        else skip = !(B & ~e.cand_eval[CUR].alive_def);
-        if ((F & e.eye_skip) || !(F & ~outside)) skip = true;
+        else skip = !(B & ~e.node.cand_eval[CUR].alive_def);
+        if ((F & e.eyes.eye_skip) || !(F & ~outside)) skip = true;
         if (!skip && c == 1 && !(F & caught)) {
             if (B & breach & ~(sealed_pts | sure_eye)) skip = true;
             else
@@ -999,7 +999,7 @@ void eyework<M>::list_spaces() {
         }
         if (!skip && c == 1 && (B & def & atari)) skip = true;
         if (!skip && nspaces < W) {
-            eyespace_t<M>& s = e.eye_spaces[nspaces++];
+            eyespace_t<M>& s = e.eyes.eye_spaces[nspaces++];
             s.size = c;
             s.points = F;
             s.border = B;
@@ -1066,7 +1066,7 @@ void eyework<M>::eye_points_stage() {
         const b_gamt<M>* sp = rec(alist[k]);
         if (!sp) continue;
         if (sp->adjacent & double_atari) double_str |= sp->string;
-        if ((sp->adjacent & e.cand_eval[CUR].enc_pockets2) && !(sp->string & lost)) small &= ~sp->string;
+        if ((sp->adjacent & e.node.cand_eval[CUR].enc_pockets2) && !(sp->string & lost)) small &= ~sp->string;
     }
 
     // 4. Liberties the attacker can fill.
@@ -1099,7 +1099,7 @@ void eyework<M>::eye_points_stage() {
 template <class M>
 void eyework<M>::eye_point_loop(M OP) {
     if (!OP) return;
-    const M EDGE = e.edge_pts;
+    const M EDGE = e.geo.edge_pts;
     const M kill = capt | capt_adj | small | caught | excl;
     const M take = (att & atari & ~double_str) | empty;
     const M take_free = take & ~kill;
@@ -1114,8 +1114,8 @@ void eyework<M>::eye_point_loop(M OP) {
         if (R & def & lost & ~capt_adj) continue;
         M ex = excl, spc = 0;
         for (int i = 0; i < nspaces; ++i)
-            if (e.eye_spaces[i].points & bx) {
-                spc = e.eye_spaces[i].points | (e.eye_spaces[i].border & sure_eye);
+            if (e.eyes.eye_spaces[i].points & bx) {
+                spc = e.eyes.eye_spaces[i].points | (e.eyes.eye_spaces[i].border & sure_eye);
                 ex = spc | excl;
                 break;
             }
@@ -1192,11 +1192,11 @@ void eyework<M>::eye_point_loop(M OP) {
 // gets the count of the counting test.
 template <class M>
 int eyework<M>::prelim_cost(int i, int& good) {
-    const eyespace_t<M>& sp = e.eye_spaces[i];
+    const eyespace_t<M>& sp = e.eyes.eye_spaces[i];
     const int c = sp.size;
     const M F = sp.points, B = sp.border, K = sp.corners;
     const M FL = F & caught;
-    const M EDGE = e.edge_pts;
+    const M EDGE = e.geo.edge_pts;
     const M P34 = occ[3] | occ[4];
     const M solov = solo | safe_pts;
     good = 0;
@@ -1204,7 +1204,7 @@ int eyework<M>::prelim_cost(int i, int& good) {
 
     auto testQ = [&]() -> int {
         if ((B & tg_ext) && (B & live & ~tg_ext) && (K & att & cr.touch & ~caught)) return 100;
-        if ((F & att & ~atari & e.eye_skip) || (F & def & atari) || (F & occ[0])) return 100;
+        if ((F & att & ~atari & e.eyes.eye_skip) || (F & def & atari) || (F & occ[0])) return 100;
         if (!(B & ~(sure_eye | tgroup))) return 2;
         if (T::is64 && c > 6) return 100;
         if (B & ~(live | breach)) return 100;
@@ -1240,7 +1240,7 @@ int eyework<M>::prelim_cost(int i, int& good) {
                 const M A = N(q) & F & att;
                 if (A) {
                     const int r = low(A);
-                    const b_gamt<M>* cs = has(e.gamt_cur->stones[0], r) ? node_string(e, r) : nullptr;
+                    const b_gamt<M>* cs = has(e.stack.gamt_cur->stones[0], r) ? node_string(e, r) : nullptr;
                     GP |= (N(r) & F) | (cs ? cs->libs : M{0});
                 }
             }
@@ -1335,12 +1335,12 @@ int eyework<M>::prelim_cost(int i, int& good) {
 
 template <class M>
 void eyework<M>::costs() {
-    const M EDGE = e.edge_pts;
+    const M EDGE = e.geo.edge_pts;
     const M P23 = occ[3] | occ[5];
     for (int i = 0; i < nspaces; ++i) {
         int good = 0;
         const int c0 = prelim_cost(i, good);
-        const eyespace_t<M>& sp = e.eye_spaces[i];
+        const eyespace_t<M>& sp = e.eyes.eye_spaces[i];
         const int c = sp.size;
         const M F = sp.points, B = sp.border, K = sp.corners;
 
@@ -1381,7 +1381,7 @@ void eyework<M>::costs() {
             int t;
             if (!(K & ~(cr.cnn_cand | half | live))) t = 2;
             else if (c == 1 && (F & ~(cr.eye_areas2 | eye_pts))) t = 50;
-            else if ((K & e.eye_aux) && (F & att & v.touch_nolib[1] & ~caught)) t = 20;
+            else if ((K & e.eyes.eye_aux) && (F & att & v.touch_nolib[1] & ~caught)) t = 20;
             else t = 10;
             int val = base + t;
             if (F & def & lost) val += 20;
@@ -1447,7 +1447,7 @@ void eyework<M>::single_eyes() {
         cr.me_masks[s] = bq;
         cr.me_masks[2 + s] = N(q);
         cr.me_masks[4 + s] = Dg(q);
-        e.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
+        e.eyes.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
         ++nspaces;
     }
 }
@@ -1460,7 +1460,7 @@ void eyework<M>::final_search() {
         final_area = listed;
         return;
     }
-    const M EDGE = e.edge_pts;
+    const M EDGE = e.geo.edge_pts;
     M reach = v.tmask_open & ~(caught | def | breach | reachable);
     for (M m = reach; m;) {
         const int q = high(m);
@@ -1479,7 +1479,7 @@ void eyework<M>::final_search() {
     M block2 = 0, ring2 = 0;
     each_string(reachable & att & ~(capt | caught), [&](const b_gamt<M>& s) {
         const int rp = s.repr;
-        const M lp = (rp >= 0 && rp < W) ? e.cand_eval[rp].ladder_pts : M{0};
+        const M lp = (rp >= 0 && rp < W) ? e.node.cand_eval[rp].ladder_pts : M{0};
         if (!(s.libs & ~(lp & reachable)) && !(s.adjacent & (outside | lost))) return;
         if (s.adjacent & ~(cr.cnn_cand | cr.eyes_def | live) & (L2 | reach)) {
             block2 |= s.string | s.libs;
@@ -1489,19 +1489,19 @@ void eyework<M>::final_search() {
 
     final_area = reachable & ~(skipped | L2 | reach | block2 | (ring2 & EDGE & ~def));
     M cand = final_area & ~listed;
-    if (nspaces == 1) cand &= ~e.eye_spaces[0].border;
+    if (nspaces == 1) cand &= ~e.eyes.eye_spaces[0].border;
     int found = nspaces;
     for (int guard = 0; cand && guard <= W; ++guard) {
         const int x = low(cand);
         getpab(e, cand, bit<M>(x));
-        const M F = e.flood_set, A2 = e.flood_adj, R = e.flood_ring2;
+        const M F = e.node.flood_set, A2 = e.node.flood_adj, R = e.node.flood_ring2;
         cand &= ~F;
         const int c = cnt(F);
         if (c <= 2 && (A2 & def & lost)) continue;
         if (T::is64 && !(A2 & tg_ext)) continue;
         const eyespace_t<M> ns{c, F, A2, R & ~A2};
         auto append = [&]() {
-            if (found < W) e.eye_spaces[found++] = ns;
+            if (found < W) e.eyes.eye_spaces[found++] = ns;
         };
         if (found == 0) {
             append();
@@ -1509,14 +1509,14 @@ void eyework<M>::final_search() {
         }
         int hit = -1;
         for (int i = 0; i < found; ++i)
-            if (e.eye_spaces[i].border & A2 & empty) {
+            if (e.eyes.eye_spaces[i].border & A2 & empty) {
                 hit = i;
                 break;
             }
         if (hit < 0) {
             append();
         } else if (c > 1 || (F & (att | def))) {
-            eyespace_t<M>& o = e.eye_spaces[hit];
+            eyespace_t<M>& o = e.eyes.eye_spaces[hit];
             if (o.size != 1 || !(o.points & empty)) append();
             else if (c > 1 && !(o.points & listed)) o = ns;
         }
@@ -1525,7 +1525,7 @@ void eyework<M>::final_search() {
     eyes_final = found < 2 ? found : 2;
     eyes_listed = nspaces;
     auto put = [&](int slot, int i) {
-        const eyespace_t<M>& s = e.eye_spaces[i];
+        const eyespace_t<M>& s = e.eyes.eye_spaces[i];
         cr.me_counts[slot] = 0x200;
         cr.me_counts[2 + slot] = s.size;
         cr.me_masks[slot] = s.points;
@@ -1536,7 +1536,7 @@ void eyework<M>::final_search() {
         if (found >= 1) put(0, 0);
         if (found >= 2) put(1, 1);
     } else if (nspaces == 1 && found >= 2) {
-        put(1, (cr.me_masks[0] & e.eye_spaces[0].points) ? 1 : 0);
+        put(1, (cr.me_masks[0] & e.eyes.eye_spaces[0].points) ? 1 : 0);
     }
 }
 
@@ -1583,7 +1583,7 @@ void eyework<M>::eye_scope() {
     M O;
     if constexpr (T::is64) {
         if (!def_wall) return;
-        O = e.region_mask & ~(v.marked[1] | v.enc_wall[0] | v.marked_libs[0]);
+        O = e.geo.region_mask & ~(v.marked[1] | v.enc_wall[0] | v.marked_libs[0]);
     } else {
         if (!alive_ext) return;
         for (int k = 0; k < nd; ++k) {
@@ -1594,16 +1594,16 @@ void eyework<M>::eye_scope() {
                 alive_ext_adj |= sp->adjacent;
             }
         }
-        O = e.region_mask & ~((alive_ext_adj & empty) | alive_ext | v.enc_wall | v.marked_libs);
+        O = e.geo.region_mask & ~((alive_ext_adj & empty) | alive_ext | v.enc_wall | v.marked_libs);
     }
     getpab(e, O, O & tg_ext_adj);
-    const M F3 = e.flood_set, A3 = e.flood_adj, R3 = e.flood_ring2;
+    const M F3 = e.node.flood_set, A3 = e.node.flood_adj, R3 = e.node.flood_ring2;
     scope = F3 | A3;
-    for (int q : points(R3 & e.region_mask)) {
+    for (int q : points(R3 & e.geo.region_mask)) {
         const b_gamt<M>* r = rec(q);
         if (r) {
             if ((att & v.ladder_strings & bit<M>(q)) && r->repr >= 0 && r->repr < W)
-                scope |= e.cand_eval[r->repr].ladder_pts;
+                scope |= e.node.cand_eval[r->repr].ladder_pts;
         } else if (empty & bit<M>(q)) {
             if (!(Dg(q) & empty & F3)) scope |= bit<M>(q);
         }
@@ -1612,7 +1612,7 @@ void eyework<M>::eye_scope() {
 
 template <class M>
 void eyework<M>::write() {
-    eyeinfo_t<M>& r = e.eye_info[p];
+    eyeinfo_t<M>& r = e.eyes.eye_info[p];
     const M keep_reach = r.reach;
     r = eyeinfo_t<M>{};
     r.eyes_final = eyes_final;
@@ -1664,10 +1664,10 @@ template <class M>
 int mechk(tsuobj<M>& e, int p) {
     constexpr int CUR = current_record<M>;
     if (p < 0 || p > CUR) return 0;
-    if (p < CUR && (!has(e.vald.tried, p) || !has(e.region_mask, p))) prnerr(e, kMechkUntried);
-    if (!e.gamt_cur || !e.cur_strings) return 0;
+    if (p < CUR && (!has(e.node.vald.tried, p) || !has(e.geo.region_mask, p))) prnerr(e, kMechkUntried);
+    if (!e.stack.gamt_cur || !e.node.cur_strings) return 0;
 
-    candval_t<M>& cr = e.cand_eval[p];
+    candval_t<M>& cr = e.node.cand_eval[p];
     // The two best-eye slots belong to this analysis; an earlier writer's
     // masks are not left behind an empty slot.
     for (int k = 0; k < 4; ++k) cr.me_counts[k] = 0;

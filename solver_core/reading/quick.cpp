@@ -20,7 +20,7 @@ namespace {
 template <class M>
 bool connected(tsuobj<M>& e, M m) {
     getpab(e, m, lowbit(m));
-    return e.flood_set == m;
+    return e.node.flood_set == m;
 }
 
 }  // namespace
@@ -28,12 +28,12 @@ bool connected(tsuobj<M>& e, M m) {
 template <class M>
 void trial_connect(tsuobj<M>& e, int a) {
     if (a < 0 || a >= width<M>::W - 1) return;
-    const b_gamt<M>& top = e.trial_gamt[a][a];
+    const b_gamt<M>& top = e.node.trial_gamt[a][a];
     const int mover = top.side;
-    candval_t<M>& r = e.cand_eval[a];
-    r.cnn = cnnchk(e, mover, e.trial_map[a], r.shared_libs, top.stones[mover], top.stones[1 - mover], r.atari, r.lib2,
-                   r.lib3, mover == 0 ? r.eyes_att : r.eyes_def);
-    r.cnn_cand = e.cnn_work;
+    candval_t<M>& r = e.node.cand_eval[a];
+    r.cnn = cnnchk(e, mover, e.node.trial_map[a], r.shared_libs, top.stones[mover], top.stones[1 - mover], r.atari,
+                   r.lib2, r.lib3, mover == 0 ? r.eyes_att : r.eyes_def);
+    r.cnn_cand = e.node.cnn_work;
 }
 
 template <class M>
@@ -48,13 +48,14 @@ bool trial_census(tsuobj<M>& e, int a) {
 template <class M>
 int trial_area_code(tsuobj<M>& e, int a, int n, std::type_identity_t<M> area, bool outer) {
     constexpr int W = width<M>::W;
-    const M region = e.region_mask;
+    const M region = e.geo.region_mask;
     const int first = low(area);
     if (a >= 0 && a < W - 1 && first >= 0) {
-        const candval_t<M>& rec = e.cand_eval[first];
-        const M span = area | e.flood_adj | e.flood_ring2;
-        const b_gamt<M>& top = e.trial_gamt[a][a];
-        const M moved = ((e.vald.stone[0] ^ (top.stones[0] & region)) | (e.vald.stone[1] ^ (top.stones[1] & region)));
+        const candval_t<M>& rec = e.node.cand_eval[first];
+        const M span = area | e.node.flood_adj | e.node.flood_ring2;
+        const b_gamt<M>& top = e.node.trial_gamt[a][a];
+        const M moved =
+            ((e.node.vald.stone[0] ^ (top.stones[0] & region)) | (e.node.vald.stone[1] ^ (top.stones[1] & region)));
         if ((outer ? rec.outer_span : rec.inner_span) == span && !(moved & span))
             return outer ? rec.outer_verdict : rec.inner_code;
     }
@@ -67,11 +68,11 @@ int sichk(tsuobj<M>& e, int a) {
     constexpr int W = T::W;
     trial_sets<M> sets;
     if (!trial_strings(e, a, sets)) return 0;
-    const b_gamt<M>& top = *e.gamt_cur;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     if (top.side != 0) prnerr(e, kTrialNoMove);
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     const M stones0 = top.stones[0], stones1 = top.stones[1], empty = top.empty, captured = top.captured;
-    const M region = e.region_mask, A_bit = bit<M>(a);
+    const M region = e.geo.region_mask, A_bit = bit<M>(a);
     // The target captured: the node check ends the node before asking; its
     // record would be stale.
     if (!has(stones1, T::target_index)) return 2;
@@ -85,7 +86,7 @@ int sichk(tsuobj<M>& e, int a) {
     // The census of a is complete: lookups on its position may read it.
     v.tried |= A_bit;
 
-    candval_t<M>& R = e.cand_eval[a];
+    candval_t<M>& R = e.node.cand_eval[a];
     if constexpr (T::is64) ecbchk(e, 0, a);
     else ecbchk(e, a);
 
@@ -95,19 +96,19 @@ int sichk(tsuobj<M>& e, int a) {
     M seeds = Tt.adjacent;
     if constexpr (T::is64) {
         A &= ~v.marked[1];
-        for (int p : points(e.goal_mask & stones1)) seeds |= trial_string(e, a, p)->adjacent;
+        for (int p : points(e.problem.goal_mask & stones1)) seeds |= trial_string(e, a, p)->adjacent;
     } else {
-        seeds |= e.goal_mask;
+        seeds |= e.problem.goal_mask;
     }
     getpab(e, A, seeds & A);
-    const M F = e.flood_set, Fadj = e.flood_adj, Fring = e.flood_ring2;
+    const M F = e.node.flood_set, Fadj = e.node.flood_adj, Fring = e.node.flood_ring2;
     R.si_spare[0] = Fadj | (Tt.adjacent & ~F);
     M Z = F | (region & Tt.string) | (R.enc_reach & (Fadj | Tt.libs));
     for (M m = v.tmask & ~Z & R.shared_libs; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M n = e.adj_mask[p];
-        if ((n & R.group) && (n & stones0 & ~R.group) && !(e.ring2_mask[p] & R.shared_libs & R.group_libs & Z))
+        const M n = e.geo.adj_mask[p];
+        if ((n & R.group) && (n & stones0 & ~R.group) && !(e.geo.ring2_mask[p] & R.shared_libs & R.group_libs & Z))
             Z |= bit<M>(p);
     }
     R.si_spare[1] = (Tt.ring2 | Fring) & ~Fadj & ~F;
@@ -136,8 +137,8 @@ int sichk(tsuobj<M>& e, int a) {
     marked_entry<M>(v.saved_enc[1], 0) |= R.enc_area;
 
     // The defender's previous move, answered by rule.
-    const bool has_prev = e.depth > 0 && e.depth <= T::ply_rows && e.gamt_count >= 2;
-    const b_gamt<M>* prev = has_prev ? e.gamt_cur - 1 : nullptr;
+    const bool has_prev = e.line.depth > 0 && e.line.depth <= T::ply_rows && e.stack.gamt_count >= 2;
+    const b_gamt<M>* prev = has_prev ? e.stack.gamt_cur - 1 : nullptr;
     const int P = prev ? prev->point : -1;
     const M P_bit = (P >= 0 && P < W - 1) ? bit<M>(P) : M{0};
     if (P_bit) {
@@ -146,7 +147,7 @@ int sichk(tsuobj<M>& e, int a) {
             if (P < T::target_index && quiet && !(Z & P_bit)) {
                 const M area = region & ~(v.marked[1] | R.group | R.enc_reach);
                 getpab(e, area, seeds & area);
-                const M F2 = e.flood_set, F2adj = e.flood_adj;
+                const M F2 = e.node.flood_set, F2adj = e.node.flood_adj;
                 if (captured & P_bit) {
                     if (!((F2 | F2adj) & P_bit)) return 4;
                 } else if ((stones0 | stones1) & P_bit) {
@@ -157,15 +158,16 @@ int sichk(tsuobj<M>& e, int a) {
         bool b_ok = prev->nstone > 0 && quiet;
         if constexpr (T::is64) b_ok = b_ok && !(prev->string & v.enc_wall[1]);
         if (b_ok) {
-            const M n = e.adj_mask[P];
+            const M n = e.geo.adj_mask[P];
             if ((n & R.group) && (n & stones1) && !(n & ~(R.group | stones1)) &&
-                !(e.plies[e.depth - 1].shared_libs_tm & P_bit))
+                !(e.line.plies[e.line.depth - 1].shared_libs_tm & P_bit))
                 return 4;
             if (has(stones0, T::kind4_index) && (trial_string(e, a, T::kind4_index)->string & A_bit) &&
-                (e.adj_mask[a] & P_bit & empty))
+                (e.geo.adj_mask[a] & P_bit & empty))
                 return 4;
             if ((R.group & A_bit) && !(Z & P_bit) &&
-                (e.ring2_mask[P] & R.eyes_att & v.tmask & captured & R.shared_libs) && !(e.adj_mask[a] & Z & ~captured))
+                (e.geo.ring2_mask[P] & R.eyes_att & v.tmask & captured & R.shared_libs) &&
+                !(e.geo.adj_mask[a] & Z & ~captured))
                 return 4;
         }
     }
@@ -186,11 +188,11 @@ int sichk(tsuobj<M>& e, int a) {
         int weight = 0;
         for (M rest = I; rest;) {
             const int n = getpa(e, I, lowbit(rest));
-            const M C = e.flood_set;
+            const M C = e.node.flood_set;
             rest &= ~C;
             bool small = n < 3;
             if (n >= 3 && n <= 9) {
-                const int shift = (!(e.flood_adj & ~v.tgroup) && !(v.tgroup_adj & ~(C | R.enc_wall))) ? 4 : 6;
+                const int shift = (!(e.node.flood_adj & ~v.tgroup) && !(v.tgroup_adj & ~(C | R.enc_wall))) ? 4 : 6;
                 const int code = trial_area_code(e, a, n, C, false);
                 small = code >= 0 && ((code >> shift) & 3) == 2;
             }
@@ -205,24 +207,24 @@ int sichk(tsuobj<M>& e, int a) {
     // Escape: every part of the open board the target group reaches is
     // without eye space, or one connected small area.
     bool escape_test = true;
-    if constexpr (!T::is64) escape_test = e.goal_mask != 0;
+    if constexpr (!T::is64) escape_test = e.problem.goal_mask != 0;
     if (escape_test) {
         M L = region & ~R.enc_reach & ~R.enc_wall;
-        const M Mset = L & (v.tgroup | v.tgroup_adj | e.goal_mask);
+        const M Mset = L & (v.tgroup | v.tgroup_adj | e.problem.goal_mask);
         M I2 = I;
-        if constexpr (T::is64) I2 &= ~(e.class2_pts | e.class5_pts);
+        if constexpr (T::is64) I2 &= ~(e.geo.class2_pts | e.geo.class5_pts);
         for (int guard = 0; (L & Mset) && guard <= W; ++guard) {
             const M seed = (v.tgroup_adj & L) ? L & (v.tgroup_adj | v.tgroup) : lowbit(L & Mset);
             getpab(e, L, seed);
-            const M Pf = e.flood_set;
+            const M Pf = e.node.flood_set;
             bool skip;
             if constexpr (T::is64) {
-                skip = (Pf & (e.marked_adj[1] | v.enc_wall[1]) & ~v.enc_wall[0]) != 0;
+                skip = (Pf & (e.geo.marked_adj[1] | v.enc_wall[1]) & ~v.enc_wall[0]) != 0;
                 if (!skip && (Pf & v.enc_area[1] & ~R.enc_wall)) {
                     skip = !(Pf & R.enc_gaps & ~v.enc_area[1]);
                     if (!skip) {
                         getpab(e, Pf & (~R.enc_gaps | v.enc_area[1]), Pf & v.enc_area[1]);
-                        skip = (e.flood_set & Mset) != 0;
+                        skip = (e.node.flood_set & Mset) != 0;
                     }
                 }
             } else {
@@ -238,9 +240,9 @@ int sichk(tsuobj<M>& e, int a) {
     }
 
     // The defender's previous move once more: a lone reply inside the wall.
-    if (!P_bit || e.move_seq[e.depth - 1] < 0) return 0;
-    const M around = e.adj_mask[P] | e.ring2_mask[P];
-    const M out = e.adj_mask[P] & ~R.group;
+    if (!P_bit || e.line.move_seq[e.line.depth - 1] < 0) return 0;
+    const M around = e.geo.adj_mask[P] | e.geo.ring2_mask[P];
+    const M out = e.geo.adj_mask[P] & ~R.group;
     const bool closed = !(around & Z & ~stones1) && one(out) && (out & stones1);
     const b_gamt<M>* s = node_string(e, P);
     if constexpr (T::is64) {
@@ -249,7 +251,7 @@ int sichk(tsuobj<M>& e, int a) {
         if (!s) return 0;
         const M q = s->adjacent & empty;
         if ((s->string & R.atari) && !(s->adjacent & ~(R.enc_wall | empty)) && (s->ring2 & stones1 & R.atari) && q &&
-            (e.adj_mask[low(q)] & stones0))
+            (e.geo.adj_mask[low(q)] & stones0))
             return 4;
         return 0;
     } else {

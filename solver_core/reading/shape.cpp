@@ -14,7 +14,7 @@ namespace {
 // The 3x3 square around region point x.
 template <class M>
 M block(const tsuobj<M>& e, int x) {
-    return bit<M>(x) | e.adj_mask[x] | e.ring2_mask[x];
+    return bit<M>(x) | e.geo.adj_mask[x] | e.geo.ring2_mask[x];
 }
 
 // Table of a centre by its zone: corner squares, edge bands, inside.
@@ -40,11 +40,11 @@ int table_code(int zone, const int* nb, M open, M intruders, int kind) {
 // Eight neighbours of region point c from rnbr8, in the reading order of its zone.
 template <class M>
 int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind) {
-    const int p = e.region_points[c];
+    const int p = e.geo.region_points[c];
     const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : 8;
     const int s = 2 * (zone & 3);
     int nb[8];
-    for (int k = 0; k < 8; ++k) nb[k] = e.rnbr8[c][(s + k) & 7];
+    for (int k = 0; k < 8; ++k) nb[k] = e.geo.rnbr8[c][(s + k) & 7];
     return table_code(zone, nb, open, intruders, kind);
 }
 
@@ -63,21 +63,21 @@ struct area_scan {
 template <class M>
 void scan_area(const tsuobj<M>& e, int n, M area, M own, M opp, area_scan<M>& a) {
     constexpr int W = width<M>::W;
-    a.centre = (own | e.region_mask) & ~e.edge_pts;
-    a.stone_box = e.region_mask;
+    a.centre = (own | e.geo.region_mask) & ~e.geo.edge_pts;
+    a.stone_box = e.geo.region_mask;
     const int listed = std::clamp(n, 0, W);
     for (int i = 0; i < listed; ++i) {
-        const int x = e.flood_points[i];
+        const int x = e.node.flood_points[i];
         if (x < 0 || x >= W) continue;
         a.pts[a.np++] = x;
         const M bx = block(e, x);
         a.centre &= bx;
         if (has(opp, x)) {
             a.stone_box &= bx;
-            a.stone_adj |= e.adj_mask[x];
+            a.stone_adj |= e.geo.adj_mask[x];
             if (a.first < 0) a.first = x;
         }
-        if (e.adj_mask[x] & own) a.touch_own |= bit<M>(x);
+        if (e.geo.adj_mask[x] & own) a.touch_own |= bit<M>(x);
     }
     a.centre &= area | own;
 }
@@ -91,10 +91,10 @@ bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& 
     noted = false;
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
-        const M r = area & e.adj_mask[x];
+        const M r = area & e.geo.adj_mask[x];
         if (cnt(r) > 2) return false;
-        if (one(r) && (r & e.corner_pts) && !(r & opp)) return false;
-        if (r & e.corner_pts & ~a.touch_own) noted = true;
+        if (one(r) && (r & e.geo.corner_pts) && !(r & opp)) return false;
+        if (r & e.geo.corner_pts & ~a.touch_own) noted = true;
     }
     return true;
 }
@@ -103,9 +103,9 @@ bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& 
 // neighbours lie in the area; -1 otherwise.
 template <class M>
 int corner_anchor(const tsuobj<M>& e, M area, M own) {
-    const int b = low(M(e.flood_adj & own & e.corner_pts));
+    const int b = low(M(e.node.flood_adj & own & e.geo.corner_pts));
     if (b < 0) return -1;
-    return (e.adj_mask[b] & ~area) == 0 ? b : -1;
+    return (e.geo.adj_mask[b] & ~area) == 0 ? b : -1;
 }
 
 // Vital-point search of pfchk for an area whose empty points all touch the
@@ -118,17 +118,17 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     const int s = cnt(U);
     int cv = -1;
     for (int i = 0; i < a.np; ++i)
-        if (has(e.corner_pts, a.pts[i])) cv = a.pts[i];
+        if (has(e.geo.corner_pts, a.pts[i])) cv = a.pts[i];
     int best = -1;
     int best_count = 0;
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
         if (U & ~block(e, x)) continue;
-        int c = cnt(M(area & e.adj_mask[x]));
-        const M ud = U & e.ring2_mask[x];
+        int c = cnt(M(area & e.geo.adj_mask[x]));
+        const M ud = U & e.geo.ring2_mask[x];
         if (one(ud)) {
             const int y = low(ud);
-            if (e.adj_mask[x] & e.adj_mask[y] & emp) c = 0;
+            if (e.geo.adj_mask[x] & e.geo.adj_mask[y] & emp) c = 0;
         } else if (cnt(ud) >= 2) {
             c = 0;
         }
@@ -142,7 +142,7 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     const M I = U | J;
     const M rest = area & ~I;
     if (!rest) return -1;
-    const M near = area & e.adj_mask[best];
+    const M near = area & e.geo.adj_mask[best];
     const bool best_att = has(att, best);
     M diag = 0;
     int dcount = 0;
@@ -150,10 +150,10 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     bool lone = false;
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
-        if (!(e.adj_mask[x] & I)) return -1;
+        if (!(e.geo.adj_mask[x] & I)) return -1;
         const bool xa = has(att, x);
-        if (has(e.ring2_mask[best], x)) {
-            const int na = cnt(M(e.adj_mask[x] & att));
+        if (has(e.geo.ring2_mask[best], x)) {
+            const int na = cnt(M(e.geo.adj_mask[x] & att));
             if (na >= 2) {
                 if (xa && diag_stone) return -1;
                 if (xa) diag_stone = true;
@@ -170,10 +170,10 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     }
     bool success = false;
     bool failed = false;
-    if (diag & e.corner_pts & ~att) {
+    if (diag & e.geo.corner_pts & ~att) {
         success = true;
     } else if (diag & att) {
-        const bool rest_at_corner = cv >= 0 && !(rest & ~(e.adj_mask[cv] | bit<M>(cv)));
+        const bool rest_at_corner = cv >= 0 && !(rest & ~(e.geo.adj_mask[cv] | bit<M>(cv)));
         if ((n <= 6 && s == 4 && best_att) || one(rest) || rest_at_corner) success = true;
         else if (!best_att && !lone && dcount <= 1 && one(M(rest & ~diag))) success = true;
         else failed = true;
@@ -181,22 +181,22 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
         failed = true;
         if (dcount <= 1) {
             const M far = area & ~near & ~J & ~diag;
-            if (!far || (one(far) && (e.adj_mask[low(far)] & att))) {
+            if (!far || (one(far) && (e.geo.adj_mask[low(far)] & att))) {
                 success = true;
                 failed = false;
-            } else if (n == 5 && (I & e.corner_pts) && cv >= 0 && !(e.adj_mask[cv] & def) && cnt(I) != 3) {
+            } else if (n == 5 && (I & e.geo.corner_pts) && cv >= 0 && !(e.geo.adj_mask[cv] & def) && cnt(I) != 3) {
                 success = true;
                 failed = false;
             }
         }
     }
     if (failed) {
-        if (t >= 0 && (e.adj_mask[t] & U) && cnt(M(area & ~near & ~I & ~e.adj_mask[t])) <= 1) success = true;
+        if (t >= 0 && (e.geo.adj_mask[t] & U) && cnt(M(area & ~near & ~I & ~e.geo.adj_mask[t])) <= 1) success = true;
         else return -1;
     }
     if (!success) return -1;
     int code = 170;
-    if (!best_att && (lone || (e.adj_mask[best] & ~att))) code = 10;
+    if (!best_att && (lone || (e.geo.adj_mask[best] & ~att))) code = 10;
     if (code == 10 && !seki) return -1;
     return code;
 }
@@ -209,11 +209,11 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     using T = width<M>;
     const M att = stones[0];
     const M def = stones[1];
-    const bool seki = e.tsume_pa.sekiiki != 0;
+    const bool seki = e.problem.tsume_pa.sekiiki != 0;
     // Only codes of a plain eye pass while seki does not count as life.
     auto filter = [seki](int code) { return !seki && code >= 0 && (code & 0xff) != 0xaa ? -1 : code; };
     flags = 0;
-    if ((att & e.flood_adj) || !(area & ~att & ~def)) {
+    if ((att & e.node.flood_adj) || !(area & ~att & ~def)) {
         flags = kPfRefused;
         return -1;
     }
@@ -223,7 +223,7 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
         if (a.centre & T::marked_bits) return -1;
     }
     const M open = area & ~def;
-    const M regional = a.centre & e.region_mask;
+    const M regional = a.centre & e.geo.region_mask;
     const M target = bit<M>(T::target_index);
     if (regional) {
         const int c = low(regional);
@@ -232,7 +232,7 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     }
     if (a.centre == target) {
         // A stone of the target string whose eight neighbours hold the open area.
-        const int tp = e.target_point;
+        const int tp = e.problem.target_point;
         const ::ishi* head = tp >= 0 && tp < e.bpoints ? e.bst[tp] : nullptr;
         for (const ::ishi* st = head; st; st = st->next) {
             const int p = st->pos;
@@ -242,8 +242,8 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
             int nb[8];
             M around = 0;
             for (int k = 0; k < 4; ++k) {
-                nb[2 * k] = e.region_index[e.nbr[p][(d + k) & 3]];
-                nb[2 * k + 1] = e.region_index[e.dnbr[p][(d + k) & 3]];
+                nb[2 * k] = e.geo.region_index[e.nbr[p][(d + k) & 3]];
+                nb[2 * k + 1] = e.geo.region_index[e.dnbr[p][(d + k) & 3]];
                 around |= bit<M>(nb[2 * k]) | bit<M>(nb[2 * k + 1]);
             }
             if (open & ~around) continue;
@@ -261,16 +261,17 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     const int s = cnt(U);
     if (area & def) return -1;
     if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
-    if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & att) && a.stone_adj == area && n == 8) return seki ? 341 : -1;
-    if (n >= 5 && !(e.flood_adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
+    if (s == 2 && a.first >= 0 && (e.geo.adj_mask[a.first] & att) && a.stone_adj == area && n == 8)
+        return seki ? 341 : -1;
+    if (n >= 5 && !(e.node.flood_adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return 341;
     }
     if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
         const int t = corner_anchor(e, area, def);
         if (s >= 7 && t < 0) {
-            const int corner = low(M(area & e.corner_pts));
-            if (corner < 0 || (e.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? 341 : -1;
+            const int corner = low(M(area & e.geo.corner_pts));
+            if (corner < 0 || (e.geo.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? 341 : -1;
             return -1;
         }
         if (a.stone_box) return vital_point(e, a, map, n, area, att, def, t, seki);
@@ -292,7 +293,7 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
         if (a.centre & T::marked_bits) return -1;
     }
     const M open = area & ~own;
-    const M regional = a.centre & e.region_mask;
+    const M regional = a.centre & e.geo.region_mask;
     // Centre kinds with the sides exchanged: intruder (defender) stone, encloser stone, empty.
     if (regional) {
         const int c = low(regional);
@@ -306,19 +307,19 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
     const int s = cnt(U);
     if (area & own) return -1;
     if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
-    if (s == 2 && a.first >= 0 && (e.adj_mask[a.first] & opp)) {
+    if (s == 2 && a.first >= 0 && (e.geo.adj_mask[a.first] & opp)) {
         if (n == 8 && a.stone_adj == area) return 341;
         if (!(emp & ~a.stone_adj)) return 682;
     }
-    if (n >= 5 && !(e.flood_adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
+    if (n >= 5 && !(e.node.flood_adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, opp, noted) && (n >= 6 || s == 0 || !noted)) return 341;
     }
     if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
         const int t = corner_anchor(e, area, own);
         if (s > 6 && t < 0) {
-            const int corner = low(M(area & e.corner_pts));
-            if (corner < 0 || (e.adj_mask[corner] & own)) return !(emp & ~a.touch_own) ? 341 : -1;
+            const int corner = low(M(area & e.geo.corner_pts));
+            if (corner < 0 || (e.geo.adj_mask[corner] & own)) return !(emp & ~a.touch_own) ? 341 : -1;
         }
     }
     return -1;
@@ -333,15 +334,15 @@ template <class M>
 bool select_position(const tsuobj<M>& e, int cand, const M*& stones, b_gamt<M>* const*& map) {
     constexpr int W = width<M>::W;
     if (cand >= 0 && cand <= W - 2) {
-        const M* played = e.trial_gamt[cand][cand].stones;
+        const M* played = e.node.trial_gamt[cand][cand].stones;
         if (!has(M(played[0] | played[1]), cand)) return false;
         stones = played;
-        map = e.trial_map[cand];
+        map = e.node.trial_map[cand];
         return true;
     }
-    if (!e.gamt_cur) return false;
-    stones = e.gamt_cur->stones;
-    map = e.cur_strings;
+    if (!e.stack.gamt_cur) return false;
+    stones = e.stack.gamt_cur->stones;
+    map = e.node.cur_strings;
     return true;
 }
 
@@ -352,12 +353,12 @@ int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area) {
     const M* stones = nullptr;
     b_gamt<M>* const* map = nullptr;
     if (!select_position(e, cand, stones, map)) {
-        e.pf_flags = 0;
+        e.node.pf_flags = 0;
         return -1;
     }
     int flags = 0;
     const int code = pfchk_at(e, stones, map, n, area, flags);
-    e.pf_flags = flags;
+    e.node.pf_flags = flags;
     return code;
 }
 

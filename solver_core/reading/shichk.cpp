@@ -21,7 +21,7 @@ public:
     static constexpr int kDepthLimit = std::min(kLadderDepth, T::map_levels);
 
     ladder_reading(tsuobj<M>& e, int p, int side, int opt)
-        : e_(e), p_(p), side_(side), opt_(opt), base_count_(e.gamt_count), base_top_(e.gamt_cur) {}
+        : e_(e), p_(p), side_(side), opt_(opt), base_count_(e.stack.gamt_count), base_top_(e.stack.gamt_cur) {}
 
     M run();
 
@@ -30,22 +30,23 @@ private:
 
     // The record of the string on index i in the position on top of the stack; null for no stone.
     const b_gamt<M>* str(int i) const {
-        return string_on<M>(e_.string_map[e_.gamt_count], e_.gamt_cur->stones[0] | e_.gamt_cur->stones[1], i);
+        return string_on<M>(e_.stack.string_map[e_.stack.gamt_count],
+                            e_.stack.gamt_cur->stones[0] | e_.stack.gamt_cur->stones[1], i);
     }
     int mover(int d) const { return (d & 1) ? side_ : side_ ^ 1; }
     // Liberties of a string; a string holding a marked pseudo-point is never short of them.
     int libcount(const b_gamt<M>* r) const {
-        return (r->string & T::marked_bits) ? W : cnt(r->adjacent & e_.gamt_cur->empty);
+        return (r->string & T::marked_bits) ? W : cnt(r->adjacent & e_.stack.gamt_cur->empty);
     }
     // Stones of side k's marked pseudo-string (32-bit: the one on index 31).
     M marked_of(int k) const {
         const b_gamt<M>* r;
-        if constexpr (T::is64) r = str(e_.marked_index[k]);
+        if constexpr (T::is64) r = str(e_.stack.marked_index[k]);
         else r = ((void)k, str(T::kind4_index));
         return r ? r->string : M{0};
     }
     void unwind() {
-        while (e_.gamt_count > base_count_) b_gambwd(e_);
+        while (e_.stack.gamt_count > base_count_) b_gambwd(e_);
     }
     [[noreturn]] void fail_hard(int code) {
         unwind();
@@ -66,7 +67,7 @@ private:
 template <class M>
 bool ladder_reading<M>::expand(int d, M r0) {
     if (d >= kDepthLimit) return false;
-    const b_gamt<M>* top = e_.gamt_cur;
+    const b_gamt<M>* top = e_.stack.gamt_cur;
     const b_gamt<M>* nr = str(p_);
     const M libs = nr->adjacent & top->empty;
     const int sm = mover(d);
@@ -77,8 +78,8 @@ bool ladder_reading<M>::expand(int d, M r0) {
     bool escape = false;
     // A liberty shared with the chased side's own marked string: connecting is the only question.
     if constexpr (T::is64) {
-        if (const b_gamt<M>* mk = str(e_.marked_index[side_])) {
-            const M x = mk->adjacent & libs & ~e_.safe_edge;
+        if (const b_gamt<M>* mk = str(e_.stack.marked_index[side_])) {
+            const M x = mk->adjacent & libs & ~e_.geo.safe_edge;
             if (x) B[1] = x, escape = true;
         }
     } else if (side_ == 0) {
@@ -91,7 +92,7 @@ bool ladder_reading<M>::expand(int d, M r0) {
     if (d == 0) B[1] |= r0;
 
     M left_out = 0;
-    if constexpr (T::is64) left_out = sm == 0 ? e_.kind6_pts : e_.kind3_pts;
+    if constexpr (T::is64) left_out = sm == 0 ? e_.geo.kind6_pts : e_.geo.kind3_pts;
     M taken = 0;
     int end = start;
     for (int b = 1; b <= 5; ++b) {
@@ -114,7 +115,7 @@ bool ladder_reading<M>::expand(int d, M r0) {
 // Sorts the liberties of the chased string into the buckets B[1..5].
 template <class M>
 void ladder_reading<M>::classify(int d, M libs, M* B) {
-    const b_gamt<M>* top = e_.gamt_cur;
+    const b_gamt<M>* top = e_.stack.gamt_cur;
     const M E = top->empty;
     const b_gamt<M>* nr = str(p_);
     const M N = nr->string, AN = nr->adjacent;
@@ -128,11 +129,11 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         const M bL = bit<M>(L);
         int n_empty = 0, maxl = 0;
         bool n_marked = false;
-        M J = e_.adj_mask[L], cap = 0, own = 0, oth = 0;
+        M J = e_.geo.adj_mask[L], cap = 0, own = 0, oth = 0;
         const b_gamt<M>* met[4];
         int nmet = 0;
         for (int k = 0; k < 4; ++k) {
-            const int o = e_.rnbr[L][k];
+            const int o = e_.geo.rnbr[L][k];
             if (o < 0 || o > W - 1) continue;
             const M bo = bit<M>(o);
             if (E & bo) {
@@ -182,15 +183,15 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
             } else if (P >= 2) {
                 if (n_empty > 2 || c == 1) B[1] |= bL;
                 else if (n_empty < 2) B[4] |= bL;
-                else B[has(e_.edge_pts, L) ? 3 : 2] |= bL;
+                else B[has(e_.geo.edge_pts, L) ? 3 : 2] |= bL;
             } else if constexpr (T::is64) {
-                if (has(e_.class3_pts | e_.class6_pts, L)) B[2] |= bL;
+                if (has(e_.geo.class3_pts | e_.geo.class6_pts, L)) B[2] |= bL;
             }
         }
         if (maxl >= 5 || (maxl == 4 && chased_moves)) return;
         if (c != 1) continue;
 
-        const bool chaser_touches = e_.adj_mask[L] & chaser_stones;
+        const bool chaser_touches = e_.geo.adj_mask[L] & chaser_stones;
         // Weak chaser strings around the chased string: their liberties.
         auto weak_chasers = [&] {
             M seen = 0;
@@ -232,14 +233,14 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         captures();
         if (nr->nstone > 1) return;
         B[5] |= oth & E;
-        if (d == 1 && (opt_ & 1) && n_empty == 1 && !chaser_touches) B[5] |= e_.adj_mask[L] & E;
+        if (d == 1 && (opt_ & 1) && n_empty == 1 && !chaser_touches) B[5] |= e_.geo.adj_mask[L] & E;
     }
 }
 
 // Judges the move just played at depth d by side sm.
 template <class M>
 typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, int sm) {
-    const b_gamt<M>* nr = e_.gamt_cur;
+    const b_gamt<M>* nr = e_.stack.gamt_cur;
     // Ko: an immediate recapture never succeeds.
     if (nr->kou == 2) {
         flag_[d] = 5;
@@ -249,7 +250,7 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
 
     // A position repeated within the reading: judged by the pass balance of the stretch.
     if (d > 0) {
-        for (int dist = 2; e_.gamt_count - dist >= base_count_; dist += 2) {
+        for (int dist = 2; e_.stack.gamt_count - dist >= base_count_; dist += 2) {
             const b_gamt<M>* q = nr - dist;
             if (q->stones[0] != nr->stones[0] || q->stones[1] != nr->stones[1]) continue;
             if (dist == 2) fail_hard(kShiRepeatAt2);
@@ -266,7 +267,7 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
         M mk = 0;
         if constexpr (T::is64) {
             mk = marked_of(sm);
-            if (has(e_.class3_pts | e_.class6_pts, cand)) mk |= nr->string;
+            if (has(e_.geo.class3_pts | e_.geo.class6_pts, cand)) mk |= nr->string;
         } else if (side_ == 0) {
             mk = marked_of(0);
         }
@@ -277,11 +278,11 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
     if (has(nr->captured, T::target_index)) {
         if (b_atari(e_, cand) < 0) return kWin;
         const b_gamt<M>* before = nr - 1;
-        const b_gamt<M>* tgt =
-            string_on<M>(e_.string_map[e_.gamt_count - 1], before->stones[0] | before->stones[1], T::target_index);
+        const b_gamt<M>* tgt = string_on<M>(e_.stack.string_map[e_.stack.gamt_count - 1],
+                                            before->stones[0] | before->stones[1], T::target_index);
         if (tgt && tgt->nstone > 1) return kWin;
         if (nr->kou) return (opt_ & 1) == (d & 1) ? kWin : kFail;
-        return cnt(nr->string & e_.target_adj) <= 1 ? kWin : kFail;
+        return cnt(nr->string & e_.geo.target_adj) <= 1 ? kWin : kFail;
     }
 
     // The chased string captured.
@@ -317,7 +318,7 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
 template <class M>
 M ladder_reading<M>::run() {
     if (p_ < 0 || p_ >= W || (side_ != 0 && side_ != 1) || !base_top_) return 0;
-    const b_gamt<M>* top = e_.gamt_cur;
+    const b_gamt<M>* top = e_.stack.gamt_cur;
     if (!has(top->stones[side_], p_)) return 0;
     const b_gamt<M>* nr = str(p_);
     if (!nr || (nr->string & T::marked_bits)) return 0;
@@ -333,7 +334,7 @@ M ladder_reading<M>::run() {
         if (nr->nstone == 1) {
             // A lone stone with an eye-like liberty the chaser cannot fill is no ladder.
             for (int l : points(libs)) {
-                if (e_.adj_mask[l] & ~top->stones[side_]) continue;
+                if (e_.geo.adj_mask[l] & ~top->stones[side_]) continue;
                 const int rc = b_gamchk(e_, l, side_ ^ 1);
                 if (rc == kGamtFull) return 0;
                 if (rc >= 0) {
@@ -342,7 +343,7 @@ M ladder_reading<M>::run() {
                 }
                 bool weak = false;
                 for (int k = 0; k < 4; ++k) {
-                    const int o = e_.rnbr[l][k];
+                    const int o = e_.geo.rnbr[l][k];
                     if (o < 0 || o > W - 1) continue;
                     const b_gamt<M>* s = str(o);
                     if (s && s != nr && s->side == side_ && libcount(s) < 3) weak = true;
@@ -409,7 +410,7 @@ M ladder_reading<M>::run() {
         --d;
         b_gambwd(e_);
     }
-    if (e_.gamt_cur != base_top_ || e_.gamt_count != base_count_) fail_hard(kShiNotRestored);
+    if (e_.stack.gamt_cur != base_top_ || e_.stack.gamt_count != base_count_) fail_hard(kShiNotRestored);
     return result;
 }
 

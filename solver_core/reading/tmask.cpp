@@ -16,13 +16,13 @@ namespace {
 template <class M>
 M adj_of(const tsuobj<M>& e, M x) {
     M r = 0;
-    for (int p : points(x)) r |= e.adj_mask[p];
+    for (int p : points(x)) r |= e.geo.adj_mask[p];
     return r;
 }
 template <class M>
 M diag_of(const tsuobj<M>& e, M x) {
     M r = 0;
-    for (int p : points(x)) r |= e.ring2_mask[p];
+    for (int p : points(x)) r |= e.geo.ring2_mask[p];
     return r;
 }
 
@@ -46,12 +46,13 @@ M strings_of(const tsuobj<M>& e, M x) {
 template <class M>
 M readmit(const tsuobj<M>& e, M shared, M area, M marked, M marked_libs, M wall, M own, M test) {
     M X = 0;
-    for (int m : points(shared & e.region_mask & ~area)) {
-        const M a = e.adj_mask[m];
+    for (int m : points(shared & e.geo.region_mask & ~area)) {
+        const M a = e.geo.adj_mask[m];
         if (!(a & marked)) continue;
         const M Q = a & wall & own & ~marked;
         if (!Q) continue;
-        if (cnt(Q) >= 2 || !(e.ring2_mask[m] & e.adj_mask[low(Q)] & marked_libs & shared & test)) X |= bit<M>(m);
+        if (cnt(Q) >= 2 || !(e.geo.ring2_mask[m] & e.geo.adj_mask[low(Q)] & marked_libs & shared & test))
+            X |= bit<M>(m);
     }
     return X;
 }
@@ -62,13 +63,13 @@ M readmit(const tsuobj<M>& e, M shared, M area, M marked, M marked_libs, M wall,
 // opponent's diagonal stones off its outer wall.
 template <class M>
 M near_open(const tsuobj<M>& e, M Z, M closed, M cur, M own_pts, M opp, M opp_wall_ext) {
-    const M E = e.vald.empty;
+    const M E = e.node.vald.empty;
     M U = Z | adj_of(e, Z);
     const M V = diag_of(e, Z);
     for (M rest = E & V & ~(closed | U); rest;) {
         const int b = high(rest);
         rest &= ~bit<M>(b);
-        if (e.adj_mask[b] & E & U) U |= bit<M>(b);
+        if (e.geo.adj_mask[b] & E & U) U |= bit<M>(b);
     }
     M H = (cur & V & own_pts) | U;
     for (int p : points(opp & V & ~(opp_wall_ext | H)))
@@ -82,7 +83,7 @@ template <class M>
 M closed_libs(const tsuobj<M>& e, M libs, M cur, M H, M marked) {
     M N = 0;
     for (int d : points(libs & cur & ~H)) {
-        const M a = e.adj_mask[d];
+        const M a = e.geo.adj_mask[d];
         if (within(a, marked | libs) && cnt(a & libs) <= 2) N |= bit<M>(d);
     }
     return N;
@@ -114,7 +115,7 @@ M ko_liberty(const b_gamt<M>& s, const settle_sets<M>& x) {
 // already fixed; cur the area.
 template <class M>
 M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, M seed, M cur) {
-    const M E = e.vald.empty;
+    const M E = e.node.vald.empty;
     M Rs = seed;
     for (int round = 0; round < width<M>::W; ++round) {
         const M R0 = Rs;
@@ -122,17 +123,17 @@ M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, 
         for (M rest = E & s.adjacent & cur & ~(x.pex | R0); rest;) {
             const int t = high(rest);
             rest &= ~bit<M>(t);
-            const M at = e.adj_mask[t];
+            const M at = e.geo.adj_mask[t];
             const M Nt = at & ~B;
             if (!Nt) {
                 Rs |= bit<M>(t);
                 continue;
             }
             if (Nt & x.Sk) continue;
-            if ((Nt & x.SLo) && (x.So & e.ring2_mask[t] & ~x.M0)) continue;
+            if ((Nt & x.SLo) && (x.So & e.geo.ring2_mask[t] & ~x.M0)) continue;
             if (cnt(Nt) >= 2) continue;
             const int q = low(Nt);
-            if (within(e.adj_mask[q], B | x.MLo | bit<M>(t))) {
+            if (within(e.geo.adj_mask[q], B | x.MLo | bit<M>(t))) {
                 Rs |= bit<M>(t);
                 continue;
             }
@@ -151,21 +152,21 @@ M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, 
 // Returns the blocks that cut.
 template <class M>
 M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, M Sk, M Xk) {
-    const M E = e.vald.empty;
+    const M E = e.node.vald.empty;
     const M seeds = seeds_base & T;
     M Z = 0;
     for (M rest = MLk & T & ~ERk; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
-        const M blk = bit<M>(p) | strings_of(e, Sk & e.adj_mask[p] & T & ~EWk);
-        getpab(e, e.region_mask & ~(EWk | blk), seeds & ~(EWk | blk));
-        M reach = e.flood_set | Xk | blk;
+        const M blk = bit<M>(p) | strings_of(e, Sk & e.geo.adj_mask[p] & T & ~EWk);
+        getpab(e, e.geo.region_mask & ~(EWk | blk), seeds & ~(EWk | blk));
+        M reach = e.node.flood_set | Xk | blk;
         if (within(E & T, reach)) continue;
         const M B = EWk & ~(Mk | blk);
         const M C = Mk | blk;
         for (int i : points(T & ~(Sk | reach))) {
             if (has(E, i)) {
-                if ((e.adj_mask[i] & B) && (e.adj_mask[i] & C)) reach |= bit<M>(i);
+                if ((e.geo.adj_mask[i] & B) && (e.geo.adj_mask[i] & C)) reach |= bit<M>(i);
             } else if (const b_gamt<M>* s = node_string(e, i)) {
                 if ((s->adjacent & B) && (s->adjacent & C)) reach |= s->libs;
             }
@@ -194,7 +195,7 @@ void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const st
             // even when the string has unsettled marked liberties, since filling
             // an outside liberty can be the kill (shortage of liberties).
             const M K5 = s->adjacent & A5;
-            M keep = J & A5 & (~Kk | e.start_adj);
+            M keep = J & A5 & (~Kk | e.geo.start_adj);
             if (!keep) keep = J & A5;
             T &= ~(K5 & ~lowbit(keep));
         }
@@ -208,7 +209,7 @@ template <class M>
 M drop_candidates(const tsuobj<M>& e, M base, M Sk, M Mk, M cuts) {
     M A5 = base;
     for (int a : points(base)) {
-        if ((e.adj_mask[a] & Sk & ~Mk) || ((e.adj_mask[a] | e.ring2_mask[a]) & cuts)) A5 &= ~bit<M>(a);
+        if ((e.geo.adj_mask[a] & Sk & ~Mk) || ((e.geo.adj_mask[a] | e.geo.ring2_mask[a]) & cuts)) A5 &= ~bit<M>(a);
     }
     return A5;
 }
@@ -218,7 +219,7 @@ template <class M>
 M enclosed_reach(const tsuobj<M>& e, M cand, M closed) {
     M out = 0;
     for (int i : points(cand))
-        if (within(e.adj_mask[i] | e.ring2_mask[i], closed)) out |= bit<M>(i);
+        if (within(e.geo.adj_mask[i] | e.geo.ring2_mask[i], closed)) out |= bit<M>(i);
     return out;
 }
 
@@ -229,19 +230,19 @@ template <class M>
 M own_shape_moves(const tsuobj<M>& e, M open_area, M Topen, M S0, M S1, M SL1) {
     const b_gamt<M>* ts = node_string(e, width<M>::target_index);
     if (!ts) return 0;
-    const M E = e.vald.empty;
+    const M E = e.node.vald.empty;
     M acc = 0;
     for (M rest = open_area & ts->libs; rest;) {
         const int v = high(rest);
         rest &= ~bit<M>(v);
-        const M a = e.adj_mask[v];
+        const M a = e.geo.adj_mask[v];
         if (!(ts->libs & a & Topen) || (a & S0)) continue;
         const M ql = ts->libs & a;
         const int q = low(ql);
         if ((a & E) != bit<M>(q)) continue;
         M C = ts->string | bit<M>(q);
         if (has(SL1, q)) {
-            const M x = S1 & e.ring2_mask[v] & e.adj_mask[q] & ~ts->string;
+            const M x = S1 & e.geo.ring2_mask[v] & e.geo.adj_mask[q] & ~ts->string;
             if (x) {
                 const b_gamt<M>* s2 = node_string(e, low(x));
                 if (s2 && !within(s2->libs, ts->libs) && !within(ts->libs, s2->libs)) C |= s2->string;
@@ -259,19 +260,19 @@ M own_shape_moves(const tsuobj<M>& e, M open_area, M Topen, M S0, M S1, M SL1) {
 // the open area: every other empty point opens.
 template <class M>
 void root_open(tsuobj<M>& e, bool wall) {
-    vald_t<M>& v = e.vald;
-    if (e.depth == 0 && e.defender_to_move == 1 && wall && (v.tmask_open & e.root_excluded))
-        v.tmask_open |= v.empty & ~e.root_excluded;
+    vald_t<M>& v = e.node.vald;
+    if (e.line.depth == 0 && e.line.defender_to_move == 1 && wall && (v.tmask_open & e.problem.root_excluded))
+        v.tmask_open |= v.empty & ~e.problem.root_excluded;
 }
 
 void tmskset64(tsuobj<std::uint64_t>& e) {
     using M = std::uint64_t;
-    vald_t<M>& v = e.vald;
-    const b_gamt<M>& top = *e.gamt_cur;
+    vald_t<M>& v = e.node.vald;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     const M S[2] = {top.stones[0], top.stones[1]};
-    const M E = v.empty, A = v.atari, L2 = v.lib2, R = e.region_mask, G = e.goal_mask;
+    const M E = v.empty, A = v.atari, L2 = v.lib2, R = e.geo.region_mask, G = e.problem.goal_mask;
     const M TG = v.tgroup, TGA = v.tgroup_adj;
-    const M K[2] = {e.kind3_pts, e.kind6_pts};
+    const M K[2] = {e.geo.kind3_pts, e.geo.kind6_pts};
     const M kos[2] = {v.kos_def, v.kos_att};
     const M* Mk = v.marked;
     const M* ML = v.marked_libs;
@@ -285,7 +286,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     M seeds = G & ~EW[1];
     if (!seeds || !(TG & EW[1])) seeds |= TGA & R & ~WALL;
     getpab(e, R & ~WALL, seeds);
-    const M F = e.flood_set, FA = e.flood_adj;
+    const M F = e.node.flood_set, FA = e.node.flood_adj;
 
     // 3. Per side: the flood with the reach points it touches, less reach points
     // the side has closed, plus the liberties its marked wall re-admits.
@@ -297,13 +298,13 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         for (M rest = FA & ER[o]; rest;) {
             const int m = high(rest);
             rest &= ~bit<M>(m);
-            const M a = e.adj_mask[m];
+            const M a = e.geo.adj_mask[m];
             if (T[k] & a & S[o] & A) continue;
             const M Q = T[k] & a & E;
-            const M D = S[k] & e.ring2_mask[m];
+            const M D = S[k] & e.geo.ring2_mask[m];
             bool drop = !Q || !D || ((D & A) && within(a & E, T[k]));
             if (!drop) {
-                const M x = S[o] & e.adj_mask[low(Q)];
+                const M x = S[o] & e.geo.adj_mask[low(Q)];
                 drop = x && !(x & L2);
             }
             if (drop) {
@@ -328,10 +329,20 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
             fixed[o] |= N;
             cur &= ~N;
         }
-        const settle_sets<M> x{S[k],  S[o],  SL[o], v.shared_libs2[k],         kos[o], Mk[o], ML[o],
-                               Mk[0], EW[o], K[o],  e.safe_pts[k] | SL[o] | H, G | TG};
+        const settle_sets<M> x{S[k],
+                               S[o],
+                               SL[o],
+                               v.shared_libs2[k],
+                               kos[o],
+                               Mk[o],
+                               ML[o],
+                               Mk[0],
+                               EW[o],
+                               K[o],
+                               e.geo.safe_pts[k] | SL[o] | H,
+                               G | TG};
         for (int j = 0; j < v.side_count[k]; ++j) {
-            const int rep = e.side_lists[k][j];
+            const int rep = e.node.side_lists[k][j];
             if (rep >= width<M>::kind5_index) break;  // the marked pseudo-strings end the list
             const b_gamt<M>* s = node_string(e, rep);
             if (!s || (s->string & Mk[k]) || !(s->adjacent & ML[o])) continue;
@@ -344,7 +355,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     v.tmask_ext = fixed[1];
 
     // 5. The root with the pass bonus keeps no area.
-    if (e.depth == 0 && e.pass_bonus) {
+    if (e.line.depth == 0 && e.line.pass_bonus) {
         v.tmask = v.tmask_open = 0;
         return;
     }
@@ -358,7 +369,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         const int o = 1 - k;
         const M A5 =
             drop_candidates(e, fixed[o] & ML[k] & ~(Zc[k] | SL[o]), S[k], Mk[k], v.enc_cuts[k] | v.enc_link_pts[k]);
-        drop_settled_libs(e, T[k], T[k], A5, ML[k], K[k], e.side_lists[o], v.side_count[o], Y[o]);
+        drop_settled_libs(e, T[k], T[k], A5, ML[k], K[k], e.node.side_lists[o], v.side_count[o], Y[o]);
         const M enc = enclosed_reach(e, ER[k] & T[k], fixed[k] | Mk[k] | v.enc_gaps[k]);
         T[k] &= ~enc;
         T[o] &= ~enc;
@@ -368,7 +379,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
             const int x = high(rest);
             rest &= ~bit<M>(x);
             if (has(done, x)) continue;
-            const M near = e.adj_mask[x] & P5;
+            const M near = e.geo.adj_mask[x] & P5;
             if (near) {
                 done |= near;
                 T[k] &= ~bit<M>(x);
@@ -383,21 +394,21 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     v.tmask_open = T[1];
 
     // 10. Pointless moves inside the target's own shape.
-    e.cur_ply.excluded |= own_shape_moves(e, v.open_area[0], v.tmask_open, S[0], S[1], SL[1]);
+    e.line.cur_ply.excluded |= own_shape_moves(e, v.open_area[0], v.tmask_open, S[0], S[1], SL[1]);
 
     // 11. Wall-side points of the side to move next to a string of its own.
-    const int a = e.attacker_to_move & 1, d = e.defender_to_move & 1;
+    const int a = e.line.attacker_to_move & 1, d = e.line.defender_to_move & 1;
     const M Td = d == 0 ? v.tmask : v.tmask_open;
     for (M rest = (v.enc_links[a] | ML[a] | v.enc_link_pts[a]) & Td & E & ~SL[d]; rest;) {
         const int c = high(rest);
         rest &= ~bit<M>(c);
-        const M ac = e.adj_mask[c];
+        const M ac = e.geo.adj_mask[c];
         if (!(S[d] & ac) || (SL[d] & ac)) continue;
         const b_gamt<M>* s = node_string(e, low(S[d] & ac));
         if (!s || s->nstone < 2) continue;
         if (!within(ac, Mk[a] | s->string | ML[a])) continue;
         if (cnt(ac & ML[a] & ~s->libs) > 2) continue;
-        e.cur_ply.excluded |= bit<M>(c);
+        e.line.cur_ply.excluded |= bit<M>(c);
     }
 
     // 12. The root with an excluded first move in the open area.
@@ -407,22 +418,22 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
 void tmskset32(tsuobj<std::uint32_t>& e) {
     using M = std::uint32_t;
     using Tw = width<M>;
-    vald_t<M>& v = e.vald;
-    const b_gamt<M>& top = *e.gamt_cur;
+    vald_t<M>& v = e.node.vald;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     const M S[2] = {top.stones[0], top.stones[1]};
-    const M E = v.empty, A = v.atari, R = e.region_mask, G = e.goal_mask;
+    const M E = v.empty, A = v.atari, R = e.geo.region_mask, G = e.problem.goal_mask;
     const M TG = v.tgroup, TGA = v.tgroup_adj;
     const M Mk = v.marked, ML = v.marked_libs;
     const M* SL = v.shared_libs;
 
     // 1-3. The area: one flood from the goal and the target group, walls and
     // alive blocks excluded, with the reach and edge points it touches.
-    v.tmask_fixed = e.ecb_settled | e.kind3_pts | e.ecb_settled2;
+    v.tmask_fixed = e.node.ecb_settled | e.geo.kind3_pts | e.node.ecb_settled2;
     const M WALL = v.enc_reach | v.enc_wall | v.alive_blocks | v.alive_edge;
     M seeds = G & ~v.alive_ext;
     if (!seeds || !(TG & v.alive_ext)) seeds |= TGA & R & ~WALL;
     getpab(e, R & ~WALL, seeds);
-    const M F = e.flood_set, FA = e.flood_adj;
+    const M F = e.node.flood_set, FA = e.node.flood_adj;
     v.tmask = F | ((TGA | FA) & (v.enc_reach | v.alive_edge));
     if (!(TG & v.alive_ext)) v.tmask |= TG & R;
     v.tmask_open = v.tmask & ~v.tmask_fixed;
@@ -432,9 +443,9 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     for (M rest = v.enc_reach & FA & v.tmask_open; rest;) {
         const int m = high(rest);
         rest &= ~bit<M>(m);
-        const M N = e.adj_mask[m] & v.tmask_open;
+        const M N = e.geo.adj_mask[m] & v.tmask_open;
         if (N & A & S[0]) continue;
-        if ((N & E) && (e.ring2_mask[m] & S[1])) continue;
+        if ((N & E) && (e.geo.ring2_mask[m] & S[1])) continue;
         v.tmask_open &= ~bit<M>(m);
         v.tmask_fixed |= bit<M>(m);
     }
@@ -445,7 +456,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 6-7. Settled marked liberties.
     const M Z = v.tmask_open & ~(v.enc_wall_ext | v.enc_weak | v.enc_links | v.enc_link_pts | v.enc_cuts | S[1]);
-    const M H = near_open(e, Z, e.kind3_pts, v.tmask_open, SL[1] | S[1], S[0], v.enc_wall_ext);
+    const M H = near_open(e, Z, e.geo.kind3_pts, v.tmask_open, SL[1] | S[1], S[0], v.enc_wall_ext);
     const M N = closed_libs(e, ML, v.tmask, H, Mk);
     if (N) {
         v.tmask_fixed |= N;
@@ -455,10 +466,10 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 8. Settled liberties of the defender strings.
     const settle_sets<M> x{S[1], S[0], SL[0],      v.shared_libs2[1], v.kos_def, Mk,
-                           ML,   Mk,   v.enc_wall, e.kind3_pts,       H,         G | TG};
+                           ML,   Mk,   v.enc_wall, e.geo.kind3_pts,   H,         G | TG};
     M Y = 0;
     for (int j = 0; j < v.side_count[1]; ++j) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[1][j]);
+        const b_gamt<M>* s = node_string(e, e.node.side_lists[1][j]);
         if (!s) continue;
         Y |= ko_liberty(*s, x);
         v.tmask_fixed |= settled_libs(e, *s, x, s->adjacent & v.tmask_fixed, v.tmask_open);
@@ -466,7 +477,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     v.tmask_open &= ~v.tmask_fixed;
 
     // 9. The root with the pass bonus keeps the area as it is.
-    if (e.depth == 0 && e.pass_bonus) return;
+    if (e.line.depth == 0 && e.line.pass_bonus) return;
 
     // 10. Marked liberties that cut the area.
     const M Zc = cut_by_liberties(e, v.tmask, TGA | TG | G, ML, v.enc_reach, v.enc_wall, Mk, S[0], X);
@@ -474,7 +485,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 11. Settled marked liberties and enclosed reach points.
     const M A5 = drop_candidates(e, v.tmask_fixed & ML & ~(Zc | SL[1]), S[0], Mk, v.enc_cuts | v.enc_link_pts);
-    drop_settled_libs(e, v.tmask, v.tmask_open, A5, ML, e.kind3_pts, e.side_lists[1], v.side_count[1], Y);
+    drop_settled_libs(e, v.tmask, v.tmask_open, A5, ML, e.geo.kind3_pts, e.node.side_lists[1], v.side_count[1], Y);
     const M enc = enclosed_reach(e, v.enc_reach & v.tmask, v.tmask_fixed | Mk | v.enc_gaps);
     v.tmask &= ~enc;
     v.tmask_open &= ~enc;
@@ -483,23 +494,23 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     if (!within(X, v.tmask)) X &= v.tmask;
 
     // 13. Pointless moves inside the target's own shape.
-    M& excluded = e.cur_ply.excluded;
+    M& excluded = e.line.cur_ply.excluded;
     excluded |= own_shape_moves(e, v.open_area, v.tmask_open, S[0], S[1], SL[1]);
 
     // 14. Large attacker strings in the open area: liberties they enclose with
     // the alive blocks, and seki points shared with a large defender string.
     const b_gamt<M>* mk = node_string(e, Tw::kind4_index);
     const M mk_near = mk ? (mk->string | mk->adjacent) : Mk;
-    const bool attacker_moves = e.defender_to_move == 0;
+    const bool attacker_moves = e.line.defender_to_move == 0;
     for (int j = 0; j < v.side_count[0]; ++j) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[0][j]);
+        const b_gamt<M>* s = node_string(e, e.node.side_lists[0][j]);
         if (!s || !within(s->string, v.open_area)) continue;
-        if (e.depth == 0 && (s->libs & e.root_excluded)) continue;
+        if (e.line.depth == 0 && (s->libs & e.problem.root_excluded)) continue;
         const M La = s->libs & v.alive_adj;
         if (La) {
             M enc_l = 0;
             for (int l : points(La))
-                if (within(e.adj_mask[l], s->string | v.alive_blocks | La)) enc_l |= bit<M>(l);
+                if (within(e.geo.adj_mask[l], s->string | v.alive_blocks | La)) enc_l |= bit<M>(l);
             if (attacker_moves) excluded |= enc_l;
             else if (!enc_l) continue;
             else if (!within(La, enc_l)) excluded |= enc_l;
@@ -508,7 +519,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
         }
         if (s->nstone < 8 || s->nlib < 2) continue;
         for (int i = 0; i < v.side_count[1]; ++i) {
-            const b_gamt<M>* dd = node_string(e, e.side_lists[1][i]);
+            const b_gamt<M>* dd = node_string(e, e.node.side_lists[1][i]);
             if (!dd) continue;
             if (!(dd->string & (G | bit<M>(Tw::target_index))) && (dd->nstone < 8 || dd->nlib < 3)) continue;
             if (!(dd->adjacent & mk_near)) continue;
@@ -516,7 +527,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
             if (cnt(Sh) < 2) continue;
             M enc_s = 0;
             for (int l : points(Sh))
-                if (within(e.adj_mask[l], s->string | dd->string | Sh)) enc_s |= bit<M>(l);
+                if (within(e.geo.adj_mask[l], s->string | dd->string | Sh)) enc_s |= bit<M>(l);
             if (!enc_s) continue;
             v.tmask_ext |= enc_s;
             const M low_sh = lowbit(Sh);
@@ -528,7 +539,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
                 excluded |= enc_s;
             } else {
                 excluded |= enc_s & ~low_sh;
-                if (!(excluded & low_sh) && e.tsume_pa.sekiiki == 0) excluded |= enc_s;
+                if (!(excluded & low_sh) && e.problem.tsume_pa.sekiiki == 0) excluded |= enc_s;
             }
         }
     }
@@ -540,7 +551,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     if (!within(v.alive_ext, v.alive_blocks)) {
         M in_blocks = 0, hanging = 0;
         for (int j = 0; j < v.side_count[1]; ++j) {
-            const b_gamt<M>* s = node_string(e, e.side_lists[1][j]);
+            const b_gamt<M>* s = node_string(e, e.node.side_lists[1][j]);
             if (!s) continue;
             if (s->string & v.alive_blocks) in_blocks |= s->libs;
             else if (s->string & v.alive_ext) hanging |= s->libs;
@@ -557,7 +568,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
 template <class M>
 void tmskset(tsuobj<M>& e) {
-    if (!e.gamt_cur || !e.cur_strings) return;
+    if (!e.stack.gamt_cur || !e.node.cur_strings) return;
     if constexpr (width<M>::is64) tmskset64(e);
     else tmskset32(e);
 }

@@ -19,9 +19,9 @@ namespace tsuctb {
 ::tsume_rs* tsu_r64b(int move, int reply) {
     environment* e = current();
     if (!e) return &no_object_answer;
-    if (e->internal_error) {
-        e->tsume_rs.status = TSU_INTERNAL_ERROR;
-        return &e->tsume_rs;
+    if (e->report.internal_error) {
+        e->report.tsume_rs.status = TSU_INTERNAL_ERROR;
+        return &e->report.tsume_rs;
     }
     return tsucore::tsu_guard(*e, [&] { return tsucore::tsumer(*e, move, reply); });
 }

@@ -35,8 +35,8 @@ inline bool plane_has(const int* pl, int n, int p) { return (pl[p / n] >> (p % n
 
 template <class M>
 ::tsume_rs* refuse(tsuobj<M>& e, int status) {
-    e.tsume_rs.status = status;
-    return &e.tsume_rs;
+    e.report.tsume_rs.status = status;
+    return &e.report.tsume_rs;
 }
 
 // Whether board point p lies on the board of e.
@@ -49,8 +49,8 @@ inline bool on_board(const tsuobj<M>& e, int p) {
 template <class M>
 void neighbour_bits(const tsuobj<M>& e, int p, M& adj, M& ring) {
     for (int k = 0; k < 4; ++k) {
-        adj |= bit<M>(e.region_index[e.nbr[p][k]]);
-        ring |= bit<M>(e.region_index[e.dnbr[p][k]]);
+        adj |= bit<M>(e.geo.region_index[e.nbr[p][k]]);
+        ring |= bit<M>(e.geo.region_index[e.dnbr[p][k]]);
     }
 }
 
@@ -58,48 +58,48 @@ void neighbour_bits(const tsuobj<M>& e, int p, M& adj, M& ring) {
 template <class M>
 void write_tail(tsuobj<M>& e) {
     using T = width<M>;
-    e.region_points[T::target_index] = e.target_point;
+    e.geo.region_points[T::target_index] = e.problem.target_point;
     if constexpr (T::is64) {
-        e.region_points[T::kind5_index] = e.marked_point[1];
-        e.region_points[T::kind4_index] = e.marked_point[0];
+        e.geo.region_points[T::kind5_index] = e.problem.marked_point[1];
+        e.geo.region_points[T::kind4_index] = e.problem.marked_point[0];
     } else {
-        e.region_points[T::kind4_index] = e.marked_point;
+        e.geo.region_points[T::kind4_index] = e.problem.marked_point;
     }
-    e.region_points[T::W] = e.bpoints;
+    e.geo.region_points[T::W] = e.bpoints;
 }
 
 // Clears every table and mask the load writes by OR or leaves partly unwritten.
 template <class M>
 void clear_tables(tsuobj<M>& e) {
     constexpr int W = width<M>::W;
-    for (int p = 0; p < kPointTable; ++p) e.region_index[p] = W;
-    for (int i = 0; i <= W; ++i) e.region_points[i] = -1;
+    for (int p = 0; p < kPointTable; ++p) e.geo.region_index[p] = W;
+    for (int i = 0; i <= W; ++i) e.geo.region_points[i] = -1;
     for (int i = 0; i < W; ++i) {
-        for (int k = 0; k < 4; ++k) e.rnbr[i][k] = e.rnbr2[i][k] = W;
+        for (int k = 0; k < 4; ++k) e.geo.rnbr[i][k] = e.geo.rnbr2[i][k] = W;
         for (int k = 0; k < 8; ++k) {
-            e.rnbr8[i][k] = W;
-            e.keima_paths[i][k] = 0;
+            e.geo.rnbr8[i][k] = W;
+            e.geo.keima_paths[i][k] = 0;
         }
-        e.adj_mask[i] = e.ring2_mask[i] = 0;
+        e.geo.adj_mask[i] = e.geo.ring2_mask[i] = 0;
     }
-    e.corner_pts = e.edge_pts = e.line2_pts = 0;
-    e.kind3_pts = e.class1_pts = e.class2_pts = e.class3_pts = 0;
-    e.target_adj = e.target_ring2 = e.start_adj = 0;
-    e.goal_mask = 0;
-    e.root_excluded = e.all_excluded = 0;
+    e.geo.corner_pts = e.geo.edge_pts = e.geo.line2_pts = 0;
+    e.geo.kind3_pts = e.geo.class1_pts = e.geo.class2_pts = e.geo.class3_pts = 0;
+    e.geo.target_adj = e.geo.target_ring2 = e.geo.start_adj = 0;
+    e.problem.goal_mask = 0;
+    e.problem.root_excluded = e.problem.all_excluded = 0;
     if constexpr (width<M>::is64) {
-        e.kind6_pts = e.class4_pts = e.class5_pts = e.class6_pts = 0;
-        e.safe_pts[0] = e.safe_pts[1] = 0;
-        e.safe_edge = 0;
-        e.marked_adj[0] = e.marked_adj[1] = 0;
-        e.marked_ring2[0] = e.marked_ring2[1] = 0;
-        e.marked_point[0] = e.marked_point[1] = -1;
-        e.target_count = 0;
-        e.esc_desc_count = 0;
-        std::memset(e.esc_desc, 0, sizeof e.esc_desc);
+        e.geo.kind6_pts = e.geo.class4_pts = e.geo.class5_pts = e.geo.class6_pts = 0;
+        e.geo.safe_pts[0] = e.geo.safe_pts[1] = 0;
+        e.geo.safe_edge = 0;
+        e.geo.marked_adj[0] = e.geo.marked_adj[1] = 0;
+        e.geo.marked_ring2[0] = e.geo.marked_ring2[1] = 0;
+        e.problem.marked_point[0] = e.problem.marked_point[1] = -1;
+        e.problem.target_count = 0;
+        e.problem.esc_desc_count = 0;
+        std::memset(e.problem.esc_desc, 0, sizeof e.problem.esc_desc);
     } else {
-        e.marked_adj = e.marked_ring2 = 0;
-        e.marked_point = -1;
+        e.geo.marked_adj = e.geo.marked_ring2 = 0;
+        e.problem.marked_point = -1;
     }
 }
 
@@ -122,21 +122,21 @@ bool escape_round(tsuobj<M>& e, const load_planes& pl, int k) {
     const int count = bfp2stk(e, edge_b, list);
     for (int j = count - 1; j >= 0; --j) {
         const int q = list[j];
-        if (e.esc_desc_count >= width<M>::esc_desc_max) return false;
-        std::int32_t* d = e.esc_desc[e.esc_desc_count++];
+        if (e.problem.esc_desc_count >= width<M>::esc_desc_max) return false;
+        std::int32_t* d = e.problem.esc_desc[e.problem.esc_desc_count++];
         for (int s = 0; s < 6; ++s) d[s] = dflt;
-        d[2] = e.region_index[q];
+        d[2] = e.geo.region_index[q];
         for (int t = 0; t < 4; ++t) {
             const int o = e.nbr[q][t];
             if (o != nn && !plane_has(mk, n, o)) {
-                if (plane_has(A, n, o)) d[0] = e.region_index[o];
-                if (plane_has(B, n, o)) d[3] = e.region_index[o];
-                if (plane_has(C, n, o)) d[4] = e.region_index[o];
+                if (plane_has(A, n, o)) d[0] = e.geo.region_index[o];
+                if (plane_has(B, n, o)) d[3] = e.geo.region_index[o];
+                if (plane_has(C, n, o)) d[4] = e.geo.region_index[o];
             }
             const int g = e.dnbr[q][t];
             if (g != nn && !plane_has(mk, n, g)) {
-                if (plane_has(A, n, g)) d[1] = e.region_index[g];
-                if (plane_has(C, n, g)) d[5] = e.region_index[g];
+                if (plane_has(A, n, g)) d[1] = e.geo.region_index[g];
+                if (plane_has(C, n, g)) d[5] = e.geo.region_index[g];
             }
         }
     }
@@ -149,19 +149,19 @@ bool escape_round(tsuobj<M>& e, const load_planes& pl, int k) {
 template <class M>
 void root_ladder(tsuobj<M>& e) {
     using T = width<M>;
-    for (int d = 0; d < T::ply_rows; ++d) e.ladder_dead[d] = 0;
-    const int side = e.attacker_to_move;
-    const M targets = e.goal_mask | bit<M>(T::target_index);
+    for (int d = 0; d < T::ply_rows; ++d) e.line.ladder_dead[d] = 0;
+    const int side = e.line.attacker_to_move;
+    const M targets = e.problem.goal_mask | bit<M>(T::target_index);
     // Every trial move is taken back: the empty points stay those of the root.
-    for (int i : points(e.gamt_cur->empty)) {
-        if (e.region_points[i] < 0) continue;
+    for (int i : points(e.stack.gamt_cur->empty)) {
+        if (e.geo.region_points[i] < 0) continue;
         const int r = b_gamchk(e, i, side);
         if (r == kGamtFull) continue;
         if (r < 0) {
-            e.ladder_dead[0] |= bit<M>(i);
+            e.line.ladder_dead[0] |= bit<M>(i);
             continue;
         }
-        if (!(e.gamt_cur->captured & targets) && b_shichk(e, i, side, 1) != 0) e.ladder_dead[0] |= bit<M>(i);
+        if (!(e.stack.gamt_cur->captured & targets) && b_shichk(e, i, side, 1) != 0) e.line.ladder_dead[0] |= bit<M>(i);
         b_gambwd(e);
     }
 }
@@ -176,36 +176,36 @@ template <class M>
     // Memo blocks of an earlier problem go back whatever this load decides.
     ptnbuffr(e.gk_memo);
     if constexpr (T::is64) ptnbuffr(e.gp_memo);
-    for (auto& ply : e.plies) ply.gk = nullptr;  // nothing keeps pointing into them
-    e.cur_ply.gk = nullptr;
-    for (auto& g : e.trial_gk) g = nullptr;
-    e.tsume_rs = ::tsume_rs{};
-    e.tsume_rs.move = -1;
-    e.tsume_rs.refutation = -1;
-    e.tsume_rs.stats = &e.tsume_st;
-    e.tsume_rs.region_points = e.region_points;
-    e.tsume_rs.move_seq = e.move_seq;
-    if constexpr (T::is64) e.tsume_rs.request = &e.tsume_rq;
-    e.internal_error = 0;
-    e.internal_code = 0;
-    e.tsume_st = ::tsume_st{};
+    for (auto& ply : e.line.plies) ply.gk = nullptr;  // nothing keeps pointing into them
+    e.line.cur_ply.gk = nullptr;
+    for (auto& g : e.node.trial_gk) g = nullptr;
+    e.report.tsume_rs = ::tsume_rs{};
+    e.report.tsume_rs.move = -1;
+    e.report.tsume_rs.refutation = -1;
+    e.report.tsume_rs.stats = &e.report.tsume_st;
+    e.report.tsume_rs.region_points = e.geo.region_points;
+    e.report.tsume_rs.move_seq = e.line.move_seq;
+    if constexpr (T::is64) e.report.tsume_rs.request = &e.x64.question.tsume_rq;
+    e.report.internal_error = 0;
+    e.report.internal_code = 0;
+    e.report.tsume_st = ::tsume_st{};
 
     const int n = e.bsize;
     if (!pa || n < 1 || n > kMaxSide || e.bpoints != n * n) return refuse(e, TSU_REFUSED);
     const int nn = n * n;
 
     // 1. The problem copy and the scalar state.
-    e.tsume_pa = *pa;
-    ::tsume_pa& P = e.tsume_pa;
+    e.problem.tsume_pa = *pa;
+    ::tsume_pa& P = e.problem.tsume_pa;
     P.sg_count = std::clamp(P.sg_count, 0, 64);
     P.mask_count = std::clamp(P.mask_count, 0, 64);
     if (!P.point_codes) return refuse(e, TSU_REFUSED);
-    e.mem_limit = P.memory_budget;
-    if constexpr (T::is64) e.mem_limit = std::min(e.mem_limit, T::mem_clamp);
-    e.last_win_word = -1;
-    e.root_verdict[0] = e.root_verdict[1] = 0;  // no verdict of an earlier problem survives
-    e.tsume_rs.status = TSU_RUNNING;
-    e.target_point = P.target_point;
+    e.problem.mem_limit = P.memory_budget;
+    if constexpr (T::is64) e.problem.mem_limit = std::min(e.problem.mem_limit, T::mem_clamp);
+    e.line.last_win_word = -1;
+    e.line.root_verdict[0] = e.line.root_verdict[1] = 0;  // no verdict of an earlier problem survives
+    e.report.tsume_rs.status = TSU_RUNNING;
+    e.problem.target_point = P.target_point;
     clear_tables(e);
 
     // 2. Stones onto the string board, points into the planes. A placement that
@@ -229,13 +229,13 @@ template <class M>
         case 3: plane_set(pl.kind3, n, p); break;
         case 4:
             plane_set(pl.kind4, n, p);
-            if constexpr (T::is64) e.marked_point[0] = p;
-            else e.marked_point = p;
+            if constexpr (T::is64) e.problem.marked_point[0] = p;
+            else e.problem.marked_point = p;
             colour = 2;
             break;
         case 5:
             plane_set(pl.kind5, n, p);
-            if constexpr (T::is64) e.marked_point[1] = p;
+            if constexpr (T::is64) e.problem.marked_point[1] = p;
             colour = 1;
             break;
         case 6: plane_set(pl.kind6, n, p); break;
@@ -244,15 +244,15 @@ template <class M>
         if (cls >= 1 && cls <= 6) plane_set(pl.cls[cls], n, p);
         if (colour && gamchk(e, p, colour) != 0) return refuse(e, TSU_REFUSED);
     }
-    const bool target_ok = on_board(e, e.target_point) && e.bst[e.target_point];
+    const bool target_ok = on_board(e, e.problem.target_point) && e.bst[e.problem.target_point];
 
     // 3. Acceptance.
     if constexpr (T::is64) {
-        if (e.marked_point[0] < 0 || !target_ok) return refuse(e, TSU_REFUSED);
+        if (e.problem.marked_point[0] < 0 || !target_ok) return refuse(e, TSU_REFUSED);
     } else {
         if (isbfp(e, pl.kind5) || isbfp(e, pl.cls[1])) return refuse(e, TSU_END_ATTACKER_FIRST);
-        if (e.marked_point < 0) return refuse(e, TSU_END_ATTACKER_FIRST);
-        const ishi* head = e.bst[e.marked_point];
+        if (e.problem.marked_point < 0) return refuse(e, TSU_END_ATTACKER_FIRST);
+        const ishi* head = e.bst[e.problem.marked_point];
         if (!head || head->color != 2) return refuse(e, TSU_END_ATTACKER_FIRST);
         int str[kMaxSide] = {};
         int guard = kStoneRecords;
@@ -261,59 +261,59 @@ template <class M>
             if (str[r] != pl.kind4[r]) return refuse(e, TSU_END_ATTACKER_FIRST);
         if (!target_ok) return refuse(e, TSU_REFUSED);
     }
-    const ishi* const thead = e.bst[e.target_point];
+    const ishi* const thead = e.bst[e.problem.target_point];
 
     // 4-5. Region indexes. The size limit is checked before every assignment;
     // pass 2 leaves the points pass 1 numbered alone.
     int count = 0;
     auto take = [&](int p) {
         if (count >= T::region_max) return -1;
-        e.region_points[count] = p;
-        e.region_index[p] = count;
+        e.geo.region_points[count] = p;
+        e.geo.region_index[p] = count;
         return count++;
     };
     for (int p = 0; p < nn; ++p) {
         int i = 0;
         if (plane_has(pl.kind4, n, p)) {
-            e.region_index[p] = T::kind4_index;
+            e.geo.region_index[p] = T::kind4_index;
         } else if (T::is64 && plane_has(pl.kind5, n, p)) {
-            e.region_index[p] = T::kind5_index;
+            e.geo.region_index[p] = T::kind5_index;
         } else if (e.bst[p] == thead) {
-            e.region_index[p] = T::target_index;
+            e.geo.region_index[p] = T::target_index;
             const M tb = bit<M>(T::target_index);
             if constexpr (T::is64) {
-                if (plane_has(pl.cls[1], n, p)) e.class1_pts |= tb;
-                else if (plane_has(pl.cls[4], n, p)) e.class4_pts |= tb;
-                else if (plane_has(pl.cls[2], n, p)) e.class2_pts |= tb;
-                else if (plane_has(pl.cls[5], n, p)) e.class5_pts |= tb;
+                if (plane_has(pl.cls[1], n, p)) e.geo.class1_pts |= tb;
+                else if (plane_has(pl.cls[4], n, p)) e.geo.class4_pts |= tb;
+                else if (plane_has(pl.cls[2], n, p)) e.geo.class2_pts |= tb;
+                else if (plane_has(pl.cls[5], n, p)) e.geo.class5_pts |= tb;
             } else {
-                if (plane_has(pl.cls[1], n, p) || plane_has(pl.cls[4], n, p)) e.class1_pts |= tb;
-                else if (plane_has(pl.cls[2], n, p) || plane_has(pl.cls[5], n, p)) e.class2_pts |= tb;
+                if (plane_has(pl.cls[1], n, p) || plane_has(pl.cls[4], n, p)) e.geo.class1_pts |= tb;
+                else if (plane_has(pl.cls[2], n, p) || plane_has(pl.cls[5], n, p)) e.geo.class2_pts |= tb;
             }
         } else if (plane_has(pl.plain, n, p)) {
             if ((i = take(p)) < 0) return refuse(e, TSU_REFUSED);
         } else if (T::is64 && plane_has(pl.cls[1], n, p)) {
             if ((i = take(p)) < 0) return refuse(e, TSU_REFUSED);
-            e.class1_pts |= bit<M>(i);
+            e.geo.class1_pts |= bit<M>(i);
         } else if (T::is64 && plane_has(pl.cls[4], n, p)) {
             if ((i = take(p)) < 0) return refuse(e, TSU_REFUSED);
-            if constexpr (T::is64) e.class4_pts |= bit<M>(i);
+            if constexpr (T::is64) e.geo.class4_pts |= bit<M>(i);
         }
     }
     for (int p = 0; p < nn; ++p) {
-        if (e.region_index[p] != W) continue;
+        if (e.geo.region_index[p] != W) continue;
         M* dst = nullptr;
         if constexpr (T::is64) {
-            if (plane_has(pl.kind3, n, p)) dst = &e.kind3_pts;
-            else if (plane_has(pl.kind6, n, p)) dst = &e.kind6_pts;
-            else if (plane_has(pl.cls[2], n, p)) dst = &e.class2_pts;
-            else if (plane_has(pl.cls[5], n, p)) dst = &e.class5_pts;
-            else if (plane_has(pl.cls[3], n, p)) dst = &e.class3_pts;
-            else if (plane_has(pl.cls[6], n, p)) dst = &e.class6_pts;
+            if (plane_has(pl.kind3, n, p)) dst = &e.geo.kind3_pts;
+            else if (plane_has(pl.kind6, n, p)) dst = &e.geo.kind6_pts;
+            else if (plane_has(pl.cls[2], n, p)) dst = &e.geo.class2_pts;
+            else if (plane_has(pl.cls[5], n, p)) dst = &e.geo.class5_pts;
+            else if (plane_has(pl.cls[3], n, p)) dst = &e.geo.class3_pts;
+            else if (plane_has(pl.cls[6], n, p)) dst = &e.geo.class6_pts;
         } else {
-            if (plane_has(pl.kind3, n, p)) dst = &e.kind3_pts;
-            else if (plane_has(pl.cls[2], n, p)) dst = &e.class2_pts;
-            else if (plane_has(pl.cls[3], n, p)) dst = &e.class3_pts;
+            if (plane_has(pl.kind3, n, p)) dst = &e.geo.kind3_pts;
+            else if (plane_has(pl.cls[2], n, p)) dst = &e.geo.class2_pts;
+            else if (plane_has(pl.cls[3], n, p)) dst = &e.geo.class3_pts;
         }
         if (!dst) continue;
         const int i = take(p);
@@ -322,46 +322,46 @@ template <class M>
     }
 
     // 6. Count and the tail of region_points.
-    e.tsume_rs.region_count = count;
+    e.report.tsume_rs.region_count = count;
     write_tail(e);
 
     // 7. Line classes and neighbour tables of every index with a board point.
     for (int i = 0; i < W; ++i) {
-        const int p = e.region_points[i];
+        const int p = e.geo.region_points[i];
         if (p < 0 || p >= nn) continue;
         const int pid = e.pid[p];
-        if (pid < 16) e.edge_pts |= bit<M>(i);
-        if (pid == 0) e.corner_pts |= bit<M>(i);
-        if (pid >= 16 && pid < 32) e.line2_pts |= bit<M>(i);
+        if (pid < 16) e.geo.edge_pts |= bit<M>(i);
+        if (pid == 0) e.geo.corner_pts |= bit<M>(i);
+        if (pid >= 16 && pid < 32) e.geo.line2_pts |= bit<M>(i);
         for (int k = 0; k < 4; ++k) {
-            e.rnbr[i][k] = e.region_index[e.nbr[p][k]];
-            e.rnbr2[i][k] = e.region_index[e.dnbr[p][k]];
-            e.rnbr8[i][2 * k] = e.rnbr[i][k];
-            e.rnbr8[i][2 * k + 1] = e.rnbr2[i][k];
-            e.adj_mask[i] |= bit<M>(e.rnbr[i][k]);
-            e.ring2_mask[i] |= bit<M>(e.rnbr2[i][k]);
+            e.geo.rnbr[i][k] = e.geo.region_index[e.nbr[p][k]];
+            e.geo.rnbr2[i][k] = e.geo.region_index[e.dnbr[p][k]];
+            e.geo.rnbr8[i][2 * k] = e.geo.rnbr[i][k];
+            e.geo.rnbr8[i][2 * k + 1] = e.geo.rnbr2[i][k];
+            e.geo.adj_mask[i] |= bit<M>(e.geo.rnbr[i][k]);
+            e.geo.ring2_mask[i] |= bit<M>(e.geo.rnbr2[i][k]);
         }
     }
     const M pseudo = ~((M{1} << T::region_max) - 1);
-    e.corner_pts &= ~pseudo;
-    e.edge_pts &= ~pseudo;
-    e.line2_pts &= ~pseudo;
+    e.geo.corner_pts &= ~pseudo;
+    e.geo.edge_pts &= ~pseudo;
+    e.geo.line2_pts &= ~pseudo;
     initbpdat(e);
 
     // 8. Knight's-move paths: slot 2d turns from direction d to (d+1)&3, slot
     // 2d+1 to (d+3)&3 (up-left, up-right, left-down, left-up, ...).
     for (int i = 0; i < W; ++i) {
-        if (e.region_points[i] < 0) continue;
+        if (e.geo.region_points[i] < 0) continue;
         for (int d = 0; d < 4; ++d) {
-            const int a = e.rnbr[i][d];
+            const int a = e.geo.rnbr[i][d];
             if (a >= W) continue;
             const int sides[2] = {(d + 1) & 3, (d + 3) & 3};
             for (int s = 0; s < 2; ++s) {
-                const int b = e.rnbr[a][sides[s]];
+                const int b = e.geo.rnbr[a][sides[s]];
                 if (b >= W) continue;
-                const int c = e.rnbr[b][d];
+                const int c = e.geo.rnbr[b][d];
                 if (c >= W) continue;
-                e.keima_paths[i][2 * d + s] = bit<M>(a) | bit<M>(b) | bit<M>(c);
+                e.geo.keima_paths[i][2 * d + s] = bit<M>(a) | bit<M>(b) | bit<M>(c);
             }
         }
     }
@@ -370,12 +370,12 @@ template <class M>
     {
         int guard = kStoneRecords;
         for (const ishi* s = thead; s && guard-- > 0; s = s->next) {
-            neighbour_bits(e, s->pos, e.target_adj, e.target_ring2);
+            neighbour_bits(e, s->pos, e.geo.target_adj, e.geo.target_ring2);
             if constexpr (T::is64)
-                if (e.target_count < kMaxPoints) e.target_stones[e.target_count++] = s->pos;
+                if (e.problem.target_count < kMaxPoints) e.problem.target_stones[e.problem.target_count++] = s->pos;
         }
     }
-    e.start_adj = e.target_adj;
+    e.geo.start_adj = e.geo.target_adj;
     if constexpr (T::is64) {
         for (int k = 0; k < 2; ++k) {
             int list[kMaxPoints];
@@ -383,19 +383,19 @@ template <class M>
             int best = -1, stones = -1;
             for (int j = listed - 1; j >= 0; --j) {
                 const int q = list[j];
-                neighbour_bits(e, q, e.marked_adj[k], e.marked_ring2[k]);
+                neighbour_bits(e, q, e.geo.marked_adj[k], e.geo.marked_ring2[k]);
                 const int ns = e.bst[q] ? e.bst[q]->nstone : 0;
                 if (ns > stones) {
                     stones = ns;
                     best = q;
                 }
             }
-            e.marked_point[k] = best;
+            e.problem.marked_point[k] = best;
         }
     } else {
         int guard = kStoneRecords;
-        for (const ishi* s = e.bst[e.marked_point]; s && guard-- > 0; s = s->next)
-            neighbour_bits(e, s->pos, e.marked_adj, e.marked_ring2);
+        for (const ishi* s = e.bst[e.problem.marked_point]; s && guard-- > 0; s = s->next)
+            neighbour_bits(e, s->pos, e.geo.marked_adj, e.geo.marked_ring2);
     }
     write_tail(e);
 
@@ -404,40 +404,41 @@ template <class M>
         for (int k = 0; k < 2; ++k)
             if (!escape_round(e, pl, k)) return refuse(e, TSU_REFUSED);
         // 11. Safe points of each side and the first-line ones.
-        e.safe_pts[0] = e.class6_pts;
-        e.safe_pts[1] = e.class3_pts;
-        e.marked_adj[0] |= e.class6_pts;
-        e.marked_adj[1] |= e.class3_pts;
-        e.safe_edge = (e.class3_pts | e.class6_pts) & e.edge_pts;
+        e.geo.safe_pts[0] = e.geo.class6_pts;
+        e.geo.safe_pts[1] = e.geo.class3_pts;
+        e.geo.marked_adj[0] |= e.geo.class6_pts;
+        e.geo.marked_adj[1] |= e.geo.class3_pts;
+        e.geo.safe_edge = (e.geo.class3_pts | e.geo.class6_pts) & e.geo.edge_pts;
     }
 
     // 12. Start records and memo tables (the counters were zeroed on entry).
     b_gamini(e);
     if constexpr (T::is64) GTGPinit(e.gp_memo);
-    GTGKinit(e.gk_memo, e.mem_limit);
+    GTGKinit(e.gk_memo, e.problem.mem_limit);
 
     // 13. Root state.
-    e.defender_to_move = e.ban[e.target_point] == P.to_move ? 1 : 0;
-    e.attacker_to_move = 1 - e.defender_to_move;
-    for (int d = 0; d < T::won_moves_len; ++d) e.won_moves[d] = 0;
-    e.depth = 0;
-    e.last_refutation = -1;
-    e.status_word = P.yosekou != 0 ? (P.extra_flags & 1) : 1;
-    e.pass_bonus = (P.extra_flags >> 1) & 1;
-    e.cand_list[0][0] = T::pass_index;
-    e.cand_cursor[0] = 0;
+    e.line.defender_to_move = e.ban[e.problem.target_point] == P.to_move ? 1 : 0;
+    e.line.attacker_to_move = 1 - e.line.defender_to_move;
+    for (int d = 0; d < T::won_moves_len; ++d) e.line.won_moves[d] = 0;
+    e.line.depth = 0;
+    e.line.last_refutation = -1;
+    e.line.status_word = P.yosekou != 0 ? (P.extra_flags & 1) : 1;
+    e.line.pass_bonus = (P.extra_flags >> 1) & 1;
+    e.line.cand_list[0][0] = T::pass_index;
+    e.line.cand_cursor[0] = 0;
 
     // 14. Goal mask: the strings on the goal points; points off the board are
     // ignored, and so is an empty one (32-bit).
-    const int target_colour = e.ban[e.target_point];
+    const int target_colour = e.ban[e.problem.target_point];
     for (int j = 0; j < P.sg_count; ++j) {
         const int p = P.sg_points[j];
         if (!on_board(e, p)) continue;
         if (T::is64 && e.ban[p] != target_colour) return refuse(e, TSU_REFUSED);
-        const int i = e.region_index[p];
+        const int i = e.geo.region_index[p];
         if (i >= T::region_max) continue;
-        const b_gamt<M>* r = string_on<M>(e.string_map[e.gamt_count], e.gamt_cur->stones[0] | e.gamt_cur->stones[1], i);
-        if (r) e.goal_mask |= r->string;
+        const b_gamt<M>* r = string_on<M>(e.stack.string_map[e.stack.gamt_count],
+                                          e.stack.gamt_cur->stones[0] | e.stack.gamt_cur->stones[1], i);
+        if (r) e.problem.goal_mask |= r->string;
     }
 
     // 15. Excluded moves: a board point at the root, n*n the pass at the root,
@@ -445,12 +446,12 @@ template <class M>
     for (int j = 0; j < P.mask_count; ++j) {
         const int v = P.mask_points[j];
         if (v == nn) {
-            e.root_excluded |= bit<M>(T::pass_index);
+            e.problem.root_excluded |= bit<M>(T::pass_index);
         } else if (v >= 0 && v < nn) {
-            if (e.region_index[v] < T::region_max) e.root_excluded |= bit<M>(e.region_index[v]);
+            if (e.geo.region_index[v] < T::region_max) e.problem.root_excluded |= bit<M>(e.geo.region_index[v]);
         } else if (v > nn && v - nn < nn) {
-            const int i = e.region_index[v - nn];
-            if (i < T::region_max) e.all_excluded |= bit<M>(i);
+            const int i = e.geo.region_index[v - nn];
+            if (i < T::region_max) e.problem.all_excluded |= bit<M>(i);
         }
     }
 
@@ -458,14 +459,14 @@ template <class M>
     root_ladder(e);
 
     // 17. Base state and the result record.
-    e.base_depth = 0;
-    e.base_verdict = 0;
-    e.tsume_rs.status = TSU_RUNNING;
+    e.line.base_depth = 0;
+    e.line.base_verdict = 0;
+    e.report.tsume_rs.status = TSU_RUNNING;
     if constexpr (T::is64) {
-        e.tsume_rq.memory_budget = P.memory_budget / 8;
-        e.tsume_rq.point_codes = e.subproblem_codes;
+        e.x64.question.tsume_rq.memory_budget = P.memory_budget / 8;
+        e.x64.question.tsume_rq.point_codes = e.x64.question.subproblem_codes;
     }
-    return &e.tsume_rs;
+    return &e.report.tsume_rs;
 }
 
 template ::tsume_rs* tsumei(tsuobj<std::uint32_t>&, const ::tsume_pa*);

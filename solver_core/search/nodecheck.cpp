@@ -56,9 +56,9 @@ bool gk_matches(const gksave<M>* g, std::uint8_t kind, int value, int extra, boo
 template <class M>
 void inherit_parent(tsuobj<M>& e) {
     constexpr int PASS = width<M>::pass_index;
-    ply_record<M>& cp = e.cur_ply;
-    const ply_record<M>& P = e.plies[e.depth - 1];
-    const b_gamt<M>* m = e.gamt_cur;
+    ply_record<M>& cp = e.line.cur_ply;
+    const ply_record<M>& P = e.line.plies[e.line.depth - 1];
+    const b_gamt<M>* m = e.stack.gamt_cur;
 
     cp.pass_count = -P.pass_count;
     cp.goal_side = P.goal_side;
@@ -71,13 +71,13 @@ void inherit_parent(tsuobj<M>& e) {
         cp.prev_ko = P.ko_point;
     } else if (P.flags & kPlyExact) {
         cp.pass_count = 0;
-    } else if (e.attacker_to_move == P.goal_side) {
+    } else if (e.line.attacker_to_move == P.goal_side) {
         // The goal side (the side that just moved) passed: the pass phase ends.
         cp.flags |= kPlyExact | kPlyGoalPassed;
         cp.pass_count = 0;
     } else {
         cp.pass_count = -(P.pass_count + 1);
-        if (P.pass_count + 1 >= e.tsume_pa.yosekou) {
+        if (P.pass_count + 1 >= e.problem.tsume_pa.yosekou) {
             cp.flags |= kPlyExact | kPlyPassesUsed;
             cp.pass_count = 0;
         }
@@ -88,8 +88,8 @@ void inherit_parent(tsuobj<M>& e) {
         const b_gamt<M>* s = node_string(e, cp.ko_point);
         bool keep = false;
         if (s) {
-            const M libs = s->adjacent & e.gamt_cur->empty;
-            keep = s->nstone == 1 && one(libs) && (libs & cp.kos[e.defender_to_move]);
+            const M libs = s->adjacent & e.stack.gamt_cur->empty;
+            keep = s->nstone == 1 && one(libs) && (libs & cp.kos[e.line.defender_to_move]);
         }
         if (!keep) cp.ko_point = PASS;
     }
@@ -100,20 +100,21 @@ void inherit_parent(tsuobj<M>& e) {
 template <class M>
 void reopen_short_libs(tsuobj<M>& e) {
     using T = width<M>;
-    const vald_t<M>& v = e.vald;
-    e.goal_now = 0;
+    const vald_t<M>& v = e.node.vald;
+    e.line.goal_now = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
-        const b_gamt<M>* s = node_string(e, e.side_lists[1][k]);
-        if (s && (s->string & e.goal_mask)) e.goal_now |= s->string;
+        const b_gamt<M>* s = node_string(e, e.node.side_lists[1][k]);
+        if (s && (s->string & e.problem.goal_mask)) e.line.goal_now |= s->string;
     }
-    const M eyes = e.defender_to_move == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att;
+    const M eyes =
+        e.line.defender_to_move == 0 ? e.node.cand_eval[T::current].eyes_def : e.node.cand_eval[T::current].eyes_att;
     for (int k = 0; k < v.nstrings; ++k) {
-        const b_gamt<M>* s = node_string(e, e.string_list[k]);
+        const b_gamt<M>* s = node_string(e, e.node.string_list[k]);
         if (!s || s->nlib > 2 || s->side < 0 || s->side > 1) continue;
         if (s->string & v.enc_wall[s->side]) continue;
-        const M libs = s->adjacent & e.gamt_cur->empty;
-        if (!libs || (libs & ~e.all_excluded)) continue;
-        e.cur_ply.excluded &= ~(libs & ~eyes);
+        const M libs = s->adjacent & e.stack.gamt_cur->empty;
+        if (!libs || (libs & ~e.problem.all_excluded)) continue;
+        e.line.cur_ply.excluded &= ~(libs & ~eyes);
     }
 }
 
@@ -123,12 +124,12 @@ void reopen_short_libs(tsuobj<M>& e) {
 template <class M>
 void self_atari(tsuobj<M>& e, int i) {
     using T = width<M>;
-    const b_gamt<M>* t = e.gamt_cur;
-    const vald_t<M>& v = e.vald;
-    const int stm = e.defender_to_move;
+    const b_gamt<M>* t = e.stack.gamt_cur;
+    const vald_t<M>& v = e.node.vald;
+    const int stm = e.line.defender_to_move;
     const M libs = t->adjacent & t->empty;
-    if (!one(libs) || t->ncapt != 0 || has(e.cand_eval[i].group, i)) return;
-    ply_record<M>& cp = e.cur_ply;
+    if (!one(libs) || t->ncapt != 0 || has(e.node.cand_eval[i].group, i)) return;
+    ply_record<M>& cp = e.line.cur_ply;
 
     M marked_libs, open_area, gaps, reach;
     if constexpr (T::is64) {
@@ -156,10 +157,10 @@ void self_atari(tsuobj<M>& e, int i) {
     }
 
     if (t->nstone == 1) {
-        const M kos = stm == 0 ? e.cand_eval[i].kos_att : e.cand_eval[i].kos_def;
-        if (e.adj_mask[i] & kos) {
-            e.vald.gap_pair[stm] |= bit<M>(i);
-            e.vald.gap_pair[1 - stm] |= libs;
+        const M kos = stm == 0 ? e.node.cand_eval[i].kos_att : e.node.cand_eval[i].kos_def;
+        if (e.geo.adj_mask[i] & kos) {
+            e.node.vald.gap_pair[stm] |= bit<M>(i);
+            e.node.vald.gap_pair[1 - stm] |= libs;
         } else if ((T::is64 || stm == 0) && !spared && !has(cp.excluded, i) && (libs & reach)) {
             cp.excluded |= bit<M>(i);
         }
@@ -172,18 +173,18 @@ void self_atari(tsuobj<M>& e, int i) {
 // moves away from their target zone pointless.
 template <class M>
 void defender_filter(tsuobj<M>& e) {
-    vald_t<M>& v = e.vald;
-    ply_record<M>& cp = e.cur_ply;
+    vald_t<M>& v = e.node.vald;
+    ply_record<M>& cp = e.line.cur_ply;
     const M C = v.empty & ~cp.excluded;
     for (M open = v.leaves_open & v.tried; open;) {
         const int b = high(open);
         open &= ~bit<M>(b);
-        const M Z = e.cand_eval[b].tgt_zone;
+        const M Z = e.node.cand_eval[b].tgt_zone;
         const M bz = Z | bit<M>(b);
         const M U = v.tried & ~Z & ~bit<M>(b);
         M drop = 0;
         for (int a : points(U)) {
-            const bool keep = has(C, a) && ((e.adj_mask[a] & Z) || (e.cand_eval[a].tgt_zone & bz) != bz);
+            const bool keep = has(C, a) && ((e.geo.adj_mask[a] & Z) || (e.node.cand_eval[a].tgt_zone & bz) != bz);
             if (!keep) drop |= bit<M>(a);
         }
         cp.excluded |= drop;
@@ -196,8 +197,8 @@ void defender_filter(tsuobj<M>& e) {
 template <class M>
 void attacker_filters(tsuobj<M>& e) {
     using T = width<M>;
-    vald_t<M>& v = e.vald;
-    ply_record<M>& cp = e.cur_ply;
+    vald_t<M>& v = e.node.vald;
+    ply_record<M>& cp = e.line.cur_ply;
     const M C = v.empty & ~cp.excluded;
     const M att = v.stone[0];
     M marked_libs;
@@ -207,12 +208,12 @@ void attacker_filters(tsuobj<M>& e) {
     // First filter: pockets of a marked-string liberty.
     M dropped1 = 0;
     for (int a : points(C & marked_libs & v.tried)) {
-        const candval_t<M>& ra = e.cand_eval[a];
+        const candval_t<M>& ra = e.node.cand_eval[a];
         const M U = ra.enc_pockets & ~cp.excluded & ~bit<M>(a);
         for (int c : points(U)) {
             bool keep = false;
             if (has(C & v.tried, c)) {
-                const candval_t<M>& rc = e.cand_eval[c];
+                const candval_t<M>& rc = e.node.cand_eval[c];
                 const bool pocket = has(rc.enc_pockets & ~cp.excluded & ~bit<M>(c), a);
                 keep = pocket && (!(ra.group & att & ~rc.group) || (rc.group & att & ~ra.group));
             }
@@ -225,7 +226,7 @@ void attacker_filters(tsuobj<M>& e) {
     for (M open = v.leaves_open & v.tried & ~dropped1; open;) {
         const int b = high(open);
         open &= ~bit<M>(b);
-        const candval_t<M>& rb = e.cand_eval[b];
+        const candval_t<M>& rb = e.node.cand_eval[b];
         const b_gamt<M>* R = trial_string(e, b, b);
         if (!R) continue;
         const M Z = rb.tgt_zone;
@@ -242,14 +243,15 @@ void attacker_filters(tsuobj<M>& e) {
             } else if (!(v.tried & ba)) {
                 keep = true;  // no trial record to judge it by
             } else {
-                const candval_t<M>& ra = e.cand_eval[a];
-                keep = (e.adj_mask[a] & Z) || (Z & ~ra.tgt_zone) ||
+                const candval_t<M>& ra = e.node.cand_eval[a];
+                keep = (e.geo.adj_mask[a] & Z) || (Z & ~ra.tgt_zone) ||
                        (ra.tgt_zone == Z && ra.si_spare[0] != rb.si_spare[0]) ||
                        (rb.si_spare[0] & ra.group & ~rb.group) || (rb.si_spare[1] & Z & ra.group) ||
                        (rb.shared_libs & ra.cnn_cand & ~rb.cnn_cand) ||
-                       ((v.leaves_open & ba) && (rb.si_spare[0] & e.adj_mask[a] & ~rb.group)) || !has(ra.tgt_zone, b) ||
-                       ((e.ring2_mask[a] & (Z | bit<M>(T::target_index)) & ~rb.enc_reach) &&
-                        (R->stones[0] & e.adj_mask[a] & ~rb.group));
+                       ((v.leaves_open & ba) && (rb.si_spare[0] & e.geo.adj_mask[a] & ~rb.group)) ||
+                       !has(ra.tgt_zone, b) ||
+                       ((e.geo.ring2_mask[a] & (Z | bit<M>(T::target_index)) & ~rb.enc_reach) &&
+                        (R->stones[0] & e.geo.adj_mask[a] & ~rb.group));
             }
             if (!keep) drop |= ba;
         }
@@ -266,24 +268,24 @@ int tsuchk(tsuobj<M>& e) {
     constexpr int W = T::W;
     constexpr int TGT = T::target_index;
     constexpr int PASS = T::pass_index;
-    const int d = e.depth;
-    if (d < 0 || d >= T::depth_limit || !e.gamt_cur) prnerr(e, kChkBadDepth);
+    const int d = e.line.depth;
+    if (d < 0 || d >= T::depth_limit || !e.stack.gamt_cur) prnerr(e, kChkBadDepth);
     const int nn = e.bpoints;
-    ply_record<M>& cp = e.cur_ply;
-    vald_t<M>& v = e.vald;
-    const int sw = e.status_word;
+    ply_record<M>& cp = e.line.cur_ply;
+    vald_t<M>& v = e.node.vald;
+    const int sw = e.line.status_word;
 
     // 1. Reset and census.
-    e.base_verdict = 0;
+    e.line.base_verdict = 0;
     cp = ply_record<M>{};
     if constexpr (T::is64) cp.reply_def = cp.reply_att = -1;
     bool p_ok = true;
-    e.move_seq[d] = -1;
-    e.base_quick_wins = e.base_quick_losses = 0;
-    for (auto& g : e.trial_gk) g = nullptr;
+    e.line.move_seq[d] = -1;
+    e.line.base_quick_wins = e.line.base_quick_losses = 0;
+    for (auto& g : e.node.trial_gk) g = nullptr;
     gamvalp(e);
-    const int stm = e.defender_to_move;
-    const b_gamt<M>* const top = e.gamt_cur;
+    const int stm = e.line.defender_to_move;
+    const b_gamt<M>* const top = e.stack.gamt_cur;
 
     // 2. Ply start.
     cp.state = 1;
@@ -294,25 +296,26 @@ int tsuchk(tsuobj<M>& e) {
     cp.prev_ko = cp.ko_point = PASS;
     cp.refut_keep = -1;
     cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.cand_eval[T::current].eyes_def : e.cand_eval[T::current].eyes_att) | e.all_excluded;
+                  (stm == 0 ? e.node.cand_eval[T::current].eyes_def : e.node.cand_eval[T::current].eyes_att) |
+                  e.problem.all_excluded;
 
     // 3./4. Root, or the line below it.
     if (d == 0) {
-        cp.goal_side = sw != 0 ? e.defender_to_move : e.attacker_to_move;
-        cp.excluded |= e.root_excluded;
-        if (has(e.root_excluded, PASS)) p_ok = false;
+        cp.goal_side = sw != 0 ? e.line.defender_to_move : e.line.attacker_to_move;
+        cp.excluded |= e.problem.root_excluded;
+        if (has(e.problem.root_excluded, PASS)) p_ok = false;
     } else {
         inherit_parent(e);
     }
-    const ply_record<M>* const parent = d > 0 ? &e.plies[d - 1] : nullptr;
+    const ply_record<M>* const parent = d > 0 ? &e.line.plies[d - 1] : nullptr;
     const bool last_pass = d > 0 && top->point == PASS;
 
     // 5. Kind byte of the node.
-    if (e.tsume_pa.yosekou == 0 || (cp.flags & kPlyExact)) {
+    if (e.problem.tsume_pa.yosekou == 0 || (cp.flags & kPlyExact)) {
         cp.flags |= kPlyExact;
         cp.gk_kind = static_cast<std::uint8_t>(0x80 | (stm ? 0x40 : 0) | 0x20);
         cp.flags &= ~kPlyHistory;
-        cp.goal_side = e.attacker_to_move;
+        cp.goal_side = e.line.attacker_to_move;
     } else {
         int k = 0x80 | (stm ? 0x40 : 0) | (cp.goal_side == 1 ? 0x10 : 0);
         if (parent) {
@@ -326,9 +329,9 @@ int tsuchk(tsuobj<M>& e) {
 
     // 6. Life test; the key leaves out the pockets the target side encloses.
     iki(e);
-    if constexpr (T::is64) e.ply_enc_gaps[d] = v.enc_gaps[0];
-    else e.ply_enc_gaps[d] = v.enc_gaps;
-    cp.key_hi &= ~e.cand_eval[TGT].enc_pockets;
+    if constexpr (T::is64) e.line.ply_enc_gaps[d] = v.enc_gaps[0];
+    else e.line.ply_enc_gaps[d] = v.enc_gaps;
+    cp.key_hi &= ~e.node.cand_eval[TGT].enc_pockets;
     cp.reuse_ply = -1;
 
     // 7. Repetition.
@@ -340,7 +343,7 @@ int tsuchk(tsuobj<M>& e) {
     case 4: cp.state = 6; break;
     default: prnerr(e, kChkRepetition);
     }
-    if (cp.state > 1 && d == e.base_depth && e.base_depth != 0) {
+    if (cp.state > 1 && d == e.line.base_depth && e.line.base_depth != 0) {
         // A repetition at the base of a replay: a recapture-type repetition is
         // reported as the move n*n+2, which the host reads as a ko retake.
         if (cp.state == 5 || cp.state == 7) return -1;
@@ -348,14 +351,14 @@ int tsuchk(tsuobj<M>& e) {
     }
 
     // 8. GK probe of the node.
-    bool probe = cp.state == 1 && (cp.flags & 0x1000c01) == 0 && d >= e.base_depth + 2 &&
+    bool probe = cp.state == 1 && (cp.flags & 0x1000c01) == 0 && d >= e.line.base_depth + 2 &&
                  !(exact && last_pass && parent && (parent->flags & kPlyRecreate));
     if constexpr (T::is64)
         if (exact && d >= 2 && top->kou && (top - 1)->kou) probe = false;
     if (probe) cp.gk = SrchGK(e.gk_memo, cp.key_lo, cp.key_hi);
 
     // 9.
-    e.won_moves[d + 2] = 0;
+    e.line.won_moves[d + 2] = 0;
 
     // 10. A stored loss of this position decides the node.
     if (cp.gk) {
@@ -363,24 +366,24 @@ int tsuchk(tsuobj<M>& e) {
         if (gk_matches(cp.gk, cp.gk_kind, value, cp.prev_ko, false)) {
             cp.state = 3;
             cp.flags |= kPlyGkHit;
-            ++e.tsume_st.gk_hits[stm];
+            ++e.report.tsume_st.gk_hits[stm];
         } else {
-            ++e.tsume_st.gk_misses[stm];
+            ++e.report.tsume_st.gk_misses[stm];
         }
     }
 
     // 11. Verdicts by position.
-    if (d == e.base_depth) {
-        if (sw >= 0 && sw < 2) e.root_verdict[sw] = cp.state;
-    } else if (T::is64 && d < e.base_depth) {
+    if (d == e.line.base_depth) {
+        if (sw >= 0 && sw < 2) e.line.root_verdict[sw] = cp.state;
+    } else if (T::is64 && d < e.line.base_depth) {
         cp.state = 1;
     } else {
         M alive;
         if constexpr (T::is64) alive = v.enc_wall[1];
         else alive = v.alive_ext;
-        if (v.tgroup && !((v.tgroup | e.goal_mask) & ~alive)) {
+        if (v.tgroup && !((v.tgroup | e.problem.goal_mask) & ~alive)) {
             cp.state = stm ? 2 : 3;  // the defender has lived
-        } else if ((e.goal_mask | bit<M>(TGT)) & ~top->stones[1]) {
+        } else if ((e.problem.goal_mask | bit<M>(TGT)) & ~top->stones[1]) {
             cp.state = stm ? 3 : 2;  // a goal stone or the target was captured
         }
     }
@@ -391,9 +394,9 @@ int tsuchk(tsuobj<M>& e) {
         if constexpr (T::is64) escchk(e);
         tmskset(e);
         const int x = iki_s(e);
-        if (d == e.base_depth) {
-            if (sw >= 0 && sw < 2) e.root_verdict[sw] = x;
-        } else if (d > e.base_depth) {
+        if (d == e.line.base_depth) {
+            if (sw >= 0 && sw < 2) e.line.root_verdict[sw] = x;
+        } else if (d > e.line.base_depth) {
             if (x == 1) cp.state = 3, cp.flags |= kPlyLifeTest;
             if (x == 2) cp.state = 2, cp.flags |= kPlyLifeTest;
         }
@@ -403,16 +406,17 @@ int tsuchk(tsuobj<M>& e) {
     if (cp.state == 1) {
         ikiarchk(e);
         M X;
-        if (e.lifearea_verdict < 0 && (!T::is64 || d > e.base_depth)) {
+        if (e.node.lifearea_verdict < 0 && (!T::is64 || d > e.line.base_depth)) {
             if (stm == 1) prnerr(e, kChkDefenderKoLife);
             cp.state = 4;
             X = v.tmask;
         } else {
-            if (d == 0 && e.pass_bonus) {
+            if (d == 0 && e.line.pass_bonus) {
                 p_ok = true;
             } else {
                 const int t = tenchk(e);
-                if (stm == 1 && d == e.base_depth && sw >= 0 && sw < 2 && e.root_verdict[sw] == 2) p_ok = true;
+                if (stm == 1 && d == e.line.base_depth && sw >= 0 && sw < 2 && e.line.root_verdict[sw] == 2)
+                    p_ok = true;
                 else if (t == 5) cp.state = 5;
                 else if (t == 4) cp.state = 4;
                 else if (t == 0) p_ok = false;
@@ -428,34 +432,34 @@ int tsuchk(tsuobj<M>& e) {
     if (p_ok) cp.excluded &= ~bit<M>(PASS);
 
     // 15. The position repeats one of the line: take over that ply's list.
-    if (cp.state == 1 && d > e.base_depth + 1 && !exact && (cp.flags & (kPlyRepeat0 | kPlyRepeat1)) &&
+    if (cp.state == 1 && d > e.line.base_depth + 1 && !exact && (cp.flags & (kPlyRepeat0 | kPlyRepeat1)) &&
         cp.reuse_ply >= 0 && cp.reuse_ply < d) {
         const int k = cp.reuse_ply;
-        const ply_record<M>& K = e.plies[k];
+        const ply_record<M>& K = e.line.plies[k];
         cp.excluded |= K.excluded & ~bit<M>(PASS);
         cp.cand_mask = K.cand_mask;
-        e.ply_scope[d] = e.ply_scope[k];
+        e.line.ply_scope[d] = e.line.ply_scope[k];
         for (int c = 0; c < W; ++c) {
-            e.cand_priority[d][c] = e.cand_priority[k][c];
-            e.ob_by_move[d][c] = e.ob_by_move[k][c];
-            e.scope_by_move[d][c] = e.scope_by_move[k][c];
+            e.line.cand_priority[d][c] = e.line.cand_priority[k][c];
+            e.line.ob_by_move[d][c] = e.line.ob_by_move[k][c];
+            e.line.scope_by_move[d][c] = e.line.scope_by_move[k][c];
         }
         int n = 0;
         for (int j = 0; j < W && n < W - 1; ++j) {
-            const int c = e.cand_list[k][j];
+            const int c = e.line.cand_list[k][j];
             if (c < 0 || c >= W) break;
             if (c == PASS && !p_ok) continue;
-            e.cand_list[d][n++] = c;
+            e.line.cand_list[d][n++] = c;
         }
-        e.cand_list[d][n] = T::list_end;
-        e.cand_cursor[d] = 0;
+        e.line.cand_list[d][n] = T::list_end;
+        e.line.cand_cursor[d] = 0;
         // The ordering is skipped, so the children's ladder entries come from
         // ply k too (the same position), never from an earlier node at this depth.
-        if (d + 1 < T::ply_rows && k + 1 < T::ply_rows) e.ladder_dead[d + 1] = e.ladder_dead[k + 1];
-        if constexpr (T::is64) e.ply_lib2[d] = e.ply_lib2[k];
-        ++e.tsume_st.reused_lists;
+        if (d + 1 < T::ply_rows && k + 1 < T::ply_rows) e.line.ladder_dead[d + 1] = e.line.ladder_dead[k + 1];
+        if constexpr (T::is64) e.line.ply_lib2[d] = e.line.ply_lib2[k];
+        ++e.report.tsume_st.reused_lists;
         if constexpr (T::is64) {
-            e.base_verdict = 1;
+            e.line.base_verdict = 1;
             return -1;
         } else {
             return tseqctl(e);
@@ -470,27 +474,27 @@ int tsuchk(tsuobj<M>& e) {
         const bool gm = stm == cp.goal_side;
         const b_gamt<M>* const tgt = node_string(e, TGT);
         M goals;
-        if constexpr (T::is64) goals = e.goal_now;
-        else goals = e.cand_eval[T::current].goal_strings;
+        if constexpr (T::is64) goals = e.line.goal_now;
+        else goals = e.node.cand_eval[T::current].goal_strings;
 
-        for (int i = 0; i < T::region_max && e.region_points[i] >= 0; ++i) {
+        for (int i = 0; i < T::region_max && e.geo.region_points[i] >= 0; ++i) {
             const M bi = bit<M>(i);
             if (cp.excluded & bi) continue;
-            const int pt = e.region_points[i];
+            const int pt = e.geo.region_points[i];
             const int r = b_gamchk(e, i, stm);
             if (r == kGamtFull) prnerr(e, kChkStackFull);
             if (r < 0) {
                 if constexpr (T::is64) {
-                    if ((stm == 0 ? e.class3_pts : e.class6_pts) & bi) {
+                    if ((stm == 0 ? e.geo.class3_pts : e.geo.class6_pts) & bi) {
                         cp.excluded |= bi;
                         continue;
                     }
                 }
                 prnerr(e, kChkUnplayable);
             }
-            const b_gamt<M>* const t = e.gamt_cur;
+            const b_gamt<M>* const t = e.stack.gamt_cur;
             std::uint8_t cki = ck;
-            if (e.tsume_pa.yosekou == 0) cki = static_cast<std::uint8_t>((ck & 0xc0) | (t->kou ? i : PASS));
+            if (e.problem.tsume_pa.yosekou == 0) cki = static_cast<std::uint8_t>((ck & 0xc0) | (t->kou ? i : PASS));
 
             int q = 0;
             if (stm == 1) {
@@ -500,7 +504,7 @@ int tsuchk(tsuobj<M>& e) {
                 else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
                 else c = tgt ? tgt->nlib : W;
                 if (c < 3 && b_shichk(e, TGT, 1, 1) != 0) {
-                    e.base_quick_losses |= bi;
+                    e.line.base_quick_losses |= bi;
                     b_gambwd(e);
                     continue;
                 }
@@ -508,44 +512,44 @@ int tsuchk(tsuobj<M>& e) {
             } else {
                 if (t->captured & (goals | bit<M>(TGT))) {
                     cp.state = 2;
-                    e.move_seq[d] = pt;
+                    e.line.move_seq[d] = pt;
                     b_gambwd(e);
-                    if (d < e.base_depth || (T::is64 && d == 0)) {
-                        e.base_verdict = TSU_GOAL_CAPTURED;
+                    if (d < e.line.base_depth || (T::is64 && d == 0)) {
+                        e.line.base_verdict = TSU_GOAL_CAPTURED;
                         return T::is64 ? pt : -1;
                     }
                     break;
                 }
                 q = sichk(e, i);
-                if (e.goal_mask & ~e.gamt_cur->stones[1]) q = 2;
+                if (e.problem.goal_mask & ~e.stack.gamt_cur->stones[1]) q = 2;
             }
 
             v.quick_tested |= bi;
-            if (d > e.base_depth) {
+            if (d > e.line.base_depth) {
                 if (q != 0) {
                     b_gambwd(e);
                     if (q == 2) {
                         cp.state = 2;
                         cp.flags |= kPlyLifeTest;
-                        e.move_seq[d] = pt;
+                        e.line.move_seq[d] = pt;
                         break;
                     }
                     if (q == 4) {
                         cp.state = 4;
                         break;
                     }
-                    if (q == 1) e.base_quick_losses |= bi;
+                    if (q == 1) e.line.base_quick_losses |= bi;
                     continue;
                 }
             } else {
-                if (q == 1) e.base_quick_losses |= bi;
+                if (q == 1) e.line.base_quick_losses |= bi;
                 if (q == 2) {
-                    e.move_seq[d] = pt;
-                    e.base_quick_wins |= bi;
+                    e.line.move_seq[d] = pt;
+                    e.line.base_quick_wins |= bi;
                 }
             }
 
-            if (stm == 1) e.cand_eval[i].enc_pockets = e.cand_eval[T::current].enc_pockets;
+            if (stm == 1) e.node.cand_eval[i].enc_pockets = e.node.cand_eval[T::current].enc_pockets;
 
             // Exact phase: the ko state the child is registered under.
             int cko = PASS, cex = PASS;
@@ -558,8 +562,9 @@ int tsuchk(tsuobj<M>& e) {
                 cki = static_cast<std::uint8_t>((cp.gk_kind & 0xb0) | (stm == 0 ? 0x40 : 0));
                 cko = t->kou ? i : cp.prev_ko;
                 if (region_point<M>(cko)) {
-                    const b_gamt<M>* s = string_on<M>(e.string_map[e.gamt_count], t->stones[0] | t->stones[1], cko);
-                    const M kos = stm == 0 ? e.cand_eval[i].kos_att : e.cand_eval[i].kos_def;
+                    const b_gamt<M>* s =
+                        string_on<M>(e.stack.string_map[e.stack.gamt_count], t->stones[0] | t->stones[1], cko);
+                    const M kos = stm == 0 ? e.node.cand_eval[i].kos_att : e.node.cand_eval[i].kos_def;
                     const M libs = s ? s->adjacent & t->empty : M{0};
                     if (!(s && s->nstone == 1 && one(libs) && (libs & kos))) cko = PASS;
                 } else {
@@ -573,24 +578,24 @@ int tsuchk(tsuobj<M>& e) {
             if constexpr (T::is64) kocond = !exact || !(t->kou && top->kou);
             else kocond = !t->kou || !(cp.flags & kPlyRecreate);
             if (repchkx(e) == 0 && (cp.flags & 0x1000800) == 0 && kocond) {
-                const M lo = t->stones[0] & e.region_mask;
-                const M hi = t->stones[1] & e.region_mask & ~e.cand_eval[i].enc_pockets;
+                const M lo = t->stones[0] & e.geo.region_mask;
+                const M hi = t->stones[1] & e.geo.region_mask & ~e.node.cand_eval[i].enc_pockets;
                 gksave<M>* g = SrchGK(e.gk_memo, lo, hi);
-                e.trial_gk[i] = g;
+                e.node.trial_gk[i] = g;
                 if (g) {
                     const bool hit = (cki & 0x20) ? gk_matches(g, cki, cko, cex, false) : gk_matches(g, cki, cv, 0, gm);
                     if (hit) {
                         cp.state = 2;
                         cp.flags |= kPlyGkHit;
-                        ++e.tsume_st.gk_hits[stm];
+                        ++e.report.tsume_st.gk_hits[stm];
                     } else {
-                        ++e.tsume_st.gk_misses[stm];
+                        ++e.report.tsume_st.gk_misses[stm];
                     }
                 }
                 if (cp.state == 2) {
                     v.settled |= bi;
-                    e.move_seq[d] = pt;
-                    if (d > e.base_depth) {
+                    e.line.move_seq[d] = pt;
+                    if (d > e.line.base_depth) {
                         b_gambwd(e);
                         break;
                     }
@@ -605,43 +610,44 @@ int tsuchk(tsuobj<M>& e) {
 
     // 17. Close.
     int r = -1;
-    if (d < e.base_depth) {
-        e.base_quick_losses &= ~v.quick_tested;
+    if (d < e.line.base_depth) {
+        e.line.base_quick_losses &= ~v.quick_tested;
         cp.state = 1;
-    } else if (d == e.base_depth) {
+    } else if (d == e.line.base_depth) {
         if (v.settled) cp.state = 1;
     } else if (v.settled) {
         cp.state = 2;
     }
-    cp.excluded |= e.base_quick_losses;
+    cp.excluded |= e.line.base_quick_losses;
 
     // 18./19. Filters.
     if (cp.state == 1 && stm == 1) defender_filter(e);
-    if (cp.state == 1 && stm == 0 && !(d == 0 && e.pass_bonus)) attacker_filters(e);
+    if (cp.state == 1 && stm == 0 && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
 
     // 20. Narrow search: a node deep in a long list is left alone.
-    if (cp.state == 1 && (e.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 && e.cand_cursor[d - 1] > 6) cp.state = 6;
+    if (cp.state == 1 && (e.problem.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 && e.line.cand_cursor[d - 1] > 6)
+        cp.state = 6;
 
     // 21. Hand-off.
-    if (e.status_word >= 2) {
-        e.base_verdict = e.status_word;
+    if (e.line.status_word >= 2) {
+        e.line.base_verdict = e.line.status_word;
         return -1;
     }
-    e.cand_cursor[d] = 0;
+    e.line.cand_cursor[d] = 0;
     if constexpr (T::is64) {
         if (cp.state == 1) tsuctb::tsuchk_s(e);
         return -1;
     } else {
         if (cp.state == 1) {
-            ++e.tsume_st.order_runs;
+            ++e.report.tsume_st.order_runs;
             tsuctl::tsuchk_s(e);
-            if (e.status_word >= 2) return -1;
+            if (e.line.status_word >= 2) return -1;
         } else {
-            ++e.tsume_st.settled_nodes;
-            if (d == 0) e.base_verdict = TSU_SEQ_REJECTED;
-            if (cp.state == 2) e.last_refutation = e.move_seq[d];
+            ++e.report.tsume_st.settled_nodes;
+            if (d == 0) e.line.base_verdict = TSU_SEQ_REJECTED;
+            if (cp.state == 2) e.line.last_refutation = e.line.move_seq[d];
         }
-        if (d >= e.base_depth || !has(cp.excluded, e.forced_move)) r = tseqctl(e);
+        if (d >= e.line.base_depth || !has(cp.excluded, e.line.forced_move)) r = tseqctl(e);
         return r;
     }
 }

@@ -32,7 +32,7 @@ bool is_pass(const b_gamt<M>* r) {
 // Flags of ply j of the current line (the working ply at the current depth).
 template <class M>
 std::int32_t& ply_flags(tsuobj<M>& e, int j) {
-    return j == e.depth ? e.cur_ply.flags : e.plies[j].flags;
+    return j == e.line.depth ? e.line.cur_ply.flags : e.line.plies[j].flags;
 }
 
 template <class M>
@@ -43,17 +43,18 @@ std::int32_t ply_flags(const tsuobj<M>& e, int j) {
 // The line must have one move record per ply above the start position.
 template <class M>
 void check_line(tsuobj<M>& e, int plies_needed) {
-    if (!e.gamt_cur || e.depth < 0 || e.depth >= width<M>::ply_rows || e.gamt_count < plies_needed)
+    if (!e.stack.gamt_cur || e.line.depth < 0 || e.line.depth >= width<M>::ply_rows ||
+        e.stack.gamt_count < plies_needed)
         prnerr(e, kRepShortLine);
 }
 
 // Pass rule of a repetition through the last move's pass.
 template <class M>
 int pass_rule(const tsuobj<M>& e) {
-    const int d = e.depth;
-    if (!(e.plies[d - 1].flags & kFlagExact)) return 0;
-    const int side = e.tsume_pa.sekiiki ? 1 : 0;  // who may not pass into a repetition
-    return e.defender_to_move == side ? 4 : 0;
+    const int d = e.line.depth;
+    if (!(e.line.plies[d - 1].flags & kFlagExact)) return 0;
+    const int side = e.problem.tsume_pa.sekiiki ? 1 : 0;  // who may not pass into a repetition
+    return e.line.defender_to_move == side ? 4 : 0;
 }
 
 }  // namespace
@@ -61,16 +62,16 @@ int pass_rule(const tsuobj<M>& e) {
 template <class M>
 int repchk(tsuobj<M>& e) {
     constexpr int PASS = width<M>::pass_index;  // also "no ko point"
-    const int d = e.depth;
+    const int d = e.line.depth;
     if (d == 0) return 0;
     check_line(e, d);
-    ply_record<M>& cur = e.cur_ply;
+    ply_record<M>& cur = e.line.cur_ply;
     // Position at ply j is held by the record of the move played at ply j-1.
-    b_gamt<M>* const top = e.gamt_cur;
+    b_gamt<M>* const top = e.stack.gamt_cur;
     auto at = [&](int j) { return top - (d - j); };
 
     const b_gamt<M>* marked =
-        string_on<M>(e.string_map[e.gamt_count], top->stones[0] | top->stones[1], width<M>::kind4_index);
+        string_on<M>(e.stack.string_map[e.stack.gamt_count], top->stones[0] | top->stones[1], width<M>::kind4_index);
     if (marked && (top->string & marked->string)) return 0;
     const bool exact = cur.flags & kFlagExact;
     const bool last_pass = is_pass(top);
@@ -138,10 +139,10 @@ int repchk(tsuobj<M>& e) {
         if (c[0] != c[1]) {
             result = c[0] < c[1] ? 4 : 3;
         } else if (r == d - 2) {
-            if ((e.plies[r].flags & kFlagRepeat2) || (e.plies[d - 1].flags & kFlagRepeat)) {
+            if ((e.line.plies[r].flags & kFlagRepeat2) || (e.line.plies[d - 1].flags & kFlagRepeat)) {
                 result = 4;
             } else if (!last_pass) {
-                if (is_pass(matched) || e.plies[d - 1].goal_side == e.defender_to_move) {
+                if (is_pass(matched) || e.line.plies[d - 1].goal_side == e.line.defender_to_move) {
                     result = 4;
                 } else {
                     cur.flags |= kFlagRepeat | kFlagRepeat2;
@@ -153,11 +154,11 @@ int repchk(tsuobj<M>& e) {
             }
         } else if (c[1] == 0) {
             cur.flags |= kFlagRepeat;
-            const int g = e.plies[d - 1].goal_side, s = e.defender_to_move;
+            const int g = e.line.plies[d - 1].goal_side, s = e.line.defender_to_move;
             const int lo = g == s ? r + 1 : r;
             bool found = false;
             for (int i = g == s ? d - 1 : d - 2; i > lo; i -= 2) {
-                const ply_record<M>& pl = e.plies[i];
+                const ply_record<M>& pl = e.line.plies[i];
                 if (!(pl.flags & kFlagRepeat2)) continue;
                 found = true;
                 if (exact) {
@@ -193,35 +194,35 @@ int repchk(tsuobj<M>& e) {
     }
 
     // Moves of the side to move that recreate an earlier position.
-    const int s = e.defender_to_move;
+    const int s = e.line.defender_to_move;
     if (last_pass || s == cur.goal_side) return 0;
     int lim = 0, f = -1;
     if (cur.flags & kFlagRepeat2) {
         f = d;
     } else {
         for (int j = d; j >= 3; --j) {
-            if (j - 1 < width<M>::move_seq_len && e.move_seq[j - 1] < 0) {
+            if (j - 1 < width<M>::move_seq_len && e.line.move_seq[j - 1] < 0) {
                 lim = j - 1;
                 break;
             }
-            if (f < 0 && (e.plies[j - 1].flags & kFlagRepeat2)) f = j - 1;
+            if (f < 0 && (e.line.plies[j - 1].flags & kFlagRepeat2)) f = j - 1;
         }
     }
-    const M cand = e.vald.empty & e.region_mask & ~e.vald.shared_libs[s] & ~bit<M>(PASS);
+    const M cand = e.node.vald.empty & e.geo.region_mask & ~e.node.vald.shared_libs[s] & ~bit<M>(PASS);
     int counted = 0;
     for (int i : points(cand)) {
-        if (e.adj_mask[i] & e.vald.multi[s]) continue;
+        if (e.geo.adj_mask[i] & e.node.vald.multi[s]) continue;
         const int rc = b_gamchk(e, i, s);
         if (rc == kGamtFull) prnerr(e, kRepStackFull);
         if (rc < 0) continue;
-        const b_gamt<M>* trial = e.gamt_cur;
+        const b_gamt<M>* trial = e.stack.gamt_cur;
         if (d > lim) {
             for (int j = d - 1; j >= lim; j -= 2) {
                 if (!same_position(trial, at(j))) continue;
                 cur.repeat_moves |= bit<M>(i);
                 if (j >= f - 1) ++counted;
                 const int kp = cur.ko_point;
-                if (kp >= 0 && kp < PASS && has(e.region_mask, kp) && trial->kou == 0 && !ko) cur.ko_point = PASS;
+                if (kp >= 0 && kp < PASS && has(e.geo.region_mask, kp) && trial->kou == 0 && !ko) cur.ko_point = PASS;
             }
         }
         b_gambwd(e);
@@ -233,10 +234,10 @@ int repchk(tsuobj<M>& e) {
 
 template <class M>
 int repchkx(const tsuobj<M>& e) {
-    const int d = e.depth;
+    const int d = e.line.depth;
     // The trial move on top, one record per ply below it, then the start record.
-    if (!e.gamt_cur || d < 0 || e.gamt_count < d + 1) return 0;
-    const b_gamt<M>* p = e.gamt_cur;
+    if (!e.stack.gamt_cur || d < 0 || e.stack.gamt_count < d + 1) return 0;
+    const b_gamt<M>* p = e.stack.gamt_cur;
     const b_gamt<M>* const trial = p;
     int c[2] = {0, 0}, parity = 0;
     for (int j = 0; j <= d && p->nstone <= 2; ++j, --p, parity ^= 1) {
@@ -252,25 +253,25 @@ int repchkx(const tsuobj<M>& e) {
 
 template <class M>
 int tenchk(tsuobj<M>& e) {
-    const int d = e.depth;
-    const int s = e.defender_to_move;
-    ply_record<M>& cur = e.cur_ply;
+    const int d = e.line.depth;
+    const int s = e.line.defender_to_move;
+    ply_record<M>& cur = e.line.cur_ply;
     if (d > 0) check_line(e, d);
-    const bool last_pass = d > 0 && is_pass(e.gamt_cur);
+    const bool last_pass = d > 0 && is_pass(e.stack.gamt_cur);
 
-    if (e.lifearea_pts & e.vald.atari) {
+    if (e.node.lifearea_pts & e.node.vald.atari) {
         if (s == 0) return 1;
-        return d > 0 && (e.plies[d - 1].flags & kFlagParentPass) ? 5 : 0;
+        return d > 0 && (e.line.plies[d - 1].flags & kFlagParentPass) ? 5 : 0;
     }
-    const int v = e.lifearea_verdict;
+    const int v = e.node.lifearea_verdict;
     if (v == 0 && !last_pass) return 0;
-    const bool seki = e.tsume_pa.sekiiki != 0;
+    const bool seki = e.problem.tsume_pa.sekiiki != 0;
     if (v != 0) {
         const std::int32_t F = cur.flags;
         cur.flags |= kFlagEndLine;
         if (!last_pass) {
             if (!seki) {
-                if (s != cur.goal_side && e.vald.nkos[s] != 0) return 1;
+                if (s != cur.goal_side && e.node.vald.nkos[s] != 0) return 1;
                 if (s == 1) return 0;
                 return v == 4 || (width<M>::is64 && v == 1) ? 1 : 0;
             }
@@ -281,17 +282,17 @@ int tenchk(tsuobj<M>& e) {
             if (cur.goal_side == 0) return 0;
             if (F & kFlagExact) {
                 const int kp = cur.ko_point;
-                return kp >= 0 && kp < width<M>::pass_index && has(e.region_mask, kp) ? 1 : 0;
+                return kp >= 0 && kp < width<M>::pass_index && has(e.geo.region_mask, kp) ? 1 : 0;
             }
-            return v == 4 || e.vald.nkos[0] != 0 || e.vald.gap_pair[0] != 0 ? 1 : 0;
+            return v == 4 || e.node.vald.nkos[0] != 0 || e.node.vald.gap_pair[0] != 0 ? 1 : 0;
         }
     }
     // The last move was a pass.
     if constexpr (width<M>::is64) {
-        if (d == 1 && e.tsume_pa.focus_point == e.bpoints) return 0;
+        if (d == 1 && e.problem.tsume_pa.focus_point == e.bpoints) return 0;
     }
     if (seki) return s == 1 ? 1 : 0;
-    if (s == e.plies[d - 1].goal_side && e.vald.nkos[e.attacker_to_move] != 0) return 0;
+    if (s == e.line.plies[d - 1].goal_side && e.node.vald.nkos[e.line.attacker_to_move] != 0) return 0;
     return s == 0 ? 4 : 0;
 }
 

@@ -17,7 +17,7 @@ namespace {
 template <class M>
 void move_forward(tsuobj<M>& e, int p, int ri) {
     constexpr int W = width<M>::W;
-    std::int32_t* list = e.cand_list[p];
+    std::int32_t* list = e.line.cand_list[p];
     int k = -1;
     for (int j = 0; j < W; ++j) {
         if (list[j] < 0 || list[j] >= W) break;
@@ -26,7 +26,7 @@ void move_forward(tsuobj<M>& e, int p, int ri) {
             break;
         }
     }
-    const int cur = e.cand_cursor[p];
+    const int cur = e.line.cand_cursor[p];
     if (k < 0 || k < cur) return;
     for (int j = k; j > cur; --j) list[j] = list[j - 1];
     list[cur] = ri;
@@ -38,26 +38,26 @@ template <class M>
 void refutation_rule(tsuobj<M>& e, int p, bool child_won) {
     using T = width<M>;
     constexpr int W = T::W;
-    ply_record<M>& P = e.plies[p];
-    const int cur = e.cand_cursor[p];
-    const int X = cur >= 0 && cur < W ? e.cand_list[p][cur] : W;
+    ply_record<M>& P = e.line.plies[p];
+    const int cur = e.line.cand_cursor[p];
+    const int X = cur >= 0 && cur < W ? e.line.cand_list[p][cur] : W;
     if constexpr (!T::is64) {
         if (has(P.seq_marks, X)) {
-            P.refut_keep = e.last_refutation;
+            P.refut_keep = e.line.last_refutation;
             return;
         }
     }
-    const int r = e.last_refutation;
+    const int r = e.line.last_refutation;
     if (!child_won || r < 0 || r >= e.bpoints) return;
-    const int ri = e.region_index[r];
+    const int ri = e.geo.region_index[r];
     if (ri < 0 || ri >= T::target_index) return;
     const M b = bit<M>(ri);
-    M& S = e.ply_scope[p];
-    const M K = P.kos[e.defender_to_move];
+    M& S = e.line.ply_scope[p];
+    const M K = P.kos[e.line.defender_to_move];
     if constexpr (T::is64) {
-        if (e.defender_to_move == 0 && X >= 0 && X < W && e.cand_priority[p][X] >= 0x600) return;
-        if ((P.seq_marks & b) || (p > 0 && (P.big_atari & b)) || (P.cnn[e.attacker_to_move] & b)) return;
-        if (e.tsume_pa.rule_bits & TSU_RULE_NARROW) {
+        if (e.line.defender_to_move == 0 && X >= 0 && X < W && e.line.cand_priority[p][X] >= 0x600) return;
+        if ((P.seq_marks & b) || (p > 0 && (P.big_atari & b)) || (P.cnn[e.line.attacker_to_move] & b)) return;
+        if (e.problem.tsume_pa.rule_bits & TSU_RULE_NARROW) {
             move_forward(e, p, ri);
         } else if ((S & b) && !(K & b) && (P.cand_mask & b)) {
             move_forward(e, p, ri);
@@ -81,54 +81,55 @@ int tseqctl(tsuobj<M>& e) {
     constexpr int TGT = T::target_index;
     constexpr int PASS = T::pass_index;
     const int nn = e.bpoints;
-    if (e.depth < 0 || e.depth >= T::depth_limit) prnerr(e, kChkBadDepth);
+    if (e.line.depth < 0 || e.line.depth >= T::depth_limit) prnerr(e, kChkBadDepth);
 
     // 1. Save the working ply.
-    e.plies[e.depth] = e.cur_ply;
-    if constexpr (T::is64) e.plies[e.depth].state = 1;
-    int s = e.cur_ply.state;
+    e.line.plies[e.line.depth] = e.line.cur_ply;
+    if constexpr (T::is64) e.line.plies[e.line.depth].state = 1;
+    int s = e.line.cur_ply.state;
 
     // 2. A replay whose forced move is excluded here cannot go on.
-    if (e.depth < e.base_depth && has(e.plies[e.depth].excluded, e.forced_move)) return -1;
+    if (e.line.depth < e.line.base_depth && has(e.line.plies[e.line.depth].excluded, e.line.forced_move)) return -1;
 
     for (;;) {
-        const int d = e.depth;
-        ply_record<M>& P = e.plies[d];
+        const int d = e.line.depth;
+        ply_record<M>& P = e.line.plies[d];
         int code = 0;
 
         if (s == 1) {
             // Next candidate.
-            if (e.defender_to_move) ++e.tsume_st.nodes_defender;
-            else ++e.tsume_st.nodes_attacker;
-            int& cur = e.cand_cursor[d];
-            const int c = cur >= 0 && cur < W ? e.cand_list[d][cur] : W;
+            if (e.line.defender_to_move) ++e.report.tsume_st.nodes_defender;
+            else ++e.report.tsume_st.nodes_attacker;
+            int& cur = e.line.cand_cursor[d];
+            const int c = cur >= 0 && cur < W ? e.line.cand_list[d][cur] : W;
             if (cur < W) ++cur;
             if (c < 0 || c > W) prnerr(e, kSeqBadList);
             if (c != W) {
                 if (has(P.excluded, c)) continue;
                 // Inside a replay only the given move is followed.
-                if (d < e.base_depth && c != e.forced_move) return -1;
-                const int stm = e.defender_to_move;
+                if (d < e.line.base_depth && c != e.line.forced_move) return -1;
+                const int stm = e.line.defender_to_move;
                 if (b_gamchk(e, c, stm) < 0) prnerr(e, kSeqUnplayable);
                 if constexpr (T::is64) P.tried |= bit<M>(c);
                 if (stm == 1) {
-                    const b_gamt<M>& top = *e.gamt_cur;
-                    const b_gamt<M>* tg = string_on<M>(e.string_map[e.gamt_count], top.stones[0] | top.stones[1], TGT);
+                    const b_gamt<M>& top = *e.stack.gamt_cur;
+                    const b_gamt<M>* tg =
+                        string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], TGT);
                     if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, 1) != 0) {
                         b_gambwd(e);
                         continue;
                     }
                 }
-                if (!(e.gamt_cur->stones[1] & (bit<M>(TGT) | e.goal_mask))) {
+                if (!(e.stack.gamt_cur->stones[1] & (bit<M>(TGT) | e.problem.goal_mask))) {
                     b_gambwd(e);
                     continue;
                 }
-                const int pt = c == PASS ? -1 : e.region_points[c];
-                e.move_seq[d] = pt;
-                e.depth = d + 1;
-                e.defender_to_move = 1 - e.defender_to_move;
-                e.attacker_to_move = 1 - e.attacker_to_move;
-                if (e.depth >= T::depth_limit) e.status_word = TSU_DEPTH_LIMIT;
+                const int pt = c == PASS ? -1 : e.geo.region_points[c];
+                e.line.move_seq[d] = pt;
+                e.line.depth = d + 1;
+                e.line.defender_to_move = 1 - e.line.defender_to_move;
+                e.line.attacker_to_move = 1 - e.line.attacker_to_move;
+                if (e.line.depth >= T::depth_limit) e.line.status_word = TSU_DEPTH_LIMIT;
                 return pt;
             }
             s = 3;  // the list is exhausted: lost
@@ -136,53 +137,53 @@ int tseqctl(tsuobj<M>& e) {
 
         if (s == 2) {
             if constexpr (!T::is64) {
-                const int m = e.move_seq[d];
-                if (m >= 0 && m < nn) P.win_index = e.region_index[m];
+                const int m = e.line.move_seq[d];
+                if (m >= 0 && m < nn) P.win_index = e.geo.region_index[m];
             }
             code = 2;
         } else if (s == 3 || s == 5 || s == 7) {
             if (P.flags & kPlyRepeat2) {
                 const int k = P.reuse_ply;
-                if (k >= 0 && k < d) e.plies[k].excluded = ~M{0};  // that earlier ply stops searching
+                if (k >= 0 && k < d) e.line.plies[k].excluded = ~M{0};  // that earlier ply stops searching
             }
             if (s == 3) code = 3;
         } else if (s == 4) {
-            if (d > 0 && e.gamt_cur->point == PASS) e.plies[d - 1].flags |= kPlyNoRegB;
+            if (d > 0 && e.stack.gamt_cur->point == PASS) e.line.plies[d - 1].flags |= kPlyNoRegB;
         } else if (s == 6) {
             if (d > 0) {
-                ply_record<M>& par = e.plies[d - 1];
-                const int atm = e.attacker_to_move;
-                if (!(atm != par.goal_side && has(par.kos[atm], e.gamt_cur->point))) par.flags |= kPlyHistory;
+                ply_record<M>& par = e.line.plies[d - 1];
+                const int atm = e.line.attacker_to_move;
+                if (!(atm != par.goal_side && has(par.kos[atm], e.stack.gamt_cur->point))) par.flags |= kPlyHistory;
             }
         } else {
             prnerr(e, kSeqBadState);
         }
 
         if (code != 0) {
-            if (d < e.base_depth + 2 || (P.flags & (kPlyRepeat0 | kPlyRecreate2 | kPlyRepeat11)))
+            if (d < e.line.base_depth + 2 || (P.flags & (kPlyRepeat0 | kPlyRecreate2 | kPlyRepeat11)))
                 P.flags |= kPlyNoRegA | kPlyNoRegB;
             else if (P.flags & kPlyHistory) P.flags |= kPlyNoRegB;
             if constexpr (T::is64)
-                if ((P.flags & kPlyExact) && d >= 2 && e.gamt_cur->kou && (e.gamt_cur - 1)->kou)
+                if ((P.flags & kPlyExact) && d >= 2 && e.stack.gamt_cur->kou && (e.stack.gamt_cur - 1)->kou)
                     P.flags |= kPlyNoRegA | kPlyNoRegB;
             if (code == 2) {
-                const int m = e.move_seq[d];
-                const int idx = m >= 0 && m < nn ? e.region_index[m] : TGT;
-                e.won_moves[d] |= bit<M>(idx);
+                const int m = e.line.move_seq[d];
+                const int idx = m >= 0 && m < nn ? e.geo.region_index[m] : TGT;
+                e.line.won_moves[d] |= bit<M>(idx);
             } else if (!(P.flags & kPlyNoRegB)) {
                 P.state = 3;
-                P.gk = RegGK(e.gk_memo, e.tsume_st, P);
+                P.gk = RegGK(e.gk_memo, e.report.tsume_st, P);
                 if (!P.gk) {
                     if (e.gk_memo.gk_fault) prnerr(e, kSeqGkTree);
-                    e.status_word = TSU_NO_MEMORY;
+                    e.line.status_word = TSU_NO_MEMORY;
                     return -1;
                 }
             }
         }
 
         // The result has reached the base.
-        if (d == e.base_depth) {
-            const int m = e.move_seq[d];
+        if (d == e.line.base_depth) {
+            const int m = e.line.move_seq[d];
             switch (s) {
             case 2:
             case 4:
@@ -194,21 +195,21 @@ int tseqctl(tsuobj<M>& e) {
             }
         }
         // A decided node inside a replay: the line is not left above the base.
-        if (d < e.base_depth) return -1;
+        if (d < e.line.base_depth) return -1;
 
         // Pop back to the parent.
-        e.vald.settled = 0;
-        if (code != 2) e.last_refutation = -1;
+        e.node.vald.settled = 0;
+        if (code != 2) e.line.last_refutation = -1;
         const int p = d - 1;
-        e.depth = p;
-        const int m = e.move_seq[p];
+        e.line.depth = p;
+        const int m = e.line.move_seq[p];
         b_gambwd(e);
-        e.defender_to_move = 1 - e.defender_to_move;
-        e.attacker_to_move = 1 - e.attacker_to_move;
+        e.line.defender_to_move = 1 - e.line.defender_to_move;
+        e.line.attacker_to_move = 1 - e.line.attacker_to_move;
         const int child = s;
         if (code == 3) {
             s = 2;
-            e.last_refutation = m < 0 ? nn : m;
+            e.line.last_refutation = m < 0 ? nn : m;
         } else if (child == 7) {
             s = 6;
         } else if (child == 5) {

@@ -36,7 +36,7 @@ void set_answer(::tsume_rs& rs, M m) {
 // GK keeps everything; the 64-bit GP answers are dropped).
 template <class M>
 void clear_slots(tsuobj<M>& e, int mode) {
-    GTADinit(e.gk_memo, mode, e.attacker_to_move);
+    GTADinit(e.gk_memo, mode, e.line.attacker_to_move);
     if constexpr (width<M>::is64) GTADinit(e.gp_memo);
 }
 
@@ -45,26 +45,26 @@ template <class M>
 void free_memo(tsuobj<M>& e) {
     ptnbuffr(e.gk_memo);
     if constexpr (width<M>::is64) ptnbuffr(e.gp_memo);
-    for (auto& ply : e.plies) ply.gk = nullptr;
-    e.cur_ply.gk = nullptr;
-    for (auto& g : e.trial_gk) g = nullptr;
+    for (auto& ply : e.line.plies) ply.gk = nullptr;
+    e.line.cur_ply.gk = nullptr;
+    for (auto& g : e.node.trial_gk) g = nullptr;
 }
 
 // The candidate under the cursor of ply d, the end mark when the cursor has run out.
 template <class M>
 int cursor_candidate(const tsuobj<M>& e, int d) {
-    const int cur = e.cand_cursor[d];
-    return cur >= 0 && cur < width<M>::W ? e.cand_list[d][cur] : width<M>::list_end;
+    const int cur = e.line.cand_cursor[d];
+    return cur >= 0 && cur < width<M>::W ? e.line.cand_list[d][cur] : width<M>::list_end;
 }
 
 template <class M>
 ::tsume_rs* stop(tsuobj<M>& e) {
-    ::tsume_rs& rs = e.tsume_rs;
-    const int d = e.depth;
+    ::tsume_rs& rs = e.report.tsume_rs;
+    const int d = e.line.depth;
     clear_slots(e, 2);
     rs.depth = d;
     rs.status = TSU_STOPPED;
-    rs.move = d > 0 ? e.move_seq[d - 1] : -1;
+    rs.move = d > 0 ? e.line.move_seq[d - 1] : -1;
     return &rs;
 }
 
@@ -72,16 +72,16 @@ template <class M>
 template <class M>
 ::tsume_rs* report(tsuobj<M>& e, int r) {
     using T = width<M>;
-    ::tsume_rs& rs = e.tsume_rs;
-    const int d = e.depth;
-    int s = e.status_word;
+    ::tsume_rs& rs = e.report.tsume_rs;
+    const int d = e.line.depth;
+    int s = e.line.status_word;
     rs.depth = d;
 
-    if (d > e.base_depth) {
+    if (d > e.line.base_depth) {
         rs.status = s > 1 ? s : TSU_RUNNING;
-        rs.move = e.move_seq[d - 1];
-        rs.refutation = e.last_refutation;
-        set_open<M>(rs, ~e.plies[d - 1].excluded);
+        rs.move = e.line.move_seq[d - 1];
+        rs.refutation = e.line.last_refutation;
+        set_open<M>(rs, ~e.line.plies[d - 1].excluded);
         return &rs;
     }
     // A memo or depth failure at the base is never reported as a verdict.
@@ -90,36 +90,36 @@ template <class M>
         rs.move = -1;
         return &rs;
     }
-    if (s >= 0 && s < 2 && e.root_verdict[s] > 3) {
-        rs.status = e.root_verdict[s];
+    if (s >= 0 && s < 2 && e.line.root_verdict[s] > 3) {
+        rs.status = e.line.root_verdict[s];
         rs.move = r;
         return &rs;
     }
     if (r >= 0) {
-        e.last_win_word = s;
+        e.line.last_win_word = s;
         rs.status = TSU_RUNNING;
         if constexpr (T::is64)
-            if (e.base_verdict != 0) rs.status = e.base_verdict;
+            if (e.line.base_verdict != 0) rs.status = e.line.base_verdict;
         rs.move = r;
-        set_answer<M>(rs, e.vald.settled | e.base_quick_wins);
-        set_open<M>(rs, e.base_quick_losses);
+        set_answer<M>(rs, e.node.vald.settled | e.line.base_quick_wins);
+        set_open<M>(rs, e.line.base_quick_losses);
         return &rs;
     }
 
     // The root is exhausted.
     if (s >= 16) {
         s -= 16;
-        e.status_word = s;
+        e.line.status_word = s;
     }
     rs.move = -1;
     if (s >= 2) {
         rs.status = s;
         return &rs;
     }
-    const int y = e.tsume_pa.yosekou;
-    const int w = e.last_win_word;
-    const std::int32_t* V = e.root_verdict;
-    const bool defender = e.defender_to_move == 1;
+    const int y = e.problem.tsume_pa.yosekou;
+    const int w = e.line.last_win_word;
+    const std::int32_t* V = e.line.root_verdict;
+    const bool defender = e.line.defender_to_move == 1;
     if (w < 0 && s == 1) {
         rs.status = ((y != 0 && V[0] == 2) || V[1] == 2) ? TSU_NOT_FOUND_SPECIAL : TSU_NOT_FOUND;
     } else if (w < 0 || w >= 2) {
@@ -138,47 +138,48 @@ template <class M>
 template <class M>
 ::tsume_rs* tsumep(tsuobj<M>& e, int op) {
     using T = width<M>;
-    ::tsume_rs& rs = e.tsume_rs;
+    ::tsume_rs& rs = e.report.tsume_rs;
 
     if (op == TSU_OP_FREE) {
         free_memo(e);
         return &rs;
     }
-    if (e.internal_error) {
+    if (e.report.internal_error) {
         rs.status = TSU_INTERNAL_ERROR;
         return &rs;
     }
-    if (!e.gamt_cur) {
+    if (!e.stack.gamt_cur) {
         rs.status = TSU_REFUSED;
         return &rs;
     }
     // The search has ended: nothing more is written.
-    if (e.status_word >= 2) {
-        rs.status = e.status_word;
-        rs.depth = e.depth;
+    if (e.line.status_word >= 2) {
+        rs.status = e.line.status_word;
+        rs.depth = e.line.depth;
         return &rs;
     }
-    const int d = e.depth;
+    const int d = e.line.depth;
     if (d < 0 || d >= T::depth_limit) prnerr(e, kChkBadDepth);
 
     // Finish.
-    if (d == e.base_depth && (op == TSU_OP_FINISH || (e.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
+    if (d == e.line.base_depth &&
+        (op == TSU_OP_FINISH || (e.line.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
         clear_slots(e, 2);
-        e.status_word += 16;
+        e.line.status_word += 16;
         return report(e, -1);
     }
     if (op > 1) return stop(e);
-    if (d == e.base_depth && e.cand_cursor[d] != 0) {
-        e.cur_ply = e.plies[d];
+    if (d == e.line.base_depth && e.line.cand_cursor[d] != 0) {
+        e.line.cur_ply = e.line.plies[d];
         return report(e, tseqctl(e));
     }
 
     // Check the node.
     int r;
     if constexpr (!T::is64) {
-        if (d == 0 && e.base_verdict != 0) {
-            e.status_word = e.defender_to_move ? TSU_BASE_DEAD_DEFENDER : TSU_BASE_DEAD_ATTACKER;
-            rs.status = e.status_word;
+        if (d == 0 && e.line.base_verdict != 0) {
+            e.line.status_word = e.line.defender_to_move ? TSU_BASE_DEAD_DEFENDER : TSU_BASE_DEAD_ATTACKER;
+            rs.status = e.line.status_word;
             rs.depth = d;
             rs.move = -1;
             return &rs;
@@ -187,23 +188,23 @@ template <class M>
     } else {
         int v;
         if (rs.status == TSU_ANSWERED) {
-            e.base_verdict = 0;
+            e.line.base_verdict = 0;
             r = -1;
             v = 0;
         } else {
             r = tsuchk(e);
-            v = e.base_verdict;
+            v = e.line.base_verdict;
         }
         if (v == 0 && r < 0) {
             tlsctl(e);
             if (rs.status == TSU_QUESTION) {
                 rs.depth = d;
-                rs.move = d > 0 ? e.move_seq[d - 1] : -1;
+                rs.move = d > 0 ? e.line.move_seq[d - 1] : -1;
                 return &rs;
             }
             r = tseqctl(e);
         } else if (v == 1) {
-            e.base_verdict = 0;
+            e.line.base_verdict = 0;
             r = tseqctl(e);
         } else if (v != 0) {
             rs.status = v;
@@ -217,20 +218,20 @@ template <class M>
 
 template <class M>
 ::tsume_rs* tsumej(tsuobj<M>& e, int passFlag, int mode) {
-    ::tsume_rs& rs = e.tsume_rs;
-    if (e.internal_error) {
+    ::tsume_rs& rs = e.report.tsume_rs;
+    if (e.report.internal_error) {
         rs.status = TSU_INTERNAL_ERROR;
         return &rs;
     }
-    if (e.depth == 0 && e.gamt_cur) {
-        const int old = e.tsume_pa.yosekou;
-        e.tsume_pa.yosekou = mode;
+    if (e.line.depth == 0 && e.stack.gamt_cur) {
+        const int old = e.problem.tsume_pa.yosekou;
+        e.problem.tsume_pa.yosekou = mode;
         clear_slots(e, old != 0 && mode != 0 ? 1 : 0);
-        e.won_moves[0] = e.won_moves[1] = 0;
-        e.status_word = passFlag != 0 ? 1 : 0;
-        e.cand_cursor[0] = 0;
-        e.base_depth = 0;  // the problem position is the base again
-        e.base_verdict = 0;
+        e.line.won_moves[0] = e.line.won_moves[1] = 0;
+        e.line.status_word = passFlag != 0 ? 1 : 0;
+        e.line.cand_cursor[0] = 0;
+        e.line.base_depth = 0;  // the problem position is the base again
+        e.line.base_verdict = 0;
         rs.status = TSU_RUNNING;
     } else {
         rs.status = TSU_REFUSED;
@@ -244,18 +245,18 @@ template <class M>
 ::tsume_rs* tsumes(tsuobj<M>& e, const int* moves) {
     using T = width<M>;
     constexpr int PASS = T::pass_index;
-    ::tsume_rs& rs = e.tsume_rs;
-    if (e.internal_error) {
+    ::tsume_rs& rs = e.report.tsume_rs;
+    if (e.report.internal_error) {
         rs.status = TSU_INTERNAL_ERROR;
         return &rs;
     }
-    if (!e.gamt_cur) {
+    if (!e.stack.gamt_cur) {
         rs.status = TSU_REFUSED;
         return &rs;
     }
     // 1. A search that has ended replays nothing.
-    if (static_cast<unsigned>(e.status_word) >= 2) {
-        rs.status = e.status_word;
+    if (static_cast<unsigned>(e.line.status_word) >= 2) {
+        rs.status = e.line.status_word;
         return &rs;
     }
 
@@ -267,60 +268,60 @@ template <class M>
     bool ok = k > 0 && k < T::depth_limit;
     for (int i = 0; ok && i < k; ++i) {
         const int m = moves[i];
-        ok = m == nn || (m < nn && e.region_index[m] >= 0 && e.region_index[m] < T::target_index);
+        ok = m == nn || (m < nn && e.geo.region_index[m] >= 0 && e.geo.region_index[m] < T::target_index);
     }
     if (!ok) {
         rs.status = TSU_SEQ_REJECTED;
         rs.move = -1;
         return &rs;
     }
-    e.base_depth = k;
+    e.line.base_depth = k;
 
     // 3. Back to the problem position.
     b_gamini(e);
-    e.defender_to_move = e.ban[e.target_point] == e.tsume_pa.to_move ? 1 : 0;
-    e.attacker_to_move = 1 - e.defender_to_move;
-    e.depth = 0;
-    e.plies[0].goal_side = e.attacker_to_move ^ e.status_word;
-    e.root_verdict[0] = e.root_verdict[1] = 0;  // verdicts of the old base
-    e.base_verdict = 0;
+    e.line.defender_to_move = e.ban[e.problem.target_point] == e.problem.tsume_pa.to_move ? 1 : 0;
+    e.line.attacker_to_move = 1 - e.line.defender_to_move;
+    e.line.depth = 0;
+    e.line.plies[0].goal_side = e.line.attacker_to_move ^ e.line.status_word;
+    e.line.root_verdict[0] = e.line.root_verdict[1] = 0;  // verdicts of the old base
+    e.line.base_verdict = 0;
     rs.status = TSU_RUNNING;
 
     // 4. Each ply searched with its move forced.
     for (int i = 0; i < k; ++i) {
-        e.forced_move = moves[i] < nn ? e.region_index[moves[i]] : PASS;
-        e.cand_cursor[i] = 0;
-        e.cand_list[i][0] = PASS;
+        e.line.forced_move = moves[i] < nn ? e.geo.region_index[moves[i]] : PASS;
+        e.line.cand_cursor[i] = 0;
+        e.line.cand_list[i][0] = PASS;
         int r = tsuchk(e);
         if constexpr (T::is64) {
-            if (r < 0 && e.base_verdict == 0) {
+            if (r < 0 && e.line.base_verdict == 0) {
                 tsuchk_g(e);
                 r = tseqctl(e);
             }
         }
-        if (e.goal_mask & ~e.gamt_cur->stones[1]) {
+        if (e.problem.goal_mask & ~e.stack.gamt_cur->stones[1]) {
             rs.status = TSU_GOAL_CAPTURED;
             break;
         }
-        if (e.depth == i + 1 && (r == moves[i] || (r < 0 && moves[i] == nn))) continue;
+        if (e.line.depth == i + 1 && (r == moves[i] || (r < 0 && moves[i] == nn))) continue;
 
         rs.status = TSU_SEQ_REJECTED;
         if (i == k - 1) {
-            const ply_record<M>& node = e.cur_ply;  // the node of ply i as its check left it
-            const int fm = e.forced_move;
-            if (e.base_verdict != 0) {
-                rs.status = e.base_verdict;
-            } else if (e.depth == i && has(node.excluded, fm)) {
-                const int mover = e.defender_to_move;
+            const ply_record<M>& node = e.line.cur_ply;  // the node of ply i as its check left it
+            const int fm = e.line.forced_move;
+            if (e.line.base_verdict != 0) {
+                rs.status = e.line.base_verdict;
+            } else if (e.line.depth == i && has(node.excluded, fm)) {
+                const int mover = e.line.defender_to_move;
                 if (b_gamchk(e, fm, mover) >= 0) {
-                    const b_gamt<M>* t = e.gamt_cur;
+                    const b_gamt<M>* t = e.stack.gamt_cur;
                     if (t->kou == 2) {
                         rs.status = TSU_KO_RETAKE;
                     } else if (t->kou == 1 && mover != node.goal_side) {
                         rs.status = TSU_KO_CAPTURE;
                     } else {
                         rs.status = TSU_SEQ_POINTLESS;
-                        if (has(e.vald.tmask, fm) || (mover == 1 && has(e.vald.tmask_open, fm)))
+                        if (has(e.node.vald.tmask, fm) || (mover == 1 && has(e.node.vald.tmask_open, fm)))
                             rs.status = mover == 1 ? TSU_SEQ_POINTLESS_DEFENDER : TSU_SEQ_POINTLESS_ATTACKER;
                     }
                     b_gambwd(e);
@@ -331,10 +332,10 @@ template <class M>
     }
 
     // 5.
-    e.cand_cursor[k] = 0;
-    e.cand_list[k][0] = PASS;
-    e.won_moves[k] = 0;
-    rs.depth = e.depth;
+    e.line.cand_cursor[k] = 0;
+    e.line.cand_list[k][0] = PASS;
+    e.line.won_moves[k] = 0;
+    rs.depth = e.line.depth;
     rs.move = -1;
     return &rs;
 }

@@ -24,9 +24,9 @@ constexpr int kMarkAtt = T::kind4_index;  // the attacker's marked pseudo-point
 constexpr int kAskRounds = 4;
 
 void clear_question(tsuobj<M>& e) {
-    e.question_mode = 0;
-    e.question_built = 0;
-    e.question_masks[0] = e.question_masks[1] = 0;
+    e.x64.question.question_mode = 0;
+    e.x64.question.question_built = 0;
+    e.x64.question.question_masks[0] = e.x64.question.question_masks[1] = 0;
 }
 
 // The string of the attacker's marked pseudo-point, as the cache keys it.
@@ -35,7 +35,7 @@ M marked_string(const tsuobj<M>& e) {
     return s ? s->string : bit<M>(kMarkAtt);
 }
 
-int side_to_move(const tsuobj<M>& e) { return e.defender_to_move ? 1 : 0; }
+int side_to_move(const tsuobj<M>& e) { return e.line.defender_to_move ? 1 : 0; }
 
 // Plays the move at region index p for the side to move and reads the pushed
 // record; false when the move cannot be played.
@@ -43,7 +43,7 @@ template <class F>
 bool with_move(tsuobj<M>& e, int p, F&& read) {
     if (p < 0 || p >= PASS) return false;
     if (b_gamchk(e, p, side_to_move(e)) < 0) return false;
-    read(*e.gamt_cur);
+    read(*e.stack.gamt_cur);
     b_gambwd(e);
     return true;
 }
@@ -55,7 +55,7 @@ int answer_value(const tsuobj<M>& e, int move) {
     if (move == -1) return -1;
     if (move == e.bpoints) return PASS;
     if (move < 0 || move > e.bpoints) return kFailed;
-    const int i = e.region_index[move];
+    const int i = e.geo.region_index[move];
     return i >= 0 && i < TGT ? i : kFailed;
 }
 
@@ -67,18 +67,18 @@ void check_gp(tsuobj<M>& e) {
 // and, at the base, move its winning move to the cursor so the sequencer
 // reports it once, or reopen the node when that move may not be reported.
 void close_node(tsuobj<M>& e) {
-    const int d = e.depth;
-    ply_record<M>& cp = e.cur_ply;
+    const int d = e.line.depth;
+    ply_record<M>& cp = e.line.cur_ply;
     if (cp.state == 1) {
-        ++e.tsume_st.order_runs;
+        ++e.report.tsume_st.order_runs;
         tsuchk_g(e);
     } else {
-        ++e.tsume_st.settled_nodes;
-        if (d == e.base_depth) {
-            e.last_win_word = e.status_word;
+        ++e.report.tsume_st.settled_nodes;
+        if (d == e.line.base_depth) {
+            e.line.last_win_word = e.line.status_word;
             tsuchk_g(e);
-            const int m = e.move_seq[d];
-            const int idx = m < 0 ? PASS : (m < e.bpoints ? e.region_index[m] : W);
+            const int m = e.line.move_seq[d];
+            const int idx = m < 0 ? PASS : (m < e.bpoints ? e.geo.region_index[m] : W);
             bool reopen = idx < 0 || idx > PASS || has(cp.excluded, idx);
             if (!reopen && cp.goal_side != side_to_move(e) && idx != PASS) {
                 int kou = 0;
@@ -86,10 +86,10 @@ void close_node(tsuobj<M>& e) {
                 reopen = kou == 2;
             }
             int at = -1;
-            int& cur = e.cand_cursor[d];
+            int& cur = e.line.cand_cursor[d];
             if (!reopen && cur >= 0 && cur < W) {
-                for (int k = cur; k < W && e.cand_list[d][k] != T::list_end; ++k)
-                    if (e.cand_list[d][k] == idx) {
+                for (int k = cur; k < W && e.line.cand_list[d][k] != T::list_end; ++k)
+                    if (e.line.cand_list[d][k] == idx) {
                         at = k;
                         break;
                     }
@@ -97,41 +97,41 @@ void close_node(tsuobj<M>& e) {
             if (at < 0) {
                 // Excluded, a ko retaken at once, or not among the candidates left.
                 cp.state = 1;
-                e.move_seq[d] = -1;
+                e.line.move_seq[d] = -1;
             } else {
-                e.cand_list[d][at] = e.cand_list[d][cur];
-                e.cand_list[d][cur] = idx;
+                e.line.cand_list[d][at] = e.line.cand_list[d][cur];
+                e.line.cand_list[d][cur] = idx;
                 ++cur;
             }
         }
     }
-    if (cp.state == 2) e.last_refutation = e.move_seq[d];
+    if (cp.state == 2) e.line.last_refutation = e.line.move_seq[d];
 }
 
 // Sub-board of the pending question into subproblem_codes (step 4.2). False
 // when the question cannot be put: stones of the other side at the area's
 // border with the region or on safe points, or more than one open edge.
 bool build_subboard(tsuobj<M>& e) {
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     const int nn = e.bpoints;
-    const M R = e.region_mask;
-    const M Q0 = e.question_masks[0];
+    const M R = e.geo.region_mask;
+    const M Q0 = e.x64.question.question_masks[0];
     const int stm = side_to_move(e);
     const M own = v.stone[stm], other = v.stone[1 - stm];
 
     M border = 0;
-    for (int i : points(R & ~Q0)) border |= e.adj_mask[i];
+    for (int i : points(R & ~Q0)) border |= e.geo.adj_mask[i];
     border &= Q0;
-    if (other & Q0 & (border | e.class3_pts | e.class6_pts)) return false;
+    if (other & Q0 & (border | e.geo.class3_pts | e.geo.class6_pts)) return false;
 
-    std::int32_t* c = e.subproblem_codes;
+    std::int32_t* c = e.x64.question.subproblem_codes;
     for (int p = 0; p < kPointTable; ++p) c[p] = -1;
     const b_gamt<M>* tg = node_string(e, TGT);
-    const bool target_in = e.defender_to_move && (Q0 & e.vald.tgroup_adj);
+    const bool target_in = e.line.defender_to_move && (Q0 & e.node.vald.tgroup_adj);
     if (target_in)
-        for (int k = 0; k < e.target_count; ++k) c[e.target_stones[k]] = 1;
+        for (int k = 0; k < e.problem.target_count; ++k) c[e.problem.target_stones[k]] = 1;
     for (int i : points(Q0)) {
-        const int p = e.region_points[i];
+        const int p = e.geo.region_points[i];
         if (p < 0 || p >= nn) continue;
         c[p] = has(own, i) ? 1 : has(other, i) ? 2 : 0;
     }
@@ -148,7 +148,7 @@ bool build_subboard(tsuobj<M>& e) {
         if (!near) continue;
         // A stone of the target string outside the region takes the colour
         // of the string when the string reaches into the area.
-        if (e.region_index[p] == TGT && (tstring & Q0 & v.stone[1])) c[p] = stm == 1 ? 1 : 2;
+        if (e.geo.region_index[p] == TGT && (tstring & Q0 & v.stone[1])) c[p] = stm == 1 ? 1 : 2;
         else c[p] = 4;
     }
 
@@ -165,22 +165,22 @@ bool build_subboard(tsuobj<M>& e) {
         open_ends += along == 0 ? 2 : along == 1 ? 1 : 0;
     }
     if (open_ends > 2) return false;
-    ++e.question_built;
+    ++e.x64.question.question_built;
     return true;
 }
 
 // The request of the pending question (step 4.3).
 void fill_request(tsuobj<M>& e, int mode) {
-    ::tsume_rq& rq = e.tsume_rq;
-    const M Q1 = e.question_masks[1];
+    ::tsume_rq& rq = e.x64.question.tsume_rq;
+    const M Q1 = e.x64.question.question_masks[1];
     const int stm = side_to_move(e);
-    rq.point_codes = e.subproblem_codes;
+    rq.point_codes = e.x64.question.subproblem_codes;
     rq.sg_count = 0;
     rq.col_shift = rq.row_shift = 0;
-    rq.yosekou = e.tsume_pa.yosekou;
+    rq.yosekou = e.problem.tsume_pa.yosekou;
     rq.mask_count = 0;
     rq.focus_point = -1;
-    rq.sekiiki = e.tsume_pa.sekiiki;
+    rq.sekiiki = e.problem.tsume_pa.sekiiki;
     rq.stage_code = 10;
 
     // The sub-problem's target string: the main target, or the largest
@@ -188,11 +188,11 @@ void fill_request(tsuobj<M>& e, int mode) {
     int target_rep = -1;
     if (stm == 1) {
         target_rep = TGT;
-        rq.target_point = e.target_point;
+        rq.target_point = e.problem.target_point;
     } else {
         int best = -1;
-        for (int k = 0; k < e.vald.nstrings; ++k) {
-            const int r = e.string_list[k];
+        for (int k = 0; k < e.node.vald.nstrings; ++k) {
+            const int r = e.node.string_list[k];
             if (r >= TGT || !has(Q1, r)) continue;
             const b_gamt<M>* s = node_string(e, r);
             if (!s) continue;
@@ -202,13 +202,13 @@ void fill_request(tsuobj<M>& e, int mode) {
             }
         }
         if (target_rep < 0) prnerr(e, kRulepNoString);
-        rq.target_point = e.region_points[target_rep];
+        rq.target_point = e.geo.region_points[target_rep];
     }
     // The other strings of the group are its goal strings.
     int reps[W];
     int nrep = 0;
-    for (int j = 0; j < e.vald.nstrings; ++j) {
-        const int x = e.string_list[j];
+    for (int j = 0; j < e.node.vald.nstrings; ++j) {
+        const int x = e.node.string_list[j];
         if (x < TGT && has(Q1, x) && x != target_rep) reps[nrep++] = x;
     }
     // Descending region order.
@@ -218,9 +218,9 @@ void fill_request(tsuobj<M>& e, int mode) {
             reps[b] = reps[b - 1];
             reps[b - 1] = t;
         }
-    for (int j = 0; j < nrep && rq.sg_count < 64; ++j) rq.sg_points[rq.sg_count++] = e.region_points[reps[j]];
+    for (int j = 0; j < nrep && rq.sg_count < 64; ++j) rq.sg_points[rq.sg_count++] = e.geo.region_points[reps[j]];
 
-    const int goal_side = e.cur_ply.goal_side;
+    const int goal_side = e.line.cur_ply.goal_side;
     if (stm == 1) {
         rq.to_move = 1;
         if (goal_side != 0) {
@@ -242,17 +242,18 @@ void fill_request(tsuobj<M>& e, int mode) {
 }  // namespace
 
 int tlpexe(tsuobj<M>& e) {
-    ply_record<M>& cp = e.cur_ply;
-    const bool attacker = e.defender_to_move == 0;
+    ply_record<M>& cp = e.line.cur_ply;
+    const bool attacker = e.line.defender_to_move == 0;
     cp.question_state = 2;
-    cp.question_mask = e.question_masks[0];
+    cp.question_mask = e.x64.question.question_masks[0];
     int mode = 2;
     if (attacker) {
-        mode = e.question_mode;
+        mode = e.x64.question.question_mode;
         if (mode > 2) return 1;
     }
-    const M Q0 = e.question_masks[0], Q1 = e.question_masks[1];
-    const int r = SrchGP(e.gp_memo, e.tsume_st, e.gamt_cur->stones, cp.flags, marked_string(e), Q0, mode, Q1);
+    const M Q0 = e.x64.question.question_masks[0], Q1 = e.x64.question.question_masks[1];
+    const int r =
+        SrchGP(e.gp_memo, e.report.tsume_st, e.stack.gamt_cur->stones, cp.flags, marked_string(e), Q0, mode, Q1);
     check_gp(e);
     if (r >= -1) {
         if (!attacker) {
@@ -262,36 +263,36 @@ int tlpexe(tsuobj<M>& e) {
         tlpmask(e, r);
         if (mode == 0) {
             cp.reply_def = r;
-            e.question_mode = r != -1 ? 4 : 2;
+            e.x64.question.question_mode = r != -1 ? 4 : 2;
             return 0;
         }
         cp.reply_att = r;
-        e.question_mode = 4;
+        e.x64.question.question_mode = 4;
         return 1;
     }
-    if (e.question_built == 0 && !build_subboard(e)) return 1;
+    if (e.x64.question.question_built == 0 && !build_subboard(e)) return 1;
     fill_request(e, mode);
-    e.tsume_rs.status = TSU_QUESTION;
+    e.report.tsume_rs.status = TSU_QUESTION;
     cp.question_state = 1;
     return 1;
 }
 
 void tlpmask(tsuobj<M>& e, int r) {
-    if (r < 0 || e.defender_to_move) return;
-    ply_record<M>& cp = e.cur_ply;
-    const vald_t<M>& v = e.vald;
-    const M att = e.gamt_cur->stones[0];
-    const M def = e.gamt_cur->stones[1];
+    if (r < 0 || e.line.defender_to_move) return;
+    ply_record<M>& cp = e.line.cur_ply;
+    const vald_t<M>& v = e.node.vald;
+    const M att = e.stack.gamt_cur->stones[0];
+    const M def = e.stack.gamt_cur->stones[1];
     for (int m : points(cp.question_mask & v.empty & ~cp.excluded)) {
         if (m == r) continue;
-        if (!(e.adj_mask[m] & ~att)) {
-            const int nd = cnt(e.ring2_mask[m] & def);
-            if (nd == 0 || (nd == 1 && !has(e.edge_pts, m))) {
+        if (!(e.geo.adj_mask[m] & ~att)) {
+            const int nd = cnt(e.geo.ring2_mask[m] & def);
+            if (nd == 0 || (nd == 1 && !has(e.geo.edge_pts, m))) {
                 cp.excluded |= bit<M>(m);
                 continue;
             }
         }
-        if (has(e.edge_pts & v.enc_reach[1], m)) {
+        if (has(e.geo.edge_pts & v.enc_reach[1], m)) {
             int captured = -1;
             with_move(e, m, [&](const b_gamt<M>& t) { captured = t.ncapt; });
             if (captured == 0) cp.excluded |= bit<M>(m);
@@ -300,14 +301,14 @@ void tlpmask(tsuobj<M>& e, int r) {
 }
 
 int tlsctl(tsuobj<M>& e) {
-    const int d = e.depth;
-    ply_record<M>& cp = e.cur_ply;
-    const bool defender = e.defender_to_move == 1;
+    const int d = e.line.depth;
+    ply_record<M>& cp = e.line.cur_ply;
+    const bool defender = e.line.defender_to_move == 1;
     bool ask = false;
 
-    if (e.tsume_rs.status == TSU_ANSWERED) {
+    if (e.report.tsume_rs.status == TSU_ANSWERED) {
         // 1.1 A step right after an answer.
-        if (e.cand_cursor[d] != 0) prnerr(e, kRulepCursor);
+        if (e.line.cand_cursor[d] != 0) prnerr(e, kRulepCursor);
         if (cp.state != 1) {
             clear_question(e);
         } else {
@@ -319,15 +320,15 @@ int tlsctl(tsuobj<M>& e) {
         }
     } else {
         // 1.2 A node just checked.
-        if (cp.state == 1 && (e.tsume_pa.rule_bits & 0xff)) {
+        if (cp.state == 1 && (e.problem.tsume_pa.rule_bits & 0xff)) {
             if (!defender) {
                 if (cp.question_state == 0) tlpchk0(e);
                 ask = true;
             } else {
                 const bool ko_free = !(cp.flags & kPlyExact) || (cp.ko_point == PASS && cp.prev_ko == PASS);
-                const bool two_kos = d > 1 && e.gamt_cur->kou && (e.gamt_cur - 1)->kou;
-                if (cp.question_state == 0 && !(cp.flags & 0x1000003) && ko_free && d >= e.base_depth &&
-                    e.cand_cursor[d] == 0 && !two_kos) {
+                const bool two_kos = d > 1 && e.stack.gamt_cur->kou && (e.stack.gamt_cur - 1)->kou;
+                if (cp.question_state == 0 && !(cp.flags & 0x1000003) && ko_free && d >= e.line.base_depth &&
+                    e.line.cand_cursor[d] == 0 && !two_kos) {
                     tlpchk1(e);
                     ask = true;
                 }
@@ -335,13 +336,13 @@ int tlsctl(tsuobj<M>& e) {
         }
         if (!ask) {
             clear_question(e);
-            e.tsume_rs.status = TSU_RUNNING;
+            e.report.tsume_rs.status = TSU_RUNNING;
             if (cp.state == 1) {
-                ++e.tsume_st.order_runs;
+                ++e.report.tsume_st.order_runs;
                 tsuchk_g(e);
             } else {
-                ++e.tsume_st.settled_nodes;
-                if (cp.state == 2) e.last_refutation = e.move_seq[d];
+                ++e.report.tsume_st.settled_nodes;
+                if (cp.state == 2) e.line.last_refutation = e.line.move_seq[d];
             }
             return -1;
         }
@@ -352,23 +353,23 @@ int tlsctl(tsuobj<M>& e) {
         if (cp.question_state == 1) {
             for (int round = 0; round < kAskRounds && tlpexe(e) == 0; ++round) {
             }
-            if (e.tsume_rs.status == TSU_QUESTION) return -1;
+            if (e.report.tsume_rs.status == TSU_QUESTION) return -1;
         }
         if (cp.reply_def >= 0) cp.question_state = 6;
-        cp.question_mask2 = e.question_masks[1];
+        cp.question_mask2 = e.x64.question.question_masks[1];
     }
-    e.tsume_rs.status = TSU_RUNNING;
+    e.report.tsume_rs.status = TSU_RUNNING;
     close_node(e);
     return -1;
 }
 
 ::tsume_rs* tsumer(tsuobj<M>& e, int move, int reply) {
     (void)reply;  // the core has no use for the sub-solver's reply
-    ::tsume_rs& rs = e.tsume_rs;
+    ::tsume_rs& rs = e.report.tsume_rs;
     const bool posed = rs.status == TSU_QUESTION;
     rs.status = TSU_ANSWERED;
-    if (!e.gamt_cur) return &rs;
-    ply_record<M>& cp = e.cur_ply;
+    if (!e.stack.gamt_cur) return &rs;
+    ply_record<M>& cp = e.line.cur_ply;
     int value = answer_value(e, move);
     if (value == kFailed) {
         cp.question_state = 6;
@@ -377,32 +378,33 @@ int tlsctl(tsuobj<M>& e) {
     // Only the question just posed is answered.
     if (cp.question_state != 1 || !posed) return &rs;
 
-    const bool attacker = e.defender_to_move == 0;
-    const int mode = attacker ? e.question_mode : 2;
+    const bool attacker = e.line.defender_to_move == 0;
+    const int mode = attacker ? e.x64.question.question_mode : 2;
     if (attacker) {
         // Defender first: the group lives (the pass) when the defender has no winning move.
         if (mode == 0) value = value != -1 ? -1 : PASS;
         tlpmask(e, value);
     }
-    RegGP(e.gp_memo, e.tsume_st, cp.flags, marked_string(e), e.mem_limit, value, mode, e.question_masks[1]);
+    RegGP(e.gp_memo, e.report.tsume_st, cp.flags, marked_string(e), e.problem.mem_limit, value, mode,
+          e.x64.question.question_masks[1]);
     check_gp(e);
     cp.question_state = 2;
     if (!attacker) {
         if (value >= 0) {
             cp.reply_def = value;
-            e.move_seq[e.depth] = value == PASS ? -1 : e.region_points[value];
+            e.line.move_seq[e.line.depth] = value == PASS ? -1 : e.geo.region_points[value];
             cp.state = 2;
         }
     } else if (mode == 2) {
         cp.reply_att = value;
-        e.question_mode = 4;
+        e.x64.question.question_mode = 4;
     } else {
         cp.reply_def = value;
         if (value >= 0) {
-            e.question_mode = 4;
+            e.x64.question.question_mode = 4;
         } else {
             cp.question_state = 1;
-            e.question_mode = 2;
+            e.x64.question.question_mode = 2;
         }
     }
     return &rs;

@@ -31,18 +31,18 @@ void components(tsuobj<M>& e, M area, comps& out) {
     out.n = 0;
     for (M rest = area; rest && out.n < W;) {
         getpab(e, area, lowbit(rest));
-        out.set[out.n] = e.flood_set;
-        out.adj[out.n] = e.flood_adj;
-        out.ring[out.n] = e.flood_ring2;
+        out.set[out.n] = e.node.flood_set;
+        out.adj[out.n] = e.node.flood_adj;
+        out.ring[out.n] = e.node.flood_ring2;
         ++out.n;
-        rest &= ~e.flood_set;
+        rest &= ~e.node.flood_set;
     }
 }
 
 // Adds to H every component of R outside H whose outside neighbours all lie in H.
 M close_enclosed(tsuobj<M>& e, M H) {
     comps c;
-    components(e, e.region_mask & ~H, c);
+    components(e, e.geo.region_mask & ~H, c);
     M out = H;
     for (int k = 0; k < c.n; ++k)
         if (!(c.adj[k] & ~H)) out |= c.set[k];
@@ -50,12 +50,12 @@ M close_enclosed(tsuobj<M>& e, M H) {
 }
 
 // The k-th listed string of a side.
-const b_gamt<M>* side_string(const tsuobj<M>& e, int side, int k) { return node_string(e, e.side_lists[side][k]); }
+const b_gamt<M>* side_string(const tsuobj<M>& e, int side, int k) { return node_string(e, e.node.side_lists[side][k]); }
 
 void clear_block(tsuobj<M>& e) {
-    e.question_mode = 0;
-    e.question_built = 0;
-    e.question_masks[0] = e.question_masks[1] = 0;
+    e.x64.question.question_mode = 0;
+    e.x64.question.question_built = 0;
+    e.x64.question.question_masks[0] = e.x64.question.question_masks[1] = 0;
 }
 
 bool in_atari(const b_gamt<M>* s) { return s->nlib <= 1; }
@@ -68,8 +68,8 @@ struct att_area {
 };
 
 bool attacker_area(tsuobj<M>& e, att_area& out) {
-    const vald_t<M>& v = e.vald;
-    const M R = e.region_mask, E = v.empty, FL = e.edge_pts, L2 = e.line2_pts;
+    const vald_t<M>& v = e.node.vald;
+    const M R = e.geo.region_mask, E = v.empty, FL = e.geo.edge_pts, L2 = e.geo.line2_pts;
     const M Sa = v.stone[0];
     const M EW0 = v.enc_wall[0], EW1 = v.enc_wall[1], M0 = v.marked[0];
     const int na = v.side_count[0], nd = v.side_count[1];
@@ -96,10 +96,10 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     }
     // 2.3
     for (int p : points(v.shared_libs[1])) {
-        if (e.adj_mask[p] & v.shared_libs[1]) B |= bit<M>(p);
+        if (e.geo.adj_mask[p] & v.shared_libs[1]) B |= bit<M>(p);
     }
     for (int k = 0; k < v.nstrings; ++k) {
-        const b_gamt<M>* s = node_string(e, e.string_list[k]);
+        const b_gamt<M>* s = node_string(e, e.node.string_list[k]);
         if (s->string & EW1) B |= s->libs;
     }
     // 2.4 Points that lead out to the attacker's wall.
@@ -133,7 +133,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     // 2.6
     M H0 = Z | (ZA & FL & E);
     for (int p : points(ZA & E & v.shared_libs[1])) {
-        if (e.adj_mask[p] & v.shared_libs[1] & ~bit<M>(p)) H0 |= bit<M>(p);
+        if (e.geo.adj_mask[p] & v.shared_libs[1] & ~bit<M>(p)) H0 |= bit<M>(p);
     }
     H0 = close_enclosed(e, H0);
 
@@ -156,17 +156,17 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
         }
         const M X = B | (Tn & FL & (E | Sa) & ~H0);
         getpab(e, R & ~X, H0 & R & ~X);
-        const M F2 = e.flood_set;
+        const M F2 = e.node.flood_set;
         M H1 = H0;
         if (!(F2 & EW0)) {
-            H1 = F2 | (e.flood_adj & FL & (E | Sa));
+            H1 = F2 | (e.node.flood_adj & FL & (E | Sa));
             for (int k = 0; k < na; ++k) {
                 const b_gamt<M>* s = side_string(e, 0, k);
                 if ((s->string & H1) && !(s->libs & H1)) H1 |= s->string | s->libs;
             }
         }
         H = H1;
-        for (int p : points(H1 & FL & E)) H |= e.adj_mask[p] & FL & E;
+        for (int p : points(H1 & FL & E)) H |= e.geo.adj_mask[p] & FL & E;
         H = close_enclosed(e, H);
     }
 
@@ -182,7 +182,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
         const b_gamt<M>* s = side_string(e, 0, k);
         if (!(s->string & H)) continue;
         if (!(s->libs & H)) return false;
-        const int rep = e.side_lists[0][k];
+        const int rep = e.node.side_lists[0][k];
         if (!core || s->nstone > core->nstone || (s->nstone == core->nstone && rep > core_rep)) {
             core = s;
             core_rep = rep;
@@ -199,12 +199,12 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
 }  // namespace
 
 void tlpchk0(tsuobj<M>& e) {
-    ply_record<M>& cp = e.cur_ply;
-    const vald_t<M>& v = e.vald;
+    ply_record<M>& cp = e.line.cur_ply;
+    const vald_t<M>& v = e.node.vald;
     cp.question_state = 2;
     clear_block(e);
     const b_gamt<M>* tg = node_string(e, TGT);
-    if (!(e.tsume_pa.rule_bits & TSU_RULE_P) || (tg && (tg->string & v.ladder_strings))) return;
+    if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (tg && (tg->string & v.ladder_strings))) return;
 
     att_area a{};
     if (!attacker_area(e, a)) return;
@@ -252,34 +252,34 @@ void tlpchk0(tsuobj<M>& e) {
     for (int x : points(v.touch_nolib[0] & H & ~v.atari)) {
         int strings = 0;
         M seen = 0;
-        for (int q : points(e.adj_mask[x] & Q1)) {
+        for (int q : points(e.geo.adj_mask[x] & Q1)) {
             const b_gamt<M>* s = node_string(e, q);
             if (!s || (s->string & seen)) continue;
             seen |= s->string;
             ++strings;
         }
-        if (strings > 1 && (e.ring2_mask[x] & v.touch_nolib[0] & (~H | ~v.atari))) {
+        if (strings > 1 && (e.geo.ring2_mask[x] & v.touch_nolib[0] & (~H | ~v.atari))) {
             mode = 2;
             break;
         }
     }
-    e.question_masks[0] = Q0;
-    e.question_masks[1] = Q1;
-    e.question_mode = mode;
+    e.x64.question.question_masks[0] = Q0;
+    e.x64.question.question_masks[1] = Q1;
+    e.x64.question.question_mode = mode;
     cp.question_state = 1;
 }
 
 void tlpchk1(tsuobj<M>& e) {
-    ply_record<M>& cp = e.cur_ply;
-    const vald_t<M>& v = e.vald;
+    ply_record<M>& cp = e.line.cur_ply;
+    const vald_t<M>& v = e.node.vald;
     cp.question_state = 2;
     clear_block(e);
-    if (!(e.tsume_pa.rule_bits & TSU_RULE_P) || (v.tgroup & v.alive)) return;
+    if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (v.tgroup & v.alive)) return;
 
-    const M R = e.region_mask, E = v.empty, FL = e.edge_pts, L2 = e.line2_pts;
+    const M R = e.geo.region_mask, E = v.empty, FL = e.geo.edge_pts, L2 = e.geo.line2_pts;
     const M Sa = v.stone[0], Sd = v.stone[1];
     const M EW0 = v.enc_wall[0], EW1 = v.enc_wall[1], M0 = v.marked[0];
-    const M goals = e.goal_now;
+    const M goals = e.line.goal_now;
     const int na = v.side_count[0], nd = v.side_count[1];
     const b_gamt<M>* tg = node_string(e, TGT);
     const M tstring = tg ? tg->string : bit<M>(TGT);
@@ -320,9 +320,9 @@ void tlpchk1(tsuobj<M>& e) {
         if (s->adjacent & Sa & (v.atari | v.ladder_strings)) continue;
         bool loose = true;
         for (int p : points(s->libs & v.tried)) {
-            if (e.adj_mask[p] & E & ~FL) loose = false;
+            if (e.geo.adj_mask[p] & E & ~FL) loose = false;
             const b_gamt<M>* t = trial_string(e, p, p);
-            if (t && (t->libs & e.cand_eval[p].shared_libs)) loose = false;
+            if (t && (t->libs & e.node.cand_eval[p].shared_libs)) loose = false;
             if (!loose) break;
         }
         if (loose) DW |= s->string;
@@ -369,11 +369,11 @@ void tlpchk1(tsuobj<M>& e) {
     }
     M TS = TS0, EXT = N0;
     for (int p : points(FL & E & R))
-        if (e.adj_mask[p] & N0) EXT |= bit<M>(p);
+        if (e.geo.adj_mask[p] & N0) EXT |= bit<M>(p);
     for (bool grew = true; grew;) {
         grew = false;
         for (int k = 0; k < v.nstrings; ++k) {
-            const int rep = e.string_list[k];
+            const int rep = e.node.string_list[k];
             const b_gamt<M>* s = node_string(e, rep);
             if (s->string & TS) continue;
             const bool def = (s->string & Sd) || rep == TGT || has(s->string, T::kind5_index);
@@ -388,7 +388,7 @@ void tlpchk1(tsuobj<M>& e) {
     }
     // 3.6 Area.
     M ext2 = EXT;
-    for (int p : points(EXT & L2 & E)) ext2 |= e.adj_mask[p] & FL & E;
+    for (int p : points(EXT & L2 & E)) ext2 |= e.geo.adj_mask[p] & FL & E;
     const M A = (ext2 & ~WALL) | TS;
     if (!(A & v.tgroup_adj)) return;
     // Region points only from here on: the pseudo-points never enter the area.
@@ -403,7 +403,7 @@ void tlpchk1(tsuobj<M>& e) {
             const M fa = c.adj[k] & FL & Sa;
             if (!fa) continue;
             const int q = low(fa);
-            const M dg = e.ring2_mask[q] & EW0;
+            const M dg = e.geo.ring2_mask[q] & EW0;
             if (!dg || !(dg & ~Sa)) add |= c.set[k];
         }
         Ap |= add;
@@ -435,8 +435,9 @@ void tlpchk1(tsuobj<M>& e) {
     {
         M add = 0;
         for (int x : points(Ap & FL & E)) {
-            const M nb = e.adj_mask[x] & Ap;
-            if (!(nb & Sd) || (nb & R & ~FL)) add |= e.adj_mask[x] & FL & E & ~(e.class3_pts | e.class6_pts);
+            const M nb = e.geo.adj_mask[x] & Ap;
+            if (!(nb & Sd) || (nb & R & ~FL))
+                add |= e.geo.adj_mask[x] & FL & E & ~(e.geo.class3_pts | e.geo.class6_pts);
         }
         Ap |= add & kRegionBits;
         Ap = close_enclosed(e, Ap);
@@ -488,8 +489,8 @@ void tlpchk1(tsuobj<M>& e) {
     // 3.9 Escape points on the safe side leave; the parts next to the target remain.
     {
         M drop = 0;
-        for (int x : points(Ap & E & v.esc_pts & e.class3_pts)) {
-            if (e.adj_mask[x] & E & ~e.class3_pts) drop |= bit<M>(x) | (e.adj_mask[x] & e.class3_pts);
+        for (int x : points(Ap & E & v.esc_pts & e.geo.class3_pts)) {
+            if (e.geo.adj_mask[x] & E & ~e.geo.class3_pts) drop |= bit<M>(x) | (e.geo.adj_mask[x] & e.geo.class3_pts);
         }
         Ap &= ~drop;
     }
@@ -499,17 +500,17 @@ void tlpchk1(tsuobj<M>& e) {
         if (c.set[k] & v.tgroup_adj) Q0 |= c.set[k];
     Q0 &= kRegionBits;
     if (cnt(Q0) < 3 || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
-    e.question_masks[0] = Q0;
-    e.question_masks[1] = Q1;
-    e.question_mode = 0;
-    e.question_built = 0;
+    e.x64.question.question_masks[0] = Q0;
+    e.x64.question.question_masks[1] = Q1;
+    e.x64.question.question_mode = 0;
+    e.x64.question.question_built = 0;
     cp.question_state = 1;
 }
 
 int tlpfocus(tsuobj<M>& e) {
-    const vald_t<M>& v = e.vald;
-    const M Q0 = e.question_masks[0], Q1 = e.question_masks[1];
-    const M FL = e.edge_pts, L2 = e.line2_pts, E = v.empty, Sa = v.stone[0], Sd = v.stone[1];
+    const vald_t<M>& v = e.node.vald;
+    const M Q0 = e.x64.question.question_masks[0], Q1 = e.x64.question.question_masks[1];
+    const M FL = e.geo.edge_pts, L2 = e.geo.line2_pts, E = v.empty, Sa = v.stone[0], Sd = v.stone[1];
     const M EW1 = v.enc_wall[1];
     const M X = FL & v.enc_area[1] & Q0;
     if (!X) return -1;
@@ -520,8 +521,8 @@ int tlpfocus(tsuobj<M>& e) {
         const int x = high(rest);
         rest &= ~bit<M>(x);
         for (int k = 0; k < 4; ++k) {
-            const int y = e.rnbr[x][k];
-            if (y < 0 || y >= TGT || !has(FL, y) || (e.adj_mask[y] & EW1)) continue;
+            const int y = e.geo.rnbr[x][k];
+            if (y < 0 || y >= TGT || !has(FL, y) || (e.geo.adj_mask[y] & EW1)) continue;
             b = y;
             dir = k;
             break;
@@ -531,44 +532,44 @@ int tlpfocus(tsuobj<M>& e) {
     int L[W];
     int n = 0;
     L[n++] = b;
-    for (int y = e.rnbr[b][dir]; n < W && y >= 0 && y < TGT && has(Q0, y); y = e.rnbr[y][dir]) L[n++] = y;
+    for (int y = e.geo.rnbr[b][dir]; n < W && y >= 0 && y < TGT && has(Q0, y); y = e.geo.rnbr[y][dir]) L[n++] = y;
 
     int cand = -1;
     for (int i = n - 1; i >= 0 && cand < 0; --i) {
         const int a = L[i];
         const bool at_b = i == 0;
-        if (e.adj_mask[a] & L2 & Q1) {
+        if (e.geo.adj_mask[a] & L2 & Q1) {
             cand = a;
             break;
         }
-        if (!(e.ring2_mask[a] & Q1)) {
+        if (!(e.geo.ring2_mask[a] & Q1)) {
             if (at_b) return -1;
             continue;
         }
         const int c = i + 1 < n ? L[i + 1] : -1;
         const int p = i > 0 ? L[i - 1] : -1;
         if (has(E, a)) {
-            if (c < 0 || has(e.corner_pts, a) || (e.adj_mask[a] & ~Q0)) return -1;
+            if (c < 0 || has(e.geo.corner_pts, a) || (e.geo.adj_mask[a] & ~Q0)) return -1;
             if (has(Sa, c)) {
-                const M da = e.adj_mask[c] & Sd & v.atari;
+                const M da = e.geo.adj_mask[c] & Sd & v.atari;
                 const b_gamt<M>* ds = da ? node_string(e, low(da)) : nullptr;
                 cand = ds && ds->libs ? low(ds->libs) : a;
             } else if (has(E, c)) {
                 const b_gamt<M>* t = trial_string(e, c, c);
-                if (t && t->nlib == 2 && (e.cand_eval[c].atari & e.adj_mask[c] & Sd)) cand = c;
-                else if (!(e.adj_mask[a] & ~E)) cand = a;
+                if (t && t->nlib == 2 && (e.node.cand_eval[c].atari & e.geo.adj_mask[c] & Sd)) cand = c;
+                else if (!(e.geo.adj_mask[a] & ~E)) cand = a;
                 else return -1;
             } else {
                 return -1;
             }
         } else if (has(Sd, a)) {
             const b_gamt<M>* t = p >= 0 ? trial_string(e, p, p) : nullptr;
-            if (p >= 0 && has(v.tried, p) && t && t->nlib >= 2 && (e.ring2_mask[a] & Sd)) cand = p;
+            if (p >= 0 && has(v.tried, p) && t && t->nlib >= 2 && (e.geo.ring2_mask[a] & Sd)) cand = p;
             else return -1;
         } else if (has(Sa, a)) {
-            if (!at_b && !(e.adj_mask[a] & L2 & (E | Sa))) {
+            if (!at_b && !(e.geo.adj_mask[a] & L2 & (E | Sa))) {
                 cand = p;
-            } else if ((e.adj_mask[a] & L2 & E) && c >= 0 && (e.adj_mask[c] & FL & E & ~bit<M>(a))) {
+            } else if ((e.geo.adj_mask[a] & L2 & E) && c >= 0 && (e.geo.adj_mask[c] & FL & E & ~bit<M>(a))) {
                 cand = c;
             } else {
                 return -1;
@@ -578,7 +579,7 @@ int tlpfocus(tsuobj<M>& e) {
         }
     }
     if (cand < 0 || cand >= TGT || !has(v.tried, cand) || has(v.ladder_strings2, cand)) return -1;
-    return e.region_points[cand];
+    return e.geo.region_points[cand];
 }
 
 }  // namespace tsucore

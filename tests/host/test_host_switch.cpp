@@ -31,12 +31,12 @@ TEST(HostSwitch, BoardDefinitionRebuildsBothCores) {
     vak::TsuBanDef(7);
     code_board cb = small7();
     ASSERT_EQ(vak::tsu_i(true, cb.rec(), 0)->status, TSU_RUNNING);
-    ASSERT_EQ(tsuctl::current()->tsume_rs.region_count, 20);
+    ASSERT_EQ(tsuctl::current()->report.tsume_rs.region_count, 20);
     vak::Tsu_SetLen(0);
     vak::TsuBanDef(9);
     EXPECT_EQ(tsuctl::current()->bsize, 9);
     EXPECT_EQ(tsuctb::current()->bsize, 9);
-    EXPECT_EQ(tsuctl::current()->tsume_rs.region_count, 0);
+    EXPECT_EQ(tsuctl::current()->report.tsume_rs.region_count, 0);
     EXPECT_EQ(vak::Tsu_GetLen(), 0);  // the width is kept
 }
 
@@ -45,13 +45,13 @@ TEST(HostSwitch, LoadStaysOnThe32BitCore) {
     vak::TsuBanDef(7);
     code_board big = large7();
     ASSERT_EQ(vak::tsu_i(true, big.rec(), 0)->status, TSU_RUNNING);
-    ASSERT_EQ(tsuctb::current()->tsume_rs.region_count, 40);
+    ASSERT_EQ(tsuctb::current()->report.tsume_rs.region_count, 40);
     code_board cb = small7();
     const ::tsume_rs* rs = vak::tsu_i(true, cb.rec(), 0);
-    EXPECT_EQ(rs, &tsuctl::current()->tsume_rs);
+    EXPECT_EQ(rs, &tsuctl::current()->report.tsume_rs);
     EXPECT_EQ(rs->status, TSU_RUNNING);
     EXPECT_EQ(vak::Tsu_GetLen(), 32);
-    EXPECT_EQ(tsuctb::current()->tsume_rs.region_count, 40);
+    EXPECT_EQ(tsuctb::current()->report.tsume_rs.region_count, 40);
 }
 
 // Refused by the 32-bit core: fallback to the 64-bit core unless forbidden.
@@ -59,24 +59,24 @@ TEST(HostSwitch, FallbackToThe64BitCore) {
     vak::TsuBanDef(7);
     code_board cb = large7();
     const ::tsume_rs* rs = vak::tsu_i(true, cb.rec(), 0);
-    EXPECT_EQ(rs, &tsuctb::current()->tsume_rs);
+    EXPECT_EQ(rs, &tsuctb::current()->report.tsume_rs);
     EXPECT_EQ(rs->status, TSU_RUNNING);
     EXPECT_EQ(rs->region_count, 40);
     EXPECT_EQ(vak::Tsu_GetLen(), 64);
 
     vak::TsuBanDef(7);
     rs = vak::tsu_i(true, cb.rec(), 1);
-    EXPECT_EQ(rs, &tsuctl::current()->tsume_rs);
+    EXPECT_EQ(rs, &tsuctl::current()->report.tsume_rs);
     EXPECT_EQ(rs->status, TSU_REFUSED);
     EXPECT_EQ(vak::Tsu_GetLen(), 32);
-    EXPECT_EQ(tsuctb::current()->tsume_rs.region_count, 0);
+    EXPECT_EQ(tsuctb::current()->report.tsume_rs.region_count, 0);
 }
 
 TEST(HostSwitch, RefusedByBothCores) {
     vak::TsuBanDef(9);
     code_board cb(vaktest::sized_rows(9, 62));
     const ::tsume_rs* rs = vak::tsu_i(true, cb.rec(), 0);
-    EXPECT_EQ(rs, &tsuctb::current()->tsume_rs);
+    EXPECT_EQ(rs, &tsuctb::current()->report.tsume_rs);
     EXPECT_GE(rs->status, 0);
     EXPECT_EQ(vak::Tsu_GetLen(), 64);
 }
@@ -91,7 +91,7 @@ TEST(HostSwitch, StagedRouteRefuses) {
     EXPECT_EQ(rs->move, -1);
     EXPECT_EQ(rs->depth, 0);
     EXPECT_EQ(vak::Tsu_GetLen(), 64);
-    EXPECT_EQ(tsuctl::current()->tsume_rs.region_count, 0);
+    EXPECT_EQ(tsuctl::current()->report.tsume_rs.region_count, 0);
 }
 
 // A huge memo budget is only a limit: the load allocates no table for it.

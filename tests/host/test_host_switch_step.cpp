@@ -10,8 +10,8 @@ namespace {
 
 using vaktest::code_board;
 
-const ::tsume_rs* rs32() { return &tsuctl::current()->tsume_rs; }
-const ::tsume_rs* rs64() { return &tsuctb::current()->tsume_rs; }
+const ::tsume_rs* rs32() { return &tsuctl::current()->report.tsume_rs; }
+const ::tsume_rs* rs64() { return &tsuctb::current()->report.tsume_rs; }
 
 // Before any load the width is 0, which routes flag-true calls to the 64-bit core.
 TEST(HostSwitchStep, NoLoadGoesTo64Bits) {

@@ -48,11 +48,11 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
     const ::tsume_rs* rs = nullptr;
     if (w32) {
         tsuctl::BanDefinetl(cb.n);
-        tsuctl::current()->flat_priorities = o.flat;
+        tsuctl::current()->problem.flat_priorities = o.flat;
         rs = tsuctl::tsu_itl(cb.rec());
     } else {
         tsuctb::BanDefine64b(cb.n);
-        tsuctb::current()->flat_priorities = o.flat;
+        tsuctb::current()->problem.flat_priorities = o.flat;
         rs = tsuctb::tsu_i64b(cb.rec());
     }
     out.load_status = rs->status;

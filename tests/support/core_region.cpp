@@ -13,8 +13,8 @@ namespace {
 template <class M>
 void neighbour_bits(const tsuobj<M>& e, int p, M& adj, M& ring) {
     for (int k = 0; k < 4; ++k) {
-        adj |= tsucore::bit<M>(e.region_index[e.nbr[p][k]]);
-        ring |= tsucore::bit<M>(e.region_index[e.dnbr[p][k]]);
+        adj |= tsucore::bit<M>(e.geo.region_index[e.nbr[p][k]]);
+        ring |= tsucore::bit<M>(e.geo.region_index[e.dnbr[p][k]]);
     }
 }
 
@@ -49,24 +49,24 @@ bool load_region(tsuobj<M>& e, const std::vector<std::string>& rows) {
     }
     if (target < 0 || kind4.empty()) return false;
     if (!T::is64 && !kind5.empty()) return false;
-    e.target_point = target;
+    e.problem.target_point = target;
 
     // Region indexes: pseudo indexes for the target and marked strings.
-    for (int p = 0; p <= nn; ++p) e.region_index[p] = W;
+    for (int p = 0; p <= nn; ++p) e.geo.region_index[p] = W;
     const ishi* head = e.bst[target];
     int count = 0;
     for (int p = 0; p < nn; ++p) {
         const char ch = rows[p / n][p % n];
-        if (ch == 'M') e.region_index[p] = T::kind4_index;
-        else if (ch == 'K') e.region_index[p] = T::kind5_index;
-        else if (e.bst[p] == head) e.region_index[p] = T::target_index;
+        if (ch == 'M') e.geo.region_index[p] = T::kind4_index;
+        else if (ch == 'K') e.geo.region_index[p] = T::kind5_index;
+        else if (e.bst[p] == head) e.geo.region_index[p] = T::target_index;
         else if (ch != '#') {
             if (count >= T::region_max) return false;
-            e.region_points[count] = p;
-            e.region_index[p] = count++;
+            e.geo.region_points[count] = p;
+            e.geo.region_index[p] = count++;
         }
     }
-    for (int i = count; i <= W; ++i) e.region_points[i] = -1;
+    for (int i = count; i <= W; ++i) e.geo.region_points[i] = -1;
 
     // Marked points: 32-bit the last kind-4 point; 64-bit the point of the largest
     // string, taken from the highest point down.
@@ -77,47 +77,47 @@ bool load_region(tsuobj<M>& e, const std::vector<std::string>& rows) {
         return best;
     };
     if constexpr (T::is64) {
-        e.marked_point[0] = pick(kind4);
-        e.marked_point[1] = kind5.empty() ? -1 : pick(kind5);
-        e.region_points[T::target_index] = target;
-        e.region_points[T::kind5_index] = e.marked_point[1];
-        e.region_points[T::kind4_index] = e.marked_point[0];
+        e.problem.marked_point[0] = pick(kind4);
+        e.problem.marked_point[1] = kind5.empty() ? -1 : pick(kind5);
+        e.geo.region_points[T::target_index] = target;
+        e.geo.region_points[T::kind5_index] = e.problem.marked_point[1];
+        e.geo.region_points[T::kind4_index] = e.problem.marked_point[0];
     } else {
-        e.marked_point = kind4.back();
-        e.region_points[T::target_index] = target;
-        e.region_points[T::kind4_index] = e.marked_point;
+        e.problem.marked_point = kind4.back();
+        e.geo.region_points[T::target_index] = target;
+        e.geo.region_points[T::kind4_index] = e.problem.marked_point;
     }
-    e.region_points[W] = nn;
+    e.geo.region_points[W] = nn;
 
     // Neighbour tables of every index with a board point.
     for (int i = 0; i < W; ++i) {
-        e.adj_mask[i] = e.ring2_mask[i] = 0;
-        for (int k = 0; k < 4; ++k) e.rnbr[i][k] = e.rnbr2[i][k] = W;
-        for (int k = 0; k < 8; ++k) e.rnbr8[i][k] = W;
-        const int p = e.region_points[i];
+        e.geo.adj_mask[i] = e.geo.ring2_mask[i] = 0;
+        for (int k = 0; k < 4; ++k) e.geo.rnbr[i][k] = e.geo.rnbr2[i][k] = W;
+        for (int k = 0; k < 8; ++k) e.geo.rnbr8[i][k] = W;
+        const int p = e.geo.region_points[i];
         if (p < 0) continue;
         for (int k = 0; k < 4; ++k) {
-            e.rnbr[i][k] = e.region_index[e.nbr[p][k]];
-            e.rnbr2[i][k] = e.region_index[e.dnbr[p][k]];
-            e.rnbr8[i][2 * k] = e.rnbr[i][k];
-            e.rnbr8[i][2 * k + 1] = e.rnbr2[i][k];
-            e.adj_mask[i] |= tsucore::bit<M>(e.rnbr[i][k]);
-            e.ring2_mask[i] |= tsucore::bit<M>(e.rnbr2[i][k]);
+            e.geo.rnbr[i][k] = e.geo.region_index[e.nbr[p][k]];
+            e.geo.rnbr2[i][k] = e.geo.region_index[e.dnbr[p][k]];
+            e.geo.rnbr8[i][2 * k] = e.geo.rnbr[i][k];
+            e.geo.rnbr8[i][2 * k + 1] = e.geo.rnbr2[i][k];
+            e.geo.adj_mask[i] |= tsucore::bit<M>(e.geo.rnbr[i][k]);
+            e.geo.ring2_mask[i] |= tsucore::bit<M>(e.geo.rnbr2[i][k]);
         }
     }
     tsucore::initbpdat(e);
 
     // Target and marked neighbour masks.
-    e.target_adj = e.target_ring2 = 0;
-    string_bits(e, target, e.target_adj, e.target_ring2);
-    e.start_adj = e.target_adj;
+    e.geo.target_adj = e.geo.target_ring2 = 0;
+    string_bits(e, target, e.geo.target_adj, e.geo.target_ring2);
+    e.geo.start_adj = e.geo.target_adj;
     if constexpr (T::is64) {
-        for (int k = 0; k < 2; ++k) e.marked_adj[k] = e.marked_ring2[k] = 0;
-        for (int p : kind4) neighbour_bits(e, p, e.marked_adj[0], e.marked_ring2[0]);
-        for (int p : kind5) neighbour_bits(e, p, e.marked_adj[1], e.marked_ring2[1]);
+        for (int k = 0; k < 2; ++k) e.geo.marked_adj[k] = e.geo.marked_ring2[k] = 0;
+        for (int p : kind4) neighbour_bits(e, p, e.geo.marked_adj[0], e.geo.marked_ring2[0]);
+        for (int p : kind5) neighbour_bits(e, p, e.geo.marked_adj[1], e.geo.marked_ring2[1]);
     } else {
-        e.marked_adj = e.marked_ring2 = 0;
-        string_bits(e, e.marked_point, e.marked_adj, e.marked_ring2);
+        e.geo.marked_adj = e.geo.marked_ring2 = 0;
+        string_bits(e, e.problem.marked_point, e.geo.marked_adj, e.geo.marked_ring2);
     }
     tsucore::b_gamini(e);
     return true;

@@ -71,25 +71,25 @@ template <class M>
 core_node<M> open_root(const Rows& rows, int to_move) {
     core_node<M> P = loaded<M>(rows, to_move);
     tsuobj<M>& e = P.e();
-    EXPECT_EQ(e.defender_to_move, to_move == 1 ? 1 : 0) << board_text(rows);
+    EXPECT_EQ(e.line.defender_to_move, to_move == 1 ? 1 : 0) << board_text(rows);
     EXPECT_EQ(tsucore::tsuchk(e), -1) << board_text(rows);
-    EXPECT_EQ(e.cur_ply.state, 1) << board_text(rows);
+    EXPECT_EQ(e.line.cur_ply.state, 1) << board_text(rows);
     return P;
 }
 
 template <class M>
 bool try_open_root(core_node<M>& P, const Rows& rows, int to_move) {
     if (P.load(rows, to_move, node_budget) != TSU_RUNNING) return false;
-    return tsucore::tsuchk(P.e()) == -1 && P.e().cur_ply.state == 1;
+    return tsucore::tsuchk(P.e()) == -1 && P.e().line.cur_ply.state == 1;
 }
 
 template <class M>
 bool descend(tsuobj<M>& e, int index) {
-    e.plies[e.depth] = e.cur_ply;
-    if (tsucore::b_gamchk(e, index, e.defender_to_move) < 0) return false;
-    e.move_seq[e.depth] = index == width<M>::pass_index ? -1 : e.region_points[index];
-    ++e.depth;
-    std::swap(e.defender_to_move, e.attacker_to_move);
+    e.line.plies[e.line.depth] = e.line.cur_ply;
+    if (tsucore::b_gamchk(e, index, e.line.defender_to_move) < 0) return false;
+    e.line.move_seq[e.line.depth] = index == width<M>::pass_index ? -1 : e.geo.region_points[index];
+    ++e.line.depth;
+    std::swap(e.line.defender_to_move, e.line.attacker_to_move);
     tsucore::tsuchk(e);
     return true;
 }
@@ -111,9 +111,9 @@ std::vector<node_recipe> random_attacker_nodes(int problems, unsigned seed) {
         if (attacker_node(checked<M>(tp.rows, 2).e())) out.push_back({tp.rows, 2, -1});
         core_node<M> P = checked<M>(tp.rows, 1);
         tsuobj<M>& e = P.e();
-        if (e.cur_ply.state != 1 || e.defender_to_move != 1) continue;
+        if (e.line.cur_ply.state != 1 || e.line.defender_to_move != 1) continue;
         int done = 0;
-        for (int p : tsucore::points(e.vald.tmask & ~e.cur_ply.excluded & e.region_mask)) {
+        for (int p : tsucore::points(e.node.vald.tmask & ~e.line.cur_ply.excluded & e.geo.region_mask)) {
             if (done == 3) break;
             const node_recipe r{tp.rows, 1, p};
             core_node<M> C = checked<M>(tp.rows, 1);

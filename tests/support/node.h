@@ -32,7 +32,7 @@ inline void node_budget(code_board& b) { b.pa.memory_budget = kNodeBudget; }
 // Region index of board point (r, c) of the object's board (W off the region).
 template <class M>
 int index_at(const tsuobj<M>& e, int r, int c) {
-    return e.region_index[r * e.bsize + c];
+    return e.geo.region_index[r * e.bsize + c];
 }
 
 // The region set of the listed board points (points off the region add nothing).
@@ -114,7 +114,7 @@ bool descend(tsuobj<M>& e, int index);
 // An open node with the attacker to move.
 template <class M>
 bool attacker_node(const tsuobj<M>& e) {
-    return e.cur_ply.state == 1 && e.defender_to_move == 0;
+    return e.line.cur_ply.state == 1 && e.line.defender_to_move == 0;
 }
 
 // A node of a test problem: the rows, who moves first, and the defender's
@@ -143,12 +143,12 @@ struct stack_copy {
     int count;
     const b_gamt<M>* top;
     explicit stack_copy(const tsuobj<M>& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          count(e.gamt_count),
-          top(e.gamt_cur) {}
+        : gamt(reinterpret_cast<const unsigned char*>(e.stack.gamt),
+               reinterpret_cast<const unsigned char*>(e.stack.gamt) + sizeof e.stack.gamt),
+          maps(reinterpret_cast<const unsigned char*>(e.stack.string_map),
+               reinterpret_cast<const unsigned char*>(e.stack.string_map) + sizeof e.stack.string_map),
+          count(e.stack.gamt_count),
+          top(e.stack.gamt_cur) {}
     bool operator==(const stack_copy&) const = default;
 };
 
@@ -159,11 +159,11 @@ struct live_stack {
     int count;
     const b_gamt<M>* top;
     std::vector<unsigned char> records, rows;
-    explicit live_stack(const tsuobj<M>& e) : count(e.gamt_count), top(e.gamt_cur) {
-        const auto* rb = reinterpret_cast<const unsigned char*>(e.gamt);
-        records.assign(rb, rb + (e.gamt_cur - e.gamt + 1) * sizeof(b_gamt<M>));
-        const auto* mb = reinterpret_cast<const unsigned char*>(e.string_map);
-        rows.assign(mb, mb + (e.gamt_count + 1) * sizeof(e.string_map[0]));
+    explicit live_stack(const tsuobj<M>& e) : count(e.stack.gamt_count), top(e.stack.gamt_cur) {
+        const auto* rb = reinterpret_cast<const unsigned char*>(e.stack.gamt);
+        records.assign(rb, rb + (e.stack.gamt_cur - e.stack.gamt + 1) * sizeof(b_gamt<M>));
+        const auto* mb = reinterpret_cast<const unsigned char*>(e.stack.string_map);
+        rows.assign(mb, mb + (e.stack.gamt_count + 1) * sizeof(e.stack.string_map[0]));
     }
     bool operator==(const live_stack&) const = default;
 };

@@ -38,7 +38,7 @@ protected:
         for (int h = 0; h < holes; ++h) cut[rng() % W] = true;
         const int rows = W / 8;
         for (int i = 0; i < W; ++i) {
-            e.adj_mask[i] = e.ring2_mask[i] = 0;
+            e.geo.adj_mask[i] = e.geo.ring2_mask[i] = 0;
             if (cut[i]) continue;
             const int r = i / 8, c = i % 8;
             for (int dr = -1; dr <= 1; ++dr)
@@ -47,7 +47,7 @@ protected:
                     if ((dr == 0 && dc == 0) || rr < 0 || rr >= rows || cc < 0 || cc >= 8) continue;
                     const int j = rr * 8 + cc;
                     if (cut[j]) continue;
-                    (dr == 0 || dc == 0 ? e.adj_mask[i] : e.ring2_mask[i]) |= bit<M>(j);
+                    (dr == 0 || dc == 0 ? e.geo.adj_mask[i] : e.geo.ring2_mask[i]) |= bit<M>(j);
                 }
         }
         tsucore::initbpdat(e);
@@ -63,7 +63,7 @@ protected:
             const int i = q.front();
             q.pop();
             for (int j = 0; j < W; ++j)
-                if ((e.adj_mask[i] & bit<M>(j)) && (area & bit<M>(j)) && d[j] < 0) d[j] = d[i] + 1, q.push(j);
+                if ((e.geo.adj_mask[i] & bit<M>(j)) && (area & bit<M>(j)) && d[j] < 0) d[j] = d[i] + 1, q.push(j);
         }
         return d;
     }
@@ -122,10 +122,10 @@ TYPED_TEST(CoreKernel, ByteSlicedTablesAreUnionsOfTheMasks) {
         const M m = this->random_mask(static_cast<int>(r % 9));
         M a = 0, g = 0, sa = 0, sg = 0;
         for (int i = 0; i < W; ++i)
-            if (m >> i & 1) a |= this->e.adj_mask[i], g |= this->e.ring2_mask[i];
+            if (m >> i & 1) a |= this->e.geo.adj_mask[i], g |= this->e.geo.ring2_mask[i];
         for (int j = 0; j < width<M>::bytes; ++j) {
-            sa |= this->e.bpdat[0][j][(m >> (8 * j)) & 0xff];
-            sg |= this->e.bpdat[1][j][(m >> (8 * j)) & 0xff];
+            sa |= this->e.geo.bpdat[0][j][(m >> (8 * j)) & 0xff];
+            sg |= this->e.geo.bpdat[1][j][(m >> (8 * j)) & 0xff];
         }
         EXPECT_EQ(sa, a);
         EXPECT_EQ(sg, g);
@@ -148,22 +148,22 @@ TYPED_TEST(CoreKernel, FloodsMatchBreadthFirstSearch) {
             for (int i = 0; i < W; ++i)
                 if (d[i] >= 0) order.push_back({d[i], i}), set |= M{1} << i;
             std::sort(order.begin(), order.end());
-            for (auto [dist, i] : order) adj |= this->e.adj_mask[i], ring |= this->e.ring2_mask[i];
+            for (auto [dist, i] : order) adj |= this->e.geo.adj_mask[i], ring |= this->e.geo.ring2_mask[i];
             adj &= ~set;
             ring &= ~set;
 
             const int n = tsucore::getpa(this->e, area, seed);
             ASSERT_EQ(n, static_cast<int>(order.size()));
-            for (int k = 0; k < n; ++k) EXPECT_EQ(this->e.flood_points[k], order[k].second) << k;
-            EXPECT_EQ(this->e.flood_set, set);
-            EXPECT_EQ(this->e.flood_adj, adj);
-            EXPECT_EQ(this->e.flood_ring2, ring);
+            for (int k = 0; k < n; ++k) EXPECT_EQ(this->e.node.flood_points[k], order[k].second) << k;
+            EXPECT_EQ(this->e.node.flood_set, set);
+            EXPECT_EQ(this->e.node.flood_adj, adj);
+            EXPECT_EQ(this->e.node.flood_ring2, ring);
 
-            this->e.flood_set = this->e.flood_adj = this->e.flood_ring2 = ~M{0};
+            this->e.node.flood_set = this->e.node.flood_adj = this->e.node.flood_ring2 = ~M{0};
             tsucore::getpab(this->e, area, seed);
-            EXPECT_EQ(this->e.flood_set, set);
-            EXPECT_EQ(this->e.flood_adj, adj);
-            EXPECT_EQ(this->e.flood_ring2, ring);
+            EXPECT_EQ(this->e.node.flood_set, set);
+            EXPECT_EQ(this->e.node.flood_adj, adj);
+            EXPECT_EQ(this->e.node.flood_ring2, ring);
         }
     }
 }
@@ -209,13 +209,13 @@ TYPED_TEST(CoreKernel, EdgeCases) {
     // A seed outside the area is listed and grows into the area beside it.
     const M area = (M{1} << 2) | (M{1} << 3) | (M{1} << 10);  // 2, 3 on row 0; 10 below 2
     EXPECT_EQ(tsucore::getpa(this->e, area, M{1} << 1), 4);
-    EXPECT_EQ(this->e.flood_points[0], 1);
-    EXPECT_EQ(this->e.flood_points[1], 2);
-    EXPECT_EQ(this->e.flood_points[2], 3);
-    EXPECT_EQ(this->e.flood_points[3], 10);
+    EXPECT_EQ(this->e.node.flood_points[0], 1);
+    EXPECT_EQ(this->e.node.flood_points[1], 2);
+    EXPECT_EQ(this->e.node.flood_points[2], 3);
+    EXPECT_EQ(this->e.node.flood_points[3], 10);
     tsucore::getpab(this->e, area, 0);
-    EXPECT_EQ(this->e.flood_set, M{0});
-    EXPECT_EQ(this->e.flood_adj, M{0});
+    EXPECT_EQ(this->e.node.flood_set, M{0});
+    EXPECT_EQ(this->e.node.flood_adj, M{0});
 
     // Paths: meeting sets, another component, and a plain walk along row 0.
     const M row0 = 0xff;

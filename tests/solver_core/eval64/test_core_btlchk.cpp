@@ -47,7 +47,7 @@ Prepared prepared(const Rows& rows) {
 }
 
 // obchk of a tried candidate, stored as the full scoring stores it.
-void analyse(Obj& e, int p) { e.ob_result[p] = tsucore::obchk(e, p); }
+void analyse(Obj& e, int p) { e.x64.g0.ob_result[p] = tsucore::obchk(e, p); }
 
 // Nodes where the reading finds a race between a defender string and the
 // attacker's alive strings outside the wall.
@@ -67,27 +67,29 @@ TEST(BtlchkCurrent, ClearRaceChoosesADefenderStringAndItsMoves) {
         const stack_copy before(e);
         const M r = tsucore::btlchk(e, kCurrent);
         EXPECT_TRUE(before == stack_copy(e));
-        ASSERT_GE(e.race_count, 1);
-        ASSERT_GE(e.race_str, 0);
-        ASSERT_LT(e.race_str, width<M>::kind5_index);
+        ASSERT_GE(e.x64.race.race_count, 1);
+        ASSERT_GE(e.x64.race.race_str, 0);
+        ASSERT_LT(e.x64.race.race_str, width<M>::kind5_index);
         // The race string is a defender stone of the chosen area, which its
         // outside neighbours and span surround.
-        EXPECT_TRUE(e.gamt_cur->stones[1] & bit(e.race_str));
-        EXPECT_TRUE(e.race_area & bit(e.race_str));
-        EXPECT_FALSE(e.race_area & e.race_area_adj);
-        EXPECT_EQ(e.race_area_span & (e.race_area | e.race_area_adj), e.race_area | e.race_area_adj);
+        EXPECT_TRUE(e.stack.gamt_cur->stones[1] & bit(e.x64.race.race_str));
+        EXPECT_TRUE(e.x64.race.race_area & bit(e.x64.race.race_str));
+        EXPECT_FALSE(e.x64.race.race_area & e.x64.race.race_area_adj);
+        EXPECT_EQ(e.x64.race.race_area_span & (e.x64.race.race_area | e.x64.race.race_area_adj),
+                  e.x64.race.race_area | e.x64.race.race_area_adj);
         // Some attacker stone bordering the area is held and alive.
-        EXPECT_TRUE(e.race_area_adj & e.ob_result_cur & e.alive_att[kCurrent] & e.gamt_cur->stones[0]);
-        EXPECT_NE(e.race_moves, 0u);
-        EXPECT_EQ(r, e.race_moves);
-        EXPECT_FALSE(e.race_moves & e.race_ko_moves);
+        EXPECT_TRUE(e.x64.race.race_area_adj & e.x64.ob.ob_result_cur & e.x64.ob.alive_att[kCurrent] &
+                    e.stack.gamt_cur->stones[0]);
+        EXPECT_NE(e.x64.race.race_moves, 0u);
+        EXPECT_EQ(r, e.x64.race.race_moves);
+        EXPECT_FALSE(e.x64.race.race_moves & e.x64.race.race_ko_moves);
         // A second reading of the same node gives the same race.
-        const int str = e.race_str;
-        const M moves = e.race_moves, area = e.race_area;
+        const int str = e.x64.race.race_str;
+        const M moves = e.x64.race.race_moves, area = e.x64.race.race_area;
         tsucore::btlchk(e, kCurrent);
-        EXPECT_EQ(e.race_str, str);
-        EXPECT_EQ(e.race_moves, moves);
-        EXPECT_EQ(e.race_area, area);
+        EXPECT_EQ(e.x64.race.race_str, str);
+        EXPECT_EQ(e.x64.race.race_moves, moves);
+        EXPECT_EQ(e.x64.race.race_area, area);
     }
 }
 
@@ -95,21 +97,21 @@ TEST(BtlchkCurrent, TwoLadderRepresentativesInTheRaceAreasMeanNoRace) {
     for (const Rows& rows : {kLadderA, kLadderB}) {
         Prepared P = prepared(rows);
         Obj& e = P.e();
-        ASSERT_GE(cnt(e.vald.reps & e.vald.ladder_strings & e.region_mask), 2);
+        ASSERT_GE(cnt(e.node.vald.reps & e.node.vald.ladder_strings & e.geo.region_mask), 2);
         tsucore::btlchk(e, kCurrent);
-        ASSERT_GE(e.race_count, 1);
-        EXPECT_EQ(e.race_str, -1);
-        EXPECT_EQ(e.race_area | e.race_area_adj | e.race_area_span, 0u);
-        EXPECT_EQ(e.race_moves, 0u);
+        ASSERT_GE(e.x64.race.race_count, 1);
+        EXPECT_EQ(e.x64.race.race_str, -1);
+        EXPECT_EQ(e.x64.race.race_area | e.x64.race.race_area_adj | e.x64.race.race_area_span, 0u);
+        EXPECT_EQ(e.x64.race.race_moves, 0u);
         // Without the ladders the same node is read as a race.
-        const M keep = e.vald.ladder_strings;
-        e.vald.ladder_strings = 0;
+        const M keep = e.node.vald.ladder_strings;
+        e.node.vald.ladder_strings = 0;
         tsucore::btlchk(e, kCurrent);
-        EXPECT_GE(e.race_str, 0);
-        e.vald.ladder_strings = keep;
+        EXPECT_GE(e.x64.race.race_str, 0);
+        e.node.vald.ladder_strings = keep;
         tsucore::btlchk(e, kCurrent);
-        EXPECT_EQ(e.race_str, -1);
-        EXPECT_EQ(e.race_moves, 0u);
+        EXPECT_EQ(e.x64.race.race_str, -1);
+        EXPECT_EQ(e.x64.race.race_moves, 0u);
     }
 }
 
@@ -135,12 +137,12 @@ TEST(BtlchkCandidate, RaceWonOrLostByLiberties) {
         Prepared P = prepared(k.rows);
         Obj& e = P.e();
         const int p = P.idx(k.r, k.c);
-        ASSERT_TRUE(e.vald.tried & bit(p));
+        ASSERT_TRUE(e.node.vald.tried & bit(p));
         tsucore::btlchk(e, kCurrent);
-        ASSERT_EQ(e.race_str, -1);
-        ASSERT_GE(e.race_count, 2);
+        ASSERT_EQ(e.x64.race.race_str, -1);
+        ASSERT_GE(e.x64.race.race_count, 2);
         for (int i = 0; i < P.sets.NC; ++i)
-            if (e.vald.tried & bit(P.sets.list[i])) analyse(e, P.sets.list[i]);
+            if (e.node.vald.tried & bit(P.sets.list[i])) analyse(e, P.sets.list[i]);
         // The liberties of the two strings after the move.
         const b_gamt<M>* att = tsucore::trial_string(e, p, P.idx(k.sr, k.sc));
         const b_gamt<M>* def = tsucore::trial_string(e, p, P.idx(k.dr, k.dc));
@@ -150,12 +152,12 @@ TEST(BtlchkCandidate, RaceWonOrLostByLiberties) {
         const stack_copy before(e);
         tsucore::btlchk(e, p);
         EXPECT_TRUE(before == stack_copy(e));
-        EXPECT_TRUE(e.race_cut_moves & bit(p));
-        EXPECT_EQ((e.race_win_moves & bit(p)) != 0, k.wins);
-        EXPECT_TRUE(e.race_hit_areas);
-        EXPECT_GE(e.cand_eval[p].btl_value, 1);
+        EXPECT_TRUE(e.x64.race.race_cut_moves & bit(p));
+        EXPECT_EQ((e.x64.race.race_win_moves & bit(p)) != 0, k.wins);
+        EXPECT_TRUE(e.x64.race.race_hit_areas);
+        EXPECT_GE(e.node.cand_eval[p].btl_value, 1);
         // The race of the current position is left as it was.
-        EXPECT_EQ(e.race_str, -1);
+        EXPECT_EQ(e.x64.race.race_str, -1);
     }
 }
 
@@ -163,16 +165,17 @@ TEST(BtlchkCandidate, UntriedMoveReadsNoRecord) {
     Prepared P = prepared(kRaceA);
     Obj& e = P.e();
     tsucore::btlchk(e, kCurrent);
-    const int untried = low(e.region_mask & ~e.vald.tried);
+    const int untried = low(e.geo.region_mask & ~e.node.vald.tried);
     ASSERT_GE(untried, 0);
-    const M hit = e.race_hit_moves, win = e.race_win_moves, cut = e.race_cut_moves, moves = e.race_moves;
-    e.cand_eval[untried].btl_value = 0;
+    const M hit = e.x64.race.race_hit_moves, win = e.x64.race.race_win_moves, cut = e.x64.race.race_cut_moves,
+            moves = e.x64.race.race_moves;
+    e.node.cand_eval[untried].btl_value = 0;
     EXPECT_EQ(tsucore::btlchk(e, untried), 0u);
-    EXPECT_EQ(e.race_hit_moves, hit);
-    EXPECT_EQ(e.race_win_moves, win);
-    EXPECT_EQ(e.race_cut_moves, cut);
-    EXPECT_EQ(e.race_moves, moves);
-    EXPECT_EQ(e.cand_eval[untried].btl_value, 0);
+    EXPECT_EQ(e.x64.race.race_hit_moves, hit);
+    EXPECT_EQ(e.x64.race.race_win_moves, win);
+    EXPECT_EQ(e.x64.race.race_cut_moves, cut);
+    EXPECT_EQ(e.x64.race.race_moves, moves);
+    EXPECT_EQ(e.node.cand_eval[untried].btl_value, 0);
 }
 
 // ------------------------------------------------------------ set-up
@@ -181,52 +184,52 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
     for (const Rows& rows : {kRaceA, kLadderB}) {
         Prepared P = prepared(rows);
         Obj& e = P.e();
-        const vald_t<M>& v = e.vald;
+        const vald_t<M>& v = e.node.vald;
         const tsucore::gv0_sets<M>& s = P.sets;
-        const M S1 = e.gamt_cur->stones[1];
+        const M S1 = e.stack.gamt_cur->stones[1];
         // Candidates: the target area outside the excluded points.
-        EXPECT_EQ(s.L, v.tmask & e.region_mask & ~e.cur_ply.excluded);
+        EXPECT_EQ(s.L, v.tmask & e.geo.region_mask & ~e.line.cur_ply.excluded);
         ASSERT_EQ(s.NC, cnt(s.L));
         for (int i = 1; i < s.NC; ++i) EXPECT_LT(s.list[i - 1], s.list[i]);
         // The current position's analysis and the rows of the next ply.
-        EXPECT_EQ(e.ob_result[kCurrent], e.ob_result_cur);
+        EXPECT_EQ(e.x64.g0.ob_result[kCurrent], e.x64.ob.ob_result_cur);
         for (int p = 0; p < W; ++p) {
-            EXPECT_EQ(e.ob_by_move[0][p], ~S1 & e.ob_result_cur);
-            EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[kCurrent].me_masks[0]);
+            EXPECT_EQ(e.line.ob_by_move[0][p], ~S1 & e.x64.ob.ob_result_cur);
+            EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_masks[0]);
         }
-        EXPECT_EQ(e.ob_union[0], e.ob_result_cur);
-        EXPECT_EQ(e.ob_union[1], v.small_areas);
-        EXPECT_FALSE(e.ob_free & ~(e.alive_att[kCurrent] & e.ob_result_cur & ~v.atari));
-        EXPECT_EQ(e.cur_ply.cand_mask, e.region_mask);
-        EXPECT_EQ(e.race_str, -1);
+        EXPECT_EQ(e.x64.g0.ob_union[0], e.x64.ob.ob_result_cur);
+        EXPECT_EQ(e.x64.g0.ob_union[1], v.small_areas);
+        EXPECT_FALSE(e.x64.g0.ob_free & ~(e.x64.ob.alive_att[kCurrent] & e.x64.ob.ob_result_cur & ~v.atari));
+        EXPECT_EQ(e.line.cur_ply.cand_mask, e.geo.region_mask);
+        EXPECT_EQ(e.x64.race.race_str, -1);
         EXPECT_EQ(v.eval_moves2 & v.marked_libs[0], v.marked_libs[0]);
         // At the root: no previous move, so no capture-back and no edge run.
-        EXPECT_EQ(e.prev_index, kPass);
-        EXPECT_EQ(e.cap_back, 0u);
-        EXPECT_EQ(e.edge_run, 0u);
+        EXPECT_EQ(e.x64.g0.prev_index, kPass);
+        EXPECT_EQ(e.x64.g0.cap_back, 0u);
+        EXPECT_EQ(e.x64.g0.edge_run, 0u);
         // Empty points by their number of empty neighbours.
         M all = 0;
         for (int k = 0; k < 5; ++k) {
-            EXPECT_FALSE(all & e.empty_by_nbrs[k]);
-            all |= e.empty_by_nbrs[k];
-            for (int q : points(e.empty_by_nbrs[k])) EXPECT_EQ(cnt(e.adj_mask[q] & v.empty), k);
+            EXPECT_FALSE(all & e.x64.g0.empty_by_nbrs[k]);
+            all |= e.x64.g0.empty_by_nbrs[k];
+            for (int q : points(e.x64.g0.empty_by_nbrs[k])) EXPECT_EQ(cnt(e.geo.adj_mask[q] & v.empty), k);
         }
         EXPECT_EQ(all, v.empty & ~bit(kPass));
         // The open areas split open_target, each seeded at its lowest point.
-        EXPECT_FALSE(e.open_target & ~(v.open_area[0] & v.tmask & ~e.ob_result_cur));
+        EXPECT_FALSE(e.x64.ob.open_target & ~(v.open_area[0] & v.tmask & ~e.x64.ob.ob_result_cur));
         M areas = 0, seeds = 0;
-        for (int k = 0; k < e.area_count; ++k) {
-            EXPECT_FALSE(areas & e.area_set[k]);
-            areas |= e.area_set[k];
-            seeds |= e.area_set[k] & (~e.area_set[k] + 1);
-            EXPECT_EQ(e.area_size_at[k], cnt(e.area_set[k]));
-            EXPECT_FALSE(e.area_adj_at[k] & e.area_set[k]);
+        for (int k = 0; k < e.x64.ob.area_count; ++k) {
+            EXPECT_FALSE(areas & e.x64.g0.area_set[k]);
+            areas |= e.x64.g0.area_set[k];
+            seeds |= e.x64.g0.area_set[k] & (~e.x64.g0.area_set[k] + 1);
+            EXPECT_EQ(e.x64.g0.area_size_at[k], cnt(e.x64.g0.area_set[k]));
+            EXPECT_FALSE(e.x64.g0.area_adj_at[k] & e.x64.g0.area_set[k]);
         }
-        EXPECT_EQ(areas, e.open_target);
-        EXPECT_EQ(seeds, e.area_seeds);
-        EXPECT_FALSE(e.closed_areas & ~areas);
-        EXPECT_FALSE(e.pair_moves & e.pair_nbrs);
-        EXPECT_FALSE(e.cut_gaps & ~(e.edge_pts & ~v.enc_gaps[0]));
+        EXPECT_EQ(areas, e.x64.ob.open_target);
+        EXPECT_EQ(seeds, e.x64.g0.area_seeds);
+        EXPECT_FALSE(e.x64.ob.closed_areas & ~areas);
+        EXPECT_FALSE(e.x64.ob.pair_moves & e.x64.g0.pair_nbrs);
+        EXPECT_FALSE(e.x64.g0.cut_gaps & ~(e.geo.edge_pts & ~v.enc_gaps[0]));
     }
 }
 
@@ -234,31 +237,32 @@ TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
     Prepared P = prepared(kRaceA);
     Obj& e = P.e();
     const tsucore::gv0_sets<M> first = P.sets;
-    const M weak = e.weak_nbr_moves, pairs = e.pair_moves, zone = e.zone_moves;
+    const M weak = e.x64.ob.weak_nbr_moves, pairs = e.x64.ob.pair_moves, zone = e.x64.g0.zone_moves;
     // Values another node could have left in the working members.
     for (int p = 0; p < W; ++p) {
-        e.ob_result[p] = e.alive_att[p] = e.alive_att_adj[p] = e.lad_def_adj[p] = ~M{0};
-        e.zone_gain[p] = 99;
+        e.x64.g0.ob_result[p] = e.x64.ob.alive_att[p] = e.x64.ob.alive_att_adj[p] = e.x64.ob.lad_def_adj[p] = ~M{0};
+        e.x64.g0.zone_gain[p] = 99;
     }
-    e.weak_nbr_moves = e.few_area_moves = e.pair_moves = e.race_hit_areas = e.race_free_area = ~M{0};
-    e.att_marks = e.att_marks_x = e.ladder_libs = e.weak_adj = ~M{0};
+    e.x64.ob.weak_nbr_moves = e.x64.ob.few_area_moves = e.x64.ob.pair_moves = e.x64.race.race_hit_areas =
+        e.x64.race.race_free_area = ~M{0};
+    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.g0.ladder_libs = e.x64.g0.weak_adj = ~M{0};
     tsucore::gv0_sets<M> again;
     tsucore::gamval0_setup(e, again);
     EXPECT_EQ(again.L, first.L);
-    EXPECT_EQ(e.weak_nbr_moves, weak);
-    EXPECT_EQ(e.pair_moves, pairs);
-    EXPECT_EQ(e.zone_moves, zone);
-    EXPECT_EQ(e.few_area_moves, 0u);
-    EXPECT_EQ(e.race_hit_areas | e.race_free_area, 0u);
+    EXPECT_EQ(e.x64.ob.weak_nbr_moves, weak);
+    EXPECT_EQ(e.x64.ob.pair_moves, pairs);
+    EXPECT_EQ(e.x64.g0.zone_moves, zone);
+    EXPECT_EQ(e.x64.ob.few_area_moves, 0u);
+    EXPECT_EQ(e.x64.race.race_hit_areas | e.x64.race.race_free_area, 0u);
     for (int p = 0; p < kCurrent; ++p) {
-        EXPECT_EQ(e.ob_result[p], 0u);
-        EXPECT_EQ(e.alive_att[p], 0u);
-        EXPECT_EQ(e.alive_att_adj[p], 0u);
-        if (!(e.zone_moves & bit(p))) {
-            EXPECT_EQ(e.zone_gain[p], 0);
+        EXPECT_EQ(e.x64.g0.ob_result[p], 0u);
+        EXPECT_EQ(e.x64.ob.alive_att[p], 0u);
+        EXPECT_EQ(e.x64.ob.alive_att_adj[p], 0u);
+        if (!(e.x64.g0.zone_moves & bit(p))) {
+            EXPECT_EQ(e.x64.g0.zone_gain[p], 0);
         }
         if (!(first.L & bit(p))) {
-            EXPECT_EQ(e.lad_def_adj[p], 0u);
+            EXPECT_EQ(e.x64.ob.lad_def_adj[p], 0u);
         }
     }
 }
@@ -266,20 +270,20 @@ TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
 TEST(Gamval0Setup, EmptyCandidateListStillAnalysesTheNode) {
     Prepared P = prepared(kRaceB);
     Obj& e = P.e();
-    for (int p = 0; p < W; ++p) e.cand_priority[0][p] = 7;
-    for (int p = 0; p < W; ++p) e.ob_by_move[0][p] = e.scope_by_move[0][p] = 0;
-    e.cur_ply.excluded = e.region_mask | bit(kPass);
+    for (int p = 0; p < W; ++p) e.line.cand_priority[0][p] = 7;
+    for (int p = 0; p < W; ++p) e.line.ob_by_move[0][p] = e.line.scope_by_move[0][p] = 0;
+    e.line.cur_ply.excluded = e.geo.region_mask | bit(kPass);
     const stack_copy before(e);
     tsucore::gv0_sets<M> s;
     tsucore::gamval0_setup(e, s);
     EXPECT_TRUE(before == stack_copy(e));
     EXPECT_EQ(s.L, 0u);
     EXPECT_EQ(s.NC, 0);
-    EXPECT_NE(e.ob_result_cur, 0u);
+    EXPECT_NE(e.x64.ob.ob_result_cur, 0u);
     for (int p = 0; p < W; ++p) {
-        EXPECT_EQ(e.cand_priority[0][p], 7);
-        EXPECT_EQ(e.ob_by_move[0][p], ~e.gamt_cur->stones[1] & e.ob_result_cur);
-        EXPECT_EQ(e.scope_by_move[0][p], e.cand_eval[kCurrent].me_masks[0]);
+        EXPECT_EQ(e.line.cand_priority[0][p], 7);
+        EXPECT_EQ(e.line.ob_by_move[0][p], ~e.stack.gamt_cur->stones[1] & e.x64.ob.ob_result_cur);
+        EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_masks[0]);
     }
 }
 
@@ -303,13 +307,14 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
         Prepared P = prepared(k.rows);
         Obj& e = P.e();
         EXPECT_EQ(P.full, k.full);
-        EXPECT_EQ(e.area_count, k.areas);
-        ASSERT_FALSE(e.vald.tmask & e.vald.marked_libs[1]);
+        EXPECT_EQ(e.x64.ob.area_count, k.areas);
+        ASSERT_FALSE(e.node.vald.tmask & e.node.vald.marked_libs[1]);
         if (k.full) {
-            EXPECT_NE(e.area_target, 0);
+            EXPECT_NE(e.x64.ob.area_target, 0);
         } else {
             // The single area is closed or outside the zone.
-            EXPECT_TRUE(e.area_target == 0 || !(e.area_set[0] & P.sets.zone) || !(e.area_set[0] & ~e.closed_areas));
+            EXPECT_TRUE(e.x64.ob.area_target == 0 || !(e.x64.g0.area_set[0] & P.sets.zone) ||
+                        !(e.x64.g0.area_set[0] & ~e.x64.ob.closed_areas));
         }
     }
 }
@@ -320,45 +325,46 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
     // The defender's move (kPass the pass) pushed as the sequencer pushes it;
     // false when the child node is not left open.
     auto child = [](Obj& e, int c) {
-        e.plies[0] = e.cur_ply;
-        e.plies[0].state = 1;
+        e.line.plies[0] = e.line.cur_ply;
+        e.line.plies[0].state = 1;
         if (tsucore::b_gamchk(e, c, 1) < 0) return false;
-        e.plies[0].tried |= bit(c);
-        e.move_seq[0] = c == kPass ? -1 : e.region_points[c];
-        e.depth = 1;
-        e.defender_to_move = 0;
-        e.attacker_to_move = 1;
-        for (int p = 0; p < W; ++p) e.ob_by_move[0][p] = 5;
-        return tsucore::tsuchk(e) == -1 && e.cur_ply.state == 1;
+        e.line.plies[0].tried |= bit(c);
+        e.line.move_seq[0] = c == kPass ? -1 : e.geo.region_points[c];
+        e.line.depth = 1;
+        e.line.defender_to_move = 0;
+        e.line.attacker_to_move = 1;
+        for (int p = 0; p < W; ++p) e.line.ob_by_move[0][p] = 5;
+        return tsucore::tsuchk(e) == -1 && e.line.cur_ply.state == 1;
     };
     int checked = 0;
     for (int c = 0; c < W; ++c) {
         Node P;
         ASSERT_EQ(P.load(kRaceA, 1, vaktest::node_budget), TSU_RUNNING);
         Obj& e = P.e();
-        ASSERT_EQ(e.defender_to_move, 1);
+        ASSERT_EQ(e.line.defender_to_move, 1);
         ASSERT_EQ(tsucore::tsuchk(e), -1);
-        ASSERT_EQ(e.cur_ply.state, 1);
+        ASSERT_EQ(e.line.cur_ply.state, 1);
         const bool pass = c == kPass;
-        if (!pass && !(e.region_mask & e.vald.empty & e.vald.tried & ~e.cur_ply.excluded & bit(c))) continue;
+        if (!pass && !(e.geo.region_mask & e.node.vald.empty & e.node.vald.tried & ~e.line.cur_ply.excluded & bit(c)))
+            continue;
         if (!child(e, c)) continue;
         ++checked;
         tsucore::gv0_sets<M> s;
         const stack_copy before(e);
         tsucore::gamval0_setup(e, s);
         EXPECT_TRUE(before == stack_copy(e));
-        EXPECT_EQ(e.prev_index, c);
+        EXPECT_EQ(e.x64.g0.prev_index, c);
         for (int p = 0; p < W; ++p) {
-            EXPECT_EQ(e.ob_by_move[0][p], 5u);
-            EXPECT_EQ(e.ob_by_move[1][p], ~e.gamt_cur->stones[1] & e.ob_result_cur);
+            EXPECT_EQ(e.line.ob_by_move[0][p], 5u);
+            EXPECT_EQ(e.line.ob_by_move[1][p], ~e.stack.gamt_cur->stones[1] & e.x64.ob.ob_result_cur);
         }
         // Capture-back needs a previous stone in atari; edge runs only answer
         // gaps of the parent's wall.
         if (pass) {
-            EXPECT_EQ(e.cap_back, 0u);
+            EXPECT_EQ(e.x64.g0.cap_back, 0u);
         }
-        if (!(e.ply_enc_gaps[0] & e.edge_pts)) {
-            EXPECT_EQ(e.edge_run, 0u);
+        if (!(e.line.ply_enc_gaps[0] & e.geo.edge_pts)) {
+            EXPECT_EQ(e.x64.g0.edge_run, 0u);
         }
     }
     EXPECT_GE(checked, 2);
@@ -391,7 +397,7 @@ std::vector<Rows> random_boards(std::uint64_t seed, int n) {
 bool open_node(Node& P, const Rows& rows) {
     if (P.load(rows, 2, vaktest::node_budget) != TSU_RUNNING) return false;
     try {
-        return tsucore::tsuchk(P.e()) == -1 && P.e().cur_ply.state == 1;
+        return tsucore::tsuchk(P.e()) == -1 && P.e().line.cur_ply.state == 1;
     } catch (const tsu_internal_error&) {
         return false;  // the node check refused the position
     }
@@ -409,27 +415,28 @@ TEST(Gamval0Setup, OpenAreasOverManyNodes) {
         Obj& e = P.e();
         tsucore::gv0_sets<M> s;
         tsucore::gamval0_setup(e, s);
-        const vald_t<M>& v = e.vald;
-        const M S0 = e.gamt_cur->stones[0];
-        for (int k = 0; k < e.area_count; ++k) {
-            const M F = e.area_set[k];
-            if (cnt(F) >= 3 || !(F & e.closed_areas)) continue;
-            EXPECT_EQ(F & e.closed_areas, F);
-            for (int q : points(e.area_adj_at[k] & v.empty)) EXPECT_FALSE(e.adj_mask[q] & e.open_target & ~F);
+        const vald_t<M>& v = e.node.vald;
+        const M S0 = e.stack.gamt_cur->stones[0];
+        for (int k = 0; k < e.x64.ob.area_count; ++k) {
+            const M F = e.x64.g0.area_set[k];
+            if (cnt(F) >= 3 || !(F & e.x64.ob.closed_areas)) continue;
+            EXPECT_EQ(F & e.x64.ob.closed_areas, F);
+            for (int q : points(e.x64.g0.area_adj_at[k] & v.empty))
+                EXPECT_FALSE(e.geo.adj_mask[q] & e.x64.ob.open_target & ~F);
         }
-        if (e.area_count != 1) {
-            EXPECT_EQ(e.vital_point, -1);
+        if (e.x64.ob.area_count != 1) {
+            EXPECT_EQ(e.x64.g0.vital_point, -1);
             continue;
         }
         ++single;
         bool away = false;
-        for (int q : points(e.area_set[0] & v.empty)) away = away || !(e.adj_mask[q] & S0);
+        for (int q : points(e.x64.g0.area_set[0] & v.empty)) away = away || !(e.geo.adj_mask[q] & S0);
         if (away) {
-            EXPECT_EQ(e.vital_point, -1);
+            EXPECT_EQ(e.x64.g0.vital_point, -1);
         }
-        if (e.vital_point >= 0) {
-            EXPECT_TRUE(e.area_set[0] & bit(e.vital_point));
-            EXPECT_GT(e.vital_score[e.vital_point], 0);
+        if (e.x64.g0.vital_point >= 0) {
+            EXPECT_TRUE(e.x64.g0.area_set[0] & bit(e.x64.g0.vital_point));
+            EXPECT_GT(e.x64.g0.vital_score[e.x64.g0.vital_point], 0);
         }
     }
     EXPECT_GT(single, 10);
@@ -455,14 +462,14 @@ TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
         Obj& e = P.e();
         tsucore::gv0_sets<M> s;
         tsucore::gamval0_setup(e, s);
-        ASSERT_EQ(e.area_count, 1);
+        ASSERT_EQ(e.x64.ob.area_count, 1);
         if (k.r < 0) {
-            EXPECT_EQ(e.vital_point, -1);
+            EXPECT_EQ(e.x64.g0.vital_point, -1);
             continue;
         }
         const int q = P.idx(k.r, k.c);
-        EXPECT_EQ(e.vital_point, q);
-        EXPECT_EQ(e.vital_score[q], 4);
+        EXPECT_EQ(e.x64.g0.vital_point, q);
+        EXPECT_EQ(e.x64.g0.vital_score[q], 4);
     }
 }
 
@@ -496,10 +503,10 @@ TEST(Gamval0Setup, PairPointsAndCuts) {
         }();
         ASSERT_EQ(s.L & (pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts)), pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts));
         // Below the row next to the marked stones.
-        EXPECT_EQ(e.pair_moves & rows12, pts(k.pairs));
-        EXPECT_EQ(e.pair_nbrs & rows12, pts(k.pair_nbrs));
-        EXPECT_EQ(e.cut_moves & rows12, pts(k.cuts));
-        EXPECT_FALSE(e.pair_moves & e.pair_nbrs);
+        EXPECT_EQ(e.x64.ob.pair_moves & rows12, pts(k.pairs));
+        EXPECT_EQ(e.x64.g0.pair_nbrs & rows12, pts(k.pair_nbrs));
+        EXPECT_EQ(e.x64.g0.cut_moves & rows12, pts(k.cuts));
+        EXPECT_FALSE(e.x64.ob.pair_moves & e.x64.g0.pair_nbrs);
     }
 }
 
@@ -516,20 +523,20 @@ TEST(Gamval0Entry, EveryCandidateGetsAPriority) {
         ++nodes;
         tsucore::gv0_sets<M> s;
         full += tsucore::gamval0_setup(e, s);
-        for (int p = 0; p < W; ++p) e.cand_priority[0][p] = 0;
+        for (int p = 0; p < W; ++p) e.line.cand_priority[0][p] = 0;
         const stack_copy before(e);
         tsucore::gamval0(e);
         EXPECT_TRUE(before == stack_copy(e));
         for (int i = 0; i < s.NC; ++i) {
             const int p = s.list[i];
-            if (e.cur_ply.excluded & bit(p)) continue;
-            EXPECT_GE(e.cand_priority[0][p], 1) << "candidate " << p << " of\n"
-                                                << rows[1] << "\n"
-                                                << rows[2] << "\n"
-                                                << rows[3] << "\n"
-                                                << rows[4] << "\n"
-                                                << rows[5] << "\n"
-                                                << rows[6];
+            if (e.line.cur_ply.excluded & bit(p)) continue;
+            EXPECT_GE(e.line.cand_priority[0][p], 1) << "candidate " << p << " of\n"
+                                                     << rows[1] << "\n"
+                                                     << rows[2] << "\n"
+                                                     << rows[3] << "\n"
+                                                     << rows[4] << "\n"
+                                                     << rows[5] << "\n"
+                                                     << rows[6];
         }
     }
     EXPECT_GT(nodes, 100);
@@ -545,34 +552,35 @@ TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
     ASSERT_EQ(P.load(rows, 1, vaktest::node_budget), TSU_RUNNING);
     Obj& e = P.e();
     ASSERT_EQ(tsucore::tsuchk(e), -1);
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     // The defender's move on the corner, pushed as the sequencer pushes it.
     const int c = P.idx(6, 0);
-    e.plies[0] = e.cur_ply;
-    e.plies[0].state = 1;
+    e.line.plies[0] = e.line.cur_ply;
+    e.line.plies[0].state = 1;
     ASSERT_GE(tsucore::b_gamchk(e, c, 1), 0);
-    e.plies[0].tried |= bit(c);
-    e.move_seq[0] = e.region_points[c];
-    e.depth = 1;
-    e.defender_to_move = 0;
-    e.attacker_to_move = 1;
+    e.line.plies[0].tried |= bit(c);
+    e.line.move_seq[0] = e.geo.region_points[c];
+    e.line.depth = 1;
+    e.line.defender_to_move = 0;
+    e.line.attacker_to_move = 1;
     ASSERT_EQ(tsucore::tsuchk(e), -1);
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     tsucore::gv0_sets<M> s;
     tsucore::gamval0_setup(e, s);
-    EXPECT_EQ(e.prev_index, c);
-    const b_gamt<M>* ps = e.cur_strings[c];
+    EXPECT_EQ(e.x64.g0.prev_index, c);
+    const b_gamt<M>* ps = e.node.cur_strings[c];
     ASSERT_EQ(ps->nstone, 1);
     ASSERT_EQ(ps->nlib, 1);
-    ASSERT_TRUE(e.vald.tried & ps->libs);
-    ASSERT_NE(e.cap_back, 0u);
+    ASSERT_TRUE(e.node.vald.tried & ps->libs);
+    ASSERT_NE(e.x64.g0.cap_back, 0u);
     // Liberties of the attacker string next to the stone, or of a defender
     // string in atari next to that string.
-    const b_gamt<M>* sx = e.cur_strings[P.idx(5, 0)];
+    const b_gamt<M>* sx = e.node.cur_strings[P.idx(5, 0)];
     M allowed = sx->libs;
-    for (int q : points(sx->adjacent & e.gamt_cur->stones[1] & e.vald.atari)) allowed |= e.cur_strings[q]->libs;
-    EXPECT_EQ(e.cap_back & ~allowed, 0u);
-    EXPECT_EQ(e.cap_back & ~e.vald.empty, 0u);
+    for (int q : points(sx->adjacent & e.stack.gamt_cur->stones[1] & e.node.vald.atari))
+        allowed |= e.node.cur_strings[q]->libs;
+    EXPECT_EQ(e.x64.g0.cap_back & ~allowed, 0u);
+    EXPECT_EQ(e.x64.g0.cap_back & ~e.node.vald.empty, 0u);
 }
 
 }  // namespace

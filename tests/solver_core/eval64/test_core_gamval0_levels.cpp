@@ -44,7 +44,7 @@ constexpr int kCurrent = width<M>::current;
 // entry), the set-up and the full scoring's preparation, whatever path the
 // set-up chose.
 void prepare(Obj& e, Sets& s, Prep& p) {
-    for (int i = 0; i < width<M>::pass_index; ++i) e.cand_priority[e.depth][i] = 0;
+    for (int i = 0; i < width<M>::pass_index; ++i) e.line.cand_priority[e.line.depth][i] = 0;
     tsucore::gamval0_setup(e, s);
     tsucore::gamval0_prepare(e, s, p);
 }
@@ -56,13 +56,13 @@ struct Stack {
     b_gamt<M>** strings;
     std::vector<unsigned char> records, maps;
     explicit Stack(const Obj& e)
-        : count(e.gamt_count),
-          cur(e.gamt_cur),
-          strings(e.cur_strings),
-          records(reinterpret_cast<const unsigned char*>(e.gamt),
-                  reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map) {}
+        : count(e.stack.gamt_count),
+          cur(e.stack.gamt_cur),
+          strings(e.node.cur_strings),
+          records(reinterpret_cast<const unsigned char*>(e.stack.gamt),
+                  reinterpret_cast<const unsigned char*>(e.stack.gamt) + sizeof e.stack.gamt),
+          maps(reinterpret_cast<const unsigned char*>(e.stack.string_map),
+               reinterpret_cast<const unsigned char*>(e.stack.string_map) + sizeof e.stack.string_map) {}
     bool operator==(const Stack&) const = default;
 };
 
@@ -70,26 +70,26 @@ struct Stack {
 // not play, and fills its trial slots (string records, string map, record)
 // with `fill`.
 void untry(Obj& e, int u, M fill) {
-    e.vald.tried &= ~bit(u);
-    for (b_gamt<M>& g : e.trial_gamt[u]) {
+    e.node.vald.tried &= ~bit(u);
+    for (b_gamt<M>& g : e.node.trial_gamt[u]) {
         std::memset(&g, fill ? 0x5a : 0, sizeof g);
         g.stones[0] = g.stones[1] = g.empty = g.captured = g.string = g.adjacent = g.ring2 = g.libs = fill;
     }
-    for (b_gamt<M>*& m : e.trial_map[u]) m = &e.trial_gamt[u][u];
-    candval_t<M>& R = e.cand_eval[u];
+    for (b_gamt<M>*& m : e.node.trial_map[u]) m = &e.node.trial_gamt[u][u];
+    candval_t<M>& R = e.node.cand_eval[u];
     std::memset(&R, fill ? 0x5a : 0, sizeof R);
 }
 
 // Rules outside the one under test that would move a candidate's level:
 // cleared so that a telling case shows one rule alone.
 void quiet_adjustments(Obj& e) {
-    e.race_hit_moves = e.race_win_moves = e.race_cut_moves = 0;
-    e.zone_moves = e.zone_moves2 = 0;
-    for (int& g : e.zone_gain) g = 0;
-    e.edge_run = 0;
-    e.cap_back = 0;
-    e.vald.enc_area[1] = 0;
-    e.cur_ply.question_mask = 0;
+    e.x64.race.race_hit_moves = e.x64.race.race_win_moves = e.x64.race.race_cut_moves = 0;
+    e.x64.g0.zone_moves = e.x64.g0.zone_moves2 = 0;
+    for (int& g : e.x64.g0.zone_gain) g = 0;
+    e.x64.g0.edge_run = 0;
+    e.x64.g0.cap_back = 0;
+    e.node.vald.enc_area[1] = 0;
+    e.line.cur_ply.question_mask = 0;
 }
 
 // A candidate that reaches the scoring rules of its own: tried, neither a
@@ -97,19 +97,21 @@ void quiet_adjustments(Obj& e) {
 // goal ladder, second-line class point or two-liberty target liberty, no
 // defender ko point, no pocket of the current position, no enclosure gap.
 bool plain(const Obj& e, int p) {
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     const b_gamt<M>* t = tsucore::trial_string(e, p, p);
     if (!t || (t->string & v.ladder_strings2)) return false;
-    if (has(e.free_empty | e.weak_nbr_moves | v.kos_def | v.enc_gaps[0] | e.cand_eval[kCurrent].enc_pockets2, p))
+    if (has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves | v.kos_def | v.enc_gaps[0] |
+                e.node.cand_eval[kCurrent].enc_pockets2,
+            p))
         return false;
-    if (has(e.class2_pts | e.class3_pts, p)) return false;
-    if (e.cand_eval[p].ladder_strs & (e.goal_mask | v.tgroup)) return false;
-    const b_gamt<M>* T = e.cur_strings[width<M>::target_index];
+    if (has(e.geo.class2_pts | e.geo.class3_pts, p)) return false;
+    if (e.node.cand_eval[p].ladder_strs & (e.problem.goal_mask | v.tgroup)) return false;
+    const b_gamt<M>* T = e.node.cur_strings[width<M>::target_index];
     if (T && has(T->libs, p)) return false;
     return true;
 }
 
-int stored(int level, const Obj& e, int p) { return level <= 1 ? 1 : level - 1 + (has(e.corner_pts, p) ? 0 : 1); }
+int stored(int level, const Obj& e, int p) { return level <= 1 ? 1 : level - 1 + (has(e.geo.corner_pts, p) ? 0 : 1); }
 
 // ---------------------------------------------------------------------------
 
@@ -121,23 +123,23 @@ TEST(Gamval0Levels, RandomNodesKeepTheInvariants) {
     for (const node_recipe& r : vaktest::random_attacker_nodes<M>(60, 20261216)) {
         Node P = vaktest::build<M>(r);
         Obj& e = P.e();
-        const int d = e.depth;
+        const int d = e.line.depth;
         Sets s;
         Prep p;
         prepare(e, s, p);
         const Stack before(e);
-        const M mask = e.cur_ply.cand_mask;
+        const M mask = e.line.cur_ply.cand_mask;
         int row[W];
-        std::memcpy(row, e.cand_priority[d], sizeof row);
+        std::memcpy(row, e.line.cand_priority[d], sizeof row);
         tsucore::gamval0_levels(e, s, p);
         EXPECT_TRUE(before == Stack(e)) << vaktest::board_text(r.rows);
-        EXPECT_EQ(e.cur_ply.cand_mask & ~mask, 0u);
+        EXPECT_EQ(e.line.cur_ply.cand_mask & ~mask, 0u);
         for (int i = 0; i < W; ++i) {
             if (has(s.L, i)) {
-                EXPECT_GE(e.cand_priority[d][i], 1) << "candidate " << i << "\n" << vaktest::board_text(r.rows);
+                EXPECT_GE(e.line.cand_priority[d][i], 1) << "candidate " << i << "\n" << vaktest::board_text(r.rows);
                 ++scored;
             } else {
-                EXPECT_EQ(e.cand_priority[d][i], row[i]) << "index " << i;
+                EXPECT_EQ(e.line.cand_priority[d][i], row[i]) << "index " << i;
             }
         }
         ++nodes;
@@ -158,7 +160,7 @@ TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
             Sets s0;
             Prep p0;
             prepare(P0.e(), s0, p0);
-            const M tried = s0.L & P0.e().vald.tried;
+            const M tried = s0.L & P0.e().node.vald.tried;
             if (!tried) continue;
             u = low(tried);
         }
@@ -174,12 +176,12 @@ TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
             prepare(e, s, p);
             ASSERT_TRUE(has(s.L, u));
             tsucore::gamval0_levels(e, s, p);
-            std::memcpy(prio[g], e.cand_priority[e.depth], sizeof prio[g]);
-            mask[g] = e.cur_ply.cand_mask;
-            quiet = !has(e.weak_nbr_moves | e.free_empty | e.edge_run | e.zone_moves | e.zone_moves2 |
-                             e.cand_eval[kCurrent].enc_pockets2,
+            std::memcpy(prio[g], e.line.cand_priority[e.line.depth], sizeof prio[g]);
+            mask[g] = e.line.cur_ply.cand_mask;
+            quiet = !has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty | e.x64.g0.edge_run | e.x64.g0.zone_moves |
+                             e.x64.g0.zone_moves2 | e.node.cand_eval[kCurrent].enc_pockets2,
                          u) &&
-                    e.zone_gain[u] == 0;
+                    e.x64.g0.zone_gain[u] == 0;
             if (g == 1 && quiet) {
                 EXPECT_EQ(prio[g][u], stored(0x80, e, u)) << vaktest::board_text(r.rows);
                 ++level;
@@ -206,20 +208,20 @@ TEST(Gamval0Levels, GoalLadderAndCaptureBackScoreTheTopLevels) {
         Sets s;
         Prep p;
         prepare(e, s, p);
-        const vald_t<M>& v = e.vald;
+        const vald_t<M>& v = e.node.vald;
         M cands = 0;
         for (int q : points(s.L))
             if (plain(e, q)) cands |= bit(q);
         if (cnt(cands) < 2) continue;
         const int lad = low(cands);
         const int cb = high(cands);
-        e.cand_eval[lad].ladder_strs |= (e.goal_mask | v.tgroup) & e.gamt_cur->stones[1];
-        if (!(e.cand_eval[lad].ladder_strs & (e.goal_mask | v.tgroup))) continue;
-        e.cap_back = bit(cb);
+        e.node.cand_eval[lad].ladder_strs |= (e.problem.goal_mask | v.tgroup) & e.stack.gamt_cur->stones[1];
+        if (!(e.node.cand_eval[lad].ladder_strs & (e.problem.goal_mask | v.tgroup))) continue;
+        e.x64.g0.cap_back = bit(cb);
         tsucore::gamval0_levels(e, s, p);
-        const int d = e.depth;
-        EXPECT_GE(e.cand_priority[d][lad], 0xB00 - 1) << vaktest::board_text(r.rows);
-        EXPECT_GE(e.cand_priority[d][cb], 0xB00 - 1) << vaktest::board_text(r.rows);
+        const int d = e.line.depth;
+        EXPECT_GE(e.line.cand_priority[d][lad], 0xB00 - 1) << vaktest::board_text(r.rows);
+        EXPECT_GE(e.line.cand_priority[d][cb], 0xB00 - 1) << vaktest::board_text(r.rows);
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -241,15 +243,16 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             Sets s;
             Prep pr;
             prepare(e, s, pr);
-            const vald_t<M>& v = e.vald;
-            const M S0 = e.gamt_cur->stones[0] & e.region_mask;
+            const vald_t<M>& v = e.node.vald;
+            const M S0 = e.stack.gamt_cur->stones[0] & e.geo.region_mask;
             // p reaches the comparison; q1 and q2 are tried candidates the
             // comparison looks at.
             int p = -1, list[W];
             int n = 0;
             for (int c : points(s.L)) {
                 if (p < 0 && plain(e, c)) p = c;
-                else if (has(v.tried, c) && !has(e.weak_nbr_moves | e.free_empty | v.ladder_strings2, c)) list[n++] = c;
+                else if (has(v.tried, c) && !has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty | v.ladder_strings2, c))
+                    list[n++] = c;
             }
             if (p < 0 || n < 2 || !S0) {
                 ok = false;
@@ -257,15 +260,15 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             }
             const int q1 = list[0], q2 = list[1];
             // Two attacker strings with two liberties next to p give no flag.
-            const M two = e.adj_mask[p] & S0 & v.lib2 & ~v.atari;
+            const M two = e.geo.adj_mask[p] & S0 & v.lib2 & ~v.atari;
             if (two) {
-                const b_gamt<M>* a = e.cur_strings[low(two)];
+                const b_gamt<M>* a = e.node.cur_strings[low(two)];
                 if (!a || (two & ~a->string)) {
                     ok = false;
                     break;
                 }
             }
-            const M rest = e.region_mask & ~e.ob_result_cur & ~bit(p);
+            const M rest = e.geo.region_mask & ~e.x64.ob.ob_result_cur & ~bit(p);
             if (!rest) {
                 ok = false;
                 break;
@@ -273,22 +276,22 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             const int x = low(S0);
             const int y = low(rest);
             quiet_adjustments(e);
-            e.vald.small_areas = 0;
-            for (M& h : e.safe_gain) h = 0;
-            e.closed_areas = 0;
-            e.area_count = 3;
-            e.race_moves = 0;
-            e.safe_gain[p] = bit(x);
-            e.ob_result[p] = e.ob_result_cur;
-            e.safe_gain[q1] = bit(x) | bit(y);
-            e.ob_result[q1] = bit(x) | e.ob_result_cur;
-            e.layer_count_at[q1] = 0;
+            e.node.vald.small_areas = 0;
+            for (M& h : e.x64.g0.safe_gain) h = 0;
+            e.x64.ob.closed_areas = 0;
+            e.x64.ob.area_count = 3;
+            e.x64.race.race_moves = 0;
+            e.x64.g0.safe_gain[p] = bit(x);
+            e.x64.g0.ob_result[p] = e.x64.ob.ob_result_cur;
+            e.x64.g0.safe_gain[q1] = bit(x) | bit(y);
+            e.x64.g0.ob_result[q1] = bit(x) | e.x64.ob.ob_result_cur;
+            e.x64.ob.layer_count_at[q1] = 0;
             if (g == 1) {
-                e.safe_gain[q2] = bit(x);
-                e.ob_result[q2] = 0;
+                e.x64.g0.safe_gain[q2] = bit(x);
+                e.x64.g0.ob_result[q2] = 0;
             }
             tsucore::gamval0_levels(e, s, pr);
-            prio[g] = e.cand_priority[e.depth][p];
+            prio[g] = e.line.cand_priority[e.line.depth][p];
         }
         if (!ok) continue;
         EXPECT_EQ(prio[1] - prio[0], 0x100) << vaktest::board_text(r.rows);
@@ -312,16 +315,16 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
             Prep pr;
             prepare(e, s, pr);
             if (p < 0) {
-                for (int q : points(s.L & ~e.corner_pts))
+                for (int q : points(s.L & ~e.geo.corner_pts))
                     if (plain(e, q)) {
                         p = q;
                         break;
                     }
                 if (p < 0) break;
             }
-            e.edge_run = g ? bit(p) : M{0};
+            e.x64.g0.edge_run = g ? bit(p) : M{0};
             tsucore::gamval0_levels(e, s, pr);
-            level[g] = e.cand_priority[e.depth][p];
+            level[g] = e.line.cand_priority[e.line.depth][p];
         }
         if (p < 0 || level[0] <= 1) continue;
         const int expect = level[0] > 0x6FE ? level[0] + 0x10 : std::min(level[0] + 0x300, 0x6FF);
@@ -333,20 +336,20 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
         Sets s;
         Prep pr;
         prepare(e, s, pr);
-        const vald_t<M>& v = e.vald;
+        const vald_t<M>& v = e.node.vald;
         const b_gamt<M>* t = tsucore::trial_string(e, p, p);
-        const candval_t<M>& R = e.cand_eval[p];
-        const M S0 = e.gamt_cur->stones[0], S1 = e.gamt_cur->stones[1];
+        const candval_t<M>& R = e.node.cand_eval[p];
+        const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
         if (cnt((t->captured | R.ladder_strs) & S1) >= 2) continue;
         if (S0 & v.atari & ~R.atari) continue;
-        if (e.adj_mask[p] & t->stones[1] & R.atari) continue;
+        if (e.geo.adj_mask[p] & t->stones[1] & R.atari) continue;
         if (R.eyes_att & v.kos_att) continue;
-        e.vald.kos_def |= bit(p);
-        e.open_target |= bit(p);
-        e.ob_result[p] = e.ob_result_cur;
-        e.safe_gain[p] = 0;
+        e.node.vald.kos_def |= bit(p);
+        e.x64.ob.open_target |= bit(p);
+        e.x64.g0.ob_result[p] = e.x64.ob.ob_result_cur;
+        e.x64.g0.safe_gain[p] = 0;
         tsucore::gamval0_levels(e, s, pr);
-        EXPECT_EQ(e.cand_priority[e.depth][p], 1) << "candidate " << p << "\n" << vaktest::board_text(r.rows);
+        EXPECT_EQ(e.line.cand_priority[e.line.depth][p], 1) << "candidate " << p << "\n" << vaktest::board_text(r.rows);
         ++kos;
     }
     EXPECT_GT(runs, 10);
@@ -365,14 +368,14 @@ const Rows kLadderB = {"MMMMMMM", "OOOX.O.", ".XXXOOX", "OXOO.OX", "XXXOTOX", "O
 
 // The race level of rule 9 for a candidate of race_moves.
 int race_level(const Obj& e, int p) {
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     const b_gamt<M>* t = tsucore::trial_string(e, p, p);
-    const candval_t<M>& R = e.cand_eval[p];
-    const M LR = e.cur_strings[e.race_str]->libs;
+    const candval_t<M>& R = e.node.cand_eval[p];
+    const M LR = e.node.cur_strings[e.x64.race.race_str]->libs;
     int b;
-    if (!(LR & v.shared_libs[1])) b = e.open_nbrs_at[p] >= 3 ? 0x750 : 0x740;
+    if (!(LR & v.shared_libs[1])) b = e.x64.g0.open_nbrs_at[p] >= 3 ? 0x750 : 0x740;
     else if (!has(v.shared_libs[1], p)) b = 0x740;
-    else b = has(e.pair_moves, p) ? 0x754 : 0x744;
+    else b = has(e.x64.ob.pair_moves, p) ? 0x754 : 0x744;
     if (has(v.ladder_strings2, p)) b -= 0x100;
     if (has(R.enc_wall, p)) b += 2;
     if (t->captured & v.touch_nolib[0]) b += 8;
@@ -394,22 +397,22 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
         // set-up, before the preparation drops its moves for safe gains.
         Sets s;
         Prep pr;
-        for (int i = 0; i < width<M>::pass_index; ++i) e.cand_priority[e.depth][i] = 0;
+        for (int i = 0; i < width<M>::pass_index; ++i) e.line.cand_priority[e.line.depth][i] = 0;
         tsucore::gamval0_setup(e, s);
         const M moves = tsucore::btlchk(e, kCurrent) & s.L;
-        const int str = e.race_str;
+        const int str = e.x64.race.race_str;
         ASSERT_GE(str, 0) << vaktest::board_text(rows);
         tsucore::gamval0_prepare(e, s, pr);
-        e.race_str = str;
+        e.x64.race.race_str = str;
         quiet_adjustments(e);
-        e.race_moves = moves;
+        e.x64.race.race_moves = moves;
         for (int p : points(moves)) {
-            if (plain(e, p)) e.safe_gain[p] = 0;
+            if (plain(e, p)) e.x64.g0.safe_gain[p] = 0;
         }
         tsucore::gamval0_levels(e, s, pr);
         for (int p : points(moves)) {
             if (!plain(e, p)) continue;
-            EXPECT_EQ(e.cand_priority[e.depth][p], stored(race_level(e, p), e, p)) << "candidate " << p;
+            EXPECT_EQ(e.line.cand_priority[e.line.depth][p], stored(race_level(e, p), e, p)) << "candidate " << p;
             ++race;
         }
     }
@@ -424,10 +427,10 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
             Sets s;
             Prep pr;
             prepare(e, s, pr);
-            ASSERT_EQ(e.race_str, -1) << vaktest::board_text(rows);
-            e.race_moves = g ? s.L : M{0};
+            ASSERT_EQ(e.x64.race.race_str, -1) << vaktest::board_text(rows);
+            e.x64.race.race_moves = g ? s.L : M{0};
             tsucore::gamval0_levels(e, s, pr);
-            std::memcpy(prio[g], e.cand_priority[e.depth], sizeof prio[g]);
+            std::memcpy(prio[g], e.line.cand_priority[e.line.depth], sizeof prio[g]);
             for (int q : points(s.L)) EXPECT_GE(prio[g][q], 1);
         }
         Node P = checked<M>(rows);
@@ -436,7 +439,7 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
         Prep pr;
         prepare(e, s, pr);
         for (int p : points(s.L)) {
-            if (e.safe_gain[p]) continue;  // compared candidates read race_moves of their own
+            if (e.x64.g0.safe_gain[p]) continue;  // compared candidates read race_moves of their own
             EXPECT_EQ(prio[0][p], prio[1][p]) << "candidate " << p << "\n" << vaktest::board_text(rows);
         }
     }

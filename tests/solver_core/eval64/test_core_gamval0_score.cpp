@@ -40,7 +40,7 @@ constexpr int kCurrent = width<M>::current;
 
 // The ordering's part before the evaluation: the row zeroed below the pass entry.
 bool setup(Obj& e, Sets& s) {
-    for (int i = 0; i < width<M>::pass_index; ++i) e.cand_priority[e.depth][i] = 0;
+    for (int i = 0; i < width<M>::pass_index; ++i) e.line.cand_priority[e.line.depth][i] = 0;
     return tsucore::gamval0_setup(e, s);
 }
 
@@ -51,14 +51,14 @@ struct Stack {
     b_gamt<M>** strings;
     std::vector<unsigned char> records;
     explicit Stack(const Obj& e)
-        : count(e.gamt_count),
-          cur(e.gamt_cur),
-          strings(e.cur_strings),
-          records(reinterpret_cast<const unsigned char*>(e.gamt),
-                  reinterpret_cast<const unsigned char*>(e.gamt + e.gamt_count + 4)) {}
+        : count(e.stack.gamt_count),
+          cur(e.stack.gamt_cur),
+          strings(e.node.cur_strings),
+          records(reinterpret_cast<const unsigned char*>(e.stack.gamt),
+                  reinterpret_cast<const unsigned char*>(e.stack.gamt + e.stack.gamt_count + 4)) {}
     bool same(const Obj& e) const {
-        return count == e.gamt_count && cur == e.gamt_cur && strings == e.cur_strings &&
-               std::memcmp(records.data(), e.gamt, records.size()) == 0;
+        return count == e.stack.gamt_count && cur == e.stack.gamt_cur && strings == e.node.cur_strings &&
+               std::memcmp(records.data(), e.stack.gamt, records.size()) == 0;
     }
 };
 
@@ -101,29 +101,29 @@ TEST(Gamval0Simple, RandomNodesKeepTheInvariants) {
         Sets s;
         setup(e, s);
         const Stack st(e);
-        const int d = e.depth;
-        const M mask0 = e.cur_ply.cand_mask;
-        const M fe0 = e.free_empty;
+        const int d = e.line.depth;
+        const M mask0 = e.line.cur_ply.cand_mask;
+        const M fe0 = e.x64.ob.free_empty;
         M row_before[W];
-        std::memcpy(row_before, e.ob_by_move[d], sizeof row_before);
+        std::memcpy(row_before, e.line.ob_by_move[d], sizeof row_before);
         tsucore::gamval0_simple(e, s);
         ++nodes;
         EXPECT_TRUE(st.same(e)) << vaktest::board_text(rows);
-        EXPECT_EQ(e.cur_ply.cand_mask, mask0);
-        EXPECT_EQ(e.free_empty & ~fe0, 0u);
+        EXPECT_EQ(e.line.cur_ply.cand_mask, mask0);
+        EXPECT_EQ(e.x64.ob.free_empty & ~fe0, 0u);
         for (int p = 0; p < W; ++p) {
             if (has(s.L, p)) {
                 ++listed;
-                EXPECT_GE(e.cand_priority[d][p], 0x30) << "candidate " << p << "\n" << vaktest::board_text(rows);
-                EXPECT_EQ(e.ob_by_move[d][p] & e.ob_result_cur, e.ob_result_cur);
-                if (!has(e.vald.tried, p)) {
-                    EXPECT_EQ(e.ob_by_move[d][p], e.ob_result_cur);
+                EXPECT_GE(e.line.cand_priority[d][p], 0x30) << "candidate " << p << "\n" << vaktest::board_text(rows);
+                EXPECT_EQ(e.line.ob_by_move[d][p] & e.x64.ob.ob_result_cur, e.x64.ob.ob_result_cur);
+                if (!has(e.node.vald.tried, p)) {
+                    EXPECT_EQ(e.line.ob_by_move[d][p], e.x64.ob.ob_result_cur);
                 }
             } else {
                 if (p < W - 1) {
-                    EXPECT_EQ(e.cand_priority[d][p], 0) << p;
+                    EXPECT_EQ(e.line.cand_priority[d][p], 0) << p;
                 }
-                EXPECT_EQ(e.ob_by_move[d][p], row_before[p]) << p;
+                EXPECT_EQ(e.line.ob_by_move[d][p], row_before[p]) << p;
             }
         }
     });
@@ -144,39 +144,40 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
         Sets s;
         setup(e, s);
         const Stack st(e);
-        const int d = e.depth;
-        const M S1 = e.gamt_cur->stones[1];
-        const M zm = e.zone_moves;
+        const int d = e.line.depth;
+        const M S1 = e.stack.gamt_cur->stones[1];
+        const M zm = e.x64.g0.zone_moves;
         M scope_before[W];
-        std::memcpy(scope_before, e.scope_by_move[d], sizeof scope_before);
+        std::memcpy(scope_before, e.line.scope_by_move[d], sizeof scope_before);
         Prep pr;
         tsucore::gamval0_prepare(e, s, pr);
         ++nodes;
         analysed += cnt(pr.analysed);
         const std::string where = vaktest::board_text(rows);
         EXPECT_TRUE(st.same(e)) << where;
-        EXPECT_EQ(pr.analysed & ~(s.L & e.vald.tried), 0u) << where;
-        EXPECT_EQ(e.cur_ply.cand_mask & ~e.region_mask, 0u);
-        EXPECT_EQ(e.region_mask & ~s.L & ~e.cur_ply.cand_mask, 0u) << where;
-        EXPECT_EQ(e.free_empty & ~e.vald.empty, 0u);
-        EXPECT_EQ(e.unique_ob_moves & ~(s.L & e.vald.tried), 0u);
-        EXPECT_EQ(zm & ~e.zone_moves2, 0u);
+        EXPECT_EQ(pr.analysed & ~(s.L & e.node.vald.tried), 0u) << where;
+        EXPECT_EQ(e.line.cur_ply.cand_mask & ~e.geo.region_mask, 0u);
+        EXPECT_EQ(e.geo.region_mask & ~s.L & ~e.line.cur_ply.cand_mask, 0u) << where;
+        EXPECT_EQ(e.x64.ob.free_empty & ~e.node.vald.empty, 0u);
+        EXPECT_EQ(e.x64.g0.unique_ob_moves & ~(s.L & e.node.vald.tried), 0u);
+        EXPECT_EQ(zm & ~e.x64.g0.zone_moves2, 0u);
         for (int p = 0; p < W; ++p) {
             const b_gamt<M>* t = tsucore::trial_string(e, p, p);
             if (has(pr.analysed, p)) {
-                EXPECT_EQ(e.scope_by_move[d][p], e.cand_eval[p].me_masks[0]);
+                EXPECT_EQ(e.line.scope_by_move[d][p], e.node.cand_eval[p].me_masks[0]);
             } else {
-                EXPECT_EQ(e.scope_by_move[d][p], scope_before[p]) << p;
+                EXPECT_EQ(e.line.scope_by_move[d][p], scope_before[p]) << p;
             }
             if (!t) {
-                EXPECT_EQ(e.safe_gain[p], 0u) << p;
+                EXPECT_EQ(e.x64.g0.safe_gain[p], 0u) << p;
             }
             if (!has(s.L, p)) continue;
-            EXPECT_EQ(e.ob_by_move[d][p] & (t ? t->stones[1] : S1), 0u) << "candidate " << p << "\n" << where;
+            EXPECT_EQ(e.line.ob_by_move[d][p] & (t ? t->stones[1] : S1), 0u) << "candidate " << p << "\n" << where;
             if (!t) {
-                EXPECT_EQ(e.ob_result[p], 0u) << p;
-                const M X = e.ob_by_move[d][p];
-                EXPECT_TRUE(X == (e.ob_result_cur & ~S1) || X == (e.vald.enc_area[0] & ~S1)) << p << "\n" << where;
+                EXPECT_EQ(e.x64.g0.ob_result[p], 0u) << p;
+                const M X = e.line.ob_by_move[d][p];
+                EXPECT_TRUE(X == (e.x64.ob.ob_result_cur & ~S1) || X == (e.node.vald.enc_area[0] & ~S1)) << p << "\n"
+                                                                                                         << where;
             }
         }
     });
@@ -188,13 +189,13 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
 // not play, and fills what a trial would have written for it (its string
 // records and the trial fields of its record) with `fill`.
 void untry(Obj& e, int u, M fill) {
-    e.vald.tried &= ~bit(u);
-    for (b_gamt<M>& g : e.trial_gamt[u]) {
+    e.node.vald.tried &= ~bit(u);
+    for (b_gamt<M>& g : e.node.trial_gamt[u]) {
         std::memset(&g, fill ? 0x5a : 0, sizeof g);
         g.stones[0] = g.stones[1] = g.empty = g.captured = g.string = g.adjacent = g.ring2 = g.libs = fill;
     }
-    for (b_gamt<M>*& m : e.trial_map[u]) m = &e.trial_gamt[u][u];
-    candval_t<M>& R = e.cand_eval[u];
+    for (b_gamt<M>*& m : e.node.trial_map[u]) m = &e.node.trial_gamt[u][u];
+    candval_t<M>& R = e.node.cand_eval[u];
     for (M* f : {&R.side_reps[0], &R.side_reps[1], &R.atari,     &R.lib2,        &R.lib3,         &R.shared_libs,
                  &R.touch,        &R.cnn,          &R.cnn_cand,  &R.group,       &R.group_libs,   &R.enc_wall,
                  &R.enc_wall_ext, &R.enc_weak,     &R.enc_gaps,  &R.enc_links,   &R.enc_link_pts, &R.enc_cuts,
@@ -211,17 +212,17 @@ struct Outcome {
     M ob[W], scope[W], result[W], gain[W];
     M mask, free_empty, weak, zone2, unique;
     explicit Outcome(const Obj& e) {
-        const int d = e.depth;
-        std::memcpy(prio, e.cand_priority[d], sizeof prio);
-        std::memcpy(ob, e.ob_by_move[d], sizeof ob);
-        std::memcpy(scope, e.scope_by_move[d], sizeof scope);
-        std::memcpy(result, e.ob_result, sizeof result);
-        std::memcpy(gain, e.safe_gain, sizeof gain);
-        mask = e.cur_ply.cand_mask;
-        free_empty = e.free_empty;
-        weak = e.weak_nbr_moves;
-        zone2 = e.zone_moves2;
-        unique = e.unique_ob_moves;
+        const int d = e.line.depth;
+        std::memcpy(prio, e.line.cand_priority[d], sizeof prio);
+        std::memcpy(ob, e.line.ob_by_move[d], sizeof ob);
+        std::memcpy(scope, e.line.scope_by_move[d], sizeof scope);
+        std::memcpy(result, e.x64.g0.ob_result, sizeof result);
+        std::memcpy(gain, e.x64.g0.safe_gain, sizeof gain);
+        mask = e.line.cur_ply.cand_mask;
+        free_empty = e.x64.ob.free_empty;
+        weak = e.x64.ob.weak_nbr_moves;
+        zone2 = e.x64.g0.zone_moves2;
+        unique = e.x64.g0.unique_ob_moves;
     }
     bool operator==(const Outcome& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
@@ -236,7 +237,7 @@ TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
         Node P0 = vaktest::build<M>(r);
         Sets s0;
         setup(P0.e(), s0);
-        const M tried = s0.L & P0.e().vald.tried;
+        const M tried = s0.L & P0.e().node.vald.tried;
         if (!tried) continue;
         const int u = low(tried);
         for (bool full : {false, true}) {
@@ -254,9 +255,9 @@ TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
                 } else {
                     tsucore::gamval0_simple(e, s);
                     ASSERT_TRUE(has(s.L, u));
-                    EXPECT_EQ(e.ob_by_move[e.depth][u], e.ob_result_cur);
-                    const int nE = cnt(e.adj_mask[u] & e.vald.empty);
-                    EXPECT_GE(e.cand_priority[e.depth][u], 0x30 + nE);
+                    EXPECT_EQ(e.line.ob_by_move[e.line.depth][u], e.x64.ob.ob_result_cur);
+                    const int nE = cnt(e.geo.adj_mask[u] & e.node.vald.empty);
+                    EXPECT_GE(e.line.cand_priority[e.line.depth][u], 0x30 + nE);
                 }
                 keep[g] = Outcome(e);
                 res[g] = &keep[g];
@@ -284,29 +285,29 @@ TEST(Gamval0Simple, CaptureBackAndEdgeRunLevels) {
         Obj& e = P.e();
         Sets s;
         setup(e, s);
-        const vald_t<M>& v = e.vald;
-        const M plain = s.L & ~e.free_empty & ~e.cand_eval[kCurrent].enc_pockets2 & ~e.weak_nbr_moves & ~e.cap_back &
-                        ~e.edge_run & ~v.ladder_strings2;
+        const vald_t<M>& v = e.node.vald;
+        const M plain = s.L & ~e.x64.ob.free_empty & ~e.node.cand_eval[kCurrent].enc_pockets2 &
+                        ~e.x64.ob.weak_nbr_moves & ~e.x64.g0.cap_back & ~e.x64.g0.edge_run & ~v.ladder_strings2;
         if (cnt(plain) < 3) continue;
         int list[W];
         const int n = tsucore::bptstk(plain, list);
         const int cb = list[n - 1], er = list[0];
-        e.cap_back = bit(cb);
-        e.edge_run = bit(er);
+        e.x64.g0.cap_back = bit(cb);
+        e.x64.g0.edge_run = bit(er);
         tsucore::gamval0_simple(e, s);
-        const int d = e.depth;
+        const int d = e.line.depth;
         auto counts = [&](int p) {
-            const candval_t<M>& R = e.cand_eval[p];
+            const candval_t<M>& R = e.node.cand_eval[p];
             const bool t = has(v.tried, p);
             return 2 * cnt((t ? R.enc_area : 0) & v.open_area[0]) + (t ? cnt(v.tmask & ~R.tgt_zone) : 0) +
-                   cnt(e.adj_mask[p] & v.empty) + e.zone_gain[p] + (has(v.single_shared[0], p) ? 0x10 : 0);
+                   cnt(e.geo.adj_mask[p] & v.empty) + e.x64.g0.zone_gain[p] + (has(v.single_shared[0], p) ? 0x10 : 0);
         };
-        const int pc = e.cand_priority[d][cb], pe = e.cand_priority[d][er];
+        const int pc = e.line.cand_priority[d][cb], pe = e.line.cand_priority[d][er];
         EXPECT_GE(pc - counts(cb), 0xB00);
         EXPECT_LE(pc - counts(cb), 0xB00 + 8);
         EXPECT_GE(pe - counts(er), 0xA00);
         EXPECT_LE(pe - counts(er), 0xA00 + 8);
-        for (int q : points(s.L & ~bit(cb))) EXPECT_LT(e.cand_priority[d][q], pc);
+        for (int q : points(s.L & ~bit(cb))) EXPECT_LT(e.line.cand_priority[d][q], pc);
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -322,28 +323,28 @@ TEST(Gamval0Score, EmptyCandidateList) {
         for (bool full : {false, true}) {
             Node P = vaktest::build<M>(r);
             Obj& e = P.e();
-            e.cur_ply.excluded |= e.region_mask;
+            e.line.cur_ply.excluded |= e.geo.region_mask;
             Sets s;
             setup(e, s);
             ASSERT_EQ(s.L, 0u);
-            const int d = e.depth;
+            const int d = e.line.depth;
             M row[W];
-            std::memcpy(row, e.ob_by_move[d], sizeof row);
-            const M mask = e.cur_ply.cand_mask;
-            e.race_moves = ~M{0};  // stale: the race reading must replace it
+            std::memcpy(row, e.line.ob_by_move[d], sizeof row);
+            const M mask = e.line.cur_ply.cand_mask;
+            e.x64.race.race_moves = ~M{0};  // stale: the race reading must replace it
             if (full) {
                 Prep pr;
                 tsucore::gamval0_prepare(e, s, pr);
-                EXPECT_EQ(e.free_empty & e.race_moves, 0u);
-                EXPECT_EQ(e.free_empty & ~e.vald.empty, 0u);
-                EXPECT_NE(e.race_moves, ~M{0});
+                EXPECT_EQ(e.x64.ob.free_empty & e.x64.race.race_moves, 0u);
+                EXPECT_EQ(e.x64.ob.free_empty & ~e.node.vald.empty, 0u);
+                EXPECT_NE(e.x64.race.race_moves, ~M{0});
                 EXPECT_EQ(pr.analysed, 0u);
             } else {
                 tsucore::gamval0_simple(e, s);
-                EXPECT_EQ(std::memcmp(row, e.ob_by_move[d], sizeof row), 0);
+                EXPECT_EQ(std::memcmp(row, e.line.ob_by_move[d], sizeof row), 0);
             }
-            EXPECT_EQ(e.cur_ply.cand_mask, mask);
-            for (int p = 0; p < W - 1; ++p) EXPECT_EQ(e.cand_priority[d][p], 0) << p;
+            EXPECT_EQ(e.line.cur_ply.cand_mask, mask);
+            for (int p = 0; p < W - 1; ++p) EXPECT_EQ(e.line.cand_priority[d][p], 0) << p;
             ++checked;
         }
     }
@@ -364,12 +365,12 @@ TEST(Gamval0Simple, LadderOnTheCuttingStone) {
     const Stack st(e);
     tsucore::gamval0_simple(e, s);
     EXPECT_TRUE(st.same(e));
-    const int d = e.depth, p = P.idx(1, 1);
+    const int d = e.line.depth, p = P.idx(1, 1);
     ASSERT_TRUE(has(s.L, p));
-    EXPECT_TRUE(e.cand_eval[p].ladder_strs & bit(P.idx(0, 1)));
-    EXPECT_GE(e.cand_priority[d][p], 0x540);
-    EXPECT_LT(e.cand_priority[d][p], 0x580);
-    for (int q : points(s.L & ~bit(p))) EXPECT_LT(e.cand_priority[d][q], 0x300);
+    EXPECT_TRUE(e.node.cand_eval[p].ladder_strs & bit(P.idx(0, 1)));
+    EXPECT_GE(e.line.cand_priority[d][p], 0x540);
+    EXPECT_LT(e.line.cand_priority[d][p], 0x580);
+    for (int q : points(s.L & ~bit(p))) EXPECT_LT(e.line.cand_priority[d][q], 0x300);
 }
 
 // A free point whose trial group holds attacker stones outside its own
@@ -382,26 +383,26 @@ TEST(Gamval0Simple, FreePointThatJoinsTheGroup) {
         Obj& e = P.e();
         Sets s;
         setup(e, s);
-        const vald_t<M>& v = e.vald;
+        const vald_t<M>& v = e.node.vald;
         int joins = -1, stays = -1;
-        for (int p : points(s.L & ~e.cand_eval[kCurrent].enc_pockets2)) {
+        for (int p : points(s.L & ~e.node.cand_eval[kCurrent].enc_pockets2)) {
             const b_gamt<M>* t = tsucore::trial_string(e, p, p);
             if (!t) continue;
-            const bool j = e.cand_eval[p].group & t->stones[0] & ~t->string & ~v.enc_wall[0];
+            const bool j = e.node.cand_eval[p].group & t->stones[0] & ~t->string & ~v.enc_wall[0];
             (j ? joins : stays) = p;
         }
         if (joins < 0 || stays < 0) continue;
-        e.free_empty = bit(joins) | bit(stays);
+        e.x64.ob.free_empty = bit(joins) | bit(stays);
         tsucore::gamval0_simple(e, s);
-        EXPECT_EQ(e.free_empty, bit(stays));
-        const int d = e.depth;
-        const candval_t<M>& R = e.cand_eval[stays];
+        EXPECT_EQ(e.x64.ob.free_empty, bit(stays));
+        const int d = e.line.depth;
+        const candval_t<M>& R = e.node.cand_eval[stays];
         const int counts = 2 * cnt(R.enc_area & v.open_area[0]) + cnt(v.tmask & ~R.tgt_zone) +
-                           cnt(e.adj_mask[stays] & v.empty) + e.zone_gain[stays] +
+                           cnt(e.geo.adj_mask[stays] & v.empty) + e.x64.g0.zone_gain[stays] +
                            (has(v.single_shared[0], stays) ? 0x10 : 0);
-        EXPECT_GE(e.cand_priority[d][stays] - counts, 0x30);
-        EXPECT_LE(e.cand_priority[d][stays] - counts, 0x30 + 8);
-        EXPECT_GE(e.cand_priority[d][joins], 0x100);
+        EXPECT_GE(e.line.cand_priority[d][stays] - counts, 0x30);
+        EXPECT_LE(e.line.cand_priority[d][stays] - counts, 0x30 + 8);
+        EXPECT_GE(e.line.cand_priority[d][joins], 0x100);
         ++checked;
     }
     EXPECT_GT(checked, 1);

@@ -40,7 +40,7 @@ constexpr int kTarget = width<M>::target_index;
 
 // Loads rows with the defender to move and checks the root node; false when
 // the node is not open.
-bool load(Node& P, const Rows& rows) { return vaktest::try_open_root(P, rows, 1) && P.e().defender_to_move == 1; }
+bool load(Node& P, const Rows& rows) { return vaktest::try_open_root(P, rows, 1) && P.e().line.defender_to_move == 1; }
 
 // Start-up and urgent-reply test; the eye-space results start empty.
 struct lv_run {
@@ -51,25 +51,26 @@ struct lv_run {
 
 lv_run start(Obj& e) {
     lv_run r;
-    for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+    for (int c = 0; c < W; ++c) e.line.cand_priority[e.line.depth][c] = 0;
     tsucore::gamval1_start(e, r.s);
     r.urgent = tsucore::gamval1_urgent(e, r.s);
     // Hand-set eye-space results from here on.
-    e.cur_ply.cand_mask = 0;
-    e.link_moves = e.two_eye_moves = e.goal_moves = e.small_sure = e.edge_eye_moves = 0;
-    e.eye_space = e.eye_space_adj = e.eye_space_ring = 0;
-    e.area_table_count = 0;
-    for (auto& g : e.area_table) g = g1_area<M>{};
+    e.line.cur_ply.cand_mask = 0;
+    e.x64.g1.link_moves = e.x64.g1.two_eye_moves = e.x64.g1.goal_moves = e.x64.g1.small_sure = e.x64.g1.edge_eye_moves =
+        0;
+    e.x64.g1.eye_space = e.x64.g1.eye_space_adj = e.x64.g1.eye_space_ring = 0;
+    e.x64.g1.area_table_count = 0;
+    for (auto& g : e.x64.g1.area_table) g = g1_area<M>{};
     return r;
 }
 
-int prio(const Obj& e, int a) { return e.cand_priority[e.depth][a]; }
+int prio(const Obj& e, int a) { return e.line.cand_priority[e.line.depth][a]; }
 
 // The ending every variant-3 level shares: corner point and eye-area bonus.
 int v3_tail(const Obj& e, int a, int E0) {
-    const candval_t<M>& x = e.cand_eval[a];
-    int lv = E0 - ((e.corner_pts & bit(a)) ? 1 : 0);
-    if (x.eye_areas2 && !(x.eye_areas2 & e.eye_twice)) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
+    const candval_t<M>& x = e.node.cand_eval[a];
+    int lv = E0 - ((e.geo.corner_pts & bit(a)) ? 1 : 0);
+    if (x.eye_areas2 && !(x.eye_areas2 & e.x64.g1.eye_twice)) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
     return lv;
 }
 
@@ -90,13 +91,13 @@ struct open_node {
         c35 = P.idx(1, 4);
         // The defender's quick test finds a living move here; without it the
         // variant is the one each test sets up.
-        e.vald.alive_flags = 0;
-        EXPECT_EQ(e.goal_mask & ~e.vald.tgroup, 0u);
+        e.node.vald.alive_flags = 0;
+        EXPECT_EQ(e.problem.goal_mask & ~e.node.vald.tgroup, 0u);
         EXPECT_TRUE(r.s.L & bit(a));
         EXPECT_TRUE(r.s.L & bit(b));
         EXPECT_TRUE(r.s.L & bit(c35));
         // An eye point of another eye record: always its order number plus 32.
-        e.eye_info[kCurrent].other_eyes = bit(c35);
+        e.eyes.eye_info[kCurrent].other_eyes = bit(c35);
     }
     Obj& e() { return P.e(); }
 };
@@ -104,25 +105,25 @@ struct open_node {
 TEST(Gv1Levels, VariantThreeTheSingleTwoEyeMoveAndTheOrderLevels) {
     open_node N;
     Obj& e = N.e();
-    ASSERT_FALSE(e.vald.ladder_strings2 & bit(N.a));
-    e.g1_case = 2;
-    e.two_eye_moves = bit(N.a);  // case 2 with a two-eye move: variant 3
+    ASSERT_FALSE(e.node.vald.ladder_strings2 & bit(N.a));
+    e.x64.g1.g1_case = 2;
+    e.x64.g1.two_eye_moves = bit(N.a);  // case 2 with a two-eye move: variant 3
     const stack_copy before(e);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     EXPECT_TRUE(before == stack_copy(e));
     // Outside the mask, the only two-eye move still gets 2048.
     EXPECT_EQ(prio(e, N.a), v3_tail(e, N.a, 2048));
-    EXPECT_EQ(prio(e, N.b), e.cand_order[N.b] + 96);
-    EXPECT_EQ(prio(e, N.c35), e.cand_order[N.c35] + 32);
+    EXPECT_EQ(prio(e, N.b), e.x64.g1.cand_order[N.b] + 96);
+    EXPECT_EQ(prio(e, N.c35), e.x64.g1.cand_order[N.c35] + 32);
     for (int k = 0; k < N.r.s.n; ++k) EXPECT_GE(prio(e, N.r.s.list[k]), 1) << N.r.s.list[k];
 
     // Two two-eye moves: neither is singled out.
     open_node N2;
     Obj& f = N2.e();
-    f.g1_case = 2;
-    f.two_eye_moves = bit(N2.a) | bit(N2.b);
+    f.x64.g1.g1_case = 2;
+    f.x64.g1.two_eye_moves = bit(N2.a) | bit(N2.b);
     tsucore::gamval1_eye_levels(f, N2.r.s, N2.r.x);
-    EXPECT_EQ(prio(f, N2.a), f.cand_order[N2.a] + 96);
+    EXPECT_EQ(prio(f, N2.a), f.x64.g1.cand_order[N2.a] + 96);
 }
 
 TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
@@ -133,16 +134,16 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     open_node N;
     Obj& e = N.e();
     const int far = N.P.idx(6, 6);
-    e.g1_case = 2;
-    e.two_eye_moves = bit(N.b);
-    e.cur_ply.cand_mask = bit(N.a);
-    e.eye_info[N.a].eyes_used = 1;
-    e.cand_eval[N.a].me_counts[0] = 100;
-    e.cand_eval[kCurrent].me_counts[0] = 50;
-    ASSERT_FALSE(e.cand_eval[N.a].cnn_cand & bit(far));
-    e.area_table_count = W;
-    e.area_table[W - 1].sure = bit(kTarget) | bit(N.a);
-    e.area_table[W - 1].points = bit(far);
+    e.x64.g1.g1_case = 2;
+    e.x64.g1.two_eye_moves = bit(N.b);
+    e.line.cur_ply.cand_mask = bit(N.a);
+    e.eyes.eye_info[N.a].eyes_used = 1;
+    e.node.cand_eval[N.a].me_counts[0] = 100;
+    e.node.cand_eval[kCurrent].me_counts[0] = 50;
+    ASSERT_FALSE(e.node.cand_eval[N.a].cnn_cand & bit(far));
+    e.x64.g1.area_table_count = W;
+    e.x64.g1.area_table[W - 1].sure = bit(kTarget) | bit(N.a);
+    e.x64.g1.area_table[W - 1].points = bit(far);
     N.r.x.NTWO = 0;
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     EXPECT_EQ(prio(e, N.a), v3_tail(e, N.a, 1280 - 100));
@@ -150,15 +151,15 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     // The same entry met by the candidate's contact set is read.
     open_node N2;
     Obj& f = N2.e();
-    f.g1_case = 2;
-    f.two_eye_moves = bit(N2.b);
-    f.cur_ply.cand_mask = bit(N2.a);
-    f.eye_info[N2.a].eyes_used = 1;
-    f.cand_eval[N2.a].me_counts[0] = 100;
-    f.cand_eval[kCurrent].me_counts[0] = 50;
-    f.area_table_count = W;
-    f.area_table[W - 1].sure = bit(kTarget) | bit(N2.a);
-    f.area_table[W - 1].points = bit(N2.a);
+    f.x64.g1.g1_case = 2;
+    f.x64.g1.two_eye_moves = bit(N2.b);
+    f.line.cur_ply.cand_mask = bit(N2.a);
+    f.eyes.eye_info[N2.a].eyes_used = 1;
+    f.node.cand_eval[N2.a].me_counts[0] = 100;
+    f.node.cand_eval[kCurrent].me_counts[0] = 50;
+    f.x64.g1.area_table_count = W;
+    f.x64.g1.area_table[W - 1].sure = bit(kTarget) | bit(N2.a);
+    f.x64.g1.area_table[W - 1].points = bit(N2.a);
     tsucore::gamval1_eye_levels(f, N2.r.s, N2.r.x);
     EXPECT_EQ(prio(f, N2.a), v3_tail(f, N2.a, 768));
 }
@@ -168,12 +169,12 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
     {
         open_node N;
         Obj& e = N.e();
-        e.g1_case = 2;
-        e.two_eye_moves = bit(N.b);
-        e.cur_ply.cand_mask = bit(N.a);
-        e.eye_info[N.a].eyes_used = 2;
-        e.eye_info[N.a].tgroup_ext = e.region_mask;
-        e.cand_eval[N.a].me_counts[0] = e.cand_eval[N.a].me_counts[1] = 1500;
+        e.x64.g1.g1_case = 2;
+        e.x64.g1.two_eye_moves = bit(N.b);
+        e.line.cur_ply.cand_mask = bit(N.a);
+        e.eyes.eye_info[N.a].eyes_used = 2;
+        e.eyes.eye_info[N.a].tgroup_ext = e.geo.region_mask;
+        e.node.cand_eval[N.a].me_counts[0] = e.node.cand_eval[N.a].me_counts[1] = 1500;
         tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
         EXPECT_EQ(prio(e, N.a), 1);
     }
@@ -181,10 +182,10 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
     {
         open_node N;
         Obj& e = N.e();
-        e.g1_case = 1;
-        e.two_eye_moves = bit(N.a);  // a region point: variant 1
-        e.cur_ply.cand_mask = N.r.s.L;
-        e.cand_eval[N.a].me_counts[0] = 100000;
+        e.x64.g1.g1_case = 1;
+        e.x64.g1.two_eye_moves = bit(N.a);  // a region point: variant 1
+        e.line.cur_ply.cand_mask = N.r.s.L;
+        e.node.cand_eval[N.a].me_counts[0] = 100000;
         tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
         EXPECT_EQ(prio(e, N.a), 1);
         for (int k = 0; k < N.r.s.n; ++k) EXPECT_GE(prio(e, N.r.s.list[k]), 1);
@@ -194,12 +195,12 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
 TEST(Gv1Levels, VariantTwoOrderLevels) {
     open_node N;
     Obj& e = N.e();
-    ASSERT_LT(tsucore::me_nsure(e.eye_info[kCurrent]), 2);
-    e.g1_case = 1;  // no marked move, no two-eye move: variant 2
-    e.cur_ply.cand_mask = N.r.s.L & ~bit(N.b);
+    ASSERT_LT(tsucore::me_nsure(e.eyes.eye_info[kCurrent]), 2);
+    e.x64.g1.g1_case = 1;  // no marked move, no two-eye move: variant 2
+    e.line.cur_ply.cand_mask = N.r.s.L & ~bit(N.b);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
-    EXPECT_EQ(prio(e, N.b), e.cand_order[N.b] + 96);
-    EXPECT_EQ(prio(e, N.c35), e.cand_order[N.c35] + 32);
+    EXPECT_EQ(prio(e, N.b), e.x64.g1.cand_order[N.b] + 96);
+    EXPECT_EQ(prio(e, N.c35), e.x64.g1.cand_order[N.c35] + 32);
 }
 
 TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
@@ -209,29 +210,29 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
     Obj& e = P.e();
     lv_run r = start(e);
     ASSERT_FALSE(r.urgent);
-    e.vald.alive_flags = 0;
-    ASSERT_LT(tsucore::me_nsure(e.eye_info[kCurrent]), 2);
-    const vald_t<M>& v = e.vald;
-    e.g1_case = 1;
-    e.cur_ply.cand_mask = r.s.L;
+    e.node.vald.alive_flags = 0;
+    ASSERT_LT(tsucore::me_nsure(e.eyes.eye_info[kCurrent]), 2);
+    const vald_t<M>& v = e.node.vald;
+    e.x64.g1.g1_case = 1;
+    e.line.cur_ply.cand_mask = r.s.L;
     tsucore::gamval1_eye_levels(e, r.s, r.x);
     // A move of the mask that captures nothing, is no shared liberty and no
     // lost move, and joins a string of three or more stones starts from 512.
-    const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1];
-    const M M11 = tsucore::me_m(e.eye_info[kCurrent], 11), M24 = tsucore::me_m(e.eye_info[kCurrent], 24);
-    const M M35 = tsucore::me_m(e.eye_info[kCurrent], 35);
+    const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
+    const M M11 = tsucore::me_m(e.eyes.eye_info[kCurrent], 11), M24 = tsucore::me_m(e.eyes.eye_info[kCurrent], 24);
+    const M M35 = tsucore::me_m(e.eyes.eye_info[kCurrent], 35);
     int seen = 0;
     for (int k = 0; k < r.s.n; ++k) {
         const int a = r.s.list[k];
         const b_gamt<M>* t = tsucore::trial_string(e, a, a);
-        if (!t || t->nstone < 3 || ((t->captured | e.cand_eval[a].ladder_strs) & SA)) continue;
+        if (!t || t->nstone < 3 || ((t->captured | e.node.cand_eval[a].ladder_strs) & SA)) continue;
         if ((v.shared_libs[1] | v.ladder_strings2 | M35) & bit(a)) continue;
-        if (tsucore::me_m(e.eye_info[a], 0) & t->string) continue;
-        const M r1a = tsucore::me_m(e.eye_info[a], 1) & ~(bit(a) | tsucore::me_m(e.eye_info[kCurrent], 1));
+        if (tsucore::me_m(e.eyes.eye_info[a], 0) & t->string) continue;
+        const M r1a = tsucore::me_m(e.eyes.eye_info[a], 1) & ~(bit(a) | tsucore::me_m(e.eyes.eye_info[kCurrent], 1));
         if (r1a) continue;
-        const int K2 = cnt((M24 | M11) & e.adj_mask[a] & ~SD);
-        int lv = 512 + K2 - ((e.corner_pts & bit(a)) ? 1 : 0);
-        const candval_t<M>& x = e.cand_eval[a];
+        const int K2 = cnt((M24 | M11) & e.geo.adj_mask[a] & ~SD);
+        int lv = 512 + K2 - ((e.geo.corner_pts & bit(a)) ? 1 : 0);
+        const candval_t<M>& x = e.node.cand_eval[a];
         if (x.eye_areas2 & ~v.forbid_area) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
         EXPECT_EQ(prio(e, a), lv) << a;
         ++seen;
@@ -242,17 +243,18 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
 TEST(Gv1Levels, VariantOneOrderLevelsAndPathPoints) {
     open_node N;
     Obj& e = N.e();
-    e.g1_case = 8;  // variant 1
-    const M target_adj = e.cur_strings[kTarget]->adjacent;
-    e.cur_ply.cand_mask = bit(N.a) | (target_adj & e.vald.tmask_open);
-    e.link_moves = bit(N.a);
+    e.x64.g1.g1_case = 8;  // variant 1
+    const M target_adj = e.node.cur_strings[kTarget]->adjacent;
+    e.line.cur_ply.cand_mask = bit(N.a) | (target_adj & e.node.vald.tmask_open);
+    e.x64.g1.link_moves = bit(N.a);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     // A path point never stays below 513.
     EXPECT_GE(prio(e, N.a), 513);
-    EXPECT_EQ(prio(e, N.b), e.cand_order[N.b] + 96);
-    EXPECT_EQ(prio(e, N.c35), e.cand_order[N.c35] + 32);
-    EXPECT_TRUE(e.cur_ply.cand_mask & bit(N.a));
-    EXPECT_EQ(e.free_nbrs[N.a], cnt(e.adj_mask[N.a] & ~(e.gamt_cur->stones[1] | e.vald.enc_area[0])));
+    EXPECT_EQ(prio(e, N.b), e.x64.g1.cand_order[N.b] + 96);
+    EXPECT_EQ(prio(e, N.c35), e.x64.g1.cand_order[N.c35] + 32);
+    EXPECT_TRUE(e.line.cur_ply.cand_mask & bit(N.a));
+    EXPECT_EQ(e.x64.g1.free_nbrs[N.a],
+              cnt(e.geo.adj_mask[N.a] & ~(e.stack.gamt_cur->stones[1] | e.node.vald.enc_area[0])));
 }
 
 // Random eye-space results over the candidates of the node.
@@ -265,19 +267,19 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
             if (coin(rng)) out |= bit(q);
         return out;
     };
-    const M reg = e.region_mask;
+    const M reg = e.geo.region_mask;
     const int cases[] = {1, 2, 8};
-    e.g1_case = cases[small(rng) % 3];
-    e.eye_space = sub(reg);
-    e.eye_space_adj = sub(reg & ~e.eye_space);
-    e.eye_space_ring = sub(reg);
-    e.link_moves = small(rng) == 0 ? sub(L) : 0;
-    e.two_eye_moves = small(rng) == 0 ? sub(L) | (coin(rng) ? bit(kTarget) : 0) : 0;
-    e.goal_moves = small(rng) == 0 ? sub(L) : 0;
-    e.small_sure = small(rng) == 0 ? sub(L) : 0;
-    e.edge_eye_moves = sub(reg);
-    e.cur_ply.cand_mask = sub(L);
-    if (small(rng) == 0) e.vald.alive_flags = sub(L);
+    e.x64.g1.g1_case = cases[small(rng) % 3];
+    e.x64.g1.eye_space = sub(reg);
+    e.x64.g1.eye_space_adj = sub(reg & ~e.x64.g1.eye_space);
+    e.x64.g1.eye_space_ring = sub(reg);
+    e.x64.g1.link_moves = small(rng) == 0 ? sub(L) : 0;
+    e.x64.g1.two_eye_moves = small(rng) == 0 ? sub(L) | (coin(rng) ? bit(kTarget) : 0) : 0;
+    e.x64.g1.goal_moves = small(rng) == 0 ? sub(L) : 0;
+    e.x64.g1.small_sure = small(rng) == 0 ? sub(L) : 0;
+    e.x64.g1.edge_eye_moves = sub(reg);
+    e.line.cur_ply.cand_mask = sub(L);
+    if (small(rng) == 0) e.node.vald.alive_flags = sub(L);
     r.x.SA0 = sub(reg);
     r.x.SURE = sub(reg);
     r.x.NSURE = small(rng);
@@ -288,18 +290,18 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     r.x.MK = small(rng) == 0 ? sub(L) : 0;
     // Eye records of the tried candidates, then wild values.
     std::uniform_int_distribution<int> cost(-3000, 6000);
-    for (int a : points(L & e.vald.tried)) {
+    for (int a : points(L & e.node.vald.tried)) {
         tsucore::mechk(e, a);
         if (coin(rng)) {
-            e.cand_eval[a].me_counts[0] = cost(rng);
-            e.cand_eval[a].me_counts[1] = cost(rng);
-            e.eye_info[a].eyes_used = small(rng);
-            e.eye_info[a].eyes_listed = small(rng);
+            e.node.cand_eval[a].me_counts[0] = cost(rng);
+            e.node.cand_eval[a].me_counts[1] = cost(rng);
+            e.eyes.eye_info[a].eyes_used = small(rng);
+            e.eyes.eye_info[a].eyes_listed = small(rng);
         }
     }
-    e.area_table_count = std::uniform_int_distribution<int>(0, W)(rng);
-    for (int i = 0; i < e.area_table_count; ++i) {
-        g1_area<M>& g = e.area_table[i];
+    e.x64.g1.area_table_count = std::uniform_int_distribution<int>(0, W)(rng);
+    for (int i = 0; i < e.x64.g1.area_table_count; ++i) {
+        g1_area<M>& g = e.x64.g1.area_table[i];
         g.sure = sub(L | bit(kTarget));
         g.main = sub(L | bit(kTarget));
         g.other = sub(L);
@@ -323,13 +325,13 @@ TEST(Gv1Levels, RandomProblemsEveryCandidateAtLeastOne) {
         lv_run r = start(e);
         if (r.urgent || r.s.n == 0) continue;
         scramble(e, r, rng);
-        const vald_t<M>& v = e.vald;
-        const int C = e.g1_case;
-        const M TWO = e.two_eye_moves;
+        const vald_t<M>& v = e.node.vald;
+        const int C = e.x64.g1.g1_case;
+        const M TWO = e.x64.g1.two_eye_moves;
         const int variant =
-            (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                                  ? 3
-            : (C != 1 || r.x.MK || (TWO & (bit(kTarget) - 1)) || tsucore::me_nsure(e.eye_info[kCurrent]) >= 2) ? 1
-                                                                                                               : 2;
+            (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                                       ? 3
+            : (C != 1 || r.x.MK || (TWO & (bit(kTarget) - 1)) || tsucore::me_nsure(e.eyes.eye_info[kCurrent]) >= 2) ? 1
+                                                                                                                    : 2;
         ++variants[variant];
         const stack_copy before(e);
         const M off = ~r.s.L;
@@ -363,7 +365,7 @@ TEST(Gv1Levels, RandomProblemsAfterTheEyeSpaceAnalysis) {
         Obj& e = P.e();
         tsucore::g1_sets<M> s;
         tsucore::g1_eye<M> x;
-        for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+        for (int c = 0; c < W; ++c) e.line.cand_priority[e.line.depth][c] = 0;
         const stack_copy before(e);
         tsucore::gamval1_start(e, s);
         if (tsucore::gamval1_urgent(e, s) || s.n == 0) continue;
@@ -389,13 +391,13 @@ TEST(Gv1Levels, WholeEvaluationOnRandomDefenderNodes) {
         Node P;
         if (!load(P, tp.rows)) continue;
         Obj& e = P.e();
-        for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+        for (int c = 0; c < W; ++c) e.line.cand_priority[e.line.depth][c] = 0;
         tsucore::g1_sets<M> probe;
         const stack_copy before(e);
         tsucore::gamval1_start(e, probe);  // the list the entry will score
         if (probe.n == 0) continue;
         SCOPED_TRACE(vaktest::board_text(tp.rows));
-        for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+        for (int c = 0; c < W; ++c) e.line.cand_priority[e.line.depth][c] = 0;
         ASSERT_NO_THROW(tsucore::gamval1(e));
         EXPECT_TRUE(before == stack_copy(e));
         M listed = 0;

@@ -49,25 +49,27 @@ struct run_result {
 // Start-up and urgent-reply test, then the stage that follows.
 run_result run(Obj& e) {
     run_result r;
-    for (int c = 0; c < W; ++c) e.cand_priority[e.depth][c] = 0;
+    for (int c = 0; c < W; ++c) e.line.cand_priority[e.line.depth][c] = 0;
     tsucore::gamval1_start(e, r.s);
     r.urgent = tsucore::gamval1_urgent(e, r.s);
-    r.urgent_mask = e.cur_ply.cand_mask;
+    r.urgent_mask = e.line.cur_ply.cand_mask;
     if (r.urgent) tsucore::gamval1_urgent_levels(e, r.s);
     else tsucore::gamval1_eye_space(e, r.s, r.x);
     return r;
 }
 
 // |N(a) less (defender stones, attacker wall)|: the free-neighbour bonus of a level.
-int dr(const Obj& e, int a) { return cnt(e.adj_mask[a] & ~(e.gamt_cur->stones[1] | e.vald.enc_wall[0])); }
+int dr(const Obj& e, int a) {
+    return cnt(e.geo.adj_mask[a] & ~(e.stack.gamt_cur->stones[1] | e.node.vald.enc_wall[0]));
+}
 
 // Every candidate of the list has a level of at least 1; no other entry is written.
 void expect_row(const Obj& e, M L) {
     for (int c = 0; c < W; ++c) {
         if (L & bit(c)) {
-            EXPECT_GE(e.cand_priority[e.depth][c], 1) << c;
+            EXPECT_GE(e.line.cand_priority[e.line.depth][c], 1) << c;
         } else {
-            EXPECT_EQ(e.cand_priority[e.depth][c], 0) << c;
+            EXPECT_EQ(e.line.cand_priority[e.line.depth][c], 0) << c;
         }
     }
 }
@@ -95,18 +97,18 @@ TEST(Gv1UrgentLevels, CaptureOfTheCuttingStringLeadsAndTheRestFollowsTheOrder) {
     EXPECT_TRUE(before == stack_copy(e));
     ASSERT_TRUE(r.urgent);
     EXPECT_EQ(r.s.KIND, 2);
-    EXPECT_EQ(e.g1_case, 0);  // handed back as case 0
+    EXPECT_EQ(e.x64.g1.g1_case, 0);  // handed back as case 0
 
     const int a = P.idx(3, 7);
     const b_gamt<M>* t = tsucore::trial_string(e, a, a);
     ASSERT_NE(t, nullptr);
-    const M cut = e.cur_strings[P.idx(4, 6)]->string;
+    const M cut = e.node.cur_strings[P.idx(4, 6)]->string;
     ASSERT_EQ(t->captured, cut);
     // The captured stones touch the target string and the alive group's
     // neighbours: 2064 plus the free neighbours.
-    ASSERT_TRUE(cut & e.cur_strings[kTarget]->adjacent);
-    EXPECT_EQ(e.cand_priority[0][a], 2064 + dr(e, a));
-    EXPECT_TRUE(e.cur_ply.cand_mask & bit(a));
+    ASSERT_TRUE(cut & e.node.cur_strings[kTarget]->adjacent);
+    EXPECT_EQ(e.line.cand_priority[0][a], 2064 + dr(e, a));
+    EXPECT_TRUE(e.line.cur_ply.cand_mask & bit(a));
     expect_row(e, r.s.L);
 
     // Candidates left outside the mask get their order number plus 96 unless
@@ -115,13 +117,13 @@ TEST(Gv1UrgentLevels, CaptureOfTheCuttingStringLeadsAndTheRestFollowsTheOrder) {
     for (int k = 0; k < r.s.n; ++k) {
         const int c = r.s.list[k];
         if (c == a) continue;
-        EXPECT_LT(e.cand_priority[0][c], e.cand_priority[0][a]) << c;
-        if (e.cur_ply.cand_mask & bit(c)) continue;
+        EXPECT_LT(e.line.cand_priority[0][c], e.line.cand_priority[0][a]) << c;
+        if (e.line.cur_ply.cand_mask & bit(c)) continue;
         ++outside;
-        EXPECT_EQ(e.cand_priority[0][c], e.cand_order[c] + 96) << c;
+        EXPECT_EQ(e.line.cand_priority[0][c], e.x64.g1.cand_order[c] + 96) << c;
     }
     EXPECT_GT(outside, 20);
-    EXPECT_EQ(e.cur_ply.cand_mask & e.urgent_moves, e.urgent_moves);
+    EXPECT_EQ(e.line.cur_ply.cand_mask & e.x64.g1.urgent_moves, e.x64.g1.urgent_moves);
 }
 
 TEST(Gv1UrgentLevels, PlainSelfAtariLeavesTheMaskButALadderStringKeepsIt) {
@@ -131,9 +133,9 @@ TEST(Gv1UrgentLevels, PlainSelfAtariLeavesTheMaskButALadderStringKeepsIt) {
         Obj& e = P.e();
         const int a = P.idx(2, 6);
         const M joined = P.at(1, 6);
-        ASSERT_TRUE(e.vald.ladder_strings & joined);
+        ASSERT_TRUE(e.node.vald.ladder_strings & joined);
         // The ladder reading found the joined stone safe.
-        if (!ladder) e.vald.ladder_strings &= ~joined;
+        if (!ladder) e.node.vald.ladder_strings &= ~joined;
         const stack_copy before(e);
         const run_result r = run(e);
         EXPECT_TRUE(before == stack_copy(e));
@@ -144,16 +146,16 @@ TEST(Gv1UrgentLevels, PlainSelfAtariLeavesTheMaskButALadderStringKeepsIt) {
         ASSERT_EQ(t->nstone, 2);
         ASSERT_EQ(t->nlib, 1);
         ASSERT_EQ(t->ncapt, 0);
-        ASSERT_TRUE(e.cur_ply.cand_mask & bit(a) || !ladder);
-        const int lv = e.cand_priority[0][a];
+        ASSERT_TRUE(e.line.cur_ply.cand_mask & bit(a) || !ladder);
+        const int lv = e.line.cand_priority[0][a];
         if (ladder) {
             // A lost move of a ladder string: a 528 rule, kept as a candidate.
             EXPECT_EQ(lv, 528 + dr(e, a));
-            EXPECT_TRUE(e.cur_ply.cand_mask & bit(a));
+            EXPECT_TRUE(e.line.cur_ply.cand_mask & bit(a));
         } else {
             EXPECT_TRUE(r.urgent_mask & bit(a));
             EXPECT_EQ(lv, 96 - 2 + dr(e, a));
-            EXPECT_FALSE(e.cur_ply.cand_mask & bit(a));
+            EXPECT_FALSE(e.line.cur_ply.cand_mask & bit(a));
         }
         expect_row(e, r.s.L);
     }
@@ -168,19 +170,19 @@ TEST(Gv1EyeSpace, NoAreaAnywhereIsCaseEight) {
     ASSERT_FALSE(r.urgent);
     EXPECT_EQ(r.x.NSURE, 0);
     EXPECT_EQ(r.x.NMAIN, 0);
-    EXPECT_EQ(e.g1_case, 8);
+    EXPECT_EQ(e.x64.g1.g1_case, 8);
     // The eye space is the current position's final area on the defender's
     // side, and the candidates lie in it, around it and on its ring.
-    const M M10 = tsucore::me_m(e.eye_info[kCurrent], 10);
-    const M want = M10 & e.region_mask & ~tsucore::att_area(e);
+    const M M10 = tsucore::me_m(e.eyes.eye_info[kCurrent], 10);
+    const M want = M10 & e.geo.region_mask & ~tsucore::att_area(e);
     ASSERT_NE(want, 0u);
-    EXPECT_EQ(e.eye_space & want, want);
-    EXPECT_EQ(e.eye_space_adj & e.eye_space, 0u);
-    EXPECT_EQ(e.eye_space_ring & e.eye_space, 0u);
-    EXPECT_NE(e.cur_ply.cand_mask & e.eye_space, 0u);
+    EXPECT_EQ(e.x64.g1.eye_space & want, want);
+    EXPECT_EQ(e.x64.g1.eye_space_adj & e.x64.g1.eye_space, 0u);
+    EXPECT_EQ(e.x64.g1.eye_space_ring & e.x64.g1.eye_space, 0u);
+    EXPECT_NE(e.line.cur_ply.cand_mask & e.x64.g1.eye_space, 0u);
     // Every analysed candidate was tried, and only mask candidates were.
-    EXPECT_EQ(e.me_done & ~e.vald.tried, 0u);
-    EXPECT_NE(e.me_done, 0u);
+    EXPECT_EQ(e.x64.g1.me_done & ~e.node.vald.tried, 0u);
+    EXPECT_NE(e.x64.g1.me_done, 0u);
 }
 
 TEST(Gv1EyeSpace, TwoEyeMoveIsCaseTwo) {
@@ -190,24 +192,24 @@ TEST(Gv1EyeSpace, TwoEyeMoveIsCaseTwo) {
     const run_result r = run(e);
     EXPECT_TRUE(before == stack_copy(e));
     ASSERT_FALSE(r.urgent);
-    EXPECT_EQ(e.g1_case, 2);
-    const M two = e.two_eye_moves & ~bit(kTarget);
+    EXPECT_EQ(e.x64.g1.g1_case, 2);
+    const M two = e.x64.g1.two_eye_moves & ~bit(kTarget);
     ASSERT_NE(two, 0u);
     for (int a : points(two)) {
-        EXPECT_TRUE(e.vald.tried & e.me_done & bit(a)) << a;
-        EXPECT_GE(tsucore::me_nsure(e.eye_info[a]), 2) << a;
+        EXPECT_TRUE(e.node.vald.tried & e.x64.g1.me_done & bit(a)) << a;
+        EXPECT_GE(tsucore::me_nsure(e.eyes.eye_info[a]), 2) << a;
     }
     EXPECT_EQ(r.x.NTWO, cnt(two));
     // The eye space holds the sure areas on the defender's side.
-    const M sure = r.x.SURE & e.region_mask & ~tsucore::att_area(e);
+    const M sure = r.x.SURE & e.geo.region_mask & ~tsucore::att_area(e);
     EXPECT_NE(sure, 0u);
-    EXPECT_EQ(e.eye_space & sure, sure);
+    EXPECT_EQ(e.x64.g1.eye_space & sure, sure);
     // The table: entries in use carry points; the last entry stays empty.
-    ASSERT_GT(e.area_table_count, 0);
-    EXPECT_LT(e.area_table_count, W);
-    for (int k = 0; k < e.area_table_count; ++k) EXPECT_NE(e.area_table[k].points, 0u) << k;
+    ASSERT_GT(e.x64.g1.area_table_count, 0);
+    EXPECT_LT(e.x64.g1.area_table_count, W);
+    for (int k = 0; k < e.x64.g1.area_table_count; ++k) EXPECT_NE(e.x64.g1.area_table[k].points, 0u) << k;
     const g1_area<M> empty{};
-    EXPECT_EQ(std::memcmp(&e.area_table[W - 1], &empty, sizeof empty), 0);
+    EXPECT_EQ(std::memcmp(&e.x64.g1.area_table[W - 1], &empty, sizeof empty), 0);
 }
 
 TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
@@ -217,18 +219,18 @@ TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
     Obj& e = P.e();
     const run_result full = run(e);
     ASSERT_FALSE(full.urgent);
-    const M done = e.me_done;
+    const M done = e.x64.g1.me_done;
     ASSERT_NE(done, 0u);
     const int a = low(done);
 
     Node Q = checked(kOpen);
     Obj& f = Q.e();
-    f.vald.tried &= ~bit(a);
+    f.node.vald.tried &= ~bit(a);
     const run_result r = run(f);
     EXPECT_FALSE(r.urgent);
-    EXPECT_EQ(f.internal_error, 0);
-    EXPECT_FALSE(f.me_done & bit(a));
-    EXPECT_EQ(f.me_done & ~f.vald.tried, 0u);
+    EXPECT_EQ(f.report.internal_error, 0);
+    EXPECT_FALSE(f.x64.g1.me_done & bit(a));
+    EXPECT_EQ(f.x64.g1.me_done & ~f.node.vald.tried, 0u);
 }
 
 TEST(Gv1EyeSpace, DefendersOwnPassAtDepthTwoIsCaseOne) {
@@ -236,18 +238,18 @@ TEST(Gv1EyeSpace, DefendersOwnPassAtDepthTwoIsCaseOne) {
     Obj& e = P.e();
     const int seq[] = {49, P.pt(1, 2), -1};  // defender passes, attacker plays (1,2)
     ASSERT_EQ(tsucore::tsumes(e, seq)->status, -1);
-    ASSERT_EQ(e.depth, 2);
-    ASSERT_EQ(e.defender_to_move, 1);
+    ASSERT_EQ(e.line.depth, 2);
+    ASSERT_EQ(e.line.defender_to_move, 1);
     ASSERT_EQ(tsucore::tsuchk(e), -1);
-    ASSERT_EQ(e.cur_ply.state, 1);
-    for (int c = 0; c < W; ++c) e.ob_by_move[1][c] = e.scope_by_move[1][c] = 0;
-    ASSERT_EQ((e.gamt_cur - 1)->nstone, 0);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
+    for (int c = 0; c < W; ++c) e.line.ob_by_move[1][c] = e.line.scope_by_move[1][c] = 0;
+    ASSERT_EQ((e.stack.gamt_cur - 1)->nstone, 0);
     const stack_copy before(e);
     const run_result r = run(e);
     EXPECT_TRUE(before == stack_copy(e));
     ASSERT_FALSE(r.urgent);
-    EXPECT_EQ(e.g1_case, 1);
-    EXPECT_EQ(e.eye_space_adj & e.eye_space, 0u);
+    EXPECT_EQ(e.x64.g1.g1_case, 1);
+    EXPECT_EQ(e.x64.g1.eye_space_adj & e.x64.g1.eye_space, 0u);
 }
 
 }  // namespace

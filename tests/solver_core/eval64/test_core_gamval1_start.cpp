@@ -40,7 +40,7 @@ using me_rec = tsucore::me_record<M>;
 Node checked(const Rows& rows) {
     Node P = vaktest::loaded<M>(rows, 1);
     Obj& e = P.e();
-    EXPECT_EQ(e.defender_to_move, 1);
+    EXPECT_EQ(e.line.defender_to_move, 1);
     EXPECT_EQ(tsucore::tsuchk(e), -1);
     return P;
 }
@@ -68,7 +68,7 @@ struct gv1_run {
 
 gv1_run run(Obj& e) {
     gv1_run r;
-    for (int c = 0; c < W - 1; ++c) e.cand_priority[e.depth][c] = 0;
+    for (int c = 0; c < W - 1; ++c) e.line.cand_priority[e.line.depth][c] = 0;
     tsucore::gamval1_start(e, r.s);
     r.urgent = tsucore::gamval1_urgent(e, r.s);
     return r;
@@ -77,10 +77,10 @@ gv1_run run(Obj& e) {
 TEST(Gv1Start, ClassesAndOrderNumbers) {
     Node P = checked(kOpen);
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     const gv1_run r = run(e);
     const auto& s = r.s;
-    EXPECT_EQ(s.L, e.vald.tmask_open & ~e.cur_ply.excluded & e.region_mask);
+    EXPECT_EQ(s.L, e.node.vald.tmask_open & ~e.line.cur_ply.excluded & e.geo.region_mask);
     struct row {
         int r, c, cls, order;
     };
@@ -97,17 +97,17 @@ TEST(Gv1Start, ClassesAndOrderNumbers) {
         const int a = s.list[k];
         EXPECT_EQ(a, P.idx(want[k].r, want[k].c)) << k;
         EXPECT_EQ(s.cls[a], want[k].cls) << want[k].r << "," << want[k].c;
-        EXPECT_EQ(e.cand_order[a], want[k].order) << want[k].r << "," << want[k].c;
+        EXPECT_EQ(e.x64.g1.cand_order[a], want[k].order) << want[k].r << "," << want[k].c;
         if (k > 0) {
             EXPECT_LT(s.list[k - 1], a);
         }
         listed |= bit(a);
     }
     EXPECT_EQ(listed, s.L);
-    EXPECT_TRUE(e.vald.ladder_strings2 & P.at(4, 4));
+    EXPECT_TRUE(e.node.vald.ladder_strings2 & P.at(4, 4));
     for (int a = 0; a < W; ++a) {
         if (!(listed & bit(a))) {
-            EXPECT_EQ(e.cand_order[a], 0) << a;
+            EXPECT_EQ(e.x64.g1.cand_order[a], 0) << a;
         }
     }
 }
@@ -116,14 +116,14 @@ TEST(Gv1Start, ACaptureNextToTheTargetIsClassOne) {
     // The lone attacker stone at (4,3) is in atari; taking it touches the target.
     Node P = checked({"M.......", "........", "XXXXXX..", "OOOOOX..", "T..XOX..", "OOOOOX..", "XXXXXX..", "........"});
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     const gv1_run r = run(e);
     ASSERT_TRUE(r.s.L & P.at(4, 2));
     const b_gamt<M>* t = tsucore::trial_string(e, P.idx(4, 2), P.idx(4, 2));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->ncapt, 1);
     EXPECT_EQ(r.s.cls[P.idx(4, 2)], 1);
-    EXPECT_EQ(e.cand_order[P.idx(4, 2)], r.s.n - 1);
+    EXPECT_EQ(e.x64.g1.cand_order[P.idx(4, 2)], r.s.n - 1);
 }
 
 TEST(Gv1Start, AnUntriedCandidateHasNoTrialString) {
@@ -132,68 +132,71 @@ TEST(Gv1Start, AnUntriedCandidateHasNoTrialString) {
     // captures every attacker stone and has five liberties. It is not read.
     Node P = checked(kOpen);
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     const int a = P.idx(4, 4);
-    ASSERT_TRUE(e.vald.tried & bit(a));
-    e.vald.tried &= ~bit(a);
-    b_gamt<M>& stale = e.trial_gamt[a][a];
-    stale.captured = e.gamt_cur->stones[0];
+    ASSERT_TRUE(e.node.vald.tried & bit(a));
+    e.node.vald.tried &= ~bit(a);
+    b_gamt<M>& stale = e.node.trial_gamt[a][a];
+    stale.captured = e.stack.gamt_cur->stones[0];
     stale.ncapt = cnt(stale.captured);
     stale.nlib = 5;
-    e.trial_map[a][a] = &stale;
+    e.node.trial_map[a][a] = &stale;
     const gv1_run r = run(e);
     EXPECT_TRUE(r.s.L & bit(a));
     EXPECT_EQ(r.s.cls[a], 8);
-    EXPECT_EQ(e.cand_order[a], 19);
+    EXPECT_EQ(e.x64.g1.cand_order[a], 19);
     EXPECT_FALSE(tsucore::tried3(e) & bit(a));
 }
 
 // Garbage in every member the start-up must overwrite or clear.
 void soil(Obj& e) {
-    e.vald.eval_moves = e.vald.eval_moves2 = ~M{0};
-    e.atari_ko_strs = ~M{0};
-    std::memset(static_cast<void*>(e.eye_info), 0x5a, sizeof e.eye_info);
-    for (auto& t : e.ladder_clear) t = ~M{0};
-    for (auto& o : e.cand_order) o = 77;
-    e.me_done = e.eye_space = e.eye_space_adj = e.eye_space_ring = e.link_moves = ~M{0};
-    e.two_eye_moves = e.goal_groups = e.urgent_moves = e.goal_moves = e.small_sure = e.edge_eye_moves = ~M{0};
-    e.g1_case = 8;
-    e.area_table_count = W;
-    e.eye_outside = e.eye_inside = e.eye_aux = e.rich_points = e.eye_skip = ~M{0};
-    e.cur_ply.cand_mask = ~M{0};
+    e.node.vald.eval_moves = e.node.vald.eval_moves2 = ~M{0};
+    e.x64.ob.atari_ko_strs = ~M{0};
+    std::memset(static_cast<void*>(e.eyes.eye_info), 0x5a, sizeof e.eyes.eye_info);
+    for (auto& t : e.eyes.ladder_clear) t = ~M{0};
+    for (auto& o : e.x64.g1.cand_order) o = 77;
+    e.x64.g1.me_done = e.x64.g1.eye_space = e.x64.g1.eye_space_adj = e.x64.g1.eye_space_ring = e.x64.g1.link_moves =
+        ~M{0};
+    e.x64.g1.two_eye_moves = e.x64.g1.goal_groups = e.x64.g1.urgent_moves = e.x64.g1.goal_moves = e.x64.g1.small_sure =
+        e.x64.g1.edge_eye_moves = ~M{0};
+    e.x64.g1.g1_case = 8;
+    e.x64.g1.area_table_count = W;
+    e.eyes.eye_outside = e.eyes.eye_inside = e.eyes.eye_aux = e.eyes.rich_points = e.eyes.eye_skip = ~M{0};
+    e.line.cur_ply.cand_mask = ~M{0};
 }
 
 TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
     Node P = checked(kOpen), Q = checked(kOpen);
     Obj& e = P.e();
     Obj& f = Q.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     soil(e);
     const stack_copy before(e);
-    for (int c = 0; c < W - 1; ++c) e.cand_priority[0][c] = 0;
+    for (int c = 0; c < W - 1; ++c) e.line.cand_priority[0][c] = 0;
     tsucore::g1_sets<M> s;
     tsucore::gamval1_start(e, s);
     EXPECT_TRUE(before == stack_copy(e));
 
-    const vald_t<M>& v = e.vald;
-    const M SA = e.gamt_cur->stones[0], SD = e.gamt_cur->stones[1];
+    const vald_t<M>& v = e.node.vald;
+    const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
     EXPECT_EQ(v.eval_moves, 0u);
     EXPECT_EQ(v.eval_moves2, v.marked_libs[0]);
-    EXPECT_EQ(e.me_done, bit(kTarget));
-    for (int k = 0; k < W - 1; ++k) EXPECT_TRUE(zero_record(e.eye_info[k])) << k;
-    EXPECT_EQ(e.eye_skip, 0u);
+    EXPECT_EQ(e.x64.g1.me_done, bit(kTarget));
+    for (int k = 0; k < W - 1; ++k) EXPECT_TRUE(zero_record(e.eyes.eye_info[k])) << k;
+    EXPECT_EQ(e.eyes.eye_skip, 0u);
     // Later stages start from nothing.
-    EXPECT_EQ(e.g1_case, 0);
-    EXPECT_EQ(e.cur_ply.cand_mask, 0u);
-    for (M m : {e.eye_space, e.eye_space_adj, e.eye_space_ring, e.link_moves, e.two_eye_moves, e.goal_groups,
-                e.urgent_moves, e.goal_moves, e.small_sure, e.edge_eye_moves})
+    EXPECT_EQ(e.x64.g1.g1_case, 0);
+    EXPECT_EQ(e.line.cur_ply.cand_mask, 0u);
+    for (M m : {e.x64.g1.eye_space, e.x64.g1.eye_space_adj, e.x64.g1.eye_space_ring, e.x64.g1.link_moves,
+                e.x64.g1.two_eye_moves, e.x64.g1.goal_groups, e.x64.g1.urgent_moves, e.x64.g1.goal_moves,
+                e.x64.g1.small_sure, e.x64.g1.edge_eye_moves})
         EXPECT_EQ(m, 0u);
-    EXPECT_EQ(e.area_table_count, 0);
+    EXPECT_EQ(e.x64.g1.area_table_count, 0);
     // The areas: the attacker's holds its enclosure; the defender's is the rest
     // without defender stones; firm attacker strings lie in the attacker's.
     const M att = tsucore::att_area(e), def = tsucore::def_area(e);
     EXPECT_EQ(att & v.enc_area[0], v.enc_area[0]);
-    EXPECT_EQ(def, e.region_mask & ~(att | SD));
+    EXPECT_EQ(def, e.geo.region_mask & ~(att | SD));
     EXPECT_EQ(tsucore::att_inner(e) & ~(att & SA), 0u);
     EXPECT_TRUE(def & P.at(4, 4));  // the target's own space
     // Rich points: the defender's marked liberties and moves whose string keeps three liberties.
@@ -209,22 +212,22 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
 
     // A clean object gives the same results: nothing stale is read.
     tsucore::g1_sets<M> s2;
-    for (int c = 0; c < W - 1; ++c) f.cand_priority[0][c] = 0;
+    for (int c = 0; c < W - 1; ++c) f.line.cand_priority[0][c] = 0;
     tsucore::gamval1_start(f, s2);
     EXPECT_EQ(tsucore::att_area(f), att);
     EXPECT_EQ(tsucore::def_area(f), def);
     EXPECT_EQ(tsucore::att_inner(f), tsucore::att_inner(e));
     EXPECT_EQ(tsucore::tried3(f), t3);
-    EXPECT_EQ(f.ply_scope[0], e.ply_scope[0]);
-    EXPECT_EQ(f.eye_seen, e.eye_seen);
-    EXPECT_EQ(f.eye_twice, e.eye_twice);
-    EXPECT_EQ(std::memcmp(&f.eye_info[kCurrent], &e.eye_info[kCurrent], sizeof(me_rec)), 0);
-    EXPECT_EQ(std::memcmp(f.cand_order, e.cand_order, sizeof f.cand_order), 0);
+    EXPECT_EQ(f.line.ply_scope[0], e.line.ply_scope[0]);
+    EXPECT_EQ(f.x64.g1.eye_seen, e.x64.g1.eye_seen);
+    EXPECT_EQ(f.x64.g1.eye_twice, e.x64.g1.eye_twice);
+    EXPECT_EQ(std::memcmp(&f.eyes.eye_info[kCurrent], &e.eyes.eye_info[kCurrent], sizeof(me_rec)), 0);
+    EXPECT_EQ(std::memcmp(f.x64.g1.cand_order, e.x64.g1.cand_order, sizeof f.x64.g1.cand_order), 0);
 
     // The current position's eye record is whole: a second analysis agrees.
-    const me_rec kept = e.eye_info[kCurrent];
+    const me_rec kept = e.eyes.eye_info[kCurrent];
     tsucore::mechk(e, kCurrent);
-    EXPECT_EQ(std::memcmp(&kept, &e.eye_info[kCurrent], sizeof kept), 0);
+    EXPECT_EQ(std::memcmp(&kept, &e.eyes.eye_info[kCurrent], sizeof kept), 0);
 }
 
 // Replays moves from kOpen (defender first) and checks the node after them.
@@ -235,19 +238,19 @@ Node replayed(std::initializer_list<std::pair<int, int>> moves) {
     for (auto [r, c] : moves) seq.push_back(r < 0 ? 49 : P.pt(r, c));
     seq.push_back(-1);
     EXPECT_EQ(tsucore::tsumes(e, seq.data())->status, -1);
-    EXPECT_EQ(e.depth, 2);
-    EXPECT_EQ(e.defender_to_move, 1);
+    EXPECT_EQ(e.line.depth, 2);
+    EXPECT_EQ(e.line.defender_to_move, 1);
     EXPECT_EQ(tsucore::tsuchk(e), -1);
-    EXPECT_EQ(e.cur_ply.state, 1);
+    EXPECT_EQ(e.line.cur_ply.state, 1);
     return P;
 }
 
 // Row 1 of the attacker's tables: the entry of the move played gets `att` and
 // `scope`, every other entry the whole region.
 void fill_row(Obj& e, int qi, M att, M scope) {
-    for (int c = 0; c < W; ++c) e.ob_by_move[1][c] = e.scope_by_move[1][c] = e.region_mask;
-    e.ob_by_move[1][qi] = att;
-    e.scope_by_move[1][qi] = scope;
+    for (int c = 0; c < W; ++c) e.line.ob_by_move[1][c] = e.line.scope_by_move[1][c] = e.geo.region_mask;
+    e.line.ob_by_move[1][qi] = att;
+    e.line.scope_by_move[1][qi] = scope;
 }
 
 TEST(Gv1Start, InheritsTheEntryOfTheAttackersMove) {
@@ -260,7 +263,7 @@ TEST(Gv1Start, InheritsTheEntryOfTheAttackersMove) {
         Node P = replayed({{1, 3}, rc.attacker});
         Obj& e = P.e();
         const int qi = rc.attacker.first < 0 ? kPass : P.idx(rc.attacker.first, rc.attacker.second);
-        EXPECT_EQ(e.move_seq[1], rc.attacker.first < 0 ? -1 : P.pt(rc.attacker.first, rc.attacker.second));
+        EXPECT_EQ(e.line.move_seq[1], rc.attacker.first < 0 ? -1 : P.pt(rc.attacker.first, rc.attacker.second));
         const M held = P.at(0, 5) | P.at(0, 6);
         const M scope = P.at(2, 3) | P.at(3, 4);  // stones: never candidates
         fill_row(e, qi, held, scope);
@@ -268,73 +271,73 @@ TEST(Gv1Start, InheritsTheEntryOfTheAttackersMove) {
         const gv1_run r = run(e);
         EXPECT_TRUE(before == stack_copy(e));
         EXPECT_EQ(tsucore::att_area(e) & held, held);
-        EXPECT_EQ(e.ply_scope[2], scope);
+        EXPECT_EQ(e.line.ply_scope[2], scope);
         // Another entry would have given the attacker the whole region.
         EXPECT_TRUE(tsucore::def_area(e) & P.at(4, 4));
         EXPECT_GT(r.s.n, 0);
         // Still no safe group to join: no urgent reply after the pass either.
         EXPECT_FALSE(r.urgent);
-        EXPECT_EQ(e.urgent_moves, 0u);
+        EXPECT_EQ(e.x64.g1.urgent_moves, 0u);
     }
 }
 
 TEST(Gv1Start, APreviousMoveWithoutRegionIndexIsAnOrderlyFailure) {
     Node P = replayed({{1, 3}, {1, 2}});
     Obj& e = P.e();
-    e.move_seq[1] = 49;  // no board point
+    e.line.move_seq[1] = 49;  // no board point
     tsucore::g1_sets<M> s;
     EXPECT_THROW(tsucore::gamval1_start(e, s), tsu_internal_error);
-    EXPECT_EQ(e.internal_code, tsucore::kGv1BadMove);
+    EXPECT_EQ(e.report.internal_code, tsucore::kGv1BadMove);
 }
 
 TEST(Gv1Urgent, CaptureOfTheCuttingString) {
     Node P = checked(kCut);
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
-    ASSERT_TRUE(e.vald.enc_wall[1]);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
+    ASSERT_TRUE(e.node.vald.enc_wall[1]);
     const stack_copy before(e);
     const gv1_run r = run(e);
     EXPECT_TRUE(before == stack_copy(e));
     const M libs = P.at(2, 6) | P.at(3, 7);
-    ASSERT_EQ(e.cur_strings[P.idx(4, 6)]->libs, libs);
+    ASSERT_EQ(e.node.cur_strings[P.idx(4, 6)]->libs, libs);
     EXPECT_TRUE(r.urgent);
-    EXPECT_EQ(e.g1_case, 1);
+    EXPECT_EQ(e.x64.g1.g1_case, 1);
     EXPECT_EQ(r.s.KIND, 2);
     EXPECT_FALSE(r.s.K);
     EXPECT_EQ(r.s.UR & libs, libs);
-    EXPECT_EQ(e.urgent_moves, r.s.UR);
-    EXPECT_EQ(e.cur_ply.cand_mask & e.urgent_moves, e.urgent_moves);
-    EXPECT_EQ(e.goal_groups, (e.vald.tgroup | e.goal_mask) & ~r.s.BA);
+    EXPECT_EQ(e.x64.g1.urgent_moves, r.s.UR);
+    EXPECT_EQ(e.line.cur_ply.cand_mask & e.x64.g1.urgent_moves, e.x64.g1.urgent_moves);
+    EXPECT_EQ(e.x64.g1.goal_groups, (e.node.vald.tgroup | e.problem.goal_mask) & ~r.s.BA);
     EXPECT_EQ(r.s.L, libs);
 }
 
 TEST(Gv1Urgent, DeadGroupBesideTheSafeGroupDefendsItsLifeArea) {
     Node P = checked(kSealed);
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     const gv1_run r = run(e);
     EXPECT_TRUE(r.urgent);
     EXPECT_EQ(r.s.UR, 0u);
     EXPECT_EQ(r.s.EG, 0u);
     EXPECT_EQ(r.s.KIND, 1);
     // The wall between the group and the safe group and its liberties are urgent.
-    const b_gamt<M>* wall = e.cur_strings[P.idx(3, 5)];
+    const b_gamt<M>* wall = e.node.cur_strings[P.idx(3, 5)];
     ASSERT_NE(wall, nullptr);
-    EXPECT_EQ(e.urgent_moves & (wall->string | wall->libs), wall->string | wall->libs);
-    EXPECT_EQ(e.cur_ply.cand_mask, e.urgent_moves);
+    EXPECT_EQ(e.x64.g1.urgent_moves & (wall->string | wall->libs), wall->string | wall->libs);
+    EXPECT_EQ(e.line.cur_ply.cand_mask, e.x64.g1.urgent_moves);
 }
 
 TEST(Gv1Urgent, RoomyGroupWithoutSafeGroupNeedsNoUrgentReply) {
     Node P = checked(kOpen);
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     const gv1_run r = run(e);
     EXPECT_FALSE(r.urgent);
-    EXPECT_EQ(e.g1_case, 0);
+    EXPECT_EQ(e.x64.g1.g1_case, 0);
     EXPECT_EQ(r.s.KIND, 0);
     EXPECT_TRUE(r.s.K);
-    EXPECT_EQ(e.urgent_moves, 0u);
-    EXPECT_EQ(e.cur_ply.cand_mask, 0u);
+    EXPECT_EQ(e.x64.g1.urgent_moves, 0u);
+    EXPECT_EQ(e.line.cur_ply.cand_mask, 0u);
 }
 
 }  // namespace

@@ -33,27 +33,29 @@ constexpr int kTarget = width<M>::target_index;
 // whose trial string keeps three or more) and the attacker strings in atari
 // next to an attacker ko point; the shared members cleared.
 void evaluation_inputs(Obj& e) {
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     v.eval_moves2 = v.marked_libs[0];
-    e.atari_ko_strs = 0;
+    e.x64.ob.atari_ko_strs = 0;
     for (int i = 0; i < v.side_count[0]; ++i) {
-        const b_gamt<M>* s = e.cur_strings[e.side_lists[0][i]];
+        const b_gamt<M>* s = e.node.cur_strings[e.node.side_lists[0][i]];
         if (s->nlib > 3) v.eval_moves2 |= s->libs;
-        if (s->nlib == 1 && (s->adjacent & v.kos_att)) e.atari_ko_strs |= s->string;
+        if (s->nlib == 1 && (s->adjacent & v.kos_att)) e.x64.ob.atari_ko_strs |= s->string;
     }
     for (int p : points(v.quick_tested & ~v.eval_moves2)) {
         const b_gamt<M>* t = tsucore::trial_string(e, p, p);
         if (t && t->nlib > 2) v.eval_moves2 |= bit(p);
     }
-    e.wall_union = v.enc_wall[0];
-    e.links_union = v.enc_links[0];
+    e.x64.ob.wall_union = v.enc_wall[0];
+    e.x64.ob.links_union = v.enc_links[0];
     for (int p : points(v.tried)) {
-        e.wall_union |= e.cand_eval[p].enc_wall;
-        e.links_union |= e.cand_eval[p].enc_links;
+        e.x64.ob.wall_union |= e.node.cand_eval[p].enc_wall;
+        e.x64.ob.links_union |= e.node.cand_eval[p].enc_links;
     }
-    e.wall_diag_strs = e.layer_stones = e.area_moves0 = e.area_moves1 = e.layer_def_union = 0;
-    e.att_marks = e.att_marks_x = e.att_marks2 = e.weak_nbr_moves = e.area_join_moves = 0;
-    e.layer1_stones = v.enc_wall[0];
+    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.area_moves0 = e.x64.ob.area_moves1 =
+        e.x64.ob.layer_def_union = 0;
+    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.att_marks2 = e.x64.ob.weak_nbr_moves =
+        e.x64.ob.area_join_moves = 0;
+    e.x64.ob.layer1_stones = v.enc_wall[0];
 }
 
 // Loads rows with the attacker to move and checks the root node; false when
@@ -81,12 +83,12 @@ struct records {
     b_gamt<M>* const* strings;
 
     explicit records(const Obj& e) {
-        std::memcpy(&vald, &e.vald, sizeof vald);
-        std::memcpy(cand, e.cand_eval, sizeof cand);
-        std::memcpy(&ply, &e.cur_ply, sizeof ply);
-        gamt_count = e.gamt_count;
-        top = e.gamt_cur;
-        strings = e.cur_strings;
+        std::memcpy(&vald, &e.node.vald, sizeof vald);
+        std::memcpy(cand, e.node.cand_eval, sizeof cand);
+        std::memcpy(&ply, &e.line.cur_ply, sizeof ply);
+        gamt_count = e.stack.gamt_count;
+        top = e.stack.gamt_cur;
+        strings = e.node.cur_strings;
         for (candval_t<M>& c : cand) {
             c.me_pts2 = c.ob_pts3 = c.ob_pts2 = c.me_pts = c.ob_mask = c.ob_pts = 0;
             c.me_masks[0] = c.me_masks[2] = c.me_masks[4] = 0;
@@ -106,12 +108,12 @@ bool same(const records& a, const records& b) {
 struct stack_copy {
     std::vector<unsigned char> gamt, maps, trial;
     explicit stack_copy(const Obj& e)
-        : gamt(reinterpret_cast<const unsigned char*>(e.gamt),
-               reinterpret_cast<const unsigned char*>(e.gamt) + sizeof e.gamt),
-          maps(reinterpret_cast<const unsigned char*>(e.string_map),
-               reinterpret_cast<const unsigned char*>(e.string_map) + sizeof e.string_map),
-          trial(reinterpret_cast<const unsigned char*>(e.trial_gamt),
-                reinterpret_cast<const unsigned char*>(e.trial_gamt) + sizeof e.trial_gamt) {}
+        : gamt(reinterpret_cast<const unsigned char*>(e.stack.gamt),
+               reinterpret_cast<const unsigned char*>(e.stack.gamt) + sizeof e.stack.gamt),
+          maps(reinterpret_cast<const unsigned char*>(e.stack.string_map),
+               reinterpret_cast<const unsigned char*>(e.stack.string_map) + sizeof e.stack.string_map),
+          trial(reinterpret_cast<const unsigned char*>(e.node.trial_gamt),
+                reinterpret_cast<const unsigned char*>(e.node.trial_gamt) + sizeof e.node.trial_gamt) {}
     bool operator==(const stack_copy&) const = default;
 };
 
@@ -123,25 +125,26 @@ TEST(ObchkStrings, StringInAtariCapturableOnlyWithoutEscape) {
     Node P = checked(kAtari);
     Obj& e = P.e();
     const M caught = P.at(2, 2), runner = P.at(5, 4);
-    ASSERT_TRUE(e.vald.atari & caught);
-    ASSERT_TRUE(e.vald.atari & runner);
+    ASSERT_TRUE(e.node.vald.atari & caught);
+    ASSERT_TRUE(e.node.vald.atari & runner);
     // The ladder pre-check found no escape for the caught string only.
-    ASSERT_TRUE(e.cand_eval[kCurrent].escape_strs & caught);
-    ASSERT_FALSE(e.cand_eval[kCurrent].escape_strs & runner);
-    ASSERT_FALSE(e.vald.node_excl & (e.cur_strings[P.idx(2, 2)]->libs | e.cur_strings[P.idx(5, 4)]->libs));
+    ASSERT_TRUE(e.node.cand_eval[kCurrent].escape_strs & caught);
+    ASSERT_FALSE(e.node.cand_eval[kCurrent].escape_strs & runner);
+    ASSERT_FALSE(e.node.vald.node_excl &
+                 (e.node.cur_strings[P.idx(2, 2)]->libs | e.node.cur_strings[P.idx(5, 4)]->libs));
 
     tsucore::obchk(e, kCurrent);
-    const candval_t<M>& X = e.cand_eval[kCurrent];
+    const candval_t<M>& X = e.node.cand_eval[kCurrent];
     EXPECT_TRUE(X.me_pts2 & caught);
     EXPECT_FALSE(X.me_pts2 & runner);
     EXPECT_TRUE(X.ob_pts3 & caught);  // capturable and short of liberties at the node
     EXPECT_FALSE(X.ob_pts3 & runner);
     // No attacker string is weak here: every one lives.
-    EXPECT_EQ(e.alive_att[kCurrent], e.vald.stone[0] | (e.gamt_cur->stones[0] & ~e.region_mask));
+    EXPECT_EQ(e.x64.ob.alive_att[kCurrent], e.node.vald.stone[0] | (e.stack.gamt_cur->stones[0] & ~e.geo.region_mask));
     // The node's values are copied into the current position's record first.
-    EXPECT_EQ(X.tgt_zone, e.vald.tmask);
-    EXPECT_EQ(X.cnn_cand, e.vald.cnn_cand[0]);
-    EXPECT_EQ(X.lib3, e.vald.lib3);
+    EXPECT_EQ(X.tgt_zone, e.node.vald.tmask);
+    EXPECT_EQ(X.cnn_cand, e.node.vald.cnn_cand[0]);
+    EXPECT_EQ(X.lib3, e.node.vald.lib3);
 }
 
 TEST(ObchkStrings, TwoExcludedLibertiesMakeAStringCapturable) {
@@ -150,19 +153,19 @@ TEST(ObchkStrings, TwoExcludedLibertiesMakeAStringCapturable) {
     Node P = checked({"M.....T", ".......", ".......", "....X..", "...XO..", ".......", "......."});
     Obj& e = P.e();
     const int d = P.idx(4, 4);
-    const b_gamt<M>* s = e.cur_strings[d];
+    const b_gamt<M>* s = e.node.cur_strings[d];
     ASSERT_EQ(s->nlib, 2);
     tsucore::obchk(e, kCurrent);
-    ASSERT_FALSE(e.cand_eval[kCurrent].me_pts2 & s->string);
+    ASSERT_FALSE(e.node.cand_eval[kCurrent].me_pts2 & s->string);
     // Both liberties excluded by the node check: capturable without a test.
-    e.vald.node_excl |= s->libs;
+    e.node.vald.node_excl |= s->libs;
     tsucore::obchk(e, kCurrent);
-    EXPECT_TRUE(e.cand_eval[kCurrent].me_pts2 & s->string);
-    EXPECT_TRUE(e.cand_eval[kCurrent].ob_pts3 & s->string);
+    EXPECT_TRUE(e.node.cand_eval[kCurrent].me_pts2 & s->string);
+    EXPECT_TRUE(e.node.cand_eval[kCurrent].ob_pts3 & s->string);
     // One of them excluded is not enough.
-    e.vald.node_excl &= ~(s->libs & (~s->libs + 1));
+    e.node.vald.node_excl &= ~(s->libs & (~s->libs + 1));
     tsucore::obchk(e, kCurrent);
-    EXPECT_FALSE(e.cand_eval[kCurrent].me_pts2 & s->string);
+    EXPECT_FALSE(e.node.cand_eval[kCurrent].me_pts2 & s->string);
 }
 
 TEST(ObchkStrings, TwoLibertyStringInANetIsCapturable) {
@@ -187,12 +190,12 @@ TEST(ObchkStrings, TwoLibertyStringInANetIsCapturable) {
         SCOPED_TRACE(c.name);
         Node P = checked(c.rows);
         Obj& e = P.e();
-        const b_gamt<M>* d = e.cur_strings[P.idx(1, 1)];
+        const b_gamt<M>* d = e.node.cur_strings[P.idx(1, 1)];
         ASSERT_EQ(d->nlib, 2);
-        ASSERT_NE(d->libs & ~e.vald.node_excl, M{0});
+        ASSERT_NE(d->libs & ~e.node.vald.node_excl, M{0});
         tsucore::obchk(e, kCurrent);
-        EXPECT_EQ((e.cand_eval[kCurrent].me_pts2 & P.at(1, 1)) != 0, c.capturable);
-        EXPECT_EQ((e.cand_eval[kCurrent].ob_pts3 & P.at(1, 1)) != 0, c.capturable);
+        EXPECT_EQ((e.node.cand_eval[kCurrent].me_pts2 & P.at(1, 1)) != 0, c.capturable);
+        EXPECT_EQ((e.node.cand_eval[kCurrent].ob_pts3 & P.at(1, 1)) != 0, c.capturable);
     }
 }
 
@@ -208,9 +211,9 @@ TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
     Obj& e = P.e();
     const M cut = P.at(3, 3);
     const M result = tsucore::obchk(e, kCurrent);
-    const candval_t<M>& X = e.cand_eval[kCurrent];
+    const candval_t<M>& X = e.node.cand_eval[kCurrent];
     // The wall stones hold the wall and the marked group.
-    EXPECT_EQ(X.ob_pts2 & (X.enc_wall | e.vald.marked[0]), X.enc_wall | e.vald.marked[0]);
+    EXPECT_EQ(X.ob_pts2 & (X.enc_wall | e.node.vald.marked[0]), X.enc_wall | e.node.vald.marked[0]);
     // The cut is no gap of the enclosure reading; the pair of alive wall
     // strings makes it one.
     ASSERT_FALSE(X.enc_gaps & cut);
@@ -220,14 +223,14 @@ TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
     EXPECT_TRUE(X.me_masks[0] & cut);
     EXPECT_TRUE(result & P.at(1, 1));
     EXPECT_FALSE(result & P.at(6, 4));
-    EXPECT_EQ(e.layer_count, 1);
+    EXPECT_EQ(e.x64.ob.layer_count, 1);
 }
 
 TEST(ObchkWalls, SolidWallHasNoGapAndKeepsTheTargetOut) {
     Node P = checked(kWallJoined);
     Obj& e = P.e();
     const M result = tsucore::obchk(e, kCurrent);
-    const candval_t<M>& X = e.cand_eval[kCurrent];
+    const candval_t<M>& X = e.node.cand_eval[kCurrent];
     EXPECT_EQ(X.ob_mask, X.enc_gaps);
     M row3 = 0;
     for (int c = 0; c < 7; ++c) row3 |= P.at(3, c);
@@ -244,15 +247,15 @@ const Rows kEye = {"XXX.....", "X.X.....", "XXX.....", "........", "........", "
 TEST(ObchkAreas, EnclosedAreaAndItsExtension) {
     Node P = checked(kEye);
     Obj& e = P.e();
-    ASSERT_FALSE(e.vald.marked[0] & P.at(0, 0));  // the eye's string is no part of the marked group
-    e.area_pts_at[kCurrent] = e.area_ext_at[kCurrent] = 0;
+    ASSERT_FALSE(e.node.vald.marked[0] & P.at(0, 0));  // the eye's string is no part of the marked group
+    e.x64.ob.area_pts_at[kCurrent] = e.x64.ob.area_ext_at[kCurrent] = 0;
     tsucore::obchk(e, kCurrent);
-    EXPECT_EQ(e.area_pts_at[kCurrent], P.at(1, 1));
+    EXPECT_EQ(e.x64.ob.area_pts_at[kCurrent], P.at(1, 1));
     // The extension: the enclosing string, its liberties, the eye.
-    const b_gamt<M>* ring = e.cur_strings[P.idx(0, 0)];
-    EXPECT_EQ(e.area_ext_at[kCurrent], ring->string | ring->libs | P.at(1, 1));
+    const b_gamt<M>* ring = e.node.cur_strings[P.idx(0, 0)];
+    EXPECT_EQ(e.x64.ob.area_ext_at[kCurrent], ring->string | ring->libs | P.at(1, 1));
     // One area only: no pair of areas shares stones.
-    EXPECT_FALSE(e.area_join_moves & bit(kCurrent));
+    EXPECT_FALSE(e.x64.ob.area_join_moves & bit(kCurrent));
 }
 
 TEST(ObchkAreas, AttackerStonesInAtariOpenTheArea) {
@@ -260,32 +263,32 @@ TEST(ObchkAreas, AttackerStonesInAtariOpenTheArea) {
     // so nothing is enclosed.
     Node P = checked({"XXXO....", "X.XO....", "XXXO....", "OOO.....", "........", "MMMM.XXX", ".OOOOOO.", ".OT....."});
     Obj& e = P.e();
-    ASSERT_EQ(e.cur_strings[P.idx(0, 0)]->nlib, 1);
-    e.area_pts_at[kCurrent] = 0;
+    ASSERT_EQ(e.node.cur_strings[P.idx(0, 0)]->nlib, 1);
+    e.x64.ob.area_pts_at[kCurrent] = 0;
     tsucore::obchk(e, kCurrent);
-    EXPECT_EQ(e.area_pts_at[kCurrent], M{0});
+    EXPECT_EQ(e.x64.ob.area_pts_at[kCurrent], M{0});
 }
 
 TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
     for (const Rows& rows : {kAtari, kWallCut, kWallSolid, kEye}) {
         Node P = checked(rows);
         Obj& e = P.e();
-        e.att_marks = e.att_marks2 = 0;
+        e.x64.ob.att_marks = e.x64.ob.att_marks2 = 0;
         const M result = tsucore::obchk(e, kCurrent);
-        EXPECT_EQ(e.att_marks, M{0});
-        EXPECT_EQ(e.att_marks2, M{0});
-        EXPECT_EQ(result & e.open_points, e.open_points);
+        EXPECT_EQ(e.x64.ob.att_marks, M{0});
+        EXPECT_EQ(e.x64.ob.att_marks2, M{0});
+        EXPECT_EQ(result & e.x64.ob.open_points, e.x64.ob.open_points);
         // Isolated points are empty points whose neighbours are empty.
-        for (int p : points(e.open_points)) {
-            EXPECT_TRUE(e.vald.empty & bit(p));
-            EXPECT_EQ(e.adj_mask[p] & ~e.vald.empty, M{0});
+        for (int p : points(e.x64.ob.open_points)) {
+            EXPECT_TRUE(e.node.vald.empty & bit(p));
+            EXPECT_EQ(e.geo.adj_mask[p] & ~e.node.vald.empty, M{0});
         }
-        EXPECT_GE(e.layer_count_at[kCurrent], e.layer_count);
-        EXPECT_EQ(e.cand_eval[kCurrent].me_masks[2] & e.cand_eval[kCurrent].me_masks[4], M{0});
-        EXPECT_EQ(
-            e.cand_eval[kCurrent].ob_pts & ~(e.cand_eval[kCurrent].me_masks[0] | e.cand_eval[kCurrent].me_masks[2] |
-                                             e.cand_eval[kCurrent].me_masks[4]),
-            M{0});
+        EXPECT_GE(e.x64.ob.layer_count_at[kCurrent], e.x64.ob.layer_count);
+        EXPECT_EQ(e.node.cand_eval[kCurrent].me_masks[2] & e.node.cand_eval[kCurrent].me_masks[4], M{0});
+        EXPECT_EQ(e.node.cand_eval[kCurrent].ob_pts &
+                      ~(e.node.cand_eval[kCurrent].me_masks[0] | e.node.cand_eval[kCurrent].me_masks[2] |
+                        e.node.cand_eval[kCurrent].me_masks[4]),
+                  M{0});
     }
 }
 
@@ -295,13 +298,13 @@ TEST(ObchkRecords, MoveStackAndNodeRecordsUnchanged) {
         Obj& e = P.e();
         const records before(e);
         const stack_copy stack(e);
-        e.ob_result_cur = tsucore::obchk(e, kCurrent);
-        e.open_target = e.vald.open_area[0] & e.vald.tmask & ~e.ob_result_cur;
+        e.x64.ob.ob_result_cur = tsucore::obchk(e, kCurrent);
+        e.x64.ob.open_target = e.node.vald.open_area[0] & e.node.vald.tmask & ~e.x64.ob.ob_result_cur;
         int tried = 0;
-        for (int w : points(e.vald.tried)) {
+        for (int w : points(e.node.vald.tried)) {
             tsucore::obchk(e, w);
             ++tried;
-            EXPECT_GE(e.layer_count_at[w], e.layer_count);
+            EXPECT_GE(e.x64.ob.layer_count_at[w], e.x64.ob.layer_count);
         }
         EXPECT_GT(tried, 0);
         EXPECT_TRUE(same(before, records(e)));
@@ -314,10 +317,10 @@ TEST(ObchkRecords, UntriedCandidateReadsAndWritesNothing) {
     Obj& e = P.e();
     tsucore::obchk(e, kCurrent);
     const int w = P.idx(1, 2);  // an attacker stone: never a trial move
-    ASSERT_FALSE(e.vald.tried & bit(w));
+    ASSERT_FALSE(e.node.vald.tried & bit(w));
     // A stale record left in its slot must not be read.
-    e.trial_map[w][w] = &e.trial_gamt[w][w];
-    e.trial_gamt[w][w].string = bit(w);
+    e.node.trial_map[w][w] = &e.node.trial_gamt[w][w];
+    e.node.trial_gamt[w][w].string = bit(w);
     const std::size_t size = sizeof(Obj);
     std::vector<unsigned char> copy(reinterpret_cast<unsigned char*>(&e), reinterpret_cast<unsigned char*>(&e) + size);
     EXPECT_EQ(tsucore::obchk(e, w), M{0});
@@ -336,9 +339,9 @@ TEST(ObchkRecords, InconsistenciesEndInAnOrderlyFailure) {
         }
     }
     // A tried move whose trial record is missing.
-    const int w = low(e.vald.tried);
+    const int w = low(e.node.vald.tried);
     ASSERT_GE(w, 0);
-    e.trial_map[w][w] = nullptr;
+    e.node.trial_map[w][w] = nullptr;
     try {
         tsucore::obchk(e, w);
         ADD_FAILURE() << "missing record accepted";
@@ -348,7 +351,7 @@ TEST(ObchkRecords, InconsistenciesEndInAnOrderlyFailure) {
     // Through an entry guard the failure is a status.
     const ::tsume_rs* rs = tsucore::tsu_guard(e, [&]() -> ::tsume_rs* {
         tsucore::obchk(e, w);
-        return &e.tsume_rs;
+        return &e.report.tsume_rs;
     });
     EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
 }
@@ -358,8 +361,8 @@ namespace {
 
 // The attacker evaluation's set-up values obchk reads for candidates.
 void candidate_inputs(Obj& e) {
-    e.ob_result_cur = tsucore::obchk(e, kCurrent);
-    e.open_target = e.vald.open_area[0] & e.vald.tmask & ~e.ob_result_cur;
+    e.x64.ob.ob_result_cur = tsucore::obchk(e, kCurrent);
+    e.x64.ob.open_target = e.node.vald.open_area[0] & e.node.vald.tmask & ~e.x64.ob.ob_result_cur;
 }
 
 // Straight three in the corner: the attacker's stone on the vital point
@@ -371,7 +374,7 @@ TEST(ObchkAreas, VerdictOfTheAreaLeftByTheMove) {
     Node P = checked(kStraightThree);
     Obj& e = P.e();
     const int w = P.idx(0, 3);
-    ASSERT_TRUE(e.vald.tried & bit(w));
+    ASSERT_TRUE(e.node.vald.tried & bit(w));
     candidate_inputs(e);
     struct row {
         int target, count;
@@ -380,13 +383,13 @@ TEST(ObchkAreas, VerdictOfTheAreaLeftByTheMove) {
     // One area after the move (the shape lookup says one eye: verdict 0).
     for (const row& r : {row{1, 1, true, false, false}, row{2, 1, true, false, false}, row{0, 1, false, false, false},
                          row{1, 2, true, false, true}}) {
-        e.area_moves0 = e.area_moves1 = e.few_area_moves = 0;
-        e.area_target = r.target;
-        e.area_count = r.count;
+        e.x64.ob.area_moves0 = e.x64.ob.area_moves1 = e.x64.ob.few_area_moves = 0;
+        e.x64.ob.area_target = r.target;
+        e.x64.ob.area_count = r.count;
         tsucore::obchk(e, w);
-        EXPECT_EQ((e.area_moves0 & bit(w)) != 0, r.zero) << r.target << " " << r.count;
-        EXPECT_EQ((e.area_moves1 & bit(w)) != 0, r.one) << r.target << " " << r.count;
-        EXPECT_EQ((e.few_area_moves & bit(w)) != 0, r.few) << r.target << " " << r.count;
+        EXPECT_EQ((e.x64.ob.area_moves0 & bit(w)) != 0, r.zero) << r.target << " " << r.count;
+        EXPECT_EQ((e.x64.ob.area_moves1 & bit(w)) != 0, r.one) << r.target << " " << r.count;
+        EXPECT_EQ((e.x64.ob.few_area_moves & bit(w)) != 0, r.few) << r.target << " " << r.count;
     }
 }
 
@@ -396,15 +399,15 @@ TEST(ObchkAreas, NothingLeftOpenGivesVerdictZero) {
     Obj& e = P.e();
     candidate_inputs(e);
     int seen = 0;
-    for (int w : points(e.vald.tried)) {
-        e.area_moves0 = e.few_area_moves = 0;
-        e.area_target = 1;
-        e.area_count = 1;
+    for (int w : points(e.node.vald.tried)) {
+        e.x64.ob.area_moves0 = e.x64.ob.few_area_moves = 0;
+        e.x64.ob.area_target = 1;
+        e.x64.ob.area_count = 1;
         const M result = tsucore::obchk(e, w);
-        if ((e.region_mask & ~(result | e.trial_gamt[w][w].stones[1])) != 0) continue;
+        if ((e.geo.region_mask & ~(result | e.node.trial_gamt[w][w].stones[1])) != 0) continue;
         ++seen;
-        EXPECT_TRUE(e.area_moves0 & bit(w));
-        EXPECT_TRUE(e.few_area_moves & bit(w));  // no area left, fewer than the node's one
+        EXPECT_TRUE(e.x64.ob.area_moves0 & bit(w));
+        EXPECT_TRUE(e.x64.ob.few_area_moves & bit(w));  // no area left, fewer than the node's one
     }
     EXPECT_GT(seen, 0);
 }
@@ -414,22 +417,22 @@ TEST(ObchkMarks, MarksOfMovesTouchingOuterLayersDropWithoutTheFlag) {
     Obj& e = P.e();
     candidate_inputs(e);
     int marked = 0;
-    for (int w : points(e.vald.tried)) {
-        e.att_marks = 0;
-        e.att_marks_x = bit(w) | bit(kTarget);  // the flag keeps marks
+    for (int w : points(e.node.vald.tried)) {
+        e.x64.ob.att_marks = 0;
+        e.x64.ob.att_marks_x = bit(w) | bit(kTarget);  // the flag keeps marks
         tsucore::obchk(e, w);
-        if (!(e.att_marks & bit(w))) continue;
+        if (!(e.x64.ob.att_marks & bit(w))) continue;
         ++marked;
         // Marks accumulate over the calls of a node.
-        e.att_marks = bit(kTarget) | bit(w);
-        e.att_marks_x = 0;
+        e.x64.ob.att_marks = bit(kTarget) | bit(w);
+        e.x64.ob.att_marks_x = 0;
         tsucore::obchk(e, w);
-        EXPECT_EQ(e.att_marks, bit(kTarget) | bit(w));
+        EXPECT_EQ(e.x64.ob.att_marks, bit(kTarget) | bit(w));
         // Without the flag a move in att_marks_x loses its mark again.
-        e.att_marks = 0;
-        e.att_marks_x = bit(w);
+        e.x64.ob.att_marks = 0;
+        e.x64.ob.att_marks_x = bit(w);
         tsucore::obchk(e, w);
-        EXPECT_FALSE(e.att_marks & bit(w));
+        EXPECT_FALSE(e.x64.ob.att_marks & bit(w));
     }
     EXPECT_GT(marked, 0);
 }
@@ -447,20 +450,20 @@ TEST(ObchkRecords, RandomNodesKeepRecordsAndTheResultsRules) {
         const records before(e);
         const stack_copy stack(e);
         candidate_inputs(e);
-        EXPECT_EQ(e.ob_result_cur & e.open_points, e.open_points);
-        for (int w : points(e.vald.tried)) {
+        EXPECT_EQ(e.x64.ob.ob_result_cur & e.x64.ob.open_points, e.x64.ob.open_points);
+        for (int w : points(e.node.vald.tried)) {
             const M result = tsucore::obchk(e, w);
-            const candval_t<M>& X = e.cand_eval[w];
+            const candval_t<M>& X = e.node.cand_eval[w];
             EXPECT_EQ(X.me_masks[4] & X.me_masks[2], M{0});
             EXPECT_EQ(X.ob_pts & ~(X.me_masks[0] | X.me_masks[2] | X.me_masks[4]), M{0});
             // The wall stones and the group are held; what the target
             // side does not reach is held.
             EXPECT_EQ(X.ob_pts2 & (X.enc_wall | X.group), X.enc_wall | X.group);
-            EXPECT_EQ(e.region_mask & ~X.me_masks[0] & ~result, M{0});
-            EXPECT_EQ(X.me_pts2 & ~e.trial_gamt[w][w].stones[1], M{0});  // defender stones only
-            EXPECT_EQ(e.area_pts_at[w] & ~e.region_mask, M{0});
-            EXPECT_GE(e.layer_count_at[w], e.layer_count);
-            EXPECT_LT(e.layer_count, W);
+            EXPECT_EQ(e.geo.region_mask & ~X.me_masks[0] & ~result, M{0});
+            EXPECT_EQ(X.me_pts2 & ~e.node.trial_gamt[w][w].stones[1], M{0});  // defender stones only
+            EXPECT_EQ(e.x64.ob.area_pts_at[w] & ~e.geo.region_mask, M{0});
+            EXPECT_GE(e.x64.ob.layer_count_at[w], e.x64.ob.layer_count);
+            EXPECT_LT(e.x64.ob.layer_count, W);
         }
         EXPECT_TRUE(same(before, records(e)));
         EXPECT_TRUE(stack == stack_copy(e));

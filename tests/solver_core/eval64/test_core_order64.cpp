@@ -45,18 +45,18 @@ constexpr int kMarked = width<M>::kind4_index;
 // unchanged and that the list holds every open index once, sorted by
 // descending priority with ties in index order, each at least 1, ended by 64.
 std::vector<int> order(Obj& e, bool flat) {
-    e.flat_priorities = flat ? 1 : 0;
+    e.problem.flat_priorities = flat ? 1 : 0;
     const Stack before(e);
     tsucore::tsuchk_g(e);
     EXPECT_TRUE(Stack(e) == before) << "move stack changed by the ordering";
-    const int d = e.depth;
-    const std::int32_t* row = e.cand_list[d];
-    const std::int32_t* pr = e.cand_priority[d];
+    const int d = e.line.depth;
+    const std::int32_t* row = e.line.cand_list[d];
+    const std::int32_t* pr = e.line.cand_priority[d];
     std::vector<int> out;
     int k = 0;
     for (; k < W && row[k] != kEnd; ++k) out.push_back(row[k]);
     EXPECT_LT(k, W) << "list not ended inside its row";
-    const M open = (e.region_mask | bit(kPass)) & ~e.cur_ply.excluded;
+    const M open = (e.geo.region_mask | bit(kPass)) & ~e.line.cur_ply.excluded;
     M listed = 0;
     for (std::size_t j = 0; j < out.size(); ++j) {
         const int c = out[j];
@@ -74,7 +74,7 @@ std::vector<int> order(Obj& e, bool flat) {
     return out;
 }
 
-int prio(const Obj& e, int i) { return e.cand_priority[e.depth][i]; }
+int prio(const Obj& e, int i) { return e.line.cand_priority[e.line.depth][i]; }
 
 // Random problems: the root with either side to move and the nodes one and two
 // plies down the first open moves.
@@ -88,10 +88,10 @@ std::vector<Node> random_nodes(std::mt19937& rng, int problems) {
             for (int plies = 0; plies <= 2; ++plies) {
                 Node P = checked<M>(tp.rows, tm);
                 Obj& e = P.e();
-                bool open = e.cur_ply.state == 1;
+                bool open = e.line.cur_ply.state == 1;
                 for (int j = 0; j < plies && open; ++j) {
-                    const M moves = e.region_mask & ~e.cur_ply.excluded;
-                    open = moves && descend(e, tsucore::low(moves)) && e.cur_ply.state == 1;
+                    const M moves = e.geo.region_mask & ~e.line.cur_ply.excluded;
+                    open = moves && descend(e, tsucore::low(moves)) && e.line.cur_ply.state == 1;
                 }
                 if (open) out.push_back(std::move(P));
             }
@@ -109,23 +109,23 @@ TEST(Order64, ListShapeOnRandomNodes) {
     int nodes = 0, defender = 0, flat_checked = 0;
     for (Node& P : random_nodes(rng, 60)) {
         Obj& e = P.e();
-        const ply_record<M> start = e.cur_ply;
+        const ply_record<M> start = e.line.cur_ply;
         order(e, false);
-        e.cur_ply = start;
-        e.g1_case = 7;
-        e.race_str = 55;
-        e.two_eye_moves = ~M{0};
-        e.ob_result_cur = 0x1234;
+        e.line.cur_ply = start;
+        e.x64.g1.g1_case = 7;
+        e.x64.race.race_str = 55;
+        e.x64.g1.two_eye_moves = ~M{0};
+        e.x64.ob.ob_result_cur = 0x1234;
         order(e, true);
-        EXPECT_EQ(e.g1_case, 7);
-        EXPECT_EQ(e.race_str, 55);
-        EXPECT_EQ(e.two_eye_moves, ~M{0});
-        EXPECT_EQ(e.ob_result_cur, M{0x1234});
+        EXPECT_EQ(e.x64.g1.g1_case, 7);
+        EXPECT_EQ(e.x64.race.race_str, 55);
+        EXPECT_EQ(e.x64.g1.two_eye_moves, ~M{0});
+        EXPECT_EQ(e.x64.ob.ob_result_cur, M{0x1234});
         ++nodes;
-        defender += e.defender_to_move;
-        if (e.depth == 0 && !(e.region_mask & (e.edge_pts | e.line2_pts))) {
-            const M mover_kos = e.defender_to_move ? e.vald.kos_att : e.vald.kos_def;
-            for (int q : points(e.region_mask & ~e.cur_ply.excluded & ~e.vald.esc_moves & ~mover_kos)) {
+        defender += e.line.defender_to_move;
+        if (e.line.depth == 0 && !(e.geo.region_mask & (e.geo.edge_pts | e.geo.line2_pts))) {
+            const M mover_kos = e.line.defender_to_move ? e.node.vald.kos_att : e.node.vald.kos_def;
+            for (int q : points(e.geo.region_mask & ~e.line.cur_ply.excluded & ~e.node.vald.esc_moves & ~mover_kos)) {
                 EXPECT_EQ(prio(e, q), 1);
                 ++flat_checked;
             }
@@ -142,10 +142,10 @@ TEST(Order64, EverythingExcluded) {
         for (const int tm : {1, 2}) {
             Node P = checked<M>({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
             Obj& e = P.e();
-            ASSERT_EQ(e.cur_ply.state, 1);
-            e.cur_ply.excluded = ~M{0};
+            ASSERT_EQ(e.line.cur_ply.state, 1);
+            e.line.cur_ply.excluded = ~M{0};
             EXPECT_TRUE(order(e, flat).empty());
-            EXPECT_EQ(e.cand_list[0][0], kEnd);
+            EXPECT_EQ(e.line.cand_list[0][0], kEnd);
         }
     }
 }
@@ -156,10 +156,10 @@ TEST(Order64, UnscoredCandidateIsAnInternalError) {
     for (const int tm : {1, 2}) {
         Node P = checked<M>({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, tm);
         Obj& e = P.e();
-        ASSERT_EQ(e.cur_ply.state, 1);
-        e.cur_ply.excluded &= ~bit(P.idx(2, 2));
+        ASSERT_EQ(e.line.cur_ply.state, 1);
+        e.line.cur_ply.excluded &= ~bit(P.idx(2, 2));
         EXPECT_THROW(tsucore::tsuchk_g(e), tsu_internal_error) << "to_move " << tm;
-        EXPECT_EQ(e.internal_code, tsucore::kOrderNoPriority);
+        EXPECT_EQ(e.report.internal_code, tsucore::kOrderNoPriority);
     }
 }
 
@@ -172,17 +172,17 @@ TEST(Order64, BelowTheBase) {
         Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
-        e.cur_ply.excluded &= ~bit(kPass);
-        const M open = (e.region_mask | bit(kPass)) & ~e.cur_ply.excluded;
+        e.line.cur_ply.excluded &= ~bit(kPass);
+        const M open = (e.geo.region_mask | bit(kPass)) & ~e.line.cur_ply.excluded;
         ASSERT_GE(cnt(open), 4);
         std::vector<int> rest;
         for (int q : points(open)) rest.push_back(q);
         const int forced = forced_pass ? kPass : rest[2];
-        e.base_depth = 1;
-        e.forced_move = forced;
-        e.tsume_pa.focus_point = e.region_points[rest[0]];
-        e.vald.esc_moves = bit(rest[1]);
-        e.cur_ply.self_ladder = bit(rest[3]);
+        e.line.base_depth = 1;
+        e.line.forced_move = forced;
+        e.problem.tsume_pa.focus_point = e.geo.region_points[rest[0]];
+        e.node.vald.esc_moves = bit(rest[1]);
+        e.line.cur_ply.self_ladder = bit(rest[3]);
         const std::vector<int> list = order(e, false);
         std::vector<int> want{forced};
         for (int i : rest)
@@ -197,7 +197,7 @@ TEST(Order64, BelowTheBase) {
 TEST(Order64, RootFocusAndPass) {
     Node P0 = checked<M>(kBoardA);
     Obj& e0 = P0.e();
-    ASSERT_TRUE(e0.cur_ply.excluded & bit(kPass)) << "the board's root excludes the pass";
+    ASSERT_TRUE(e0.line.cur_ply.excluded & bit(kPass)) << "the board's root excludes the pass";
     order(e0, true);
     const int pass_plain = prio(e0, kPass);
     const int p = P0.idx(6, 4);
@@ -215,7 +215,7 @@ TEST(Order64, RootFocusAndPass) {
     for (const Case& c : cases) {
         Node P = checked<M>(kBoardA);
         Obj& e = P.e();
-        e.tsume_pa.focus_point = c.pass ? e.bpoints : e.region_points[p];
+        e.problem.tsume_pa.focus_point = c.pass ? e.bpoints : e.geo.region_points[p];
         const std::vector<int> list = order(e, true);
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list[0], c.first) << c.name;
@@ -225,8 +225,8 @@ TEST(Order64, RootFocusAndPass) {
     // The pass bonus lifts the pass only when it is a candidate.
     Node P = checked<M>(kBoardA);
     Obj& e = P.e();
-    e.cur_ply.excluded &= ~bit(kPass);
-    e.pass_bonus = 1;
+    e.line.cur_ply.excluded &= ~bit(kPass);
+    e.line.pass_bonus = 1;
     const std::vector<int> list = order(e, true);
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], kPass);
@@ -236,10 +236,10 @@ TEST(Order64, RootFocusAndPass) {
     Node Q = checked<M>(kBoardA);
     Obj& f = Q.e();
     ASSERT_TRUE(descend(f, Q.idx(5, 2)));
-    ASSERT_EQ(f.cur_ply.state, 1);
-    f.tsume_pa.focus_point = f.bpoints;
-    f.pass_bonus = 1;
-    f.cur_ply.excluded &= ~bit(kPass);
+    ASSERT_EQ(f.line.cur_ply.state, 1);
+    f.problem.tsume_pa.focus_point = f.bpoints;
+    f.line.pass_bonus = 1;
+    f.line.cur_ply.excluded &= ~bit(kPass);
     order(f, true);
     EXPECT_LT(prio(f, kPass), 0x10000);
 }
@@ -252,16 +252,16 @@ TEST(Order64, SelfLadderBeforeKoBonus) {
     Obj& e = P.e();
     ASSERT_TRUE(attacker_node(e));
     const int k = P.idx(0, 2), other = P.idx(3, 2);
-    ASSERT_TRUE(e.vald.kos_def & bit(k));
-    ASSERT_FALSE(e.cur_ply.excluded & bit(k));
-    ASSERT_FALSE(e.cur_ply.excluded & bit(other));
-    const ply_record<M> start = e.cur_ply;
+    ASSERT_TRUE(e.node.vald.kos_def & bit(k));
+    ASSERT_FALSE(e.line.cur_ply.excluded & bit(k));
+    ASSERT_FALSE(e.line.cur_ply.excluded & bit(other));
+    const ply_record<M> start = e.line.cur_ply;
     order(e, false);
     const int plain = prio(e, k);
     EXPECT_GE(plain, 1 + 0x10);
 
-    e.cur_ply = start;
-    e.cur_ply.self_ladder = bit(k) | bit(other);
+    e.line.cur_ply = start;
+    e.line.cur_ply.self_ladder = bit(k) | bit(other);
     order(e, false);
     EXPECT_EQ(prio(e, k), 1 + 0x10);
     EXPECT_EQ(prio(e, other), 1);
@@ -288,9 +288,9 @@ TEST(Order64, AttackerPass) {
         Node P = checked<M>(kBoardA);
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
-        e.tsume_pa.sekiiki = c.sekiiki;
-        if (c.exact) e.cur_ply.flags |= tsucore::kPlyExact;
-        e.cur_ply.ko_point = c.ko_point;
+        e.problem.tsume_pa.sekiiki = c.sekiiki;
+        if (c.exact) e.line.cur_ply.flags |= tsucore::kPlyExact;
+        e.line.cur_ply.ko_point = c.ko_point;
         order(e, true);
         EXPECT_EQ(prio(e, kPass), c.want) << c.name;
     }
@@ -303,19 +303,19 @@ TEST(Order64, EscapeFloor) {
     Node P = checked<M>(rows);
     Obj& e = P.e();
     ASSERT_TRUE(attacker_node(e));
-    const ply_record<M> start = e.cur_ply;
+    const ply_record<M> start = e.line.cur_ply;
     order(e, false);
     int pr[W];
-    std::memcpy(pr, e.cand_priority[0], sizeof pr);
+    std::memcpy(pr, e.line.cand_priority[0], sizeof pr);
     int high = 0, low = 0;
-    const M open = e.region_mask & ~start.excluded;
+    const M open = e.geo.region_mask & ~start.excluded;
     for (int i : points(open)) {
         (pr[i] > 0x7ff ? high : low) += 1;
     }
     ASSERT_GT(high, 0);
     ASSERT_GT(low, 0);
-    e.cur_ply = start;
-    e.vald.esc_moves = open;
+    e.line.cur_ply = start;
+    e.node.vald.esc_moves = open;
     order(e, false);
     for (int i : points(open)) {
         EXPECT_EQ(prio(e, i), pr[i] > 0x7ff ? pr[i] : 0x800) << "index " << i;
@@ -330,20 +330,20 @@ TEST(Order64, DefenderPass) {
     int low = 0, sure = 0;
     for (Node& P : random_nodes(rng, 40)) {
         Obj& e = P.e();
-        if (e.defender_to_move != 1) continue;
-        const ply_record<M> start = e.cur_ply;
+        if (e.line.defender_to_move != 1) continue;
+        const ply_record<M> start = e.line.cur_ply;
         order(e, false);
         const int pass = prio(e, kPass) & 0xffff;
         EXPECT_TRUE(pass == 0x20 || pass == 0x200) << pass;
-        if (tsucore::me_nsure(e.eye_info[kPass]) > 0) {
+        if (tsucore::me_nsure(e.eyes.eye_info[kPass]) > 0) {
             EXPECT_EQ(pass, 0x200);
             ++sure;
         }
         if (pass != 0x20) continue;
         ++low;
-        e.cur_ply = start;
-        e.g1_case = 1;
-        e.eye_info[kPass].eyes_used = 2;
+        e.line.cur_ply = start;
+        e.x64.g1.g1_case = 1;
+        e.eyes.eye_info[kPass].eyes_used = 2;
         order(e, true);
         EXPECT_EQ(prio(e, kPass) & 0xffff, 0x20);
     }
@@ -356,11 +356,11 @@ TEST(Order64, DefenderPass) {
     for (const bool flat : {false, true}) {
         Node P = checked<M>(rows, 1);
         Obj& e = P.e();
-        ASSERT_EQ(e.cur_ply.state, 1);
-        ASSERT_EQ(e.defender_to_move, 1);
+        ASSERT_EQ(e.line.cur_ply.state, 1);
+        ASSERT_EQ(e.line.defender_to_move, 1);
         order(e, flat);
         if (!flat) {
-            EXPECT_GT(tsucore::me_nsure(e.eye_info[kPass]), 0);
+            EXPECT_GT(tsucore::me_nsure(e.eyes.eye_info[kPass]), 0);
         }
         EXPECT_EQ(prio(e, kPass), flat ? 0x20 : 0x200) << (flat ? "flat" : "full");
     }
@@ -385,13 +385,13 @@ TEST(Order64, FirstLineRule) {
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e)) << c.name;
         const int p = P.idx(6, 3);
-        ASSERT_FALSE(e.cur_ply.excluded & bit(p)) << c.name;
-        e.vald.esc_moves = 0;
-        e.cur_ply.cand_mask = e.region_mask;
+        ASSERT_FALSE(e.line.cur_ply.excluded & bit(p)) << c.name;
+        e.node.vald.esc_moves = 0;
+        e.line.cur_ply.cand_mask = e.geo.region_mask;
         order(e, true);
         EXPECT_EQ(prio(e, p), c.applies ? 10 : 1) << c.name;
-        EXPECT_EQ((e.cur_ply.cand_mask & bit(p)) == 0, c.applies) << c.name;
-        EXPECT_EQ(e.cur_ply.cand_mask | bit(p), e.region_mask) << c.name;
+        EXPECT_EQ((e.line.cur_ply.cand_mask & bit(p)) == 0, c.applies) << c.name;
+        EXPECT_EQ(e.line.cur_ply.cand_mask | bit(p), e.geo.region_mask) << c.name;
     }
 }
 
@@ -407,7 +407,7 @@ TEST(Order64, SecondLineRule) {
         order(e, true);
         const int h = P.idx(6, 1);
         EXPECT_EQ(prio(e, h), 4);
-        EXPECT_EQ(e.cur_ply.seq_marks, bit(h));
+        EXPECT_EQ(e.line.cur_ply.seq_marks, bit(h));
         EXPECT_EQ(prio(e, P.idx(6, 2)), 1);
     }
     // f only saves the attacker stone in atari at (6,1): played late.
@@ -418,8 +418,8 @@ TEST(Order64, SecondLineRule) {
         order(e, true);
         const int f = P.idx(6, 2);
         EXPECT_EQ(prio(e, f), 4);
-        EXPECT_EQ(e.cur_ply.seq_marks, bit(f));
-        EXPECT_FALSE(e.cur_ply.excluded & bit(f));
+        EXPECT_EQ(e.line.cur_ply.seq_marks, bit(f));
+        EXPECT_FALSE(e.line.cur_ply.excluded & bit(f));
     }
     // The same with (5,2) a liberty of the marked string: f is excluded.
     {
@@ -427,9 +427,9 @@ TEST(Order64, SecondLineRule) {
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         const int f = P.idx(6, 2);
-        ASSERT_FALSE(e.cur_ply.excluded & bit(f));
+        ASSERT_FALSE(e.line.cur_ply.excluded & bit(f));
         const std::vector<int> list = order(e, true);
-        EXPECT_TRUE(e.cur_ply.excluded & bit(f));
+        EXPECT_TRUE(e.line.cur_ply.excluded & bit(f));
         for (int c : list) EXPECT_NE(c, f);
     }
     // Without the class-3 mark nothing happens.
@@ -439,7 +439,7 @@ TEST(Order64, SecondLineRule) {
         ASSERT_TRUE(attacker_node(e));
         order(e, true);
         EXPECT_EQ(prio(e, P.idx(6, 1)), 1);
-        EXPECT_EQ(e.cur_ply.seq_marks, M{0});
+        EXPECT_EQ(e.line.cur_ply.seq_marks, M{0});
     }
 }
 
@@ -453,10 +453,10 @@ TEST(Order64, AreaRule) {
     {
         Node P = checked<M>({"MTc.OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
         Obj& e = P.e();
-        ASSERT_EQ(e.cur_ply.state, 1);
-        ASSERT_EQ(e.defender_to_move, 1);
-        ASSERT_TRUE(e.vald.ladder_strings2 & bit(P.idx(2, 4)));
-        e.cur_ply.seq_marks = 0;
+        ASSERT_EQ(e.line.cur_ply.state, 1);
+        ASSERT_EQ(e.line.defender_to_move, 1);
+        ASSERT_TRUE(e.node.vald.ladder_strings2 & bit(P.idx(2, 4)));
+        e.line.cur_ply.seq_marks = 0;
         order(e, true);
         EXPECT_EQ(prio(e, P.idx(0, 2)), 1);
         EXPECT_EQ(prio(e, P.idx(0, 3)), 5);
@@ -466,37 +466,37 @@ TEST(Order64, AreaRule) {
         EXPECT_EQ(prio(e, P.idx(2, 4)), 0x12);
         const M marks = bit(P.idx(0, 3)) | bit(P.idx(0, 4)) | bit(P.idx(1, 2)) | bit(P.idx(1, 3)) | bit(P.idx(1, 4)) |
                         bit(P.idx(2, 4));
-        EXPECT_EQ(e.cur_ply.seq_marks, marks);
+        EXPECT_EQ(e.line.cur_ply.seq_marks, marks);
     }
     // A class-2 second-line point (1,3) in the area becomes 0x300, a
     // candidate, and leaves the marks; the steps after it move down by one.
     {
         Node P = checked<M>({"MTc.OM#", "MO.b.M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
         Obj& e = P.e();
-        ASSERT_EQ(e.cur_ply.state, 1);
-        e.cur_ply.seq_marks = 0;
-        e.cur_ply.cand_mask = 0;
+        ASSERT_EQ(e.line.cur_ply.state, 1);
+        e.line.cur_ply.seq_marks = 0;
+        e.line.cur_ply.cand_mask = 0;
         order(e, true);
         const int b = P.idx(1, 3);
         EXPECT_EQ(prio(e, b), 0x300);
-        EXPECT_EQ(e.cur_ply.cand_mask, bit(b));
+        EXPECT_EQ(e.line.cur_ply.cand_mask, bit(b));
         EXPECT_EQ(prio(e, P.idx(1, 4)), 0x11);
         EXPECT_EQ(prio(e, P.idx(2, 4)), 0x11);
-        EXPECT_FALSE(e.cur_ply.seq_marks & bit(b));
+        EXPECT_FALSE(e.line.cur_ply.seq_marks & bit(b));
     }
     // A one-point area on the edge next to the target: its class-3 point is
     // the vital point, 0x800 and a candidate.
     {
         Node P = checked<M>({"MO..cM#", "MO..TM#", "M...OM#", "MMO.OM#", "#MOOMM#", "#MMMM##", "#######"}, 1);
         Obj& e = P.e();
-        ASSERT_EQ(e.cur_ply.state, 1);
-        e.cur_ply.seq_marks = 0;
-        e.cur_ply.cand_mask = 0;
+        ASSERT_EQ(e.line.cur_ply.state, 1);
+        e.line.cur_ply.seq_marks = 0;
+        e.line.cur_ply.cand_mask = 0;
         const std::vector<int> list = order(e, true);
         const int c = P.idx(0, 4);
         EXPECT_EQ(prio(e, c), 0x800);
-        EXPECT_EQ(e.cur_ply.cand_mask, bit(c));
-        EXPECT_EQ(e.cur_ply.seq_marks, M{0});
+        EXPECT_EQ(e.line.cur_ply.cand_mask, bit(c));
+        EXPECT_EQ(e.line.cur_ply.seq_marks, M{0});
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list[0], c);
     }
@@ -504,11 +504,11 @@ TEST(Order64, AreaRule) {
     {
         Node P = checked<M>({"MT..OM#", "MO...M#", "MOXX.M#", "MO.OMM#", "MOOMM##", "MMMM###", "#######"}, 1);
         Obj& e = P.e();
-        ASSERT_EQ(e.cur_ply.state, 1);
-        e.cur_ply.seq_marks = 0;
+        ASSERT_EQ(e.line.cur_ply.state, 1);
+        e.line.cur_ply.seq_marks = 0;
         order(e, true);
-        for (int q : points(e.region_mask & ~e.cur_ply.excluded)) EXPECT_EQ(prio(e, q), 1);
-        EXPECT_EQ(e.cur_ply.seq_marks, M{0});
+        for (int q : points(e.geo.region_mask & ~e.line.cur_ply.excluded)) EXPECT_EQ(prio(e, q), 1);
+        EXPECT_EQ(e.line.cur_ply.seq_marks, M{0});
     }
 }
 
@@ -535,25 +535,25 @@ TEST(Order64, QuestionCarryOver) {
         Obj& e = P.e();
         ASSERT_TRUE(attacker_node(e));
         const int x = P.idx(6, 1), lib = P.idx(6, 2), mv = P.idx(att_move_r, att_move_c);
-        e.cur_ply.question_mask = bit(x) | bit(lib) | bit(P.idx(6, 3));
-        e.cur_ply.question_mask2 = bit(x) | (c.marked_in_q2 ? bit(kMarked) : M{0});
+        e.line.cur_ply.question_mask = bit(x) | bit(lib) | bit(P.idx(6, 3));
+        e.line.cur_ply.question_mask2 = bit(x) | (c.marked_in_q2 ? bit(kMarked) : M{0});
         ASSERT_TRUE(descend(e, mv));
-        ASSERT_EQ(e.cur_ply.state, 1) << c.name;
-        ASSERT_EQ(e.defender_to_move, 1);
-        ply_record<M>& parent = e.plies[0];
+        ASSERT_EQ(e.line.cur_ply.state, 1) << c.name;
+        ASSERT_EQ(e.line.defender_to_move, 1);
+        ply_record<M>& parent = e.line.plies[0];
         parent.reply_def = c.reply_def;
         parent.reply_att = c.reply_att == -2 ? mv : c.reply_att == -3 ? P.idx(6, 6) : c.reply_att;
         if (c.marked_in_q2) {
-            ASSERT_TRUE(parent.question_mask2 & e.vald.marked[0]) << "marked stones hold bit 63";
+            ASSERT_TRUE(parent.question_mask2 & e.node.vald.marked[0]) << "marked stones hold bit 63";
         }
-        e.cur_ply.question_strings = e.cur_ply.question_points = ~M{0};
+        e.line.cur_ply.question_strings = e.line.cur_ply.question_points = ~M{0};
         order(e, true);
         if (c.carried) {
-            EXPECT_EQ(e.cur_ply.question_strings, bit(x)) << c.name;
-            EXPECT_EQ(e.cur_ply.question_points, bit(x) | bit(P.idx(6, 3))) << c.name;
+            EXPECT_EQ(e.line.cur_ply.question_strings, bit(x)) << c.name;
+            EXPECT_EQ(e.line.cur_ply.question_points, bit(x) | bit(P.idx(6, 3))) << c.name;
         } else {
-            EXPECT_EQ(e.cur_ply.question_strings, M{0}) << c.name;
-            EXPECT_EQ(e.cur_ply.question_points, M{0}) << c.name;
+            EXPECT_EQ(e.line.cur_ply.question_strings, M{0}) << c.name;
+            EXPECT_EQ(e.line.cur_ply.question_points, M{0}) << c.name;
         }
     }
 }
@@ -588,9 +588,9 @@ TEST(Order64, AnswerRule) {
     for (const Case& c : cases) {
         Node P = checked<M>(rows);
         Obj& e = P.e();
-        e.cur_ply.question_mask = bit(c.p);
-        e.cur_ply.question_mask2 = c.q2;
-        e.cur_ply.reply_def = 0;
+        e.line.cur_ply.question_mask = bit(c.p);
+        e.line.cur_ply.question_mask2 = c.q2;
+        e.line.cur_ply.reply_def = 0;
         order(e, false);
         EXPECT_EQ(prio(e, c.p), c.want) << c.name;
     }
@@ -598,15 +598,15 @@ TEST(Order64, AnswerRule) {
     // The answer point: from below 0x500 to 0x780.
     Node P = checked<M>(rows);
     Obj& e = P.e();
-    e.cur_ply.question_mask = bit(weak);
-    e.cur_ply.reply_att = weak;
+    e.line.cur_ply.question_mask = bit(weak);
+    e.line.cur_ply.reply_att = weak;
     order(e, false);
     EXPECT_EQ(prio(e, weak), 0x780);
 
     // A question without a pending reply leaves the priorities alone.
     Node Q = checked<M>(rows);
     Obj& f = Q.e();
-    f.cur_ply.question_mask = bit(a) | bit(weak);
+    f.line.cur_ply.question_mask = bit(a) | bit(weak);
     order(f, false);
     EXPECT_EQ(prio(f, a), prio(e0, a));
     EXPECT_EQ(prio(f, weak), prio(e0, weak));

@@ -51,39 +51,40 @@ constexpr int kPass = width<M>::pass_index;
 // the node does not stay open.
 bool before_precheck(Obj& e, int goal_side) {
     constexpr int TGT = width<M>::target_index;
-    ply_record<M>& cp = e.cur_ply;
-    vald_t<M>& v = e.vald;
+    ply_record<M>& cp = e.line.cur_ply;
+    vald_t<M>& v = e.node.vald;
     cp = ply_record<M>{};
     cp.reply_def = cp.reply_att = -1;
-    e.base_quick_wins = e.base_quick_losses = 0;
+    e.line.base_quick_wins = e.line.base_quick_losses = 0;
     tsucore::gamvalp(e);
-    const int stm = e.defender_to_move;
-    const b_gamt<M>* top = e.gamt_cur;
+    const int stm = e.line.defender_to_move;
+    const b_gamt<M>* top = e.stack.gamt_cur;
     cp.state = 1;
     cp.kos[0] = v.kos_def;
     cp.kos[1] = v.kos_att;
     cp.prev_ko = cp.ko_point = kPass;
     cp.refut_keep = -1;
     cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.cand_eval[kCurrent].eyes_def : e.cand_eval[kCurrent].eyes_att) | e.all_excluded;
+                  (stm == 0 ? e.node.cand_eval[kCurrent].eyes_def : e.node.cand_eval[kCurrent].eyes_att) |
+                  e.problem.all_excluded;
     cp.goal_side = goal_side;
-    if (e.depth == 0) cp.excluded |= e.root_excluded;
+    if (e.line.depth == 0) cp.excluded |= e.problem.root_excluded;
     tsucore::iki(e);
     tsucore::escchk(e);
     tsucore::tmskset(e);
     const int x = tsucore::iki_s(e);
-    if (e.depth > e.base_depth && x != 0) return false;
+    if (e.line.depth > e.line.base_depth && x != 0) return false;
     tsucore::ikiarchk(e);
     cp.excluded |= ~(stm ? v.tmask_open : v.tmask);
     if (v.empty & v.esc_pts) cp.excluded |= v.esc_pts;
-    const b_gamt<M>* tgt = e.cur_strings[TGT];
-    for (int i = 0; i < width<M>::region_max && e.region_points[i] >= 0; ++i) {
+    const b_gamt<M>* tgt = e.node.cur_strings[TGT];
+    for (int i = 0; i < width<M>::region_max && e.geo.region_points[i] >= 0; ++i) {
         if (cp.excluded & bit(i)) continue;
         if (tsucore::b_gamchk(e, i, stm) < 0) {
             cp.excluded |= bit(i);
             continue;
         }
-        const b_gamt<M>* t = e.gamt_cur;
+        const b_gamt<M>* t = e.stack.gamt_cur;
         int q = 0;
         if (stm == 1) {
             int c;
@@ -91,13 +92,13 @@ bool before_precheck(Obj& e, int goal_side) {
             else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
             else c = tgt ? tgt->nlib : W;
             if (c < 3 && tsucore::b_shichk(e, TGT, 1, 1) != 0) {
-                e.base_quick_losses |= bit(i);
+                e.line.base_quick_losses |= bit(i);
                 tsucore::b_gambwd(e);
                 continue;
             }
             q = tsucore::lichk(e, i);
         } else {
-            if (t->captured & (e.goal_now | bit(TGT))) {
+            if (t->captured & (e.line.goal_now | bit(TGT))) {
                 tsucore::b_gambwd(e);
                 return false;
             }
@@ -105,14 +106,14 @@ bool before_precheck(Obj& e, int goal_side) {
         }
         v.quick_tested |= bit(i);
         tsucore::b_gambwd(e);
-        if (e.depth > e.base_depth && q != 0) {
+        if (e.line.depth > e.line.base_depth && q != 0) {
             if (q != 1) return false;
-            e.base_quick_losses |= bit(i);
+            e.line.base_quick_losses |= bit(i);
         } else if (q == 1) {
-            e.base_quick_losses |= bit(i);
+            e.line.base_quick_losses |= bit(i);
         }
     }
-    cp.excluded |= e.base_quick_losses;
+    cp.excluded |= e.line.base_quick_losses;
     return true;
 }
 
@@ -125,22 +126,22 @@ struct stack_snapshot {
     std::vector<b_gamt<M>> records;
 
     explicit stack_snapshot(const Obj& e)
-        : level(e.gamt_count),
-          top(e.gamt_cur),
-          row(e.string_map[e.gamt_count], e.string_map[e.gamt_count] + W),
-          records(&e.gamt[0], static_cast<const b_gamt<M>*>(e.gamt_cur) + 1) {}
+        : level(e.stack.gamt_count),
+          top(e.stack.gamt_cur),
+          row(e.stack.string_map[e.stack.gamt_count], e.stack.string_map[e.stack.gamt_count] + W),
+          records(&e.stack.gamt[0], static_cast<const b_gamt<M>*>(e.stack.gamt_cur) + 1) {}
     bool same(const Obj& e) const {
-        if (e.gamt_count != level || e.gamt_cur != top) return false;
-        if (!std::equal(row.begin(), row.end(), e.string_map[e.gamt_count])) return false;
-        return std::memcmp(records.data(), e.gamt, records.size() * sizeof(b_gamt<M>)) == 0;
+        if (e.stack.gamt_count != level || e.stack.gamt_cur != top) return false;
+        if (!std::equal(row.begin(), row.end(), e.stack.string_map[e.stack.gamt_count])) return false;
+        return std::memcmp(records.data(), e.stack.gamt, records.size() * sizeof(b_gamt<M>)) == 0;
     }
     // The same but for the census fields (repr, nlib, libs) a node rewrites.
     bool same_position(const Obj& e) const {
-        if (e.gamt_count != level || e.gamt_cur != top) return false;
-        if (!std::equal(row.begin(), row.end(), e.string_map[e.gamt_count])) return false;
+        if (e.stack.gamt_count != level || e.stack.gamt_cur != top) return false;
+        if (!std::equal(row.begin(), row.end(), e.stack.string_map[e.stack.gamt_count])) return false;
         for (std::size_t k = 0; k < records.size(); ++k) {
             const b_gamt<M>& a = records[k];
-            const b_gamt<M>& b = e.gamt[k];
+            const b_gamt<M>& b = e.stack.gamt[k];
             if (a.point != b.point || a.side != b.side || a.ncapt != b.ncapt || a.kou != b.kou ||
                 a.nstone != b.nstone || a.stones[0] != b.stones[0] || a.stones[1] != b.stones[1] ||
                 a.empty != b.empty || a.captured != b.captured || a.string != b.string || a.adjacent != b.adjacent ||
@@ -154,11 +155,11 @@ struct stack_snapshot {
 // The ply record the sequencer leaves for the child, then a move of the side
 // to move (r < 0: a pass) and the child's depth and sides.
 void descend(Obj& e, int point_index) {
-    e.plies[e.depth] = e.cur_ply;
-    ASSERT_GE(tsucore::b_gamchk(e, point_index, e.defender_to_move), 0);
-    e.move_seq[e.depth] = point_index == kPass ? -1 : e.region_points[point_index];
-    ++e.depth;
-    std::swap(e.defender_to_move, e.attacker_to_move);
+    e.line.plies[e.line.depth] = e.line.cur_ply;
+    ASSERT_GE(tsucore::b_gamchk(e, point_index, e.line.defender_to_move), 0);
+    e.line.move_seq[e.line.depth] = point_index == kPass ? -1 : e.geo.region_points[point_index];
+    ++e.line.depth;
+    std::swap(e.line.defender_to_move, e.line.attacker_to_move);
 }
 
 // Runs the analyses and the pre-check on the node at e.depth.
@@ -184,24 +185,24 @@ TEST(Precheck, LadderedStringsAndFirstMoves) {
     {
         Node P = loaded<M>(kEdgeLadder, 1);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
+        precheck_node(e, e.line.attacker_to_move);
         const int s = P.idx(0, 3);
-        EXPECT_TRUE(e.vald.ladder_strings & P.at(0, 3));
-        const candval_t<M>& R = e.cand_eval[e.cur_strings[s]->repr];
+        EXPECT_TRUE(e.node.vald.ladder_strings & P.at(0, 3));
+        const candval_t<M>& R = e.node.cand_eval[e.node.cur_strings[s]->repr];
         EXPECT_TRUE(R.ladder_pts & P.at(1, 3));
-        EXPECT_EQ(R.ladder_pts & ~e.vald.empty, 0u);
-        for (int q : points(R.ladder_pts)) EXPECT_TRUE(e.cand_eval[q].ladder_strs & P.at(0, 3));
+        EXPECT_EQ(R.ladder_pts & ~e.node.vald.empty, 0u);
+        for (int q : points(R.ladder_pts)) EXPECT_TRUE(e.node.cand_eval[q].ladder_strs & P.at(0, 3));
         // The defender's own two-liberty stones are read too; the target's
         // string with three liberties is not.
-        EXPECT_FALSE(e.vald.ladder_strings & bit(width<M>::target_index));
+        EXPECT_FALSE(e.node.vald.ladder_strings & bit(width<M>::target_index));
     }
     {
         Node P = loaded<M>(kEdgeLadderBroken, 1);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_FALSE(e.vald.ladder_strings & P.at(0, 3));
-        EXPECT_EQ(e.cand_eval[P.idx(0, 3)].ladder_pts, 0u);
-        EXPECT_FALSE(e.cand_eval[P.idx(1, 3)].ladder_strs & P.at(0, 3));
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_FALSE(e.node.vald.ladder_strings & P.at(0, 3));
+        EXPECT_EQ(e.node.cand_eval[P.idx(0, 3)].ladder_pts, 0u);
+        EXPECT_FALSE(e.node.cand_eval[P.idx(1, 3)].ladder_strs & P.at(0, 3));
     }
 }
 
@@ -222,18 +223,18 @@ TEST(Precheck, DefenderCutsReadAtTheRoot) {
     {
         Node P = loaded<M>(kCut, 1);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        ASSERT_TRUE(e.vald.shared_libs[0] & P.at(1, 3));
-        EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
-        EXPECT_TRUE(e.vald.cnn_cand[0] & P.at(1, 3));
-        EXPECT_EQ(e.cand_eval[kCurrent].bad_moves & ~e.vald.shared_libs[0], 0u);
+        precheck_node(e, e.line.attacker_to_move);
+        ASSERT_TRUE(e.node.vald.shared_libs[0] & P.at(1, 3));
+        EXPECT_TRUE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+        EXPECT_TRUE(e.node.vald.cnn_cand[0] & P.at(1, 3));
+        EXPECT_EQ(e.node.cand_eval[kCurrent].bad_moves & ~e.node.vald.shared_libs[0], 0u);
     }
     {
         Node P = loaded<M>(kCutJoins, 1);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        ASSERT_TRUE(e.vald.shared_libs[0] & P.at(1, 3));
-        EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+        precheck_node(e, e.line.attacker_to_move);
+        ASSERT_TRUE(e.node.vald.shared_libs[0] & P.at(1, 3));
+        EXPECT_FALSE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
 }
 
@@ -243,24 +244,24 @@ TEST(Precheck, AttackerToMoveAtTheRootTakesCutsFromTheRootEntry) {
     {
         Node P = loaded<M>(kCut, 2);
         Obj& e = P.e();
-        ASSERT_TRUE(e.ladder_dead[0] & P.at(1, 3));
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+        ASSERT_TRUE(e.line.ladder_dead[0] & P.at(1, 3));
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_TRUE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
     {
         Node P = loaded<M>(kCut, 2);
         Obj& e = P.e();
-        e.ladder_dead[0] &= ~P.at(1, 3);
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+        e.line.ladder_dead[0] &= ~P.at(1, 3);
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_FALSE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
     {
         Node P = loaded<M>(kCutJoins, 2);
         Obj& e = P.e();
-        ASSERT_FALSE(e.ladder_dead[0] & P.at(1, 3));
-        e.ladder_dead[0] |= P.at(1, 3);
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+        ASSERT_FALSE(e.line.ladder_dead[0] & P.at(1, 3));
+        e.line.ladder_dead[0] |= P.at(1, 3);
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_TRUE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
     }
 }
 
@@ -272,42 +273,42 @@ TEST(Precheck, AttackerToMoveAtTheRootTakesCutsFromTheRootEntry) {
 TEST(Precheck, LostMovesReachTheNextPly) {
     Node P = loaded<M>(kCut, 1);
     Obj& e = P.e();
-    precheck_node(e, e.attacker_to_move);
-    const M lost = e.vald.ladder_strings2;
+    precheck_node(e, e.line.attacker_to_move);
+    const M lost = e.node.vald.ladder_strings2;
     EXPECT_TRUE(lost & P.at(1, 3));
     EXPECT_FALSE(lost & P.at(3, 3));
-    EXPECT_EQ(e.ladder_dead[1], lost);
-    EXPECT_EQ(e.ply_lib2[0], e.vald.lib2);
-    const int goal = e.cur_ply.goal_side;
-    const ply_record<M> root = e.cur_ply;
+    EXPECT_EQ(e.line.ladder_dead[1], lost);
+    EXPECT_EQ(e.line.ply_lib2[0], e.node.vald.lib2);
+    const int goal = e.line.cur_ply.goal_side;
+    const ply_record<M> root = e.line.cur_ply;
     const stack_snapshot at_root(e);
 
     // After a pass the whole entry stands.
     descend(e, kPass);
     precheck_node(e, goal);
-    EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+    EXPECT_TRUE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 
     // The same without the entry: nothing marks the cut, nothing reads it.
     tsucore::b_gambwd(e);
-    e.depth = 0;
-    std::swap(e.defender_to_move, e.attacker_to_move);
-    e.cur_ply = root;
+    e.line.depth = 0;
+    std::swap(e.line.defender_to_move, e.line.attacker_to_move);
+    e.line.cur_ply = root;
     ASSERT_TRUE(at_root.same(e));
-    e.ladder_dead[1] = lost & ~P.at(1, 3);
+    e.line.ladder_dead[1] = lost & ~P.at(1, 3);
     descend(e, kPass);
     precheck_node(e, goal);
-    EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+    EXPECT_FALSE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 
     // A defender stone above the cut: the cut is next to the last move, read
     // again, and joins that stone.
     tsucore::b_gambwd(e);
-    e.depth = 0;
-    std::swap(e.defender_to_move, e.attacker_to_move);
-    e.cur_ply = root;
-    e.ladder_dead[1] = lost;
+    e.line.depth = 0;
+    std::swap(e.line.defender_to_move, e.line.attacker_to_move);
+    e.line.cur_ply = root;
+    e.line.ladder_dead[1] = lost;
     descend(e, P.idx(0, 3));
     precheck_node(e, goal);
-    EXPECT_FALSE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+    EXPECT_FALSE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 }
 
 // Defender stones around the eye (1,2); the defender's move at (3,2) makes a
@@ -327,20 +328,20 @@ TEST(Precheck, TwoStoneSelfAtariIntoOwnEye) {
     {
         Node P = loaded<M>(kOwnEye, 1);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cur_ply.self_ladder & P.at(3, 2));
-        EXPECT_TRUE(e.cur_ply.excluded & P.at(3, 2));
-        EXPECT_TRUE(e.vald.ladder_strings2 & P.at(3, 2));
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_TRUE(e.line.cur_ply.self_ladder & P.at(3, 2));
+        EXPECT_TRUE(e.line.cur_ply.excluded & P.at(3, 2));
+        EXPECT_TRUE(e.node.vald.ladder_strings2 & P.at(3, 2));
     }
     {
         Node P = loaded<M>(kNoEye, 1);
         Obj& e = P.e();
-        ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
-        ASSERT_FALSE(e.cur_ply.excluded & P.at(3, 2));
+        ASSERT_TRUE(before_precheck(e, e.line.attacker_to_move));
+        ASSERT_FALSE(e.line.cur_ply.excluded & P.at(3, 2));
         tsucore::tsuchk_s(e);
-        EXPECT_FALSE(e.cur_ply.self_ladder & P.at(3, 2));
-        EXPECT_FALSE(e.cur_ply.excluded & P.at(3, 2));
-        EXPECT_TRUE(e.vald.ladder_strings2 & P.at(3, 2));
+        EXPECT_FALSE(e.line.cur_ply.self_ladder & P.at(3, 2));
+        EXPECT_FALSE(e.line.cur_ply.excluded & P.at(3, 2));
+        EXPECT_TRUE(e.node.vald.ladder_strings2 & P.at(3, 2));
     }
 }
 
@@ -360,26 +361,26 @@ TEST(Precheck, DefenderStringsInAtariWithoutEscape) {
     {
         Node P = loaded<M>(kRuns, 2);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.vald.ladder_strings & P.at(1, 3));
-        EXPECT_FALSE(e.cand_eval[kCurrent].escape_strs & P.at(1, 3));
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_TRUE(e.node.vald.ladder_strings & P.at(1, 3));
+        EXPECT_FALSE(e.node.cand_eval[kCurrent].escape_strs & P.at(1, 3));
         const int x = P.idx(3, 3);
-        ASSERT_TRUE(e.vald.tried & bit(x));
-        EXPECT_TRUE(e.cand_eval[x].escape_strs & P.at(1, 3));
-        EXPECT_FALSE(e.cand_eval[P.idx(4, 5)].escape_strs & P.at(1, 3));
+        ASSERT_TRUE(e.node.vald.tried & bit(x));
+        EXPECT_TRUE(e.node.cand_eval[x].escape_strs & P.at(1, 3));
+        EXPECT_FALSE(e.node.cand_eval[P.idx(4, 5)].escape_strs & P.at(1, 3));
     }
     {
         Node P = loaded<M>(kRunCaught, 2);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_TRUE(e.cand_eval[kCurrent].escape_strs & P.at(1, 3));
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_TRUE(e.node.cand_eval[kCurrent].escape_strs & P.at(1, 3));
     }
     {
         // The defender to move: no escape reading.
         Node P = loaded<M>(kRunCaught, 1);
         Obj& e = P.e();
-        precheck_node(e, e.attacker_to_move);
-        EXPECT_EQ(e.cand_eval[kCurrent].escape_strs, 0u);
+        precheck_node(e, e.line.attacker_to_move);
+        EXPECT_EQ(e.node.cand_eval[kCurrent].escape_strs, 0u);
     }
 }
 
@@ -394,21 +395,21 @@ const Rows kLeavesCut = {
 TEST(Precheck, MoveThatLeavesAUsableCut) {
     Node P = loaded<M>(kLeavesCut, 2);
     Obj& e = P.e();
-    ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
+    ASSERT_TRUE(before_precheck(e, e.line.attacker_to_move));
     const int x = P.idx(1, 1), y = P.idx(2, 1);
-    ASSERT_FALSE(e.cur_ply.excluded & bit(x));
-    ASSERT_TRUE(e.cand_eval[x].enc_wall_ext & P.at(2, 0));
-    ASSERT_FALSE(e.cand_eval[x].enc_wall_ext & bit(x));
+    ASSERT_FALSE(e.line.cur_ply.excluded & bit(x));
+    ASSERT_TRUE(e.node.cand_eval[x].enc_wall_ext & P.at(2, 0));
+    ASSERT_FALSE(e.node.cand_eval[x].enc_wall_ext & bit(x));
     // The cut itself: after (1,1) a defender stone on (2,1) has two liberties.
     ASSERT_GE(tsucore::b_gamchk(e, x, 0), 0);
     ASSERT_GE(tsucore::b_gamchk(e, y, 1), 0);
-    EXPECT_EQ(cnt(e.gamt_cur->adjacent & e.gamt_cur->empty), 2);
+    EXPECT_EQ(cnt(e.stack.gamt_cur->adjacent & e.stack.gamt_cur->empty), 2);
     tsucore::b_gambwd(e);
     tsucore::b_gambwd(e);
     tsucore::tsuchk_s(e);
-    EXPECT_TRUE(e.cur_ply.self_ladder & bit(x));
-    EXPECT_FALSE(e.vald.ladder_strings2 & bit(x));
-    EXPECT_FALSE(e.cur_ply.excluded & bit(x));
+    EXPECT_TRUE(e.line.cur_ply.self_ladder & bit(x));
+    EXPECT_FALSE(e.node.vald.ladder_strings2 & bit(x));
+    EXPECT_FALSE(e.line.cur_ply.excluded & bit(x));
 }
 
 // A laddered attacker string with the attacker to move: extending out of the
@@ -416,10 +417,10 @@ TEST(Precheck, MoveThatLeavesAUsableCut) {
 TEST(Precheck, RescuesOfALadderedString) {
     Node P = loaded<M>(kEdgeLadder, 2);
     Obj& e = P.e();
-    precheck_node(e, e.attacker_to_move);
-    const int s = e.cur_strings[P.idx(0, 3)]->repr;
-    ASSERT_NE(e.cand_eval[s].ladder_pts, 0u);
-    const M hits = e.cand_eval[s].ladder_hits;
+    precheck_node(e, e.line.attacker_to_move);
+    const int s = e.node.cur_strings[P.idx(0, 3)]->repr;
+    ASSERT_NE(e.node.cand_eval[s].ladder_pts, 0u);
+    const M hits = e.node.cand_eval[s].ladder_hits;
     EXPECT_TRUE(hits & P.at(1, 3));
     EXPECT_TRUE(hits & P.at(0, 4));  // runs to the marked string
     EXPECT_FALSE(hits & P.at(5, 5));
@@ -433,20 +434,20 @@ TEST(Precheck, NothingWrittenPastTheLastPly) {
     constexpr int PLY = width<M>::ply_rows;
     Node P = loaded<M>(kCut, 2);
     Obj& e = P.e();
-    while (e.depth < PLY - 1) descend(e, kPass);
-    ASSERT_EQ(e.defender_to_move, 1);
+    while (e.line.depth < PLY - 1) descend(e, kPass);
+    ASSERT_EQ(e.line.defender_to_move, 1);
     const M mine = M{0x5a5a5a5a5a5a5a5aull}, next = M{0x0123456789abcdefull};
-    e.ladder_dead[PLY - 1] = mine;
-    e.ply_lib2[0] = next;
-    ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
+    e.line.ladder_dead[PLY - 1] = mine;
+    e.line.ply_lib2[0] = next;
+    ASSERT_TRUE(before_precheck(e, e.line.attacker_to_move));
     const stack_snapshot before(e);
     tsucore::tsuchk_s(e);
     EXPECT_TRUE(before.same(e));
-    EXPECT_NE(e.vald.ladder_strings2, 0u);
-    EXPECT_TRUE(e.vald.ladder_strings2 & P.at(1, 3));
-    EXPECT_EQ(e.ladder_dead[PLY - 1], mine);
-    EXPECT_EQ(e.ply_lib2[0], next);
-    EXPECT_EQ(e.ply_lib2[PLY - 1], e.vald.lib2);
+    EXPECT_NE(e.node.vald.ladder_strings2, 0u);
+    EXPECT_TRUE(e.node.vald.ladder_strings2 & P.at(1, 3));
+    EXPECT_EQ(e.line.ladder_dead[PLY - 1], mine);
+    EXPECT_EQ(e.line.ply_lib2[0], next);
+    EXPECT_EQ(e.line.ply_lib2[PLY - 1], e.node.vald.lib2);
 }
 
 // The real node check ends an open node with the pre-check.
@@ -455,12 +456,12 @@ TEST(Precheck, RunByTheNodeCheck) {
     Obj& e = P.e();
     const stack_snapshot before(e);
     EXPECT_EQ(tsucore::tsuchk(e), -1);
-    ASSERT_EQ(e.cur_ply.state, 1);
+    ASSERT_EQ(e.line.cur_ply.state, 1);
     EXPECT_TRUE(before.same_position(e));
-    EXPECT_TRUE(e.vald.ladder_strings2 & P.at(1, 3));
-    EXPECT_EQ(e.ladder_dead[1], e.vald.ladder_strings2);
-    EXPECT_EQ(e.ply_lib2[0], e.vald.lib2);
-    EXPECT_TRUE(e.cand_eval[kCurrent].bad_moves & P.at(1, 3));
+    EXPECT_TRUE(e.node.vald.ladder_strings2 & P.at(1, 3));
+    EXPECT_EQ(e.line.ladder_dead[1], e.node.vald.ladder_strings2);
+    EXPECT_EQ(e.line.ply_lib2[0], e.node.vald.lib2);
+    EXPECT_TRUE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 }
 
 // A candidate left open that cannot be played is an inconsistency: the
@@ -468,11 +469,11 @@ TEST(Precheck, RunByTheNodeCheck) {
 TEST(Precheck, UnplayableCandidateFailsInOrder) {
     Node P = loaded<M>(kCut, 1);
     Obj& e = P.e();
-    ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
-    e.cur_ply.excluded &= ~P.at(1, 2);  // an attacker stone
+    ASSERT_TRUE(before_precheck(e, e.line.attacker_to_move));
+    e.line.cur_ply.excluded &= ~P.at(1, 2);  // an attacker stone
     const stack_snapshot before(e);
     EXPECT_THROW(tsucore::tsuchk_s(e), tsu_internal_error);
-    EXPECT_EQ(e.internal_error, 1);
+    EXPECT_EQ(e.report.internal_error, 1);
     EXPECT_TRUE(before.same(e));
 }
 
@@ -484,16 +485,16 @@ struct outputs {
 };
 outputs read_outputs(const Obj& e, int skip_links) {
     outputs o{};
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     o.ladder_strings = v.ladder_strings;
     o.ladder_strings2 = v.ladder_strings2;
     for (int s = 0; s < 2; ++s) o.cnn[s] = v.cnn[s], o.cnn_cand[s] = v.cnn_cand[s];
-    o.self_ladder = e.cur_ply.self_ladder;
-    o.excluded = e.cur_ply.excluded;
-    o.dead_next = e.ladder_dead[e.depth + 1];
-    o.lib2_here = e.ply_lib2[e.depth];
+    o.self_ladder = e.line.cur_ply.self_ladder;
+    o.excluded = e.line.cur_ply.excluded;
+    o.dead_next = e.line.ladder_dead[e.line.depth + 1];
+    o.lib2_here = e.line.ply_lib2[e.line.depth];
     for (int i = 0; i < W; ++i) {
-        const candval_t<M>& R = e.cand_eval[i];
+        const candval_t<M>& R = e.node.cand_eval[i];
         o.pts[i] = R.ladder_pts, o.strs[i] = R.ladder_strs, o.hits[i] = R.ladder_hits;
         o.bad[i] = R.bad_moves, o.esc[i] = R.escape_strs;
         if (i != skip_links) o.rcnn[i] = R.cnn, o.rcand[i] = R.cnn_cand;
@@ -511,31 +512,31 @@ TEST(Precheck, UntriedRecordsAreNotRead) {
     int compared = 0;
     for (const auto& [rows, to_move] : nodes) {
         Node base = loaded<M>(*rows, to_move);
-        ASSERT_TRUE(before_precheck(base.e(), base.e().attacker_to_move));
-        const M tried = base.e().vald.tried;
+        ASSERT_TRUE(before_precheck(base.e(), base.e().line.attacker_to_move));
+        const M tried = base.e().node.vald.tried;
         for (int x : points(tried)) {
             outputs clean{}, dirty{};
             for (int pass = 0; pass < 2; ++pass) {
                 Node P = loaded<M>(*rows, to_move);
                 Obj& e = P.e();
-                ASSERT_TRUE(before_precheck(e, e.attacker_to_move));
-                e.vald.tried &= ~bit(x);
+                ASSERT_TRUE(before_precheck(e, e.line.attacker_to_move));
+                e.node.vald.tried &= ~bit(x);
                 if (pass == 1) {
-                    candval_t<M>& R = e.cand_eval[x];
+                    candval_t<M>& R = e.node.cand_eval[x];
                     const M all = ~M{0};
-                    R.side_reps[0] = R.side_reps[1] = e.region_mask;
+                    R.side_reps[0] = R.side_reps[1] = e.geo.region_mask;
                     R.atari = R.lib2 = R.lib3 = R.shared_libs = R.touch = all;
                     R.enc_wall = R.enc_wall_ext = R.enc_area = R.enc_reach = all;
                     R.eyes_att = R.eyes_def = R.kos_att = R.kos_def = all;
                     R.cnn = R.cnn_cand = all;
                     for (int p = 0; p < W; ++p) {
-                        b_gamt<M>& g = e.trial_gamt[x][p];
+                        b_gamt<M>& g = e.node.trial_gamt[x][p];
                         g.nlib = p % 4;
                         g.nstone = 1 + p % 3;
                         g.ncapt = p % 3;
                         g.libs = g.adjacent = g.string = g.captured = g.ring2 = all >> (p % 7);
                         g.empty = all;
-                        e.trial_map[x][p] = &e.trial_gamt[x][(p * 7) % W];
+                        e.node.trial_map[x][p] = &e.node.trial_gamt[x][(p * 7) % W];
                     }
                 }
                 const stack_snapshot before(e);
@@ -573,33 +574,33 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
         const int moves = static_cast<int>(rng() % 5);
         bool ok = true;
         for (int k = 0; k < moves && ok; ++k) {
-            const M empty = e.gamt_cur->empty & e.region_mask;
+            const M empty = e.stack.gamt_cur->empty & e.geo.region_mask;
             std::vector<int> pts;
             for (int q : points(empty)) pts.push_back(q);
             pts.push_back(kPass);
             const int p = pts[rng() % pts.size()];
-            if (tsucore::b_gamchk(e, p, e.defender_to_move) < 0) continue;
-            if (!(e.gamt_cur->stones[1] & bit(width<M>::target_index))) ok = false;
+            if (tsucore::b_gamchk(e, p, e.line.defender_to_move) < 0) continue;
+            if (!(e.stack.gamt_cur->stones[1] & bit(width<M>::target_index))) ok = false;
             tsucore::b_gambwd(e);
             if (ok) descend(e, p);
         }
         if (!ok) continue;
         if (!before_precheck(e, static_cast<int>(rng() % 2))) continue;
-        if (rng() % 4 == 0) e.cur_ply.flags |= static_cast<std::int32_t>(0x80000000u);
+        if (rng() % 4 == 0) e.line.cur_ply.flags |= static_cast<std::int32_t>(0x80000000u);
         ++nodes;
-        const vald_t<M> v0 = e.vald;
-        std::vector<candval_t<M>> r0(e.cand_eval, e.cand_eval + W);
-        const ply_record<M> ply0 = e.cur_ply;
-        std::vector<b_gamt<M>> trial0(&e.trial_gamt[0][0], &e.trial_gamt[0][0] + W * W);
-        std::vector<b_gamt<M>*> map0(&e.trial_map[0][0], &e.trial_map[0][0] + W * W);
+        const vald_t<M> v0 = e.node.vald;
+        std::vector<candval_t<M>> r0(e.node.cand_eval, e.node.cand_eval + W);
+        const ply_record<M> ply0 = e.line.cur_ply;
+        std::vector<b_gamt<M>> trial0(&e.node.trial_gamt[0][0], &e.node.trial_gamt[0][0] + W * W);
+        std::vector<b_gamt<M>*> map0(&e.node.trial_map[0][0], &e.node.trial_map[0][0] + W * W);
         const stack_snapshot before(e);
         tsucore::tsuchk_s(e);
         ASSERT_TRUE(before.same(e)) << "round " << round;
-        ASSERT_EQ(std::memcmp(trial0.data(), &e.trial_gamt[0][0], trial0.size() * sizeof(b_gamt<M>)), 0);
-        ASSERT_TRUE(std::equal(map0.begin(), map0.end(), &e.trial_map[0][0]));
+        ASSERT_EQ(std::memcmp(trial0.data(), &e.node.trial_gamt[0][0], trial0.size() * sizeof(b_gamt<M>)), 0);
+        ASSERT_TRUE(std::equal(map0.begin(), map0.end(), &e.node.trial_map[0][0]));
 
-        const vald_t<M>& v = e.vald;
-        const int sm = e.defender_to_move;
+        const vald_t<M>& v = e.node.vald;
+        const int sm = e.line.defender_to_move;
         // Fields of the node record the pre-check does not own are unchanged.
         vald_t<M> now = v;
         now.ladder_strings = v0.ladder_strings;
@@ -608,22 +609,22 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
         ASSERT_EQ(std::memcmp(&now, &v0, sizeof now), 0) << "round " << round;
         // Connection points only shrink; candidates gain only failing cuts.
         for (int s = 0; s < 2; ++s) EXPECT_EQ(v.cnn[s] & ~v0.cnn[s], 0u);
-        const candval_t<M>& cur = e.cand_eval[kCurrent];
+        const candval_t<M>& cur = e.node.cand_eval[kCurrent];
         EXPECT_EQ(v.cnn_cand[1] & ~v0.cnn_cand[1], 0u);
         EXPECT_EQ(v.cnn_cand[0] & ~(v0.cnn_cand[0] | cur.bad_moves), 0u);
         EXPECT_EQ(cur.bad_moves & ~v.shared_libs[0], 0u);
         EXPECT_EQ(v.ladder_strings & ~v.lib2, 0u);
-        EXPECT_EQ(v.ladder_strings2 & ~(v.empty & e.region_mask), 0u);
-        EXPECT_EQ(e.cur_ply.self_ladder & ~v.empty, 0u);
-        EXPECT_EQ(e.cur_ply.excluded & ~(ply0.excluded | e.cur_ply.self_ladder), 0u);
-        EXPECT_EQ(e.ladder_dead[e.depth + 1], v.ladder_strings2);
-        EXPECT_EQ(e.ply_lib2[e.depth], v.lib2);
+        EXPECT_EQ(v.ladder_strings2 & ~(v.empty & e.geo.region_mask), 0u);
+        EXPECT_EQ(e.line.cur_ply.self_ladder & ~v.empty, 0u);
+        EXPECT_EQ(e.line.cur_ply.excluded & ~(ply0.excluded | e.line.cur_ply.self_ladder), 0u);
+        EXPECT_EQ(e.line.ladder_dead[e.line.depth + 1], v.ladder_strings2);
+        EXPECT_EQ(e.line.ply_lib2[e.line.depth], v.lib2);
         if (sm == 1) {
             EXPECT_EQ(cur.escape_strs, 0u);
         }
         EXPECT_EQ(cur.escape_strs & ~(v.atari & v.stone[1]), 0u);
         for (int i = 0; i < W; ++i) {
-            const candval_t<M>& R = e.cand_eval[i];
+            const candval_t<M>& R = e.node.cand_eval[i];
             const candval_t<M>& R0 = r0[i];
             candval_t<M> same = R;
             same.ladder_pts = R0.ladder_pts, same.ladder_strs = R0.ladder_strs, same.ladder_hits = R0.ladder_hits;
@@ -633,7 +634,7 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
             EXPECT_EQ(R.cnn & ~R0.cnn, 0u);
             if (R.ladder_pts) {
                 EXPECT_TRUE(v.reps & bit(i));
-                EXPECT_EQ(e.cur_strings[i]->string & ~v.ladder_strings, 0u);
+                EXPECT_EQ(e.node.cur_strings[i]->string & ~v.ladder_strings, 0u);
                 EXPECT_EQ(R.ladder_pts & ~v.empty, 0u);
             }
             if (R.ladder_hits) {

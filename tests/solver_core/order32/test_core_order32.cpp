@@ -62,22 +62,22 @@ protected:
     // The node as the node check hands it over.
     void prepare(int goal_side = 0) {
         tsucore::gamvalp(*e);
-        auto& v = e->vald;
+        auto& v = e->node.vald;
         v.cnn_cand[0] = v.cnn_cand[1] = 0;
         for (int s = 0; s < 2; ++s) {
             M seen = 0, shared = 0;
             for (int k = 0; k < v.side_count[s]; ++k) {
-                const auto* g = e->cur_strings[e->side_lists[s][k]];
+                const auto* g = e->node.cur_strings[e->node.side_lists[s][k]];
                 shared |= g->libs & seen;
                 seen |= g->libs;
             }
             v.shared_libs[s] = shared;
         }
-        e->cur_ply = {};
-        e->cur_ply.goal_side = goal_side;
-        const auto& top = *e->gamt_cur;
-        M excl = (top.stones[0] | top.stones[1] | ~e->region_mask) & ~bit(kPass);
-        const int m = e->defender_to_move;
+        e->line.cur_ply = {};
+        e->line.cur_ply.goal_side = goal_side;
+        const auto& top = *e->stack.gamt_cur;
+        M excl = (top.stones[0] | top.stones[1] | ~e->geo.region_mask) & ~bit(kPass);
+        const int m = e->line.defender_to_move;
         for (int i = 0; i < kRegionMax; ++i) {
             if (excl & bit(i)) continue;
             if (tsucore::b_gamchk(*e, i, m) < 0) {
@@ -90,16 +90,16 @@ protected:
             tsucore::b_gambwd(*e);
             v.tried |= bit(i);
         }
-        e->cur_ply.excluded = excl;
+        e->line.cur_ply.excluded = excl;
     }
 
     // Plays region index i for the side to move and prepares the child node.
     void descend(int i, int goal_side = 0) {
-        ASSERT_GE(tsucore::b_gamchk(*e, i, e->defender_to_move), 0);
-        e->move_seq[e->depth] = e->region_points[i];
-        e->plies[e->depth] = e->cur_ply;
-        ++e->depth;
-        std::swap(e->defender_to_move, e->attacker_to_move);
+        ASSERT_GE(tsucore::b_gamchk(*e, i, e->line.defender_to_move), 0);
+        e->line.move_seq[e->line.depth] = e->geo.region_points[i];
+        e->line.plies[e->line.depth] = e->line.cur_ply;
+        ++e->line.depth;
+        std::swap(e->line.defender_to_move, e->line.attacker_to_move);
         prepare(goal_side);
     }
 
@@ -113,19 +113,19 @@ protected:
 
     // The list of the current ply, with its invariants checked.
     std::vector<int> checked_list() {
-        const int d = e->depth;
-        const auto* row = e->cand_list[d];
-        const auto* pr = e->cand_priority[d];
+        const int d = e->line.depth;
+        const auto* row = e->line.cand_list[d];
+        const auto* pr = e->line.cand_priority[d];
         std::vector<int> out;
         int k = 0;
         for (; k < width<M>::W && row[k] != kEnd; ++k) out.push_back(row[k]);
         EXPECT_LT(k, width<M>::W) << "candidate list not ended inside its row";
-        const M open = ((e->region_mask & ~bit(kTarget)) | bit(kPass)) & ~e->cur_ply.excluded;
+        const M open = ((e->geo.region_mask & ~bit(kTarget)) | bit(kPass)) & ~e->line.cur_ply.excluded;
         M listed = 0;
         for (std::size_t j = 0; j < out.size(); ++j) {
             const int c = out[j];
-            EXPECT_TRUE(c == kPass || (c >= 0 && c < kRegionMax && (e->region_mask & bit(c)))) << "index " << c;
-            EXPECT_FALSE(e->cur_ply.excluded & bit(c)) << "excluded index " << c << " listed";
+            EXPECT_TRUE(c == kPass || (c >= 0 && c < kRegionMax && (e->geo.region_mask & bit(c)))) << "index " << c;
+            EXPECT_FALSE(e->line.cur_ply.excluded & bit(c)) << "excluded index " << c << " listed";
             EXPECT_FALSE(listed & bit(c)) << "index " << c << " listed twice";
             listed |= bit(c);
             EXPECT_GE(pr[c], 1);
@@ -139,7 +139,7 @@ protected:
         return out;
     }
 
-    int pri(int c) const { return e->cand_priority[e->depth][c]; }
+    int pri(int c) const { return e->line.cand_priority[e->line.depth][c]; }
     std::set<int> indexes(M m) const {
         std::set<int> s;
         for (int q : points(m)) s.insert(q);
@@ -168,12 +168,12 @@ TEST_F(Order32, ListIsCompleteSortedAndEndedAtBothSidesAndBothGoals) {
                 const auto list = order();
                 EXPECT_FALSE(list.empty());
                 // The attacker's evaluation gives the ply the whole region as its scope.
-                if (e->defender_to_move == 0) {
-                    EXPECT_EQ(e->ply_scope[0], e->region_mask);
+                if (e->line.defender_to_move == 0) {
+                    EXPECT_EQ(e->line.ply_scope[0], e->geo.region_mask);
                 }
                 // Flat priorities: every listed point has 1 at the root without focus or kos.
                 for (int c : list) {
-                    if (c != kPass && !(e->vald.kos_def & bit(c)) && !(e->vald.kos_att & bit(c))) {
+                    if (c != kPass && !(e->node.vald.kos_def & bit(c)) && !(e->node.vald.kos_att & bit(c))) {
                         EXPECT_EQ(pri(c), 1) << c;
                     }
                 }
@@ -186,7 +186,7 @@ TEST_F(Order32, PassTable) {
     order();
     EXPECT_EQ(pri(kPass), 0x80);
     load(kBoards[0], 2);
-    e->tsume_pa.sekiiki = 1;
+    e->problem.tsume_pa.sekiiki = 1;
     order();
     EXPECT_EQ(pri(kPass), 0x40);
     // Defender to move without a live area: the area is trivially safe, 0x200.
@@ -195,11 +195,11 @@ TEST_F(Order32, PassTable) {
     EXPECT_EQ(pri(kPass), 0x200);
     // A live area open to the attacker keeps the defender's pass at 0x20; alive_ext at the root too.
     load(kBoards[0], 1);
-    e->lifearea_masks[0] = bit(idx(1, 3));
+    e->node.lifearea_masks[0] = bit(idx(1, 3));
     order();
     EXPECT_EQ(pri(kPass), 0x20);
     load(kBoards[0], 1);
-    e->vald.alive_ext = bit(idx(1, 1));
+    e->node.vald.alive_ext = bit(idx(1, 1));
     order();
     EXPECT_EQ(pri(kPass), 0x20);
 }
@@ -208,7 +208,7 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
     const Rows& rows = kBoards[0];
     load(rows, 2);
     const int f = idx(5, 0);
-    e->tsume_pa.focus_point = pt(5, 0);
+    e->problem.tsume_pa.focus_point = pt(5, 0);
     auto list = order();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], f);
@@ -216,7 +216,7 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
     EXPECT_EQ(list[1], kPass);
 
     load(rows, 1);
-    e->pass_bonus = 1;
+    e->line.pass_bonus = 1;
     list = order();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], kPass);
@@ -224,14 +224,14 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
 
     // A focus on the marked stone is no point to try: the pass gains nothing from it.
     load(rows, 2);
-    e->tsume_pa.focus_point = e->region_points[kPass];
+    e->problem.tsume_pa.focus_point = e->geo.region_points[kPass];
     order();
     EXPECT_EQ(pri(kPass), 0x80);
 
     // An excluded focus point stays out of the list.
     load(rows, 2);
-    e->tsume_pa.focus_point = pt(5, 0);
-    e->cur_ply.excluded |= bit(f);
+    e->problem.tsume_pa.focus_point = pt(5, 0);
+    e->line.cur_ply.excluded |= bit(f);
     list = order();
     EXPECT_EQ(std::count(list.begin(), list.end(), f), 0);
 }
@@ -239,10 +239,10 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
 TEST_F(Order32, ReplayedPliesGiveTheForcedMove0x1000AndEverythingElse1) {
     load(kBoards[0], 2);
     const int forced = idx(4, 4);
-    e->base_depth = 1;
-    e->forced_move = forced;
-    e->pass_bonus = 1;
-    e->tsume_pa.focus_point = pt(5, 5);
+    e->line.base_depth = 1;
+    e->line.forced_move = forced;
+    e->line.pass_bonus = 1;
+    e->problem.tsume_pa.focus_point = pt(5, 5);
     const auto list = order();
     ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(list[0], forced);
@@ -255,9 +255,9 @@ TEST_F(Order32, ReplayedPliesGiveTheForcedMove0x1000AndEverythingElse1) {
 TEST_F(Order32, SettledMovesRiseAtTheBaseBelowTheRoot) {
     load(kBoards[0], 2);
     descend(idx(1, 1));
-    e->base_depth = 1;
+    e->line.base_depth = 1;
     const int s = idx(5, 5);
-    e->vald.settled = bit(s);
+    e->node.vald.settled = bit(s);
     const auto list = order();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], s);
@@ -270,12 +270,12 @@ TEST_F(Order32, KoRetakeGains0x8000UnlessTheNodeIsExact) {
     for (bool exact : {false, true}) {
         SCOPED_TRACE(exact ? "exact" : "free");
         load(rows, 2);
-        ASSERT_TRUE(e->vald.kos_def & bit(idx(3, 2)));
+        ASSERT_TRUE(e->node.vald.kos_def & bit(idx(3, 2)));
         descend(idx(3, 2));
-        ASSERT_NE(e->gamt_cur->kou, 0);
+        ASSERT_NE(e->stack.gamt_cur->kou, 0);
         const int retake = idx(3, 1);
-        ASSERT_TRUE(e->vald.kos_att & bit(retake));
-        if (exact) e->cur_ply.flags = static_cast<std::int32_t>(0x80000000u);
+        ASSERT_TRUE(e->node.vald.kos_att & bit(retake));
+        if (exact) e->line.cur_ply.flags = static_cast<std::int32_t>(0x80000000u);
         const auto list = order();
         if (exact) {
             EXPECT_EQ(pri(retake), 1);
@@ -291,28 +291,28 @@ TEST_F(Order32, LadderedTargetWithAllFirstMovesWhenTheAttackerMoves) {
     // The target (3,2) has two liberties and both ataris chase it to the edge.
     load(kBoards[0], 2);
     order();
-    const auto& v = e->vald;
+    const auto& v = e->node.vald;
     EXPECT_EQ(v.ladder_strings, bit(kTarget));
     const std::set<int> first = {idx(3, 3), idx(4, 2)};
-    EXPECT_EQ(indexes(e->cand_eval[kTarget].ladder_pts), first);
-    for (int p : first) EXPECT_EQ(e->cand_eval[p].ladder_strs, bit(kTarget)) << p;
+    EXPECT_EQ(indexes(e->node.cand_eval[kTarget].ladder_pts), first);
+    for (int p : first) EXPECT_EQ(e->node.cand_eval[p].ladder_strs, bit(kTarget)) << p;
     // The attacker's stones all have room; the lost moves go to the next ply.
-    EXPECT_EQ(e->ladder_dead[1], v.ladder_strings2);
-    EXPECT_EQ(e->lib2_history[0], v.lib2);
+    EXPECT_EQ(e->line.ladder_dead[1], v.ladder_strings2);
+    EXPECT_EQ(e->line.lib2_history[0], v.lib2);
     EXPECT_TRUE(v.lib2 & bit(kTarget));
 }
 
 TEST_F(Order32, LadderedTargetIsRescuedByItsExtensions) {
     // Defender to move: the reading stops at the first catching move; joining the target saves it.
     load(kBoards[0], 1);
-    e->vald.tmask_open = e->region_mask;
+    e->node.vald.tmask_open = e->geo.region_mask;
     order();
-    const auto& v = e->vald;
+    const auto& v = e->node.vald;
     EXPECT_EQ(v.ladder_strings, bit(kTarget));
-    const M pts = e->cand_eval[kTarget].ladder_pts;
+    const M pts = e->node.cand_eval[kTarget].ladder_pts;
     EXPECT_EQ(tsucore::cnt(pts), 1);
     EXPECT_TRUE(pts & (bit(idx(3, 3)) | bit(idx(4, 2))));
-    const M hits = e->cand_eval[kTarget].ladder_hits;
+    const M hits = e->node.cand_eval[kTarget].ladder_hits;
     EXPECT_TRUE(hits & bit(idx(3, 3)));
     EXPECT_TRUE(hits & bit(idx(4, 2)));
     // Every other rescue really ends the ladder.
@@ -334,25 +334,25 @@ TEST_F(Order32, FailingCutsOfTheAttackerBecomeBadMovesAndConnections) {
     for (const Rows* rows : {&eye, &atari}) {
         load(*rows, 1);
         const int x = idx(3, 2);
-        ASSERT_TRUE(e->vald.shared_libs[0] & bit(x));
+        ASSERT_TRUE(e->node.vald.shared_libs[0] & bit(x));
         order();
-        EXPECT_TRUE(e->cand_eval[kPass].bad_moves & bit(x));
-        EXPECT_TRUE(e->vald.cnn_cand[0] & bit(x));
+        EXPECT_TRUE(e->node.cand_eval[kPass].bad_moves & bit(x));
+        EXPECT_TRUE(e->node.vald.cnn_cand[0] & bit(x));
     }
     // Below the root with the attacker to move, a cut far from the defender's
     // last move is taken from the parent's losses without a reading.
     load(atari, 1);
     const int x = idx(3, 2);
     descend(idx(1, 5));
-    ASSERT_EQ(e->defender_to_move, 0);
-    e->ladder_dead[1] = 0;
+    ASSERT_EQ(e->line.defender_to_move, 0);
+    e->line.ladder_dead[1] = 0;
     order();
-    EXPECT_FALSE(e->cand_eval[kPass].bad_moves & bit(x));
+    EXPECT_FALSE(e->node.cand_eval[kPass].bad_moves & bit(x));
     load(atari, 1);
     descend(idx(1, 5));
-    e->ladder_dead[1] = bit(x);
+    e->line.ladder_dead[1] = bit(x);
     order();
-    EXPECT_TRUE(e->cand_eval[kPass].bad_moves & bit(x));
+    EXPECT_TRUE(e->node.cand_eval[kPass].bad_moves & bit(x));
 }
 
 TEST_F(Order32, CutsAfterAnAttackerMoveThatClosesTheShape) {
@@ -361,37 +361,37 @@ TEST_F(Order32, CutsAfterAnAttackerMoveThatClosesTheShape) {
     load({"MMMMMM", "......", "..X...", ".X....", "......", ".....T"}, 2);
     const int i = idx(3, 3), x = idx(3, 2);
     order();
-    const auto& R = e->cand_eval[i];
+    const auto& R = e->node.cand_eval[i];
     EXPECT_TRUE(R.bad_moves & bit(x));
     EXPECT_TRUE(R.cnn_cand & bit(x));
     // (4,2) closes it from below just as well.
-    EXPECT_TRUE(e->cand_eval[idx(4, 2)].bad_moves & bit(x));
+    EXPECT_TRUE(e->node.cand_eval[idx(4, 2)].bad_moves & bit(x));
     // The defender's cuts are read only after attacker moves.
     load({"MMMMMM", "......", "..X...", ".X....", "......", ".....T"}, 1);
     order();
-    for (int c = 0; c < kRegionMax; ++c) EXPECT_EQ(e->cand_eval[c].bad_moves, 0u) << c;
+    for (int c = 0; c < kRegionMax; ++c) EXPECT_EQ(e->node.cand_eval[c].bad_moves, 0u) << c;
 }
 
 TEST_F(Order32, OwnEyeFillIsLostAndDroppedWhenNoEnemyStoneTouchesTheEye) {
     // The defender's (5,0) joins (5,1) into two stones whose last liberty (5,2) is its own eye.
     load(kBoards[3], 1);
     const int i = idx(5, 0), q = idx(5, 2);
-    ASSERT_TRUE(e->cand_eval[kPass].eyes_def & bit(q));
-    ASSERT_TRUE(e->vald.shared_libs[1] & bit(q));
+    ASSERT_TRUE(e->node.cand_eval[kPass].eyes_def & bit(q));
+    ASSERT_TRUE(e->node.vald.shared_libs[1] & bit(q));
     const auto list = order();
-    EXPECT_TRUE(e->cur_ply.excluded & bit(i));
+    EXPECT_TRUE(e->line.cur_ply.excluded & bit(i));
     EXPECT_EQ(std::count(list.begin(), list.end(), i), 0);
-    EXPECT_TRUE(e->vald.ladder_strings2 & bit(i));
+    EXPECT_TRUE(e->node.vald.ladder_strings2 & bit(i));
 }
 
 TEST_F(Order32, EvaluationSeamSortsItsPrioritiesAndFloorsZeros) {
     // An evaluation with ties, one candidate left at 0 and one excluded.
     static int excluded_point;
     tsuctl::order_evaluations().attacker = [](tsuctl::environment& env) {
-        auto* pr = env.cand_priority[env.depth];
+        auto* pr = env.line.cand_priority[env.line.depth];
         for (int c = 0; c < kRegionMax; ++c)
-            if (env.region_mask & bit(c)) pr[c] = (c * 7) % 5;
-        env.cur_ply.excluded |= bit(excluded_point);
+            if (env.geo.region_mask & bit(c)) pr[c] = (c * 7) % 5;
+        env.line.cur_ply.excluded |= bit(excluded_point);
     };
     load(kBoards[0], 2);
     excluded_point = idx(5, 5);
@@ -408,65 +408,65 @@ TEST_F(Order32, EvaluationSeamSortsItsPrioritiesAndFloorsZeros) {
 
     // The flat switch overrides a built-in evaluation.
     load(kBoards[0], 2);
-    e->flat_priorities = 1;
+    e->problem.flat_priorities = 1;
     order();
     for (int c = 0; c < kRegionMax; ++c) {
-        if ((e->region_mask & bit(c)) && !(e->cur_ply.excluded & bit(c))) {
+        if ((e->geo.region_mask & bit(c)) && !(e->line.cur_ply.excluded & bit(c))) {
             EXPECT_EQ(pri(c), 1) << c;
         }
     }
     // The defender's side has no evaluation installed: flat.
     load(kBoards[0], 1);
-    e->case_code = 1;
+    e->node.case_code = 1;
     order();
-    EXPECT_EQ(e->case_code, 0);
-    EXPECT_EQ(e->ply_scope[0], e->region_mask);
+    EXPECT_EQ(e->node.case_code, 0);
+    EXPECT_EQ(e->line.ply_scope[0], e->geo.region_mask);
 }
 
 TEST_F(Order32, OnlyThePassListsPassThen32) {
     load(kBoards[1], 2);
-    e->cur_ply.excluded = ~bit(kPass);
+    e->line.cur_ply.excluded = ~bit(kPass);
     const auto list = order();
     EXPECT_EQ(list, std::vector<int>{kPass});
-    EXPECT_EQ(e->cand_list[0][1], kEnd);
+    EXPECT_EQ(e->line.cand_list[0][1], kEnd);
     load(kBoards[1], 2);
-    e->cur_ply.excluded = ~M{0};
+    e->line.cur_ply.excluded = ~M{0};
     EXPECT_TRUE(order().empty());
-    EXPECT_EQ(e->cand_list[0][0], kEnd);
+    EXPECT_EQ(e->line.cand_list[0][0], kEnd);
 }
 
 TEST_F(Order32, ThirtyPointRegionFillsTheRowWithoutOverflow) {
     // 30 empty region points, the target on point 0 and the marked stone on the last.
     load(vaktest::sized_rows(6, 30), 2);
-    ASSERT_EQ(e->region_size, 30);
-    e->cand_list[1][0] = -77;
-    e->cand_priority[1][0] = -77;
+    ASSERT_EQ(e->geo.region_size, 30);
+    e->line.cand_list[1][0] = -77;
+    e->line.cand_priority[1][0] = -77;
     // Nothing excluded at all, not even the pseudo indexes.
-    e->cur_ply.excluded = 0;
+    e->line.cur_ply.excluded = 0;
     const auto list = order();
     EXPECT_EQ(list.size(), 31u);
-    EXPECT_EQ(e->cand_list[0][31], kEnd);
+    EXPECT_EQ(e->line.cand_list[0][31], kEnd);
     EXPECT_EQ(std::count(list.begin(), list.end(), kTarget), 0);
-    EXPECT_EQ(e->cand_list[1][0], -77);
-    EXPECT_EQ(e->cand_priority[1][0], -77);
+    EXPECT_EQ(e->line.cand_list[1][0], -77);
+    EXPECT_EQ(e->line.cand_priority[1][0], -77);
 }
 
 TEST_F(Order32, LastPlyWritesNoNextLadderEntry) {
     load(kBoards[0], 2);
     const int last = tsuctl::environment::PLY - 1;
-    e->depth = last;
-    e->move_seq[last - 1] = -1;
-    e->lib2_history[0] = 0x5a5a5a5au;
+    e->line.depth = last;
+    e->line.move_seq[last - 1] = -1;
+    e->line.lib2_history[0] = 0x5a5a5a5au;
     order();
-    EXPECT_EQ(e->lib2_history[0], 0x5a5a5a5au);
-    EXPECT_EQ(e->lib2_history[last], e->vald.lib2);
-    EXPECT_EQ(e->cand_list[last][checked_list().size()], kEnd);
+    EXPECT_EQ(e->line.lib2_history[0], 0x5a5a5a5au);
+    EXPECT_EQ(e->line.lib2_history[last], e->node.vald.lib2);
+    EXPECT_EQ(e->line.cand_list[last][checked_list().size()], kEnd);
 }
 
 TEST_F(Order32, UnplayableOpenCandidateIsAnOrderlyFailure) {
     load(kBoards[0], 2);
     // A stone left open: the census contradicts itself.
-    e->cur_ply.excluded &= ~bit(idx(2, 2));
+    e->line.cur_ply.excluded &= ~bit(idx(2, 2));
     const Snapshot before(*e);
     try {
         tsuctl::tsuchk_s(*e);
@@ -474,7 +474,7 @@ TEST_F(Order32, UnplayableOpenCandidateIsAnOrderlyFailure) {
     } catch (const tsu_internal_error& err) {
         EXPECT_EQ(err.code(), tsuctl::kOrderUnplayable);
     }
-    EXPECT_EQ(e->internal_error, 1);
+    EXPECT_EQ(e->report.internal_error, 1);
     EXPECT_TRUE(Snapshot(*e) == before);
 }
 
@@ -506,8 +506,8 @@ TEST_F(Order32, RealSearchesNeverFailInTheOrdering) {
         ++searched;
         for (int step = 0; step < 3000; ++step) {
             const auto* rs = tsuctl::tsumep(*fresh, TSU_OP_STEP);
-            ASSERT_NE(rs->status, TSU_INTERNAL_ERROR) << "code " << fresh->internal_code << " on " << rows[1] << "/"
-                                                      << rows[2] << "/" << rows[3] << "/" << rows[4];
+            ASSERT_NE(rs->status, TSU_INTERNAL_ERROR) << "code " << fresh->report.internal_code << " on " << rows[1]
+                                                      << "/" << rows[2] << "/" << rows[3] << "/" << rows[4];
             if (rs->status != TSU_RUNNING) break;
         }
     }

@@ -53,7 +53,7 @@ struct naive_census {
         using T = width<M>;
         constexpr int W = T::W;
         const int nn = e.bpoints;
-        auto index = [&](int p) { return p >= 0 && p < nn ? e.region_index[p] : W; };
+        auto index = [&](int p) { return p >= 0 && p < nn ? e.geo.region_index[p] : W; };
         std::vector<int> root(nn);
         for (int p = 0; p < nn; ++p) root[p] = p;
         std::function<int(int)> find = [&](int p) { return root[p] == p ? p : root[p] = find(root[p]); };
@@ -99,16 +99,16 @@ struct naive_census {
         for (group& G : groups) {
             // The loader counts the safe points as neighbours of the marked strings.
             if constexpr (T::is64) {
-                if (safe_adj && has(G.string, T::kind4_index)) G.adjacent |= e.class6_pts;
-                if (safe_adj && has(G.string, T::kind5_index)) G.adjacent |= e.class3_pts;
+                if (safe_adj && has(G.string, T::kind4_index)) G.adjacent |= e.geo.class6_pts;
+                if (safe_adj && has(G.string, T::kind5_index)) G.adjacent |= e.geo.class3_pts;
             }
             G.adjacent &= ~G.string;
             G.libs = G.adjacent & empty;
             const M pseudo = G.string & (~M{0} << T::target_index);
             G.rep = low(pseudo ? pseudo : G.string);
             if constexpr (T::is64) {
-                if ((G.string & T::marked_bits) || (G.string & e.safe_pts[G.side])) G.nlib = W;
-                else G.nlib = cnt(G.libs) + ((G.string & (e.class3_pts | e.class6_pts)) ? 1 : 0);
+                if ((G.string & T::marked_bits) || (G.string & e.geo.safe_pts[G.side])) G.nlib = W;
+                else G.nlib = cnt(G.libs) + ((G.string & (e.geo.class3_pts | e.geo.class6_pts)) ? 1 : 0);
             } else {
                 G.nlib = (G.string & T::marked_bits) ? W : cnt(G.libs);
             }
@@ -132,8 +132,8 @@ struct naive_census {
         }
         single &= ~shared;
 
-        M excluded = e.kind3_pts;
-        if constexpr (T::is64) excluded |= e.kind6_pts | e.safe_pts[0] | e.safe_pts[1];
+        M excluded = e.geo.kind3_pts;
+        if constexpr (T::is64) excluded |= e.geo.kind6_pts | e.geo.safe_pts[0] | e.geo.safe_pts[1];
         auto nbrs = [&](int p) {  // region neighbours of board point p
             M n = 0;
             for (int k = 0; k < 4; ++k) n |= bit<M>(index(e.nbr[p][k]));
@@ -178,7 +178,7 @@ protected:
     using T = width<M>;
     static constexpr int W = T::W;
 
-    const candval_t<M>& cur() const { return e.cand_eval[W - 1]; }
+    const candval_t<M>& cur() const { return e.node.cand_eval[W - 1]; }
 
     bool loaded = false;  // the position comes from the problem loader
     M no_moves = 0;       // points the playouts never play
@@ -192,12 +192,12 @@ protected:
     void census_and_compare(const char* when) {
         tsucore::gamvalp(e);
         ++seen.nodes;
-        seen.ataris += e.vald.atari != 0;
+        seen.ataris += e.node.vald.atari != 0;
         seen.eyes += (cur().eyes_att | cur().eyes_def) != 0;
-        seen.kos += e.vald.nkos[0] + e.vald.nkos[1] > 0;
-        seen.gaps += e.vald.gap_pair[0] != 0;
-        for (int k = 0; k < e.vald.nstrings; ++k) {
-            const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
+        seen.kos += e.node.vald.nkos[0] + e.node.vald.nkos[1] > 0;
+        seen.gaps += e.node.vald.gap_pair[0] != 0;
+        for (int k = 0; k < e.node.vald.nstrings; ++k) {
+            const b_gamt<M>* s = e.node.cur_strings[e.node.string_list[k]];
             seen.bonus += s->nlib != W && s->nlib != cnt(s->libs);
             seen.safe += s->nlib == W && !(s->string & T::marked_bits);
         }
@@ -220,8 +220,8 @@ protected:
                 continue;
             }
             std::vector<int> empties;
-            for (int i = 0; i < e.region_size; ++i)
-                if (has(e.gamt_cur->empty & ~no_moves, i)) empties.push_back(i);
+            for (int i = 0; i < e.geo.region_size; ++i)
+                if (has(e.stack.gamt_cur->empty & ~no_moves, i)) empties.push_back(i);
             if (empties.empty() || rng() % 15 == 0) {
                 ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
                 passes.push_back(true);
@@ -229,7 +229,7 @@ protected:
                 continue;
             }
             const int i = empties[rng() % empties.size()];
-            const int p = e.region_points[i];
+            const int p = e.geo.region_points[i];
             const int want = gamchk(e, p, side == 1 ? 1 : 2);
             const int got = tsucore::b_gamchk(e, i, side);
             if (loaded && got != want) {
@@ -244,7 +244,7 @@ protected:
             ASSERT_EQ(got, want);
             if (want < 0) continue;
             side ^= 1;
-            if (has(e.gamt_cur->captured, T::target_index)) {
+            if (has(e.stack.gamt_cur->captured, T::target_index)) {
                 // The line ends with the target; take the capture back.
                 tsucore::b_gambwd(e);
                 gambwd(e);
@@ -260,12 +260,12 @@ protected:
     std::string compare_with_board() {
         std::ostringstream err;
         const naive_census<M> want(e, loaded);
-        const vald_t<M>& v = e.vald;
+        const vald_t<M>& v = e.node.vald;
         auto check = [&](const char* what, M got, M exp) {
             if (got != exp) err << what << " differs; ";
         };
-        check("stone[0]", v.stone[0], want.stones[0] & e.region_mask);
-        check("stone[1]", v.stone[1], want.stones[1] & e.region_mask);
+        check("stone[0]", v.stone[0], want.stones[0] & e.geo.region_mask);
+        check("stone[1]", v.stone[1], want.stones[1] & e.geo.region_mask);
         check("empty", v.empty, want.empty);
         check("atari", v.atari, want.atari);
         check("lib2", v.lib2, want.lib2);
@@ -286,12 +286,12 @@ protected:
         check("record atari", cur().atari, want.atari);
         check("record lib2", cur().lib2, want.lib2);
         if constexpr (T::is64) {
-            check("kind-5 record atari", e.cand_eval[T::kind5_index].atari, want.atari);
-            check("kind-5 record lib2", e.cand_eval[T::kind5_index].lib2, want.lib2);
+            check("kind-5 record atari", e.node.cand_eval[T::kind5_index].atari, want.atari);
+            check("kind-5 record lib2", e.node.cand_eval[T::kind5_index].lib2, want.lib2);
         }
         if (cur().nkos_def != want.nkos_def || v.nkos[0] != want.nkos_def) err << "nkos_def differs; ";
         if (cur().nkos_att != want.nkos_att || v.nkos[1] != want.nkos_att) err << "nkos_att differs; ";
-        if (e.cur_strings != e.string_map[e.gamt_count]) err << "cur_strings is not the current row; ";
+        if (e.node.cur_strings != e.stack.string_map[e.stack.gamt_count]) err << "cur_strings is not the current row; ";
         if (v.nstrings != static_cast<int>(want.groups.size())) {
             err << "nstrings " << v.nstrings << " want " << want.groups.size() << "; ";
             return err.str();
@@ -299,11 +299,11 @@ protected:
         int count[2] = {0, 0};
         for (int k = 0; k < v.nstrings; ++k) {
             const auto& G = want.groups[k];
-            if (e.string_list[k] != G.rep) err << "string_list[" << k << "] differs; ";
+            if (e.node.string_list[k] != G.rep) err << "string_list[" << k << "] differs; ";
             const int n = count[G.side]++;
-            if (n >= v.side_count[G.side] || e.side_lists[G.side][n] != G.rep)
+            if (n >= v.side_count[G.side] || e.node.side_lists[G.side][n] != G.rep)
                 err << "side_lists[" << G.side << "][" << n << "] differs; ";
-            const b_gamt<M>* s = e.cur_strings[G.rep];
+            const b_gamt<M>* s = e.node.cur_strings[G.rep];
             if (!s) {
                 err << "no record on " << G.rep << "; ";
                 continue;
@@ -314,13 +314,14 @@ protected:
             // the neighbours of the marked point only (the neighbour table of a
             // pseudo index holds those of its one board point): at least no
             // liberty outside the board's.
-            const bool joined = (G.string & T::marked_bits) && (G.string & e.region_mask);
-            if (joined ? (s->libs & ~G.libs) != 0 || s->libs != (s->adjacent & e.gamt_cur->empty) : s->libs != G.libs)
+            const bool joined = (G.string & T::marked_bits) && (G.string & e.geo.region_mask);
+            if (joined ? (s->libs & ~G.libs) != 0 || s->libs != (s->adjacent & e.stack.gamt_cur->empty)
+                       : s->libs != G.libs)
                 err << "libs of " << G.rep << " differ; ";
             if (s->nlib != G.nlib) err << "nlib of " << G.rep << " is " << s->nlib << " want " << G.nlib << "; ";
             // Every stone of the string maps to the record that was completed.
             for (int q : points(G.string))
-                if (e.cur_strings[q] != s) err << "map of " << G.rep << " differs; ";
+                if (e.node.cur_strings[q] != s) err << "map of " << G.rep << " differs; ";
         }
         if (v.side_count[0] != count[0] || v.side_count[1] != count[1]) err << "side_count differs; ";
         return err.str();
@@ -341,7 +342,7 @@ TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
     auto& e = this->e;
     auto random_mask = [&](int one_in) {
         M m = 0;
-        for (int i = 0; i < e.region_size; ++i)
+        for (int i = 0; i < e.geo.region_size; ++i)
             if (rng() % one_in == 0) m |= bit<M>(i);
         return m;
     };
@@ -358,13 +359,13 @@ TYPED_TEST(CoreCensus, RandomPositionsMatchAFloodFill) {
         rows[3 + rng() % (n - 3)][rng() % n] = 'T';
         if (!vaktest::load_region(e, rows)) continue;
         ++boards;
-        e.kind3_pts = random_mask(12);
-        e.class3_pts = random_mask(8);
+        e.geo.kind3_pts = random_mask(12);
+        e.geo.class3_pts = random_mask(8);
         if constexpr (T::is64) {
-            e.kind6_pts = random_mask(12);
-            e.class6_pts = random_mask(8);
-            e.safe_pts[0] = random_mask(10);
-            e.safe_pts[1] = random_mask(10);
+            e.geo.kind6_pts = random_mask(12);
+            e.geo.class6_pts = random_mask(8);
+            e.geo.safe_pts[0] = random_mask(10);
+            e.geo.safe_pts[1] = random_mask(10);
         }
         ASSERT_NO_FATAL_FAILURE(this->playout(rng, 80)) << "board " << boards;
     }
@@ -402,13 +403,13 @@ TYPED_TEST(CoreCensus, LoadedProblemsMatchAFloodFill) {
         for (int round = 0; round < 30; ++round) {
             ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING) << rows[0];
             // A stone on a safe point joins the marked string without touching it.
-            if constexpr (T::is64) this->no_moves = e.class3_pts | e.class6_pts;
+            if constexpr (T::is64) this->no_moves = e.geo.class3_pts | e.geo.class6_pts;
             ASSERT_NO_FATAL_FAILURE(this->playout(rng, 60)) << rows[0];
         }
         // A frame mark walled in by defender stones is no eye.
         ASSERT_EQ(tsucore::tsumei(e, cb.rec())->status, TSU_RUNNING);
         tsucore::gamvalp(e);
-        const M frame = e.kind3_pts;
+        const M frame = e.geo.kind3_pts;
         ASSERT_NE(frame, M{0});
         EXPECT_EQ((this->cur().eyes_def | this->cur().eyes_att) & frame, M{0});
     }
@@ -429,7 +430,7 @@ TYPED_TEST(CoreCensus, LibertyClassesAndStringLists) {
     auto& e = this->e;
     this->load({"######", "MMMMMM", "......", "O.XX..", "XO....", ".X..T."});
     tsucore::gamvalp(e);
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     const M kind5 = T::is64 ? bit<M>(T::kind5_index) : M{0};
     EXPECT_EQ(v.atari, this->at(4, 0));
     EXPECT_EQ(v.lib2, this->marks({"", "", "", "*", "**", ".*"}));
@@ -444,21 +445,21 @@ TYPED_TEST(CoreCensus, LibertyClassesAndStringLists) {
     EXPECT_EQ(v.side_count[0], 4);
     EXPECT_EQ(v.side_count[1], T::is64 ? 4 : 3);
     // Listed in index order; each side's list in the same order.
-    std::vector<int> all(e.string_list, e.string_list + v.nstrings);
+    std::vector<int> all(e.node.string_list, e.node.string_list + v.nstrings);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     EXPECT_EQ(all.back(), W - 1);
-    EXPECT_EQ(e.side_lists[0][0], this->idx(3, 2));
-    EXPECT_EQ(e.side_lists[0][3], T::kind4_index);
-    EXPECT_EQ(e.side_lists[1][v.side_count[1] - 1], T::is64 ? T::kind5_index : T::target_index);
+    EXPECT_EQ(e.node.side_lists[0][0], this->idx(3, 2));
+    EXPECT_EQ(e.node.side_lists[0][3], T::kind4_index);
+    EXPECT_EQ(e.node.side_lists[1][v.side_count[1] - 1], T::is64 ? T::kind5_index : T::target_index);
     // The records carry representative, liberties and count.
-    const auto* two = e.cur_strings[this->idx(3, 3)];
+    const auto* two = e.node.cur_strings[this->idx(3, 3)];
     EXPECT_EQ(two->repr, this->idx(3, 2));
     EXPECT_EQ(two->nlib, 6);
     EXPECT_EQ(two->libs, this->marks({"", "", "..**", ".*..*", "..**"}));
-    EXPECT_EQ(e.cur_strings[this->idx(4, 0)]->nlib, 1);
-    EXPECT_EQ(e.cur_strings[this->idx(4, 0)]->libs, this->marks({"", "", "", "", "", "*"}));
-    EXPECT_EQ(e.cur_strings[T::target_index]->nlib, 3);
-    EXPECT_EQ(e.cur_strings[T::kind4_index]->nlib, W);
+    EXPECT_EQ(e.node.cur_strings[this->idx(4, 0)]->nlib, 1);
+    EXPECT_EQ(e.node.cur_strings[this->idx(4, 0)]->libs, this->marks({"", "", "", "", "", "*"}));
+    EXPECT_EQ(e.node.cur_strings[T::target_index]->nlib, 3);
+    EXPECT_EQ(e.node.cur_strings[T::kind4_index]->nlib, W);
     EXPECT_EQ(this->cur().atari, v.atari);
     EXPECT_EQ(this->cur().lib2, v.lib2);
     EXPECT_EQ(this->compare_with_board(), "");
@@ -476,12 +477,12 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 0), 0), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 5), 1), 0);
     tsucore::gamvalp(e);
-    const vald_t<M>& v = e.vald;
+    const vald_t<M>& v = e.node.vald;
     const M kind5 = T::is64 ? bit<M>(T::kind5_index) : M{0};
     EXPECT_EQ(v.reps, this->at(3, 0) | this->at(3, 5) | bit<M>(T::target_index) | bit<M>(T::kind4_index) | kind5);
-    EXPECT_EQ(e.cur_strings[this->idx(2, 2)]->repr, T::kind4_index);
-    EXPECT_EQ(e.cur_strings[this->idx(5, 3)]->repr, T::target_index);
-    const auto* target = e.cur_strings[T::target_index];
+    EXPECT_EQ(e.node.cur_strings[this->idx(2, 2)]->repr, T::kind4_index);
+    EXPECT_EQ(e.node.cur_strings[this->idx(5, 3)]->repr, T::target_index);
+    const auto* target = e.node.cur_strings[T::target_index];
     EXPECT_EQ(target->nlib, 5);
     EXPECT_EQ(target->libs, this->marks({"", "", "", "...*", "..*.*", "..*.*"}));
     EXPECT_EQ(v.multi[1], bit<M>(T::target_index) | this->at(5, 3));
@@ -497,13 +498,13 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
         EXPECT_EQ(v.marked, wall);
         EXPECT_EQ(v.marked_libs, wall_libs);
     }
-    EXPECT_EQ(e.cur_strings[T::kind4_index]->nlib, W);
+    EXPECT_EQ(e.node.cur_strings[T::kind4_index]->nlib, W);
     EXPECT_EQ(v.lib3 & wall, M{0});  // a marked string never runs short of liberties
     // After the moves are taken back, the census describes the start again.
     for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e);
     tsucore::gamvalp(e);
     EXPECT_EQ(v.reps, bit<M>(T::target_index) | bit<M>(T::kind4_index) | kind5);
-    EXPECT_EQ(e.cur_strings[T::target_index]->nlib, 4);
+    EXPECT_EQ(e.node.cur_strings[T::target_index]->nlib, 4);
     EXPECT_EQ(v.multi[1], M{0});
 }
 
@@ -620,12 +621,12 @@ TYPED_TEST(CoreCensus, EyesKosAndGapPairsOfCraftedShapes) {
         EXPECT_EQ(r.kos_att, this->marks(c.kos_att));
         EXPECT_EQ(r.nkos_def, cnt(this->marks(c.kos_def)));
         EXPECT_EQ(r.nkos_att, cnt(this->marks(c.kos_att)));
-        EXPECT_EQ(e.vald.kos_def, r.kos_def);
-        EXPECT_EQ(e.vald.kos_att, r.kos_att);
-        EXPECT_EQ(e.vald.nkos[0], r.nkos_def);
-        EXPECT_EQ(e.vald.nkos[1], r.nkos_att);
-        EXPECT_EQ(e.vald.gap_pair[0], this->marks(c.gap_p));
-        EXPECT_EQ(e.vald.gap_pair[1], this->marks(c.gap_q));
+        EXPECT_EQ(e.node.vald.kos_def, r.kos_def);
+        EXPECT_EQ(e.node.vald.kos_att, r.kos_att);
+        EXPECT_EQ(e.node.vald.nkos[0], r.nkos_def);
+        EXPECT_EQ(e.node.vald.nkos[1], r.nkos_att);
+        EXPECT_EQ(e.node.vald.gap_pair[0], this->marks(c.gap_p));
+        EXPECT_EQ(e.node.vald.gap_pair[1], this->marks(c.gap_q));
         EXPECT_EQ(this->compare_with_board(), "");
     }
 }
@@ -636,11 +637,11 @@ TYPED_TEST(CoreCensus, MarkedPointsAreNoShapePoints) {
     using M = TypeParam;
     using T = width<M>;
     auto& e = this->e;
-    std::vector<std::function<void(M)>> set_mark = {[&](M m) { e.kind3_pts = m; }};
+    std::vector<std::function<void(M)>> set_mark = {[&](M m) { e.geo.kind3_pts = m; }};
     if constexpr (T::is64) {
-        set_mark.push_back([&](M m) { e.kind6_pts = m; });
-        set_mark.push_back([&](M m) { e.safe_pts[0] = m; });
-        set_mark.push_back([&](M m) { e.safe_pts[1] = m; });
+        set_mark.push_back([&](M m) { e.geo.kind6_pts = m; });
+        set_mark.push_back([&](M m) { e.geo.safe_pts[0] = m; });
+        set_mark.push_back([&](M m) { e.geo.safe_pts[1] = m; });
     }
     auto load = [&](const Rows& rows) {
         this->load(rows);
@@ -662,19 +663,19 @@ TYPED_TEST(CoreCensus, MarkedPointsAreNoShapePoints) {
 
         load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
         tsucore::gamvalp(e);
-        ASSERT_EQ(e.vald.nkos[0], 1);
+        ASSERT_EQ(e.node.vald.nkos[0], 1);
         set_mark[k](this->at(3, 3));
         tsucore::gamvalp(e);
-        EXPECT_EQ(e.vald.kos_def, M{0});
-        EXPECT_EQ(e.vald.nkos[0], 0);
+        EXPECT_EQ(e.node.vald.kos_def, M{0});
+        EXPECT_EQ(e.node.vald.nkos[0], 0);
 
         load({"######", "MMMMMM", ".XXX..", ".X.X..", ".O.O..", "..O..T"});
         tsucore::gamvalp(e);
-        ASSERT_NE(e.vald.gap_pair[0], M{0});
+        ASSERT_NE(e.node.vald.gap_pair[0], M{0});
         set_mark[k](this->at(4, 2));
         tsucore::gamvalp(e);
-        EXPECT_EQ(e.vald.gap_pair[0], M{0});
-        EXPECT_EQ(e.vald.gap_pair[1], M{0});
+        EXPECT_EQ(e.node.vald.gap_pair[0], M{0});
+        EXPECT_EQ(e.node.vald.gap_pair[1], M{0});
     }
 }
 
@@ -688,29 +689,29 @@ TYPED_TEST(CoreCensus, PointClassesChangeLibertyCountsOnlyAt64Bits) {
     const Rows board = {"######", "MMMMMM", "......", "O.XX..", "XO....", ".X..T."};
     this->load(board);
     const int x_atari = this->idx(4, 0), o_two = this->idx(3, 0), x_two = this->idx(5, 1);
-    e.class3_pts = bit<M>(x_atari);
+    e.geo.class3_pts = bit<M>(x_atari);
     tsucore::gamvalp(e);
     if constexpr (T::is64) {
-        EXPECT_EQ(e.cur_strings[x_atari]->nlib, 2);
-        EXPECT_EQ(e.vald.atari, M{0});
-        EXPECT_TRUE(e.vald.lib2 & bit<M>(x_atari));
-        e.class3_pts = 0;
-        e.class6_pts = bit<M>(o_two);
+        EXPECT_EQ(e.node.cur_strings[x_atari]->nlib, 2);
+        EXPECT_EQ(e.node.vald.atari, M{0});
+        EXPECT_TRUE(e.node.vald.lib2 & bit<M>(x_atari));
+        e.geo.class3_pts = 0;
+        e.geo.class6_pts = bit<M>(o_two);
         tsucore::gamvalp(e);
-        EXPECT_EQ(e.cur_strings[o_two]->nlib, 3);
-        EXPECT_FALSE(e.vald.lib2 & bit<M>(o_two));
-        EXPECT_TRUE(e.vald.lib3 & bit<M>(o_two));
-        e.class6_pts = 0;
-        e.safe_pts[0] = bit<M>(x_two);
-        e.safe_pts[1] = bit<M>(x_atari);  // the other side's safe point: no effect
+        EXPECT_EQ(e.node.cur_strings[o_two]->nlib, 3);
+        EXPECT_FALSE(e.node.vald.lib2 & bit<M>(o_two));
+        EXPECT_TRUE(e.node.vald.lib3 & bit<M>(o_two));
+        e.geo.class6_pts = 0;
+        e.geo.safe_pts[0] = bit<M>(x_two);
+        e.geo.safe_pts[1] = bit<M>(x_atari);  // the other side's safe point: no effect
         tsucore::gamvalp(e);
-        EXPECT_EQ(e.cur_strings[x_two]->nlib, W);
-        EXPECT_FALSE(e.vald.lib3 & bit<M>(x_two));
-        EXPECT_EQ(e.cur_strings[x_atari]->nlib, 1);
-        EXPECT_EQ(e.vald.atari, bit<M>(x_atari));
+        EXPECT_EQ(e.node.cur_strings[x_two]->nlib, W);
+        EXPECT_FALSE(e.node.vald.lib3 & bit<M>(x_two));
+        EXPECT_EQ(e.node.cur_strings[x_atari]->nlib, 1);
+        EXPECT_EQ(e.node.vald.atari, bit<M>(x_atari));
     } else {
-        EXPECT_EQ(e.cur_strings[x_atari]->nlib, 1);
-        EXPECT_EQ(e.vald.atari, bit<M>(x_atari));
+        EXPECT_EQ(e.node.cur_strings[x_atari]->nlib, 1);
+        EXPECT_EQ(e.node.vald.atari, bit<M>(x_atari));
     }
     EXPECT_EQ(this->compare_with_board(), "");
 }
@@ -719,7 +720,7 @@ TYPED_TEST(CoreCensus, PointClassesChangeLibertyCountsOnlyAt64Bits) {
 TYPED_TEST(CoreCensus, ClrvaldKeepsOnlyTheCarriedFields) {
     using M = TypeParam;
     auto& e = this->e;
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     std::memset(static_cast<void*>(&v), 0xa5, sizeof v);
     tsucore::clrvald(e);
     const auto* base = reinterpret_cast<const unsigned char*>(&v);
@@ -757,23 +758,23 @@ TYPED_TEST(CoreCensus, CensusStartsFromClearedRecords) {
     constexpr int W = T::W;
     auto& e = this->e;
     this->load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
-    std::memset(static_cast<void*>(e.cand_eval), 0x3c, sizeof e.cand_eval);
-    e.vald.tmask = e.vald.alive = e.vald.tried = ~M{0};
-    e.vald.cnn_cand[0] = M{5};
-    e.vald.eval_moves2 = M{9};
+    std::memset(static_cast<void*>(e.node.cand_eval), 0x3c, sizeof e.node.cand_eval);
+    e.node.vald.tmask = e.node.vald.alive = e.node.vald.tried = ~M{0};
+    e.node.vald.cnn_cand[0] = M{5};
+    e.node.vald.eval_moves2 = M{9};
     tsucore::gamvalp(e);
-    EXPECT_EQ(e.vald.tmask, M{0});
-    EXPECT_EQ(e.vald.alive, M{0});
-    EXPECT_EQ(e.vald.tried, M{0});
-    EXPECT_EQ(e.vald.cnn_cand[0], M{5});
-    EXPECT_EQ(e.vald.eval_moves2, M{9});
+    EXPECT_EQ(e.node.vald.tmask, M{0});
+    EXPECT_EQ(e.node.vald.alive, M{0});
+    EXPECT_EQ(e.node.vald.tried, M{0});
+    EXPECT_EQ(e.node.vald.cnn_cand[0], M{5});
+    EXPECT_EQ(e.node.vald.eval_moves2, M{9});
     for (int a = 0; a < W; ++a) {
-        const candval_t<M>& r = e.cand_eval[a];
+        const candval_t<M>& r = e.node.cand_eval[a];
         candval_t<M> want;
         std::memset(static_cast<void*>(&want), 0, sizeof want);
         if (a == W - 1 || (T::is64 && a == T::kind5_index)) {
-            want.atari = e.vald.atari;
-            want.lib2 = e.vald.lib2;
+            want.atari = e.node.vald.atari;
+            want.lib2 = e.node.vald.lib2;
         }
         if (a == W - 1) {
             want.kos_def = r.kos_def;
@@ -792,21 +793,21 @@ TYPED_TEST(CoreCensus, PositionWithoutStringsListsNothing) {
     auto& e = this->e;
     this->load({"#####", "MMMMM", ".....", "..T..", "....."});
     // A bare start record: no stones at all, every region point empty.
-    b_gamt<M>& bare = e.gamt[0];
+    b_gamt<M>& bare = e.stack.gamt[0];
     std::memset(static_cast<void*>(&bare), 0, sizeof bare);
-    bare.empty = e.region_mask;
-    e.gamt_cur = &bare;
-    e.gamt_count = 0;
-    for (int i = 0; i < W; ++i) e.string_map[0][i] = nullptr;
-    e.string_list[0] = 77;
+    bare.empty = e.geo.region_mask;
+    e.stack.gamt_cur = &bare;
+    e.stack.gamt_count = 0;
+    for (int i = 0; i < W; ++i) e.stack.string_map[0][i] = nullptr;
+    e.node.string_list[0] = 77;
     tsucore::gamvalp(e);
-    EXPECT_EQ(e.vald.nstrings, 0);
-    EXPECT_EQ(e.vald.side_count[0], 0);
-    EXPECT_EQ(e.vald.side_count[1], 0);
-    EXPECT_EQ(e.vald.reps, M{0});
-    EXPECT_EQ(e.vald.nkos[0] + e.vald.nkos[1], 0);
-    EXPECT_EQ(e.vald.empty, e.region_mask);
-    EXPECT_EQ(e.vald.gap_pair[0], M{0});
+    EXPECT_EQ(e.node.vald.nstrings, 0);
+    EXPECT_EQ(e.node.vald.side_count[0], 0);
+    EXPECT_EQ(e.node.vald.side_count[1], 0);
+    EXPECT_EQ(e.node.vald.reps, M{0});
+    EXPECT_EQ(e.node.vald.nkos[0] + e.node.vald.nkos[1], 0);
+    EXPECT_EQ(e.node.vald.empty, e.geo.region_mask);
+    EXPECT_EQ(e.node.vald.gap_pair[0], M{0});
     EXPECT_EQ(this->cur().eyes_att | this->cur().eyes_def, M{0});
 }
 
@@ -819,23 +820,24 @@ TYPED_TEST(CoreCensus, SetkstsFillsTheGivenRecordOnly) {
     auto& e = this->e;
     this->load({"######", "MMMMMM", "..XO..", ".XO.O.", "..XO..", ".....T"});
     tsucore::gamvalp(e);
-    const b_gamt<M>& top = *e.gamt_cur;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     const M single = this->at(3, 3);
     const int a = this->idx(5, 0);
-    tsucore::setksts(e, a, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
-    EXPECT_EQ(e.cand_eval[a].kos_def, single);
-    EXPECT_EQ(e.cand_eval[a].nkos_def, 1);
+    tsucore::setksts(e, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    EXPECT_EQ(e.node.cand_eval[a].kos_def, single);
+    EXPECT_EQ(e.node.cand_eval[a].nkos_def, 1);
     EXPECT_EQ(this->cur().nkos_def, 1);  // the current record is left as it was
     // A second call adds to the same record.
-    tsucore::setksts(e, a, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
-    EXPECT_EQ(e.cand_eval[a].nkos_def, 2);
+    tsucore::setksts(e, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    EXPECT_EQ(e.node.cand_eval[a].nkos_def, 2);
     // Without the single-stone liberty the point is no ko; nothing is an eye.
-    tsucore::setksts(e, a + 1, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, M{0});
-    EXPECT_EQ(e.cand_eval[a + 1].kos_def | e.cand_eval[a + 1].eyes_att | e.cand_eval[a + 1].eyes_def, M{0});
-    const std::vector<candval_t<M>> before(e.cand_eval, e.cand_eval + W);
-    tsucore::setksts(e, -1, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
-    tsucore::setksts(e, W, e.vald.empty, top.stones[0], top.stones[1], e.vald.atari, single);
-    for (int k = 0; k < W; ++k) EXPECT_EQ(std::memcmp(&before[k], &e.cand_eval[k], sizeof before[k]), 0) << k;
+    tsucore::setksts(e, a + 1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, M{0});
+    EXPECT_EQ(e.node.cand_eval[a + 1].kos_def | e.node.cand_eval[a + 1].eyes_att | e.node.cand_eval[a + 1].eyes_def,
+              M{0});
+    const std::vector<candval_t<M>> before(e.node.cand_eval, e.node.cand_eval + W);
+    tsucore::setksts(e, -1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e, W, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    for (int k = 0; k < W; ++k) EXPECT_EQ(std::memcmp(&before[k], &e.node.cand_eval[k], sizeof before[k]), 0) << k;
 }
 
 // The census without a loaded position is an internal inconsistency: the
@@ -849,7 +851,7 @@ TYPED_TEST(CoreCensus, CensusWithoutAPositionFailsInOrder) {
     });
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
-    EXPECT_EQ(fresh->internal_error, 1);
+    EXPECT_EQ(fresh->report.internal_error, 1);
 }
 
 // 32-bit build: the defender strings that hold goal stones and their neighbours
@@ -861,12 +863,12 @@ TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
     N.load({"######", "MMMMMM", "......", ".OO...", "....O.", "..T..."});
     auto& e = N.e;
     auto idx = [&](int r, int c) { return N.idx(r, c); };
-    e.goal_mask = N.at(3, 2) | bit<M>(kTarget);
+    e.problem.goal_mask = N.at(3, 2) | bit<M>(kTarget);
     tsucore::gamvalp(e);
-    const auto& r = e.cand_eval[kCurrent];
+    const auto& r = e.node.cand_eval[kCurrent];
     const M pair = N.at(3, 1) | N.at(3, 2);
     EXPECT_EQ(r.goal_strings, pair | bit<M>(kTarget));
-    EXPECT_EQ(r.goal_adj, e.cur_strings[idx(3, 1)]->adjacent | e.cur_strings[kTarget]->adjacent);
+    EXPECT_EQ(r.goal_adj, e.node.cur_strings[idx(3, 1)]->adjacent | e.node.cur_strings[kTarget]->adjacent);
     EXPECT_FALSE(r.goal_strings & N.at(4, 4));
     // A goal string captured and gone leaves no trace.
     ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 1), 0), 0);
@@ -876,7 +878,7 @@ TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
     ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 3), 0), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 2), 0), 2);
     tsucore::gamvalp(e);
-    EXPECT_EQ(e.cand_eval[kCurrent].goal_strings, bit<M>(kTarget));
+    EXPECT_EQ(e.node.cand_eval[kCurrent].goal_strings, bit<M>(kTarget));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
 
     // Plays region index i on the move stack and on the string board; the stack's result.
     int play(int i, int side) {
-        const int want = i == T::pass_index ? 0 : gamchk(e, e.region_points[i], colour(side));
+        const int want = i == T::pass_index ? 0 : gamchk(e, e.geo.region_points[i], colour(side));
         const int got = tsucore::b_gamchk(e, i, side);
         EXPECT_EQ(got, want) << "index " << i << " side " << side;
         return got;
@@ -42,10 +42,10 @@ protected:
     std::string compare_with_board() {
         std::ostringstream err;
         const int nn = e.bpoints;
-        const b_gamt<M>* top = e.gamt_cur;
+        const b_gamt<M>* top = e.stack.gamt_cur;
         M stones[2] = {bit<M>(T::kind4_index), T::is64 ? bit<M>(T::kind5_index) : M{0}}, empty = 0;
         for (int p = 0; p < nn; ++p) {
-            const int j = e.region_index[p];
+            const int j = e.geo.region_index[p];
             if (j >= W) continue;
             if (e.ban[p] == 0) empty |= bit<M>(j);
             else stones[e.ban[p] == 1 ? 1 : 0] |= bit<M>(j);
@@ -54,9 +54,9 @@ protected:
         if (top->stones[1] != stones[1]) err << "defender stones differ; ";
         if (top->empty != empty) err << "empty points differ; ";
         for (int p = 0; p < nn; ++p) {
-            const int j = e.region_index[p];
+            const int j = e.geo.region_index[p];
             if (j >= W) continue;
-            const b_gamt<M>* R = e.string_map[e.gamt_count][j];
+            const b_gamt<M>* R = e.stack.string_map[e.stack.gamt_count][j];
             if (e.ban[p] == 0) {
                 if (R) err << "index " << j << " empty but mapped; ";
                 continue;
@@ -67,10 +67,10 @@ protected:
             }
             M str = 0, adj = 0, ring = 0;
             for (const ishi* s = e.bst[p]; s; s = s->next) {
-                str |= bit<M>(e.region_index[s->pos]);
+                str |= bit<M>(e.geo.region_index[s->pos]);
                 for (int k = 0; k < 4; ++k) {
-                    adj |= bit<M>(e.region_index[e.nbr[s->pos][k]]);
-                    ring |= bit<M>(e.region_index[e.dnbr[s->pos][k]]);
+                    adj |= bit<M>(e.geo.region_index[e.nbr[s->pos][k]]);
+                    ring |= bit<M>(e.geo.region_index[e.dnbr[s->pos][k]]);
                 }
             }
             adj &= ~str;
@@ -82,7 +82,7 @@ protected:
             if (R->side != (e.ban[p] == 1 ? 1 : 0)) err << "side of " << j << " differs; ";
             // Atari: one liberty on the board, and no marked pseudo-point in the string.
             int libs = akichk(e, p);
-            int want = (libs == 1 && !(str & T::marked_bits)) ? e.region_index[e.liblist[0]] : -1;
+            int want = (libs == 1 && !(str & T::marked_bits)) ? e.geo.region_index[e.liblist[0]] : -1;
             if (tsucore::b_atari(e, j) != want) err << "atari of " << j << " differs; ";
         }
         return err.str();
@@ -141,19 +141,21 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
                 if (!s.pass) gambwd(e);
                 side ^= 1;
                 ++takebacks;
-                ASSERT_EQ(e.gamt_count, static_cast<int>(saved.size()));
-                ASSERT_TRUE(same_record(*e.gamt_cur, s.top));
-                for (int i = 0; i < W; ++i) ASSERT_EQ(e.string_map[e.gamt_count][i], s.row[i]);
+                ASSERT_EQ(e.stack.gamt_count, static_cast<int>(saved.size()));
+                ASSERT_TRUE(same_record(*e.stack.gamt_cur, s.top));
+                for (int i = 0; i < W; ++i) ASSERT_EQ(e.stack.string_map[e.stack.gamt_count][i], s.row[i]);
                 ASSERT_EQ(this->compare_with_board(), "") << "after take-back";
                 continue;
             }
-            Saved s{*e.gamt_cur, std::vector<b_gamt<M>*>(e.string_map[e.gamt_count], e.string_map[e.gamt_count] + W),
+            Saved s{*e.stack.gamt_cur,
+                    std::vector<b_gamt<M>*>(e.stack.string_map[e.stack.gamt_count],
+                                            e.stack.string_map[e.stack.gamt_count] + W),
                     false};
-            const bool prev_pass = e.gamt_cur->point == T::pass_index && e.gamt_count > 0;
+            const bool prev_pass = e.stack.gamt_cur->point == T::pass_index && e.stack.gamt_count > 0;
             std::vector<int> empties;
-            for (int i = 0; i < e.region_size; ++i)
-                if (has(e.gamt_cur->empty, i)) empties.push_back(i);
-            const int level = e.gamt_count;
+            for (int i = 0; i < e.geo.region_size; ++i)
+                if (has(e.stack.gamt_cur->empty, i)) empties.push_back(i);
+            const int level = e.stack.gamt_count;
             if (empties.empty() || rng() % 12 == 0) {
                 ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
                 s.pass = true;
@@ -163,26 +165,26 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
                 continue;
             }
             const int i = empties[rng() % empties.size()];
-            const int p = e.region_points[i];
+            const int p = e.geo.region_points[i];
             int before[kPointTable];
             std::copy(e.ban, e.ban + kPointTable, before);
             const int want = gamchk(e, p, this->colour(side));
             const int got = tsucore::b_gamchk(e, i, side);
             ASSERT_EQ(got, want) << "move " << i << " side " << side;
             if (want < 0) {
-                ASSERT_EQ(e.gamt_count, level);
+                ASSERT_EQ(e.stack.gamt_count, level);
                 continue;
             }
             ++moves;
             saved.push_back(s);
-            const b_gamt<M>& top = *e.gamt_cur;
-            ASSERT_EQ(e.gamt_count, level + 1);
+            const b_gamt<M>& top = *e.stack.gamt_cur;
+            ASSERT_EQ(e.stack.gamt_count, level + 1);
             EXPECT_EQ(top.point, i);
             EXPECT_EQ(top.side, side);
             EXPECT_EQ(top.ncapt, want);
             M cap = 0;
             for (int q = 0; q < e.bpoints; ++q)
-                if (before[q] != 0 && e.ban[q] == 0) cap |= bit<M>(e.region_index[q]);
+                if (before[q] != 0 && e.ban[q] == 0) cap |= bit<M>(e.geo.region_index[q]);
             EXPECT_EQ(top.captured, cap);
             const int board_kou = (e.gamtop - 1)->kou;
             EXPECT_EQ(top.kou, prev_pass ? (board_kou != 0 ? 1 : 0) : board_kou);
@@ -197,7 +199,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
                 tsucore::b_gambwd(e);
                 gambwd(e);
                 side ^= 1;
-                ASSERT_TRUE(same_record(*e.gamt_cur, s.top));
+                ASSERT_TRUE(same_record(*e.stack.gamt_cur, s.top));
                 ASSERT_EQ(this->compare_with_board(), "") << "after taking back the target capture";
             }
         }
@@ -216,23 +218,23 @@ TYPED_TEST(CoreMoveStack, PassCopiesThePositionAndTheMap) {
     constexpr int W = T::W;
     this->load({"#####", "MMMMM", ".....", ".XT..", "..O.."});
     auto& e = this->e;
-    const b_gamt<M> start = *e.gamt_cur;
+    const b_gamt<M> start = *e.stack.gamt_cur;
     ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, 1), 0);
-    EXPECT_EQ(e.gamt_count, 1);
-    EXPECT_EQ(e.gamt_cur->point, T::pass_index);
-    EXPECT_EQ(e.gamt_cur->nstone, 0);
-    EXPECT_EQ(e.gamt_cur->captured, M{0});
-    EXPECT_EQ(e.gamt_cur->string, M{0});
-    EXPECT_EQ(e.gamt_cur->stones[0], start.stones[0]);
-    EXPECT_EQ(e.gamt_cur->stones[1], start.stones[1]);
-    EXPECT_EQ(e.gamt_cur->empty, start.empty);
-    for (int i = 0; i < W; ++i) EXPECT_EQ(e.string_map[1][i], e.string_map[0][i]) << i;
+    EXPECT_EQ(e.stack.gamt_count, 1);
+    EXPECT_EQ(e.stack.gamt_cur->point, T::pass_index);
+    EXPECT_EQ(e.stack.gamt_cur->nstone, 0);
+    EXPECT_EQ(e.stack.gamt_cur->captured, M{0});
+    EXPECT_EQ(e.stack.gamt_cur->string, M{0});
+    EXPECT_EQ(e.stack.gamt_cur->stones[0], start.stones[0]);
+    EXPECT_EQ(e.stack.gamt_cur->stones[1], start.stones[1]);
+    EXPECT_EQ(e.stack.gamt_cur->empty, start.empty);
+    for (int i = 0; i < W; ++i) EXPECT_EQ(e.stack.string_map[1][i], e.stack.string_map[0][i]) << i;
     tsucore::b_gambwd(e);
-    EXPECT_EQ(e.gamt_count, 0);
-    EXPECT_TRUE(same_record(*e.gamt_cur, start));
+    EXPECT_EQ(e.stack.gamt_count, 0);
+    EXPECT_TRUE(same_record(*e.stack.gamt_cur, start));
     tsucore::b_gambwd(e);  // nothing on the stack: no change
-    EXPECT_EQ(e.gamt_count, 0);
-    EXPECT_TRUE(same_record(*e.gamt_cur, start));
+    EXPECT_EQ(e.stack.gamt_count, 0);
+    EXPECT_TRUE(same_record(*e.stack.gamt_cur, start));
 }
 
 TYPED_TEST(CoreMoveStack, CapturingTheTargetEmptiesItsPseudoPoint) {
@@ -242,11 +244,11 @@ TYPED_TEST(CoreMoveStack, CapturingTheTargetEmptiesItsPseudoPoint) {
     auto& e = this->e;
     const int lib = this->idx(4, 1);
     EXPECT_EQ(tsucore::b_atari(e, T::target_index), lib);
-    EXPECT_EQ(e.string_map[0][T::target_index]->string, bit<M>(T::target_index));
+    EXPECT_EQ(e.stack.string_map[0][T::target_index]->string, bit<M>(T::target_index));
     ASSERT_EQ(tsucore::b_gamchk(e, lib, 0), 1);
-    const b_gamt<M>& top = *e.gamt_cur;
+    const b_gamt<M>& top = *e.stack.gamt_cur;
     EXPECT_EQ(top.captured, bit<M>(T::target_index));
-    EXPECT_EQ(e.string_map[1][T::target_index], nullptr);
+    EXPECT_EQ(e.stack.string_map[1][T::target_index], nullptr);
     EXPECT_TRUE(top.empty & (bit<M>(T::target_index)));
     EXPECT_FALSE(top.stones[1] & (bit<M>(T::target_index)));
     EXPECT_EQ(top.kou, 0);  // the new stone keeps liberties of its own
@@ -259,15 +261,15 @@ TYPED_TEST(CoreMoveStack, MovesBesideTheMarkedStringJoinItAndAreNeverSuicide) {
     this->load({"#####", "MMMMM", "O.O..", "OOT..", "....."});
     auto& e = this->e;
     ASSERT_EQ(this->play(this->idx(2, 1), 0), 0);
-    EXPECT_TRUE(e.gamt_cur->string & bit<M>(T::kind4_index));
-    EXPECT_EQ(e.gamt_cur->nstone, 6);
-    EXPECT_EQ(e.string_map[1][T::kind4_index], e.gamt_cur);
+    EXPECT_TRUE(e.stack.gamt_cur->string & bit<M>(T::kind4_index));
+    EXPECT_EQ(e.stack.gamt_cur->nstone, 6);
+    EXPECT_EQ(e.stack.string_map[1][T::kind4_index], e.stack.gamt_cur);
     EXPECT_EQ(tsucore::b_atari(e, this->idx(2, 1)), -1);
     ASSERT_EQ(this->play(this->idx(2, 3), 0), 0);
-    EXPECT_EQ(e.gamt_cur->nstone, 7);
+    EXPECT_EQ(e.stack.gamt_cur->nstone, 7);
     // (2,4) touches the wall and (2,3), both in the one string: counted once.
     ASSERT_EQ(this->play(this->idx(2, 4), 0), 0);
-    EXPECT_EQ(e.gamt_cur->nstone, 8);
+    EXPECT_EQ(e.stack.gamt_cur->nstone, 8);
     EXPECT_EQ(this->compare_with_board(), "");
 }
 
@@ -279,9 +281,9 @@ TYPED_TEST(CoreMoveStack, MarkedStringIsNeverCapturedOrInAtari) {
     auto& e = this->e;
     EXPECT_EQ(tsucore::b_atari(e, T::kind4_index), -1);
     ASSERT_EQ(this->play(this->idx(2, 5), 1), 0);
-    EXPECT_EQ(e.gamt_cur->captured, M{0});
-    EXPECT_NE(e.string_map[1][T::kind4_index], nullptr);
-    EXPECT_TRUE(e.gamt_cur->stones[0] & bit<M>(T::kind4_index));
+    EXPECT_EQ(e.stack.gamt_cur->captured, M{0});
+    EXPECT_NE(e.stack.string_map[1][T::kind4_index], nullptr);
+    EXPECT_TRUE(e.stack.gamt_cur->stones[0] & bit<M>(T::kind4_index));
     EXPECT_EQ(this->compare_with_board(), "");
 }
 
@@ -292,17 +294,17 @@ TYPED_TEST(CoreMoveStack, KoCaptureAndImmediateRecapture) {
     const int a = this->idx(4, 2), b = this->idx(4, 1);
     EXPECT_EQ(tsucore::b_atari(e, b), a);
     ASSERT_EQ(tsucore::b_gamchk(e, a, 0), 1);
-    EXPECT_EQ(e.gamt_cur->kou, 1);
-    EXPECT_EQ(e.gamt_cur->captured, bit<M>(b));
+    EXPECT_EQ(e.stack.gamt_cur->kou, 1);
+    EXPECT_EQ(e.stack.gamt_cur->captured, bit<M>(b));
     ASSERT_EQ(tsucore::b_gamchk(e, b, 1), 1);
-    EXPECT_EQ(e.gamt_cur->kou, 2);
-    EXPECT_EQ(e.gamt_cur->captured, bit<M>(a));
+    EXPECT_EQ(e.stack.gamt_cur->kou, 2);
+    EXPECT_EQ(e.stack.gamt_cur->captured, bit<M>(a));
     // After a pass the same capture is a fresh ko capture.
     tsucore::b_gambwd(e);
     ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, 1), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, 0), 0);
     ASSERT_EQ(tsucore::b_gamchk(e, b, 1), 1);
-    EXPECT_EQ(e.gamt_cur->kou, 1);
+    EXPECT_EQ(e.stack.gamt_cur->kou, 1);
 }
 
 TYPED_TEST(CoreMoveStack, SuicideAndOccupiedPointsPushNothing) {
@@ -310,14 +312,14 @@ TYPED_TEST(CoreMoveStack, SuicideAndOccupiedPointsPushNothing) {
     constexpr int W = width<M>::W;
     this->load({"######", "MMMMMM", "......", "..O...", ".O.O..", "..O..T"});
     auto& e = this->e;
-    const b_gamt<M> start = *e.gamt_cur;
+    const b_gamt<M> start = *e.stack.gamt_cur;
     EXPECT_EQ(tsucore::b_gamchk(e, this->idx(4, 2), 0), -1);
     EXPECT_EQ(tsucore::b_gamchk(e, this->idx(3, 2), 0), -1);         // occupied
     EXPECT_EQ(tsucore::b_gamchk(e, width<M>::target_index, 0), -1);  // a pseudo index is no move
     EXPECT_EQ(tsucore::b_gamchk(e, W, 0), -1);
     EXPECT_EQ(tsucore::b_gamchk(e, -3, 0), -1);
-    EXPECT_EQ(e.gamt_count, 0);
-    EXPECT_TRUE(same_record(*e.gamt_cur, start));
+    EXPECT_EQ(e.stack.gamt_count, 0);
+    EXPECT_TRUE(same_record(*e.stack.gamt_cur, start));
     EXPECT_EQ(tsucore::b_atari(e, this->idx(3, 2)), -1);  // three liberties
     EXPECT_EQ(tsucore::b_atari(e, this->idx(2, 2)), -1);  // empty point
 }
@@ -328,14 +330,14 @@ TYPED_TEST(CoreMoveStack, FullStackRefusesTheMove) {
     this->load({"#####", "MMMMM", ".....", ".XT..", "..O.."});
     auto& e = this->e;
     for (int k = 0; k < max_moves<M>; ++k) ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, k & 1), 0) << k;
-    EXPECT_EQ(e.gamt_count, width<M>::map_levels - 1);
-    const b_gamt<M>* top = e.gamt_cur;
+    EXPECT_EQ(e.stack.gamt_count, width<M>::map_levels - 1);
+    const b_gamt<M>* top = e.stack.gamt_cur;
     EXPECT_EQ(tsucore::b_gamchk(e, T::pass_index, 1), kGamtFull);
     EXPECT_EQ(tsucore::b_gamchk(e, this->idx(2, 0), 1), kGamtFull);
-    EXPECT_EQ(e.gamt_count, width<M>::map_levels - 1);
-    EXPECT_EQ(e.gamt_cur, top);
+    EXPECT_EQ(e.stack.gamt_count, width<M>::map_levels - 1);
+    EXPECT_EQ(e.stack.gamt_cur, top);
     for (int k = 0; k < max_moves<M>; ++k) tsucore::b_gambwd(e);
-    EXPECT_EQ(e.gamt_count, 0);
+    EXPECT_EQ(e.stack.gamt_count, 0);
     EXPECT_EQ(tsucore::b_gamchk(e, this->idx(2, 0), 1), 0);
 }
 
@@ -348,19 +350,19 @@ TEST(CoreMoveStack64, KindFiveStringIsAPseudoStringOfTheDefender) {
     N.load({"######", "MMMKKK", "...X.X", "....X.", "......", "T....."});
     auto& e = N.e;
     const M kind5 = bit<M>(kKind5);
-    EXPECT_EQ(e.string_map[0][kKind5]->nstone, 3);
+    EXPECT_EQ(e.stack.string_map[0][kKind5]->nstone, 3);
     EXPECT_EQ(tsucore::b_atari(e, kKind5), -1);
     const int p = N.idx(2, 4);
     ASSERT_EQ(tsucore::b_gamchk(e, p, 1), 0);
-    EXPECT_TRUE(e.gamt_cur->string & kind5);
-    EXPECT_EQ(e.gamt_cur->nstone, 4);
-    EXPECT_EQ(e.string_map[1][kKind5], e.gamt_cur);
+    EXPECT_TRUE(e.stack.gamt_cur->string & kind5);
+    EXPECT_EQ(e.stack.gamt_cur->nstone, 4);
+    EXPECT_EQ(e.stack.string_map[1][kKind5], e.stack.gamt_cur);
     tsucore::b_gambwd(e);
     // Filling the string's last region liberties never captures it.
     ASSERT_EQ(tsucore::b_gamchk(e, p, 0), 0);
-    EXPECT_EQ(e.gamt_cur->captured, 0u);
-    EXPECT_NE(e.string_map[1][kKind5], nullptr);
-    EXPECT_TRUE(e.gamt_cur->stones[1] & kind5);
+    EXPECT_EQ(e.stack.gamt_cur->captured, 0u);
+    EXPECT_NE(e.stack.string_map[1][kKind5], nullptr);
+    EXPECT_TRUE(e.stack.gamt_cur->stones[1] & kind5);
 }
 
 // Process-wide objects: each definition replaces the previous object.
@@ -369,19 +371,19 @@ TEST(CoreObjects, BoardDefinitionMakesAFreshZeroedObject) {
     tsuctl::environment* a = tsuctl::current();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->bsize, 9);
-    a->depth = 17;
-    a->string_map[3][5] = &a->gamt[2];
+    a->line.depth = 17;
+    a->stack.string_map[3][5] = &a->stack.gamt[2];
     tsuctl::BanDefinetl(7);
     tsuctl::environment* b = tsuctl::current();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->bsize, 7);
     EXPECT_EQ(b->bpoints, 49);
-    EXPECT_EQ(b->depth, 0);
-    EXPECT_EQ(b->string_map[3][5], nullptr);
+    EXPECT_EQ(b->line.depth, 0);
+    EXPECT_EQ(b->stack.string_map[3][5], nullptr);
     tsuctb::BanDefine64b(19);
     ASSERT_NE(tsuctb::current(), nullptr);
     EXPECT_EQ(tsuctb::current()->bpoints, 361);
-    EXPECT_EQ(tsuctb::current()->tsume_rs.status, 0);
+    EXPECT_EQ(tsuctb::current()->report.tsume_rs.status, 0);
     EXPECT_EQ(tsuctb::make_environment(5)->bsize, 5);
     EXPECT_EQ(tsuctb::current()->bsize, 19);  // make_environment stores nothing
 }
@@ -394,13 +396,13 @@ TEST(CoreObjects, InternalInconsistencyEndsTheOperationOnly) {
     tsume_rs* rs = tsucore::tsu_guard(e, [&]() -> tsume_rs* {
         tsuctb::prnerr(e, 42);
         after = true;
-        return &e.tsume_rs;
+        return &e.report.tsume_rs;
     });
     EXPECT_FALSE(after);
-    EXPECT_EQ(rs, &e.tsume_rs);
+    EXPECT_EQ(rs, &e.report.tsume_rs);
     EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
-    EXPECT_EQ(e.internal_error, 1);
-    EXPECT_EQ(e.internal_code, 42);
+    EXPECT_EQ(e.report.internal_error, 1);
+    EXPECT_EQ(e.report.internal_code, 42);
 }
 
 }  // namespace

@@ -45,17 +45,18 @@ protected:
     // censused level: the pair relation the life test leaves in vald.touch.
     M pair_touch(int s) const {
         M t = 0;
-        for (int i = 0; i < e.vald.side_count[s]; ++i)
-            for (int j = i + 1; j < e.vald.side_count[s]; ++j)
-                t |= e.cur_strings[e.side_lists[s][i]]->adjacent & e.cur_strings[e.side_lists[s][j]]->adjacent;
+        for (int i = 0; i < e.node.vald.side_count[s]; ++i)
+            for (int j = i + 1; j < e.node.vald.side_count[s]; ++j)
+                t |= e.node.cur_strings[e.node.side_lists[s][i]]->adjacent &
+                     e.node.cur_strings[e.node.side_lists[s][j]]->adjacent;
         return t;
     }
 
     // Node census with the pair relations of both sides.
     void node_census() {
         tsucore::gamvalp(e);
-        e.vald.touch[0] = pair_touch(0);
-        e.vald.touch[1] = pair_touch(1);
+        e.node.vald.touch[0] = pair_touch(0);
+        e.node.vald.touch[1] = pair_touch(1);
     }
 
     // Plays a and runs the trial census; false when the move is illegal.
@@ -71,12 +72,12 @@ protected:
     // position itself; "" when they agree. Leaves the trial position censused.
     std::string compare_with_recount(int a) {
         std::ostringstream err;
-        const candval_t<M> R = e.cand_eval[a];
-        const b_gamt<M>& top = *e.gamt_cur;
+        const candval_t<M> R = e.node.cand_eval[a];
+        const b_gamt<M>& top = *e.stack.gamt_cur;
         const int mover = top.side;
         tsucore::gamvalp(e);
-        const vald_t<M>& v = e.vald;
-        const candval_t<M>& cur = e.cand_eval[W - 1];
+        const vald_t<M>& v = e.node.vald;
+        const candval_t<M>& cur = e.node.cand_eval[W - 1];
         auto check = [&](const char* what, M got, M want) {
             if (got != want) err << what << " differs; ";
         };
@@ -94,17 +95,17 @@ protected:
             if (cnt(R.side_reps[s]) != v.side_count[s]) err << "representatives of side " << s << "; ";
             M strings = 0;
             for (int f : points(R.side_reps[s])) {
-                const b_gamt<M>* c = e.trial_map[a][f];
-                if (c != &e.trial_gamt[a][f]) err << "representative " << f << " maps elsewhere; ";
+                const b_gamt<M>* c = e.node.trial_map[a][f];
+                if (c != &e.node.trial_gamt[a][f]) err << "representative " << f << " maps elsewhere; ";
                 if (c->string & strings) err << "two representatives of one string; ";
                 strings |= c->string;
             }
             if (strings != top.stones[s]) err << "strings of side " << s << "; ";
         }
         for (int p : points(top.stones[0] | top.stones[1])) {
-            const b_gamt<M>* c = e.trial_map[a][p];
-            const b_gamt<M>* want = e.cur_strings[p];
-            if (c < &e.trial_gamt[a][0] || c >= &e.trial_gamt[a][W]) {
+            const b_gamt<M>* c = e.node.trial_map[a][p];
+            const b_gamt<M>* want = e.node.cur_strings[p];
+            if (c < &e.node.trial_gamt[a][0] || c >= &e.node.trial_gamt[a][W]) {
                 err << "point " << p << " maps outside the trial records; ";
                 continue;
             }
@@ -115,7 +116,7 @@ protected:
             if (has(c->string, T::target_index)) want_repr = T::target_index;
             else if (has(c->string, T::kind4_index)) want_repr = T::kind4_index;
             else if (T::is64 && has(c->string, T::kind5_index)) want_repr = T::kind5_index;
-            if (want_repr >= 0 ? c->repr != want_repr : !has(c->string & e.region_mask, c->repr))
+            if (want_repr >= 0 ? c->repr != want_repr : !has(c->string & e.geo.region_mask, c->repr))
                 err << "repr of the string on " << p << "; ";
         }
         return err.str();
@@ -138,7 +139,7 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
     auto& e = this->e;
     auto random_mask = [&](int one_in) {
         M m = 0;
-        for (int i = 0; i < e.region_size; ++i)
+        for (int i = 0; i < e.geo.region_size; ++i)
             if (rng() % one_in == 0) m |= bit<M>(i);
         return m;
     };
@@ -155,48 +156,48 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
         rows[3 + rng() % (n - 3)][rng() % n] = 'T';
         if (!vaktest::load_region(e, rows)) continue;
         ++boards;
-        e.class3_pts = random_mask(8);
+        e.geo.class3_pts = random_mask(8);
         if constexpr (T::is64) {
-            e.class6_pts = random_mask(8);
-            e.safe_pts[0] = random_mask(10);
-            e.safe_pts[1] = random_mask(10);
+            e.geo.class6_pts = random_mask(8);
+            e.geo.safe_pts[0] = random_mask(10);
+            e.geo.safe_pts[1] = random_mask(10);
         }
         int side = static_cast<int>(rng() % 2);
         for (int step = 0; step < 14; ++step) {
             this->node_census();
-            const vald_t<M> node = e.vald;
-            const candval_t<M> node_record = e.cand_eval[W - 1];
+            const vald_t<M> node = e.node.vald;
+            const candval_t<M> node_record = e.node.cand_eval[W - 1];
             std::vector<int> empties;
-            for (int i = 0; i < e.region_size; ++i)
-                if (has(e.gamt_cur->empty, i)) empties.push_back(i);
-            const int level = e.gamt_count;
-            const b_gamt<M>* top = e.gamt_cur;
+            for (int i = 0; i < e.geo.region_size; ++i)
+                if (has(e.stack.gamt_cur->empty, i)) empties.push_back(i);
+            const int level = e.stack.gamt_count;
+            const b_gamt<M>* top = e.stack.gamt_cur;
             for (int a : empties) {
                 if (!this->trial(a, side)) continue;
                 ++trials;
-                captures += e.gamt_cur->captured != 0;
-                ataris += e.cand_eval[a].atari != 0;
-                kos += e.cand_eval[a].nkos_def + e.cand_eval[a].nkos_att;
-                joins += cnt(e.gamt_cur->string & e.region_mask) > 1;
+                captures += e.stack.gamt_cur->captured != 0;
+                ataris += e.node.cand_eval[a].atari != 0;
+                kos += e.node.cand_eval[a].nkos_def + e.node.cand_eval[a].nkos_att;
+                joins += cnt(e.stack.gamt_cur->string & e.geo.region_mask) > 1;
                 // The node's census is untouched by the trial census.
-                ASSERT_EQ(std::memcmp(&node, &e.vald, sizeof node), 0) << "vald changed by the trial of " << a;
-                ASSERT_EQ(std::memcmp(&node_record, &e.cand_eval[W - 1], sizeof node_record), 0);
+                ASSERT_EQ(std::memcmp(&node, &e.node.vald, sizeof node), 0) << "vald changed by the trial of " << a;
+                ASSERT_EQ(std::memcmp(&node_record, &e.node.cand_eval[W - 1], sizeof node_record), 0);
                 for (int k = 0; k < node.nstrings; ++k) {
-                    const b_gamt<M>* s = e.cur_strings[e.string_list[k]];
-                    ASSERT_EQ(s->repr, e.string_list[k]);
+                    const b_gamt<M>* s = e.node.cur_strings[e.node.string_list[k]];
+                    ASSERT_EQ(s->repr, e.node.string_list[k]);
                     ASSERT_EQ(s->libs, top->empty & s->adjacent);
                 }
                 const std::string diff = this->compare_with_recount(a);
                 ASSERT_EQ(diff, "") << "trial " << a << " by side " << side << " on board " << boards;
                 tsucore::b_gambwd(e);
-                ASSERT_EQ(e.gamt_count, level);
-                ASSERT_EQ(e.gamt_cur, top);
+                ASSERT_EQ(e.stack.gamt_count, level);
+                ASSERT_EQ(e.stack.gamt_cur, top);
                 this->node_census();
             }
             if (empties.empty()) break;
             const int a = empties[rng() % empties.size()];
             if (tsucore::b_gamchk(e, a, side) < 0) continue;
-            if (has(e.gamt_cur->captured, T::target_index)) {
+            if (has(e.stack.gamt_cur->captured, T::target_index)) {
                 tsucore::b_gambwd(e);
                 continue;
             }
@@ -221,34 +222,36 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     this->load({"######", "MMMMMM", "......", ".X..O.", "..O...", ".X..T."});
     const int x1 = this->idx(3, 1), x2 = this->idx(5, 1), o1 = this->idx(4, 2), o2 = this->idx(3, 4);
     this->node_census();
-    const int x1n = e.cur_strings[x1]->nlib, x2n = e.cur_strings[x2]->nlib;
-    const int o1n = e.cur_strings[o1]->nlib, o2n = e.cur_strings[o2]->nlib;
-    const int tn = e.cur_strings[T::target_index]->nlib;
+    const int x1n = e.node.cur_strings[x1]->nlib, x2n = e.node.cur_strings[x2]->nlib;
+    const int o1n = e.node.cur_strings[o1]->nlib, o2n = e.node.cur_strings[o2]->nlib;
+    const int tn = e.node.cur_strings[T::target_index]->nlib;
 
     const int a = this->idx(4, 1);  // joins both X stones, takes a liberty of the O at (4,2)
     ASSERT_TRUE(this->trial(a, 0));
-    EXPECT_EQ(e.trial_map[a][x1], &e.trial_gamt[a][a]);
-    EXPECT_EQ(e.trial_map[a][x2], &e.trial_gamt[a][a]);
-    EXPECT_EQ(e.trial_gamt[a][a].libs, this->marks({"", "", ".*", "*.*", "*", "*.*"}));
-    EXPECT_EQ(e.trial_gamt[a][a].nlib, 6);
-    EXPECT_EQ(e.trial_gamt[a][a].repr, a);
-    EXPECT_EQ(e.trial_map[a][o1]->nlib, o1n - 1);
-    EXPECT_EQ(e.trial_map[a][o2]->nlib, o2n);
-    EXPECT_EQ(e.trial_map[a][T::target_index]->nlib, tn);
-    EXPECT_EQ(e.cand_eval[a].side_reps[0], bit<M>(a) | bit<M>(T::kind4_index));
+    EXPECT_EQ(e.node.trial_map[a][x1], &e.node.trial_gamt[a][a]);
+    EXPECT_EQ(e.node.trial_map[a][x2], &e.node.trial_gamt[a][a]);
+    EXPECT_EQ(e.node.trial_gamt[a][a].libs, this->marks({"", "", ".*", "*.*", "*", "*.*"}));
+    EXPECT_EQ(e.node.trial_gamt[a][a].nlib, 6);
+    EXPECT_EQ(e.node.trial_gamt[a][a].repr, a);
+    EXPECT_EQ(e.node.trial_map[a][o1]->nlib, o1n - 1);
+    EXPECT_EQ(e.node.trial_map[a][o2]->nlib, o2n);
+    EXPECT_EQ(e.node.trial_map[a][T::target_index]->nlib, tn);
+    EXPECT_EQ(e.node.cand_eval[a].side_reps[0], bit<M>(a) | bit<M>(T::kind4_index));
     tsucore::b_gambwd(e);
 
     this->node_census();
     const int b = this->idx(2, 4);  // joins the marked wall, takes a liberty of the O at (3,4)
     ASSERT_TRUE(this->trial(b, 0));
-    EXPECT_EQ(e.trial_map[b][b], &e.trial_gamt[b][b]);
-    EXPECT_EQ(e.trial_gamt[b][b].nlib, W);
-    EXPECT_EQ(e.trial_gamt[b][b].repr, T::kind4_index);
-    EXPECT_EQ((e.cand_eval[b].lib3 | e.cand_eval[b].lib2 | e.cand_eval[b].atari) & e.trial_gamt[b][b].string, M{0});
-    EXPECT_EQ(e.trial_map[b][x1]->nlib, x1n);
-    EXPECT_EQ(e.trial_map[b][x2]->nlib, x2n);
-    EXPECT_EQ(e.trial_map[b][o1]->nlib, o1n);
-    EXPECT_EQ(e.trial_map[b][o2]->nlib, o2n - 1);
+    EXPECT_EQ(e.node.trial_map[b][b], &e.node.trial_gamt[b][b]);
+    EXPECT_EQ(e.node.trial_gamt[b][b].nlib, W);
+    EXPECT_EQ(e.node.trial_gamt[b][b].repr, T::kind4_index);
+    EXPECT_EQ((e.node.cand_eval[b].lib3 | e.node.cand_eval[b].lib2 | e.node.cand_eval[b].atari) &
+                  e.node.trial_gamt[b][b].string,
+              M{0});
+    EXPECT_EQ(e.node.trial_map[b][x1]->nlib, x1n);
+    EXPECT_EQ(e.node.trial_map[b][x2]->nlib, x2n);
+    EXPECT_EQ(e.node.trial_map[b][o1]->nlib, o1n);
+    EXPECT_EQ(e.node.trial_map[b][o2]->nlib, o2n - 1);
     tsucore::b_gambwd(e);
 
     // A defender move next to the target joins it: the record keeps the
@@ -256,10 +259,10 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     this->node_census();
     const int c = this->idx(4, 4);
     ASSERT_TRUE(this->trial(c, 1));
-    EXPECT_EQ(e.trial_gamt[c][c].repr, T::target_index);
-    EXPECT_EQ(e.trial_map[c][T::target_index], &e.trial_gamt[c][c]);
-    EXPECT_EQ(e.trial_map[c][o2], &e.trial_gamt[c][c]);
-    EXPECT_EQ(e.cand_eval[c].side_reps[1] & (bit<M>(T::target_index) | bit<M>(o2)), M{0});
+    EXPECT_EQ(e.node.trial_gamt[c][c].repr, T::target_index);
+    EXPECT_EQ(e.node.trial_map[c][T::target_index], &e.node.trial_gamt[c][c]);
+    EXPECT_EQ(e.node.trial_map[c][o2], &e.node.trial_gamt[c][c]);
+    EXPECT_EQ(e.node.cand_eval[c].side_reps[1] & (bit<M>(T::target_index) | bit<M>(o2)), M{0});
     tsucore::b_gambwd(e);
 }
 
@@ -273,7 +276,7 @@ TYPED_TEST(CoreTrial, TrialCensusChecksItsMoveAndNode) {
     this->load({"######", "MMMMMM", "......", ".X..O.", "..O...", ".X..T."});
     this->node_census();
     tsucore::trial_sets<M> sets;
-    for (int a : {-1, W - 1, W, e.region_size, T::target_index}) EXPECT_FALSE(tsucore::trial_strings(e, a, sets));
+    for (int a : {-1, W - 1, W, e.geo.region_size, T::target_index}) EXPECT_FALSE(tsucore::trial_strings(e, a, sets));
     const int a = this->idx(2, 0), b = this->idx(2, 1);
     EXPECT_THROW(tsucore::trial_strings(e, a, sets), tsu_internal_error);  // nothing on the stack
     ASSERT_GE(tsucore::b_gamchk(e, a, 0), 0);
@@ -313,7 +316,7 @@ protected:
     void load(const Rows& rows, bool defender_moves, int sekiiki = 0) {
         ASSERT_EQ(node::load(rows, defender_moves ? 1 : 2, [&](code_board& b) { b.pa.sekiiki = sekiiki; }),
                   TSU_RUNNING);
-        ASSERT_EQ(e().defender_to_move, defender_moves ? 1 : 0);
+        ASSERT_EQ(e().line.defender_to_move, defender_moves ? 1 : 0);
         read_node();
     }
     void read_node() {
@@ -327,7 +330,7 @@ protected:
     int quick(int r, int c) {
         auto& x = e();
         const int a = idx(r, c);
-        const int side = x.defender_to_move;
+        const int side = x.line.defender_to_move;
         if (tsucore::b_gamchk(x, a, side) < 0) return -1;
         const int v = side ? tsucore::lichk(x, a) : tsucore::sichk(x, a);
         tsucore::b_gambwd(x);
@@ -357,10 +360,10 @@ TYPED_TEST(CoreQuick, StraightThreeVerdicts) {
         EXPECT_EQ(this->quick(0, 0), 1);  // one two-point eye is left
         EXPECT_EQ(this->quick(0, 2), 1);
         // Both end moves leave a two-point area of code 0xaa: an eye.
-        const auto& v = this->e().vald;
+        const auto& v = this->e().node.vald;
         EXPECT_TRUE(v.li_eye & this->at(0, 0));
         EXPECT_TRUE(v.li_eye2 & this->at(0, 0));
-        EXPECT_EQ(this->e().cand_eval[this->idx(0, 0)].eye_small, this->at(0, 1) | this->at(0, 2));
+        EXPECT_EQ(this->e().node.cand_eval[this->idx(0, 0)].eye_small, this->at(0, 1) | this->at(0, 2));
 
         this->load(*rows, false);
         EXPECT_EQ(this->quick(0, 1), 2);  // the vital point kills
@@ -398,21 +401,21 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
     auto& e = this->e();
     const int a = this->idx(0, 0);
     ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
-    ASSERT_TRUE(e.gamt_cur->captured & bit<M>(this->TGT));
+    ASSERT_TRUE(e.stack.gamt_cur->captured & bit<M>(this->TGT));
     EXPECT_EQ(tsucore::sichk(e, a), 2);
-    EXPECT_EQ(e.vald.tried, M{0});  // no census of a position without the target
+    EXPECT_EQ(e.node.vald.tried, M{0});  // no census of a position without the target
     tsucore::b_gambwd(e);
 
     this->load(rows, true);
     auto& d = this->e();
-    const int level = d.gamt_count;
-    const b_gamt<M>* top = d.gamt_cur;
+    const int level = d.stack.gamt_count;
+    const b_gamt<M>* top = d.stack.gamt_cur;
     EXPECT_EQ(tsucore::b_gamchk(d, a, 1), -1);
-    EXPECT_EQ(d.gamt_count, level);
-    EXPECT_EQ(d.gamt_cur, top);
+    EXPECT_EQ(d.stack.gamt_count, level);
+    EXPECT_EQ(d.stack.gamt_cur, top);
     // No quick test reads a move that is not on the stack.
     EXPECT_THROW(tsucore::lichk(d, a), tsu_internal_error);
-    EXPECT_EQ(d.vald.tried, M{0});
+    EXPECT_EQ(d.node.vald.tried, M{0});
     EXPECT_EQ(tsucore::trial_string(d, a, this->TGT), nullptr);
 }
 
@@ -427,19 +430,19 @@ TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
         this->load(rows, true);
         auto& e = this->e();
         const int P = this->idx(3, 0), a = this->idx(3, 1);
-        e.plies[0] = e.cur_ply;
+        e.line.plies[0] = e.line.cur_ply;
         ASSERT_EQ(tsucore::b_gamchk(e, pass ? width<M>::pass_index : P, 1), 0);
-        e.move_seq[0] = pass ? -1 : this->pt(3, 0);
-        e.depth = 1;
-        e.defender_to_move = 0;
-        e.attacker_to_move = 1;
+        e.line.move_seq[0] = pass ? -1 : this->pt(3, 0);
+        e.line.depth = 1;
+        e.line.defender_to_move = 0;
+        e.line.attacker_to_move = 1;
         this->read_node();
         if (pass) {
             EXPECT_NE(this->quick(3, 1), 4);
             continue;
         }
         ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
-        ASSERT_TRUE(e.gamt_cur->captured & bit<M>(P));
+        ASSERT_TRUE(e.stack.gamt_cur->captured & bit<M>(P));
         EXPECT_EQ(tsucore::sichk(e, a), 4);
         tsucore::b_gambwd(e);
     }
@@ -472,8 +475,8 @@ TYPED_TEST(CoreQuick, TenPointRowIsNoSmallArea) {
     for (int c = 0; c < 10; ++c) row |= this->at(0, c);
     for (int c = 0; c < 10; ++c) {
         EXPECT_EQ(this->quick(0, c), 0) << c;
-        EXPECT_EQ(e.cand_eval[this->idx(0, c)].small_after & row, M{0}) << c;
-        EXPECT_EQ(e.cand_eval[this->idx(0, c)].tgt_zone & row, row) << c;
+        EXPECT_EQ(e.node.cand_eval[this->idx(0, c)].small_after & row, M{0}) << c;
+        EXPECT_EQ(e.node.cand_eval[this->idx(0, c)].tgt_zone & row, row) << c;
     }
 }
 
@@ -483,12 +486,12 @@ TYPED_TEST(CoreQuick, CandidatesOffTheRegion) {
     using T = width<M>;
     this->load(kStraightThree, true);
     auto& e = this->e();
-    const vald_t<M> before = e.vald;
-    for (int a : {-1, T::W - 1, T::W, T::W + 5, T::target_index, e.region_size}) {
+    const vald_t<M> before = e.node.vald;
+    for (int a : {-1, T::W - 1, T::W, T::W + 5, T::target_index, e.geo.region_size}) {
         EXPECT_EQ(tsucore::sichk(e, a), 0);
         EXPECT_EQ(tsucore::lichk(e, a), 0);
     }
-    EXPECT_EQ(std::memcmp(&before, &e.vald, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &e.node.vald, sizeof before), 0);
 }
 
 // Random problems and playouts at both widths: every legal candidate of the
@@ -523,37 +526,37 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
         vaktest::core_node<M> P;
         if (P.load(rows, to_move, [&](code_board& b) { b.pa.sekiiki = sekiiki; }) != TSU_RUNNING) continue;
         auto& e = P.e();
-        if (rng() % 2) e.goal_mask |= bit<M>(T::target_index);
+        if (rng() % 2) e.problem.goal_mask |= bit<M>(T::target_index);
         ++boards;
         bool prev_pass = false;
         for (int ply = 0; ply < 12; ++ply) {
-            e.depth = ply;
-            e.attacker_to_move = 1 - e.defender_to_move;
-            const int side = e.defender_to_move;
+            e.line.depth = ply;
+            e.line.attacker_to_move = 1 - e.line.defender_to_move;
+            const int side = e.line.defender_to_move;
             tsucore::gamvalp(e);
             tsucore::iki(e);
             tsucore::iki_s(e);
-            e.plies[ply] = e.cur_ply;
+            e.line.plies[ply] = e.line.cur_ply;
             ++nodes;
             // The node as the quick tests find it.
-            const vald_t<M> node = e.vald;
-            std::vector<candval_t<M>> records(e.cand_eval, e.cand_eval + W);
-            const int level = e.gamt_count;
-            const b_gamt<M>* top = e.gamt_cur;
+            const vald_t<M> node = e.node.vald;
+            std::vector<candval_t<M>> records(e.node.cand_eval, e.node.cand_eval + W);
+            const int level = e.stack.gamt_count;
+            const b_gamt<M>* top = e.stack.gamt_cur;
             std::vector<b_gamt<M>> strings;
-            for (int k = 0; k < node.nstrings; ++k) strings.push_back(*e.cur_strings[e.string_list[k]]);
+            for (int k = 0; k < node.nstrings; ++k) strings.push_back(*e.node.cur_strings[e.node.string_list[k]]);
             std::vector<int> empties;
-            for (int i = 0; i < e.region_size; ++i)
+            for (int i = 0; i < e.geo.region_size; ++i)
                 if (has(top->empty, i)) empties.push_back(i);
             for (int a : empties) {
                 if (tsucore::b_gamchk(e, a, side) < 0) continue;
-                const bool took_target = !has(e.gamt_cur->stones[1], T::target_index);
+                const bool took_target = !has(e.stack.gamt_cur->stones[1], T::target_index);
                 const int v = side ? tsucore::lichk(e, a) : tsucore::sichk(e, a);
                 tsucore::b_gambwd(e);
                 ++tests;
-                ASSERT_EQ(e.gamt_count, level);
-                ASSERT_EQ(e.gamt_cur, top);
-                ASSERT_EQ(e.cur_strings, e.string_map[level]);
+                ASSERT_EQ(e.stack.gamt_count, level);
+                ASSERT_EQ(e.stack.gamt_cur, top);
+                ASSERT_EQ(e.node.cur_strings, e.stack.string_map[level]);
                 if (side) ASSERT_TRUE(v == 0 || v == 1 || v == 2 || v == 4) << v;
                 else ASSERT_TRUE(v == 0 || v == 2 || v == 4) << v;
                 if (took_target) {
@@ -566,7 +569,7 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                 losses += v == 1;
                 rule += v == 4;
                 // What the quick tests may change in the node record.
-                vald_t<M> now = e.vald;
+                vald_t<M> now = e.node.vald;
                 now.tried = node.tried;
                 now.leaves_open = node.leaves_open;
                 std::memcpy(&now.saved_marked, &node.saved_marked, sizeof node.saved_marked);
@@ -582,34 +585,35 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                 }
                 ASSERT_EQ(std::memcmp(&now, &node, sizeof node), 0) << "vald changed by the quick test of " << a;
                 for (int j = 0; j < W; ++j)
-                    if (j != a && std::memcmp(&records[j], &e.cand_eval[j], sizeof records[j]) != 0) {
+                    if (j != a && std::memcmp(&records[j], &e.node.cand_eval[j], sizeof records[j]) != 0) {
                         const auto* x = reinterpret_cast<const unsigned char*>(&records[j]);
-                        const auto* y = reinterpret_cast<const unsigned char*>(&e.cand_eval[j]);
+                        const auto* y = reinterpret_cast<const unsigned char*>(&e.node.cand_eval[j]);
                         std::size_t off = 0;
                         while (x[off] == y[off]) ++off;
                         FAIL() << "record " << j << " changed by the quick test of " << a << " side " << side
                                << " at byte " << off;
                     }
                 for (int k = 0; k < node.nstrings; ++k)
-                    ASSERT_EQ(std::memcmp(&strings[k], e.cur_strings[e.string_list[k]], sizeof strings[k]), 0);
+                    ASSERT_EQ(std::memcmp(&strings[k], e.node.cur_strings[e.node.string_list[k]], sizeof strings[k]),
+                              0);
                 // The record of a candidate that was not tried stays as the census left it.
-                const bool was_tried = has(e.vald.tried, a);
+                const bool was_tried = has(e.node.vald.tried, a);
                 if (!was_tried) {
                     ++untried;
-                    ASSERT_EQ(std::memcmp(&records[a], &e.cand_eval[a], sizeof records[a]), 0);
+                    ASSERT_EQ(std::memcmp(&records[a], &e.node.cand_eval[a], sizeof records[a]), 0);
                     ASSERT_EQ(tsucore::trial_string(e, a, T::target_index), nullptr);
                     if (!took_target) {
                         // Only the 32-bit attacker test leaves a move untried: a
                         // self-atari of a string that touches the node's wall.
                         ASSERT_FALSE(side == 1 || T::is64);
-                        const b_gamt<M>& played = e.trial_gamt[a][a];
+                        const b_gamt<M>& played = e.node.trial_gamt[a][a];
                         ASSERT_LE(played.nlib, 1);
                         ASSERT_NE(played.string & tsucore::wall_of(node), M{0});
                         ++early;
                     }
                 } else {
                     ++tried_count;
-                    const b_gamt<M>& after = e.trial_gamt[a][a];
+                    const b_gamt<M>& after = e.node.trial_gamt[a][a];
                     for (int p = 0; p < W; ++p) {
                         const bool stone = has(after.stones[0] | after.stones[1], p);
                         const b_gamt<M>* s = tsucore::trial_string(e, a, p);
@@ -617,25 +621,25 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
                         else ASSERT_TRUE(s && has(s->string, p)) << p;
                     }
                 }
-                records[a] = e.cand_eval[a];
+                records[a] = e.node.cand_eval[a];
             }
             // A new node: no candidate of the last one is readable any more.
-            const M last_tried = e.vald.tried;
+            const M last_tried = e.node.vald.tried;
             if (empties.empty() || rng() % 8 == 0) {
                 if (tsucore::b_gamchk(e, T::pass_index, side) != 0) break;
                 prev_pass = true;
-                e.move_seq[ply] = -1;
+                e.line.move_seq[ply] = -1;
             } else {
                 const int a = empties[rng() % empties.size()];
                 const int r = tsucore::b_gamchk(e, a, side);
-                if (r < 0 || !has(e.gamt_cur->stones[1], T::target_index)) {
+                if (r < 0 || !has(e.stack.gamt_cur->stones[1], T::target_index)) {
                     if (r >= 0) tsucore::b_gambwd(e);
                     break;
                 }
                 prev_pass = false;
-                e.move_seq[ply] = e.region_points[a];
+                e.line.move_seq[ply] = e.geo.region_points[a];
             }
-            e.defender_to_move ^= 1;
+            e.line.defender_to_move ^= 1;
             tsucore::gamvalp(e);
             for (int q : points(last_tried)) ASSERT_EQ(tsucore::trial_string(e, q, T::target_index), nullptr);
         }

@@ -41,23 +41,24 @@ protected:
 
     // Shared liberties of side s's strings, taken in pairs.
     M shared(int s) {
-        const vald_t<M>& v = e().vald;
+        const vald_t<M>& v = e().node.vald;
         M m = 0;
         for (int i = 0; i < v.side_count[s]; ++i)
             for (int j = i + 1; j < v.side_count[s]; ++j)
-                m |= e().cur_strings[e().side_lists[s][i]]->libs & e().cur_strings[e().side_lists[s][j]]->libs;
+                m |= e().node.cur_strings[e().node.side_lists[s][i]]->libs &
+                     e().node.cur_strings[e().node.side_lists[s][j]]->libs;
         return m;
     }
 
     // cnnchk for side s as the life test calls it; the candidates in `work`.
     M connect(int s, M& work) {
         tsuobj<M>& o = e();
-        const vald_t<M>& v = o.vald;
-        const candval_t<M>& cur = o.cand_eval[W - 1];
-        const M* st = o.gamt_cur->stones;
-        const M r = tsucore::cnnchk(o, s, o.cur_strings, shared(s), st[s], st[1 - s], v.atari, v.lib2, v.lib3,
+        const vald_t<M>& v = o.node.vald;
+        const candval_t<M>& cur = o.node.cand_eval[W - 1];
+        const M* st = o.stack.gamt_cur->stones;
+        const M r = tsucore::cnnchk(o, s, o.node.cur_strings, shared(s), st[s], st[1 - s], v.atari, v.lib2, v.lib3,
                                     s == 0 ? cur.eyes_att : cur.eyes_def);
-        work = o.cnn_work;
+        work = o.node.cnn_work;
         return r;
     }
 };
@@ -150,8 +151,8 @@ TYPED_TEST(CoreConnect, ConnectionPointsOfClearShapes) {
         for (auto p : c.connection) ASSERT_TRUE(sh & this->at(p.first, p.second)) << "not shared";
         for (auto p : c.not_taken) ASSERT_TRUE(sh & this->at(p.first, p.second)) << "not shared";
 
-        const auto before = *this->e().gamt_cur;
-        const int level = this->e().gamt_count;
+        const auto before = *this->e().stack.gamt_cur;
+        const int level = this->e().stack.gamt_count;
         TypeParam work = 0;
         const TypeParam got = this->connect(c.side, work);
         EXPECT_EQ(got, this->cells(c.connection));
@@ -161,8 +162,8 @@ TYPED_TEST(CoreConnect, ConnectionPointsOfClearShapes) {
         EXPECT_EQ(work & ~sh, TypeParam{0});
 
         // Nothing but cnn_work changes: the stack, and a second call gives the same.
-        EXPECT_EQ(this->e().gamt_count, level);
-        EXPECT_EQ(std::memcmp(&before, this->e().gamt_cur, sizeof before), 0);
+        EXPECT_EQ(this->e().stack.gamt_count, level);
+        EXPECT_EQ(std::memcmp(&before, this->e().stack.gamt_cur, sizeof before), 0);
         TypeParam work2 = 0;
         EXPECT_EQ(this->connect(c.side, work2), got);
         EXPECT_EQ(work2, work);
@@ -178,7 +179,7 @@ TYPED_TEST(CoreConnect, CandidatesClearedPerCall) {
     ASSERT_NE(work, TypeParam{0});
     EXPECT_EQ(this->connect(0, work), TypeParam{0});  // one attacker string: nothing shared
     EXPECT_EQ(work, TypeParam{0});
-    EXPECT_EQ(tsucore::cnnchk(this->e(), 2, this->e().cur_strings, ~TypeParam{0}, 0, 0, 0, 0, 0, 0), TypeParam{0});
+    EXPECT_EQ(tsucore::cnnchk(this->e(), 2, this->e().node.cur_strings, ~TypeParam{0}, 0, 0, 0, 0, 0, 0), TypeParam{0});
 }
 
 // Random small problems, both sides: candidates are shared liberties, the
@@ -207,18 +208,18 @@ TYPED_TEST(CoreConnect, RandomProblemsKeepTheRules) {
             std::string board;
             for (const auto& row : rows) board += row + "/";
             SCOPED_TRACE(board + " side " + std::to_string(s));
-            const M own = e.gamt_cur->stones[s];
-            const auto top = *e.gamt_cur;
+            const M own = e.stack.gamt_cur->stones[s];
+            const auto top = *e.stack.gamt_cur;
             M work = 0;
             const M got = this->connect(s, work);
             found += cnt(got);
             EXPECT_EQ(got & ~work, M{0});
             EXPECT_EQ(work & ~this->shared(s), M{0});
             for (int p : points(work)) {
-                EXPECT_FALSE(e.adj_mask[p] & own & e.vald.atari) << "point " << p;
-                EXPECT_LE(cnt(e.adj_mask[p] & ~own), 1) << "point " << p;
+                EXPECT_FALSE(e.geo.adj_mask[p] & own & e.node.vald.atari) << "point " << p;
+                EXPECT_LE(cnt(e.geo.adj_mask[p] & ~own), 1) << "point " << p;
             }
-            EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
+            EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
             M work2 = 0;
             EXPECT_EQ(this->connect(s, work2), got);
             EXPECT_EQ(work2, work);
@@ -257,14 +258,14 @@ TYPED_TEST(CoreConnect, TargetGroupThroughRings) {
     const int A = this->idx(2, 4), B = this->idx(3, 3);
     for (const group_case& c : kGroupCases) {
         SCOPED_TRACE(c.name);
-        e.vald.tgroup_reps = ~M{0};
-        EXPECT_EQ(
-            tsucore::gncon(e, width<M>::W - 1, this->cells(c.C), e.vald.side_count[1], e.side_lists[1], e.cur_strings),
-            0);
+        e.node.vald.tgroup_reps = ~M{0};
+        EXPECT_EQ(tsucore::gncon(e, width<M>::W - 1, this->cells(c.C), e.node.vald.side_count[1], e.node.side_lists[1],
+                                 e.node.cur_strings),
+                  0);
         M want = bit<M>(t);
         if (c.a_joins) want |= bit<M>(A);
         if (c.b_joins) want |= bit<M>(B);
-        EXPECT_EQ(e.vald.tgroup_reps, want);
+        EXPECT_EQ(e.node.vald.tgroup_reps, want);
     }
 }
 
@@ -279,15 +280,15 @@ TYPED_TEST(CoreConnect, TargetGroupNeedsTheTargetNode) {
     const M C = this->cells({{2, 3}, {3, 2}});
     int others[2];
     int n = 0;
-    for (int k = 0; k < e.vald.side_count[1]; ++k)
-        if (e.side_lists[1][k] < t) others[n++] = e.side_lists[1][k];
+    for (int k = 0; k < e.node.vald.side_count[1]; ++k)
+        if (e.node.side_lists[1][k] < t) others[n++] = e.node.side_lists[1][k];
     ASSERT_EQ(n, 2);
-    tsucore::gncon(e, 0, C, n, others, e.cur_strings);
-    EXPECT_EQ(e.vald.tgroup_reps, bit<M>(t));
+    tsucore::gncon(e, 0, C, n, others, e.node.cur_strings);
+    EXPECT_EQ(e.node.vald.tgroup_reps, bit<M>(t));
     // Entries outside the index range are ignored.
-    const int junk[3] = {-1, 99, e.side_lists[1][0]};
-    tsucore::gncon(e, 0, C, 3, junk, e.cur_strings);
-    EXPECT_EQ(e.vald.tgroup_reps, bit<M>(t));
+    const int junk[3] = {-1, 99, e.node.side_lists[1][0]};
+    tsucore::gncon(e, 0, C, 3, junk, e.node.cur_strings);
+    EXPECT_EQ(e.node.vald.tgroup_reps, bit<M>(t));
 }
 
 }  // namespace

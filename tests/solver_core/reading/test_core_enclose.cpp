@@ -63,15 +63,15 @@ protected:
         auto need = [&](bool ok, const char* what) {
             if (!ok) err += std::string(what) + "; ";
         };
-        const M own = o.gamt_cur->stones[s], other = o.gamt_cur->stones[1 - s];
-        const M region = o.region_mask, empty = o.vald.empty;
-        const M mk = o.cur_strings[marked_index_of<M>(s)]->string;
+        const M own = o.stack.gamt_cur->stones[s], other = o.stack.gamt_cur->stones[1 - s];
+        const M region = o.geo.region_mask, empty = o.node.vald.empty;
+        const M mk = o.node.cur_strings[marked_index_of<M>(s)]->string;
         need(within(mk, C.group), "group holds the marked string");
         need(within(mk, C.enc_wall), "wall holds the marked string");
         need(within(C.group, own), "group is own stones");
         need(within(C.enc_wall, own) && within(C.enc_wall_ext, own), "wall is own stones");
         need(within(C.enc_wall, C.enc_wall_ext), "outer wall holds the wall");
-        need(C.group == o.ecb_group.string && C.group_libs == o.ecb_group.libs, "group record");
+        need(C.group == o.node.ecb_group.string && C.group_libs == o.node.ecb_group.libs, "group record");
         need(within(C.group_libs, empty), "group liberties are empty");
         need((C.enc_area & other) == 0, "enclosed area holds no other stone");
         need(within(C.enc_area, region | own), "area within the region");
@@ -79,9 +79,9 @@ protected:
                     C.enc_pockets2, C.ecb_masks[0], C.ecb_masks[1]})
             need(within(m, region), "set within the region");
         need(within(C.enc_gaps, empty), "gaps are empty");
-        need(within(C.enc_cuts, o.edge_pts), "cuts on the first line");
+        need(within(C.enc_cuts, o.geo.edge_pts), "cuts on the first line");
         need(within(C.ecb_masks[0], C.ecb_masks[1]), "lowest points of recorded parts");
-        need((C.enc_pockets & (o.vald.tgroup | o.vald.tgroup_adj)) == 0, "cut-off areas off the target side");
+        need((C.enc_pockets & (o.node.vald.tgroup | o.node.vald.tgroup_adj)) == 0, "cut-off areas off the target side");
         need((C.enc_pockets & C.enc_wall) == 0, "cut-off areas off the wall");
         need(within(C.enc_pockets2, region & ~own), "pockets are no own stones");
         need(C.ecb_count >= 0 && C.ecb_count <= cnt(C.enc_pockets2), "pocket count");
@@ -111,12 +111,12 @@ TYPED_TEST(CoreEnclose, InvariantsOnHandDrawnWalls) {
             this->load(rows);
             if (::testing::Test::HasFatalFailure()) return;
             tsuobj<M>& e = this->e();
-            const int level = e.gamt_count;
-            const auto top = *e.gamt_cur;
+            const int level = e.stack.gamt_count;
+            const auto top = *e.stack.gamt_cur;
             this->read(s);
-            EXPECT_EQ(this->invariants(s, e.cand_eval[this->record(s)]), "");
-            EXPECT_EQ(e.gamt_count, level);
-            EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
+            EXPECT_EQ(this->invariants(s, e.node.cand_eval[this->record(s)]), "");
+            EXPECT_EQ(e.stack.gamt_count, level);
+            EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
         }
     }
 }
@@ -130,11 +130,11 @@ TYPED_TEST(CoreEnclose, SolidCornerWall) {
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     this->read(0);
-    const candval_t<M>& C = e.cand_eval[this->W - 1];
-    const M wall = e.cur_strings[width<M>::kind4_index]->string;
+    const candval_t<M>& C = e.node.cand_eval[this->W - 1];
+    const M wall = e.node.cur_strings[width<M>::kind4_index]->string;
     EXPECT_EQ(C.enc_wall & wall, wall);
     EXPECT_EQ(C.group & wall, wall);
-    EXPECT_FALSE(C.enc_area & e.gamt_cur->stones[1]);
+    EXPECT_FALSE(C.enc_area & e.stack.gamt_cur->stones[1]);
     EXPECT_FALSE(C.enc_pockets & this->cells({{0, 0}, {0, 2}, {1, 2}}));  // the target's side
     EXPECT_EQ(C.enc_pockets & this->cells({{3, 0}, {5, 4}}), this->cells({{3, 0}, {5, 4}}));
 }
@@ -157,9 +157,9 @@ TYPED_TEST(CoreEnclose, GroupGrowsThroughTwoConnectionPoints) {
         this->load(rows);
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& e = this->e();
-        e.vald.cnn[0] = this->cells(g.cnn);
+        e.node.vald.cnn[0] = this->cells(g.cnn);
         this->read(0);
-        const candval_t<M>& C = e.cand_eval[this->W - 1];
+        const candval_t<M>& C = e.node.cand_eval[this->W - 1];
         const M x = this->cells({{2, 2}});
         EXPECT_EQ((C.group & x) != 0, g.joins);
         EXPECT_EQ(this->invariants(0, C), "");
@@ -185,7 +185,7 @@ TYPED_TEST(CoreEnclose, EdgeClosingCut) {
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     this->read(0);
-    const candval_t<M>& C = e.cand_eval[this->W - 1];
+    const candval_t<M>& C = e.node.cand_eval[this->W - 1];
     EXPECT_TRUE(C.enc_cuts & this->cells({{0, 1}}));
     EXPECT_FALSE(C.enc_cuts & this->cells({{0, 0}, {0, 2}}));
     EXPECT_TRUE(C.enc_area & this->cells({{0, 1}}));
@@ -207,14 +207,14 @@ TYPED_TEST(CoreEnclose, CornerEyeIsAPocket) {
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
     this->read(0);
-    const candval_t<M>& C = e.cand_eval[this->W - 1];
+    const candval_t<M>& C = e.node.cand_eval[this->W - 1];
     const M eye = this->cells({{0, 0}});
     EXPECT_EQ(C.enc_pockets2, eye);
     EXPECT_EQ(C.ecb_count, 1);
     EXPECT_TRUE(C.ecb_masks[0] & eye);
     EXPECT_TRUE(C.ecb_masks[1] & eye);
     EXPECT_FALSE(C.group & this->cells({{0, 1}, {1, 0}, {1, 1}}));
-    EXPECT_EQ(e.cur_ply.excluded & eye, M{0});  // a corner point is never excluded
+    EXPECT_EQ(e.line.cur_ply.excluded & eye, M{0});  // a corner point is never excluded
 }
 
 // A one-point pocket of a lone attacker string off the corner: with the
@@ -230,12 +230,12 @@ TYPED_TEST(CoreEnclose, SmallPocketExcludedWithAttackerToMove) {
         this->load(rows, to_move);
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& e = this->e();
-        ASSERT_EQ(e.defender_to_move, to_move == 1 ? 1 : 0);
-        e.cur_ply.excluded = 0;
+        ASSERT_EQ(e.line.defender_to_move, to_move == 1 ? 1 : 0);
+        e.line.cur_ply.excluded = 0;
         this->read(0);
         const M eye = this->cells({{0, 2}});
-        EXPECT_EQ(e.cand_eval[this->W - 1].enc_pockets2, eye);
-        EXPECT_EQ(e.cur_ply.excluded, to_move == 2 ? eye : M{0});
+        EXPECT_EQ(e.node.cand_eval[this->W - 1].enc_pockets2, eye);
+        EXPECT_EQ(e.line.cur_ply.excluded, to_move == 2 ? eye : M{0});
     }
 }
 
@@ -255,41 +255,41 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
             // A quiet move: an empty point with no stone among its neighbours.
             int a = -1;
             for (int i = 0; i < width<M>::region_max && a < 0; ++i)
-                if ((e.vald.empty & bit<M>(i)) && !(e.adj_mask[i] & ~e.vald.empty)) a = i;
+                if ((e.node.vald.empty & bit<M>(i)) && !(e.geo.adj_mask[i] & ~e.node.vald.empty)) a = i;
             ASSERT_GE(a, 0);
-            const M tgroup = e.vald.tgroup, tgroup_adj = e.vald.tgroup_adj;
-            const int level = e.gamt_count;
+            const M tgroup = e.node.vald.tgroup, tgroup_adj = e.node.vald.tgroup_adj;
+            const int level = e.stack.gamt_count;
 
             ASSERT_GE(tsucore::b_gamchk(e, a, s), 0);
             vaktest::prepare_links(e);
-            ASSERT_EQ(e.vald.tgroup, tgroup);
-            ASSERT_EQ(e.vald.tgroup_adj, tgroup_adj);
-            const M side_reps[2] = {e.vald.side_reps[0], e.vald.side_reps[1]};
-            const M shl = e.vald.shared_libs[s], cnn = e.vald.cnn[s];
-            const M atari = e.vald.atari, lib2 = e.vald.lib2;
+            ASSERT_EQ(e.node.vald.tgroup, tgroup);
+            ASSERT_EQ(e.node.vald.tgroup_adj, tgroup_adj);
+            const M side_reps[2] = {e.node.vald.side_reps[0], e.node.vald.side_reps[1]};
+            const M shl = e.node.vald.shared_libs[s], cnn = e.node.vald.cnn[s];
+            const M atari = e.node.vald.atari, lib2 = e.node.vald.lib2;
             this->read(s);
-            const candval_t<M> want = e.cand_eval[this->record(s)];
-            const M want_cnn = s == 0 ? e.vald.cnn[0] : (cnn | want.cnn);
-            const ecb_group_t<M> want_group = e.ecb_group;
-            b_gamt<M>* const* row = e.string_map[level + 1];
+            const candval_t<M> want = e.node.cand_eval[this->record(s)];
+            const M want_cnn = s == 0 ? e.node.vald.cnn[0] : (cnn | want.cnn);
+            const ecb_group_t<M> want_group = e.node.ecb_group;
+            b_gamt<M>* const* row = e.stack.string_map[level + 1];
             tsucore::b_gambwd(e);
 
             vaktest::prepare_links(e);
-            for (int i = 0; i < W; ++i) e.trial_map[a][i] = row[i];
-            candval_t<M>& R = e.cand_eval[a];
+            for (int i = 0; i < W; ++i) e.node.trial_map[a][i] = row[i];
+            candval_t<M>& R = e.node.cand_eval[a];
             R.side_reps[0] = side_reps[0];
             R.side_reps[1] = side_reps[1];
             R.shared_libs = shl;
             R.cnn = cnn;
             R.atari = atari;
             R.lib2 = lib2;
-            const auto top = *e.gamt_cur;
+            const auto top = *e.stack.gamt_cur;
             this->read_trial(s, a);
-            EXPECT_EQ(e.gamt_count, level);
-            EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
+            EXPECT_EQ(e.stack.gamt_count, level);
+            EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
             EXPECT_EQ(R.group, want.group);
             EXPECT_EQ(R.group_libs, want.group_libs);
-            EXPECT_EQ(e.ecb_group.string, want_group.string);
+            EXPECT_EQ(e.node.ecb_group.string, want_group.string);
             EXPECT_EQ(R.enc_wall, want.enc_wall);
             EXPECT_EQ(R.enc_wall_ext, want.enc_wall_ext);
             EXPECT_EQ(R.enc_weak, want.enc_weak);
@@ -343,12 +343,12 @@ TYPED_TEST(CoreEnclose, RandomProblemsKeepInvariants) {
             std::string board;
             for (const auto& row : rows) board += row + "/";
             SCOPED_TRACE(board + " side " + std::to_string(s));
-            const int level = e.gamt_count;
-            const auto top = *e.gamt_cur;
+            const int level = e.stack.gamt_count;
+            const auto top = *e.stack.gamt_cur;
             this->read(s);
-            EXPECT_EQ(this->invariants(s, e.cand_eval[this->record(s)]), "");
-            EXPECT_EQ(e.gamt_count, level);
-            EXPECT_EQ(std::memcmp(&top, e.gamt_cur, sizeof top), 0);
+            EXPECT_EQ(this->invariants(s, e.node.cand_eval[this->record(s)]), "");
+            EXPECT_EQ(e.stack.gamt_count, level);
+            EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
         }
     }
     EXPECT_GT(loaded, 60);
@@ -361,9 +361,9 @@ TYPED_TEST(CoreEnclose, TrialWithoutRecordFailsInOrder) {
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<TypeParam>& e = this->e();
     const int a = this->idx(0, 0);
-    for (int i = 0; i < this->W; ++i) e.trial_map[a][i] = nullptr;
+    for (int i = 0; i < this->W; ++i) e.node.trial_map[a][i] = nullptr;
     EXPECT_THROW(this->read_trial(0, a), tsu_internal_error);
-    EXPECT_EQ(e.internal_code, tsucore::kEcbNoTrialMove);
+    EXPECT_EQ(e.report.internal_code, tsucore::kEcbNoTrialMove);
 }
 
 // The defender's reading (64-bit): an area around attacker stones that keep two
@@ -398,9 +398,9 @@ TEST_F(CoreEnclose64, SekiAreaIsNoPocketWithoutSekiiki) {
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& o = e();
         read(1);
-        const candval_t<M>& C = o.cand_eval[T::kind5_index];
+        const candval_t<M>& C = o.node.cand_eval[T::kind5_index];
         const M eye = cells({{0, 3}});
-        const M corner = cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}}) & ~o.gamt_cur->stones[1];
+        const M corner = cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}}) & ~o.stack.gamt_cur->stones[1];
         const M target = bit<M>(T::target_index);
         EXPECT_EQ(C.enc_pockets2, k.two_pockets ? (eye | corner) : eye);
         EXPECT_EQ(C.ecb_count, k.two_pockets ? 2 : 1);

@@ -58,14 +58,14 @@ TEST(CoreEncloseEyes, PocketsJoinOnlyStringsOfBothEyes) {
         const Node n = read_node(k.rows);
         if (::testing::Test::HasFailure()) return;
         const tsuobj<M>& e = *n.obj;
-        const candval_t<M>& C = e.cand_eval[T::kind5_index];
+        const candval_t<M>& C = e.node.cand_eval[T::kind5_index];
         const M target = bit(T::target_index);
         const M eyes = n.at(2, 2) | n.at(3, 3);
         // Both pockets are found either way; only the group differs.
         EXPECT_EQ(C.enc_pockets2 & eyes, eyes);
-        EXPECT_EQ((e.vald.enc_wall[1] & target) != 0, k.alive);
+        EXPECT_EQ((e.node.vald.enc_wall[1] & target) != 0, k.alive);
         EXPECT_EQ((C.group & n.at(3, 2)) != 0, k.alive);
-        EXPECT_EQ((e.vald.alive & target) != 0, k.alive);
+        EXPECT_EQ((e.node.vald.alive & target) != 0, k.alive);
     }
 }
 

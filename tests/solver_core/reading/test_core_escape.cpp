@@ -182,37 +182,37 @@ TEST(EscapeCheck, FirstLineShapes) {
     for (const edge_case& c : edge_cases()) {
         SCOPED_TRACE(c.name);
         Node L = load(c.rows, c.to_move);
-        ASSERT_EQ(L.e().esc_desc_count, 2);
-        const int before = L.e().gamt_count;
+        ASSERT_EQ(L.e().problem.esc_desc_count, 2);
+        const int before = L.e().stack.gamt_count;
         EXPECT_EQ(tsuctb::escchk(L.e()), 0);
-        EXPECT_EQ(L.e().gamt_count, before);
+        EXPECT_EQ(L.e().stack.gamt_count, before);
         const M want_pts = L.cells(c.esc_pts);
         const M want_moves = L.cells(c.esc_moves);
-        EXPECT_EQ(L.e().vald.esc_pts, want_pts) << std::hex << L.e().vald.esc_pts << " want " << want_pts;
-        EXPECT_EQ(L.e().vald.esc_moves, want_moves);
+        EXPECT_EQ(L.e().node.vald.esc_pts, want_pts) << std::hex << L.e().node.vald.esc_pts << " want " << want_pts;
+        EXPECT_EQ(L.e().node.vald.esc_moves, want_moves);
     }
 }
 
 TEST(EscapeCheck, NoDescriptorsLeavesTheRecordEmpty) {
     Node L = load({"M.....T", ".......", ".......", ".......", ".......", ".......", "......."}, 1);
-    ASSERT_EQ(L.e().esc_desc_count, 0);
-    L.e().vald.esc_pts = 5;  // must be left as it is
+    ASSERT_EQ(L.e().problem.esc_desc_count, 0);
+    L.e().node.vald.esc_pts = 5;  // must be left as it is
     tsuctb::escchk(L.e());
-    EXPECT_EQ(L.e().vald.esc_pts, 5u);
-    EXPECT_EQ(L.e().vald.esc_moves, 0u);
+    EXPECT_EQ(L.e().node.vald.esc_pts, 5u);
+    EXPECT_EQ(L.e().node.vald.esc_moves, 0u);
 }
 
 // A descriptor field that is no index below the width counts as an absent point.
 TEST(EscapeCheck, FieldsOutsideTheTableAreAbsent) {
     Node L = load({"M.....T", ".......", ".......", ".......", ".......", ".caac..", ".cbbc.."}, 1);
-    ASSERT_EQ(L.e().esc_desc_count, 2);
-    L.e().esc_desc_count = 1;
-    L.e().esc_desc[0][4] = W;
-    L.e().esc_desc[0][5] = -7;
-    L.e().esc_desc[0][1] = 1000;
+    ASSERT_EQ(L.e().problem.esc_desc_count, 2);
+    L.e().problem.esc_desc_count = 1;
+    L.e().problem.esc_desc[0][4] = W;
+    L.e().problem.esc_desc[0][5] = -7;
+    L.e().problem.esc_desc[0][1] = 1000;
     tsuctb::escchk(L.e());
     // d1 absent: no open flag and no bit for it; set A of code 0 is d0, d1.
-    EXPECT_EQ(L.e().vald.esc_pts, L.cells({{6, 3}, {6, 2}}));
+    EXPECT_EQ(L.e().node.vald.esc_pts, L.cells({{6, 3}, {6, 2}}));
 }
 
 // --- Ladder escape of a string in atari ---
@@ -226,8 +226,8 @@ struct nige_case {
 };
 
 void expect_stack_kept(tsuobj<M>& e, int count, const b_gamt<M>* top) {
-    EXPECT_EQ(e.gamt_count, count);
-    EXPECT_EQ(e.gamt_cur, top);
+    EXPECT_EQ(e.stack.gamt_count, count);
+    EXPECT_EQ(e.stack.gamt_cur, top);
 }
 
 TEST(EscapeLadder, StringsInAtari) {
@@ -274,12 +274,12 @@ TEST(EscapeLadder, StringsInAtari) {
         tsuobj<M>& e = L.e();
         const int g = L.idx(c.string_at.first, c.string_at.second);
         ASSERT_LT(g, W);
-        const b_gamt<M>* s = e.cur_strings[g];
+        const b_gamt<M>* s = e.node.cur_strings[g];
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(s->nlib, 1);
-        const int count = e.gamt_count;
-        const b_gamt<M>* top = e.gamt_cur;
-        const M caps = c.with_caps ? e.vald.atari : 0;
+        const int count = e.stack.gamt_count;
+        const b_gamt<M>* top = e.stack.gamt_cur;
+        const M caps = c.with_caps ? e.node.vald.atari : 0;
         const M r = tsuctb::b_nigechk(e, g, 0, caps);
         expect_stack_kept(e, count, top);
         EXPECT_EQ(r == 0, c.escapes) << std::hex << r;
@@ -291,20 +291,20 @@ TEST(EscapeLadder, IllegalLastCandidateIsTheAnswer) {
     Node L = load({"M.....T", ".......", ".......", ".......", ".......", "...XX..", "..XO.X."}, 2);
     tsuobj<M>& e = L.e();
     const int g = L.idx(6, 3);
-    EXPECT_EQ(tsuctb::b_nigechk(e, g, 0, e.vald.atari), L.at(6, 4));
+    EXPECT_EQ(tsuctb::b_nigechk(e, g, 0, e.node.vald.atari), L.at(6, 4));
 }
 
 // Calls that do not qualify read nothing and claim nothing.
 TEST(EscapeLadder, CallsOutsideThePreconditions) {
     Node L = load({"M.....T", ".......", ".......", "...X...", "..XO...", ".......", "......."}, 2);
     tsuobj<M>& e = L.e();
-    const int count = e.gamt_count;
-    const b_gamt<M>* top = e.gamt_cur;
+    const int count = e.stack.gamt_count;
+    const b_gamt<M>* top = e.stack.gamt_cur;
     // Two liberties, an empty point, indexes outside the table.
-    EXPECT_EQ(tsuctb::b_nigechk(e, L.idx(4, 3), 0, e.vald.atari), 0u);
-    EXPECT_EQ(tsuctb::b_nigechk(e, L.idx(0, 3), 0, e.vald.atari), 0u);
-    EXPECT_EQ(tsuctb::b_nigechk(e, -1, 0, e.vald.atari), 0u);
-    EXPECT_EQ(tsuctb::b_nigechk(e, W, 0, e.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, L.idx(4, 3), 0, e.node.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, L.idx(0, 3), 0, e.node.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, -1, 0, e.node.vald.atari), 0u);
+    EXPECT_EQ(tsuctb::b_nigechk(e, W, 0, e.node.vald.atari), 0u);
     expect_stack_kept(e, count, top);
 }
 

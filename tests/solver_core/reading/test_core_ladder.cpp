@@ -69,7 +69,7 @@ protected:
     Points points_of(M m) const {
         Points out;
         for (int q : tsucore::points(m)) {
-            const int p = e->region_points[q];
+            const int p = e->geo.region_points[q];
             out.insert({p / n, p % n});
         }
         return out;
@@ -192,14 +192,14 @@ TYPED_TEST(CoreLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
         SCOPED_TRACE(room);
         this->load(kLadder);
         int side = 0;
-        while (this->e->gamt_count < max_moves<M> - room) {
+        while (this->e->stack.gamt_count < max_moves<M> - room) {
             ASSERT_EQ(tsucore::b_gamchk(*this->e, width<M>::pass_index, side), 0);
             side ^= 1;
         }
         const auto got = this->read(3, 2, 1, 3);
         if (room == 30) EXPECT_EQ(this->points_of(got), (Points{{3, 3}, {4, 2}}));
         else EXPECT_EQ(got, 0u);
-        EXPECT_EQ(this->e->gamt_count, max_moves<M> - room);
+        EXPECT_EQ(this->e->stack.gamt_count, max_moves<M> - room);
     }
 }
 
@@ -228,9 +228,9 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
         const bool near_full = round % 4 == 0;
         const int passes = near_full ? max_moves<M> - 1 - static_cast<int>(rng() % 6) : static_cast<int>(rng() % 3);
         for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, j & 1), 0);
-        const b_gamt<M>* top = e.gamt_cur;
+        const b_gamt<M>* top = e.stack.gamt_cur;
         for (int i = 0; i < W - 1; ++i) {
-            const b_gamt<M>* s = e.string_map[e.gamt_count][i];
+            const b_gamt<M>* s = e.stack.string_map[e.stack.gamt_count][i];
             if (!s || (s->string & width<M>::marked_bits) || tsucore::cnt(s->adjacent & top->empty) > 2) continue;
             const int side = s->side;
             M got[4];
@@ -266,10 +266,10 @@ TEST_F(CoreLadder32, InconsistentMarkedStringFailsInOrder) {
     // stone; a marked record that does not know its neighbours is corrupt.
     load({"M.X...", "..O...", "......", "......", ".....T", "######"});
     EXPECT_NO_THROW(read(0, 2, 0, 0));
-    e->gamt[0].adjacent = 0;
+    e->stack.gamt[0].adjacent = 0;
     const auto before = snap();
     EXPECT_THROW(tsucore::b_shichk(*e, idx(0, 2), 0, 0), tsu_internal_error);
-    EXPECT_EQ(e->internal_code, tsucore::kShiMarkedLiberty);
+    EXPECT_EQ(e->report.internal_code, tsucore::kShiMarkedLiberty);
     EXPECT_TRUE(snap() == before);
 }
 

@@ -41,13 +41,13 @@ protected:
     void load(const Rows& rows, bool defender_moves, int sekiiki = 0) {
         ASSERT_EQ(node::load(rows, defender_moves ? 1 : 2, [&](code_board& b) { b.pa.sekiiki = sekiiki; }),
                   TSU_RUNNING);
-        ASSERT_EQ(e().defender_to_move, defender_moves ? 1 : 0);
+        ASSERT_EQ(e().line.defender_to_move, defender_moves ? 1 : 0);
         tsucore::gamvalp(e());
         EXPECT_EQ(tsucore::iki(e()), 0);
     }
     // The verdict iki_s gives when the target has lived: the defender to move won.
-    int lived() const { return obj->defender_to_move ? 2 : 1; }
-    int died() const { return obj->defender_to_move ? 1 : 2; }
+    int lived() const { return obj->line.defender_to_move ? 2 : 1; }
+    int died() const { return obj->line.defender_to_move ? 1 : 2; }
 };
 
 using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
@@ -64,7 +64,7 @@ TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
         SCOPED_TRACE(defender_moves ? "defender to move" : "attacker to move");
         this->load(kTwoEyes, defender_moves);
         auto& e = this->e();
-        const auto& v = e.vald;
+        const auto& v = e.node.vald;
         const auto eyes = this->cells({{0, 0}, {0, 2}});
         EXPECT_EQ(v.tgroup, bit<TypeParam>(this->TGT));
         EXPECT_EQ(v.tgroup_reps, bit<TypeParam>(this->TGT));
@@ -76,7 +76,7 @@ TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
         EXPECT_EQ(v.outer_areas, 0u);
         // Each eye's record keeps its code (no lookup below three points) and span.
         for (auto [r, c] : {std::pair{0, 0}, std::pair{0, 2}}) {
-            const auto& rec = e.cand_eval[this->idx(r, c)];
+            const auto& rec = e.node.cand_eval[this->idx(r, c)];
             EXPECT_EQ(rec.outer_verdict, 0xaa);
             EXPECT_TRUE(rec.outer_span & this->at(r, c));
             EXPECT_TRUE(rec.outer_span & bit<TypeParam>(this->TGT));
@@ -84,10 +84,10 @@ TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
         // The eyes are small areas of the open area; a one-point eye that
         // counted is no candidate.
         EXPECT_EQ(v.small_areas & eyes, eyes);
-        EXPECT_EQ(e.cur_ply.excluded & eyes, eyes);
+        EXPECT_EQ(e.line.cur_ply.excluded & eyes, eyes);
         if constexpr (!width<TypeParam>::is64) {
             EXPECT_TRUE(v.alive_blocks & bit<TypeParam>(this->TGT));
-            EXPECT_TRUE(e.cand_eval[this->W - 1].alive_def & bit<TypeParam>(this->TGT));
+            EXPECT_TRUE(e.node.cand_eval[this->W - 1].alive_def & bit<TypeParam>(this->TGT));
         }
     }
 }
@@ -97,7 +97,7 @@ TYPED_TEST(CoreLife, TwoOnePointEyesLive) {
 TYPED_TEST(CoreLife, EyesAgainstTheMarkedString) {
     this->load({".T.TM", "TTTTM", "MMMMM", "#####", "#####"}, true);
     auto& e = this->e();
-    const auto& v = e.vald;
+    const auto& v = e.node.vald;
     const auto tb = bit<TypeParam>(this->TGT);
     EXPECT_EQ(tsucore::iki_s(e), this->lived());
     EXPECT_TRUE(v.alive & tb);
@@ -105,7 +105,7 @@ TYPED_TEST(CoreLife, EyesAgainstTheMarkedString) {
     if constexpr (width<TypeParam>::is64) {
         EXPECT_TRUE(v.enc_wall[1] & tb);
         EXPECT_EQ(v.outside_areas, 0u);
-        EXPECT_EQ(e.cand_eval[this->idx(0, 0)].outer_span, 0u);
+        EXPECT_EQ(e.node.cand_eval[this->idx(0, 0)].outer_span, 0u);
     } else {
         EXPECT_EQ(v.outside_areas, this->cells({{0, 0}, {0, 2}}));
     }
@@ -114,7 +114,7 @@ TYPED_TEST(CoreLife, EyesAgainstTheMarkedString) {
 // One two-point eye counts one eye only: the target does not live.
 TYPED_TEST(CoreLife, TwoPointEyeIsOneEye) {
     this->load({"..TM#", "TTTM#", "MMMM#", "#####", "#####"}, true);
-    auto& v = this->e().vald;
+    auto& v = this->e().node.vald;
     EXPECT_NE(tsucore::iki_s(this->e()), this->lived());
     EXPECT_FALSE(v.alive_flags & bit<TypeParam>(this->TGT));
     EXPECT_FALSE(v.alive & bit<TypeParam>(this->TGT));
@@ -127,22 +127,22 @@ TYPED_TEST(CoreLife, TargetInAtariGetsNoEyeCount) {
         SCOPED_TRACE(defender_moves ? "defender to move" : "attacker to move");
         this->load({".TMM#", "TTMM#", "MMMM#", "#####", "#####"}, defender_moves);
         auto& e = this->e();
-        const auto& v = e.vald;
+        const auto& v = e.node.vald;
         const int eye = this->idx(0, 0);
         ASSERT_TRUE(v.atari & bit<TypeParam>(this->TGT));
         EXPECT_EQ(tsucore::iki_s(e), this->died());
         EXPECT_EQ(v.outside_areas, 0u);
         EXPECT_EQ(v.forbid_area, 0u);
-        EXPECT_EQ(e.cand_eval[eye].outer_span, 0u);
+        EXPECT_EQ(e.node.cand_eval[eye].outer_span, 0u);
         EXPECT_FALSE(v.alive & bit<TypeParam>(this->TGT));
 
         this->load({".TMM#", "TT.M#", "MMMM#", "#####", "#####"}, defender_moves);
         auto& e2 = this->e();
-        ASSERT_FALSE(e2.vald.atari & bit<TypeParam>(this->TGT));
+        ASSERT_FALSE(e2.node.vald.atari & bit<TypeParam>(this->TGT));
         tsucore::iki_s(e2);
-        EXPECT_EQ(e2.vald.outside_areas, this->cells({{0, 0}}));
-        EXPECT_NE(e2.cand_eval[this->idx(0, 0)].outer_span, 0u);
-        EXPECT_FALSE(e2.vald.alive & bit<TypeParam>(this->TGT));
+        EXPECT_EQ(e2.node.vald.outside_areas, this->cells({{0, 0}}));
+        EXPECT_NE(e2.node.cand_eval[this->idx(0, 0)].outer_span, 0u);
+        EXPECT_FALSE(e2.node.vald.alive & bit<TypeParam>(this->TGT));
     }
 }
 
@@ -162,27 +162,27 @@ TYPED_TEST(CoreLife, SekiikiSwitchDecidesTheSeki) {
         auto& on = this->e();
         const auto seki_area = this->cells({{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}});
         EXPECT_EQ(tsucore::iki_s(on), this->lived());
-        EXPECT_TRUE(on.vald.alive & tb);
-        EXPECT_TRUE(on.vald.alive_flags & tb);
-        EXPECT_EQ(on.vald.forbid_area & seki_area, seki_area);
-        EXPECT_EQ(on.vald.outside_areas, seki_area | this->cells({{0, 4}}));
+        EXPECT_TRUE(on.node.vald.alive & tb);
+        EXPECT_TRUE(on.node.vald.alive_flags & tb);
+        EXPECT_EQ(on.node.vald.forbid_area & seki_area, seki_area);
+        EXPECT_EQ(on.node.vald.outside_areas, seki_area | this->cells({{0, 4}}));
         if constexpr (!width<TypeParam>::is64) {
-            EXPECT_TRUE(on.vald.alive_blocks & tb);
+            EXPECT_TRUE(on.node.vald.alive_blocks & tb);
         }
 
         this->load(kSeki, defender_moves, 0);
         auto& off = this->e();
         const int r = tsucore::iki_s(off);
         EXPECT_NE(r, this->lived());
-        EXPECT_FALSE(off.vald.alive & tb);
-        EXPECT_FALSE(off.vald.alive_flags & tb);
-        EXPECT_EQ(off.vald.forbid_area & seki_area, 0u);
-        EXPECT_EQ(off.vald.outside_areas, seki_area | this->cells({{0, 4}}));
+        EXPECT_FALSE(off.node.vald.alive & tb);
+        EXPECT_FALSE(off.node.vald.alive_flags & tb);
+        EXPECT_EQ(off.node.vald.forbid_area & seki_area, 0u);
+        EXPECT_EQ(off.node.vald.outside_areas, seki_area | this->cells({{0, 4}}));
         // Without the switch no lookup code other than the plain 0xaa byte survives.
-        const int code = off.cand_eval[this->idx(0, 0)].outer_verdict;
+        const int code = off.node.cand_eval[this->idx(0, 0)].outer_verdict;
         EXPECT_TRUE(code < 0 || (code & 0xff) == 0xaa) << code;
         if constexpr (!width<TypeParam>::is64) {
-            EXPECT_FALSE(off.vald.alive_blocks & tb);
+            EXPECT_FALSE(off.node.vald.alive_blocks & tb);
         }
     }
 }
@@ -204,7 +204,7 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
                          std::to_string(seki));
             this->load(kFalseSeki, defender_moves, seki);
             auto& e = this->e();
-            const auto& v = e.vald;
+            const auto& v = e.node.vald;
             const auto tb = bit<TypeParam>(this->TGT);
             const auto area = this->cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}});
             EXPECT_EQ(v.tgroup, tb);
@@ -230,7 +230,7 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
 // and (64-bit) the adjacent pair of shared liberties of S and the target.
 TYPED_TEST(CoreLife, PairRelationsOfTheDefenderStrings) {
     this->load({"OXO...", "...O..", "..O.OO", "......", "....TT", "MMMMMM"}, true);
-    const auto& v = this->e().vald;
+    const auto& v = this->e().node.vald;
     const auto shared = this->cells({{0, 3}, {1, 2}, {1, 4}, {2, 3}, {3, 4}, {3, 5}});
     EXPECT_EQ(v.shared_libs[1], shared);
     EXPECT_EQ(v.shared_libs2[1], this->cells({{1, 2}, {2, 3}}));
@@ -240,20 +240,20 @@ TYPED_TEST(CoreLife, PairRelationsOfTheDefenderStrings) {
     EXPECT_EQ(v.shared_libs[0], 0u);
     EXPECT_EQ(v.touch[0], 0u);
     // The side to move's view.
-    EXPECT_EQ(this->e().cur_ply.shared_libs_tm, shared);
-    EXPECT_EQ(this->e().cand_eval[this->W - 1].touch, v.touch[1]);
+    EXPECT_EQ(this->e().line.cur_ply.shared_libs_tm, shared);
+    EXPECT_EQ(this->e().node.cand_eval[this->W - 1].touch, v.touch[1]);
     // The connection reading's candidates are kept for the node.
-    EXPECT_EQ(v.cnn_cand[1], this->e().cnn_work);
+    EXPECT_EQ(v.cnn_cand[1], this->e().node.cnn_work);
     if constexpr (width<TypeParam>::is64) {
         EXPECT_EQ(v.shared_pair[1], this->cells({{3, 4}, {3, 5}}));
-        EXPECT_EQ(this->e().cur_ply.cnn[1], v.cnn[1]);
-        EXPECT_EQ(this->e().cand_eval[this->W - 1].tgroup_copy, v.tgroup);
-        EXPECT_EQ(this->e().cand_eval[this->W - 1].tgroup_adj_copy, v.tgroup_adj);
+        EXPECT_EQ(this->e().line.cur_ply.cnn[1], v.cnn[1]);
+        EXPECT_EQ(this->e().node.cand_eval[this->W - 1].tgroup_copy, v.tgroup);
+        EXPECT_EQ(this->e().node.cand_eval[this->W - 1].tgroup_adj_copy, v.tgroup_adj);
     }
     // Attacker to move: the attacker's (empty) relations are the ones kept.
     this->load({"OXO...", "...O..", "..O.OO", "......", "....TT", "MMMMMM"}, false);
-    EXPECT_EQ(this->e().cur_ply.shared_libs_tm, 0u);
-    EXPECT_EQ(this->e().cand_eval[this->W - 1].touch, 0u);
+    EXPECT_EQ(this->e().line.cur_ply.shared_libs_tm, 0u);
+    EXPECT_EQ(this->e().node.cand_eval[this->W - 1].touch, 0u);
 }
 
 // In the 32-bit build a string in atari among the common neighbours keeps a
@@ -262,7 +262,7 @@ TYPED_TEST(CoreLife, SoleSharedLibertyNextToAStringInAtari) {
     // Three defender strings share (0,1), (2,0) and (2,2) pairwise; X(1,1), in
     // atari, touches all three.
     this->load({"O.O.#", "OXO.#", ".O...", "....T", "MMMMM"}, true);
-    const auto& v = this->e().vald;
+    const auto& v = this->e().node.vald;
     const auto libs = this->cells({{0, 1}, {2, 0}, {2, 2}});
     ASSERT_TRUE(v.atari & this->cells({{1, 1}}));
     EXPECT_EQ(v.shared_libs[1], libs);
@@ -279,20 +279,20 @@ TYPED_TEST(CoreLife, SettledTestReturnsEarlyOnlyBelowTheRoot) {
     this->load(kTwoEyes, false);
     auto& e = this->e();
     ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 0), 0);
-    e.defender_to_move = 1;
-    e.attacker_to_move = 0;
-    e.depth = 1;
+    e.line.defender_to_move = 1;
+    e.line.attacker_to_move = 0;
+    e.line.depth = 1;
     tsucore::gamvalp(e);
     EXPECT_EQ(tsucore::iki(e), 0);
     EXPECT_EQ(tsucore::iki_s(e), 2);
-    EXPECT_EQ(e.vald.small_areas, 0u);
-    EXPECT_EQ(e.cur_ply.excluded, 0u);
-    EXPECT_EQ(e.cand_eval[this->idx(0, 0)].inner_span, 0u);
+    EXPECT_EQ(e.node.vald.small_areas, 0u);
+    EXPECT_EQ(e.line.cur_ply.excluded, 0u);
+    EXPECT_EQ(e.node.cand_eval[this->idx(0, 0)].inner_span, 0u);
 
     this->load(kTwoEyes, true);
     EXPECT_EQ(tsucore::iki_s(this->e()), 2);
-    EXPECT_NE(this->e().vald.small_areas, 0u);
-    EXPECT_NE(this->e().cand_eval[this->idx(0, 0)].inner_span, 0u);
+    EXPECT_NE(this->e().node.vald.small_areas, 0u);
+    EXPECT_NE(this->e().node.cand_eval[this->idx(0, 0)].inner_span, 0u);
 }
 
 // Hopeless moves into a small eye of the defender's own. A two-point eye off
@@ -319,7 +319,7 @@ TYPED_TEST(CoreLife, SmallEyeExclusions) {
         this->load(c.rows, c.defender_moves);
         tsucore::iki_s(this->e());
         const TypeParam want = this->cells(c.excluded);
-        EXPECT_EQ(this->e().cur_ply.excluded, want);
+        EXPECT_EQ(this->e().line.cur_ply.excluded, want);
     }
 }
 
@@ -337,7 +337,7 @@ protected:
         tsucore::trial_sets<std::uint32_t> sets{};
         EXPECT_TRUE(tsucore::trial_strings(x, k, sets));
         tsucore::trial_store(x, k, sets);
-        x.vald.tried |= bit<std::uint32_t>(k);
+        x.node.vald.tried |= bit<std::uint32_t>(k);
         tsucore::b_gambwd(x);
         tsucore::icbchk(x, k);
         return k;
@@ -352,25 +352,25 @@ TEST_F(CoreLife32, TrialMoveMakesTwoEyesForAGoalString) {
     ASSERT_EQ(node::load(kSplit, 1, [](code_board& b) { b.pa.sg_points[b.pa.sg_count++] = b.at(1, 0); }), TSU_RUNNING);
     tsucore::gamvalp(e());
     tsucore::iki(e());
-    const std::uint32_t goal = e().cur_strings[idx(1, 0)]->string;
+    const std::uint32_t goal = e().node.cur_strings[idx(1, 0)]->string;
     // One eye and a straight three: not alive yet.
-    EXPECT_EQ(e().vald.alive_blocks, 0u);
-    EXPECT_EQ(e().cand_eval[W - 1].alive_def, 0u);
+    EXPECT_EQ(e().node.vald.alive_blocks, 0u);
+    EXPECT_EQ(e().node.cand_eval[W - 1].alive_def, 0u);
 
     const int k = trial(0, 3);
-    const auto& R = e().cand_eval[k];
+    const auto& R = e().node.cand_eval[k];
     EXPECT_EQ(R.alive_def, goal | bit<std::uint32_t>(k));
-    EXPECT_EQ(R.alive_def_adj, e().trial_map[k][k]->adjacent);
+    EXPECT_EQ(R.alive_def_adj, e().node.trial_map[k][k]->adjacent);
     // A move elsewhere leaves the goal string one eye short.
     const int k2 = trial(3, 3);
-    EXPECT_EQ(e().cand_eval[k2].alive_def, 0u);
+    EXPECT_EQ(e().node.cand_eval[k2].alive_def, 0u);
 }
 
 TEST_F(CoreLife32, TrialMoveOnAStringWithoutGoalIsNotExamined) {
     load(kSplit, true);
     const int k = trial(0, 3);
-    EXPECT_EQ(e().cand_eval[k].alive_def, 0u);
-    EXPECT_EQ(e().cand_eval[k].alive_def_adj, 0u);
+    EXPECT_EQ(e().node.cand_eval[k].alive_def, 0u);
+    EXPECT_EQ(e().node.cand_eval[k].alive_def_adj, 0u);
 }
 
 // The false seki made for the goal string by a defender trial move at (1,0):
@@ -385,8 +385,8 @@ TEST_F(CoreLife32, TrialStoneInsideTheAreaMakesNoAliveBlock) {
     tsucore::gamvalp(e());
     tsucore::iki(e());
     const int k = trial(1, 0);
-    EXPECT_EQ(e().cand_eval[k].alive_def, 0u);
-    EXPECT_EQ(e().cand_eval[k].alive_def_adj, 0u);
+    EXPECT_EQ(e().node.cand_eval[k].alive_def, 0u);
+    EXPECT_EQ(e().node.cand_eval[k].alive_def_adj, 0u);
 }
 
 // A trial index whose record holds no trial position, or no region point,
@@ -394,11 +394,11 @@ TEST_F(CoreLife32, TrialStoneInsideTheAreaMakesNoAliveBlock) {
 TEST_F(CoreLife32, IcbchkIgnoresUntriedAndOutOfRangeIndexes) {
     load(kSplit, true);
     auto& x = e();
-    const auto before = x.cand_eval[5];
+    const auto before = x.node.cand_eval[5];
     tsucore::icbchk(x, 5);
-    EXPECT_EQ(std::memcmp(&before, &x.cand_eval[5], sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &x.node.cand_eval[5], sizeof before), 0);
     for (int k : {-1, TGT, W, 1000}) tsucore::icbchk(x, k);
-    EXPECT_EQ(std::memcmp(&before, &x.cand_eval[5], sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &x.node.cand_eval[5], sizeof before), 0);
 }
 
 // 64-bit: the empty points that the attacker's wall cuts off from the target
@@ -409,15 +409,15 @@ class CoreLife64 : public CoreLife<std::uint64_t> {};
 
 TEST_F(CoreLife64, PointsNoWallBoundsJoinTheWeakPoints) {
     load(kTwoEyes, true);
-    const auto& v = e().vald;
+    const auto& v = e().node.vald;
     const auto behind = cells({{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}});
     const auto eyes = cells({{0, 0}, {0, 2}});
     EXPECT_EQ(v.enc_weak[1] & behind, behind);
     EXPECT_EQ(v.enc_weak[1] & eyes, 0u);
     EXPECT_EQ(v.enc_area[1] & v.enc_weak[1], v.enc_weak[1]);
     EXPECT_EQ(v.open_area[1] & behind, behind);
-    EXPECT_EQ(e().cand_eval[T::kind5_index].enc_area, v.enc_area[1]);
-    EXPECT_EQ(e().cand_eval[W - 1].enc_area, v.enc_area[0]);
+    EXPECT_EQ(e().node.cand_eval[T::kind5_index].enc_area, v.enc_area[1]);
+    EXPECT_EQ(e().node.cand_eval[W - 1].enc_area, v.enc_area[0]);
     // The attacker's side: the eyes are the target's own, nothing else is open.
     EXPECT_EQ(v.open_area[0], eyes);
     EXPECT_EQ(v.saved_enc[1][1] & v.enc_area[1], v.saved_enc[1][1]);
@@ -429,7 +429,7 @@ TEST_F(CoreLife64, PointsNoWallBoundsJoinTheWeakPoints) {
 // hangs on it (alive_ext), and the target group in the extension is alive.
 TEST_F(CoreLife32, StringHangingOnAnAliveBlock) {
     load({".T.T.#", "TTTT.#", "....O#", "......", "MMMMMM", "######"}, true);
-    const auto& v = e().vald;
+    const auto& v = e().node.vald;
     const auto tb = bit<std::uint32_t>(TGT);
     EXPECT_EQ(v.alive_blocks, tb);
     EXPECT_EQ(v.alive_libs, cells({{0, 0}, {0, 2}, {0, 4}, {1, 4}, {2, 0}, {2, 1}, {2, 2}, {2, 3}}));

@@ -49,15 +49,15 @@ protected:
     // to move and goal side given.
     void analyse(int goal_side) {
         auto& x = e();
-        x.cur_ply = ply_record<M>{};
-        x.cur_ply.goal_side = goal_side;
+        x.line.cur_ply = ply_record<M>{};
+        x.line.cur_ply.goal_side = goal_side;
         tsucore::gamvalp(x);
         if constexpr (T::is64) {
             // The node check keeps the goal strings of the node.
-            x.goal_now = 0;
-            for (int k = 0; k < x.vald.side_count[1]; ++k) {
-                const b_gamt<M>* s = x.cur_strings[x.side_lists[1][k]];
-                if (s->string & x.goal_mask) x.goal_now |= s->string;
+            x.line.goal_now = 0;
+            for (int k = 0; k < x.node.vald.side_count[1]; ++k) {
+                const b_gamt<M>* s = x.node.cur_strings[x.node.side_lists[1][k]];
+                if (s->string & x.problem.goal_mask) x.line.goal_now |= s->string;
             }
         }
         tsucore::iki(x);
@@ -67,17 +67,17 @@ protected:
     // Runs ikiarchk and checks that the move stack is as it was.
     int check() {
         auto& x = e();
-        const int count = x.gamt_count;
-        const b_gamt<M>* cur = x.gamt_cur;
-        const b_gamt<M> top = *x.gamt_cur;
+        const int count = x.stack.gamt_count;
+        const b_gamt<M>* cur = x.stack.gamt_cur;
+        const b_gamt<M> top = *x.stack.gamt_cur;
         b_gamt<M>* row[W];
-        std::memcpy(row, x.string_map[count], sizeof row);
+        std::memcpy(row, x.stack.string_map[count], sizeof row);
         tsucore::ikiarchk(x);
-        EXPECT_EQ(x.gamt_count, count);
-        EXPECT_EQ(x.gamt_cur, cur);
-        EXPECT_EQ(std::memcmp(&top, x.gamt_cur, sizeof top), 0);
-        EXPECT_EQ(std::memcmp(row, x.string_map[count], sizeof row), 0);
-        return x.lifearea_verdict;
+        EXPECT_EQ(x.stack.gamt_count, count);
+        EXPECT_EQ(x.stack.gamt_cur, cur);
+        EXPECT_EQ(std::memcmp(&top, x.stack.gamt_cur, sizeof top), 0);
+        EXPECT_EQ(std::memcmp(row, x.stack.string_map[count], sizeof row), 0);
+        return x.node.lifearea_verdict;
     }
 };
 
@@ -91,9 +91,9 @@ TYPED_TEST(CoreLifeArea, TwoEyesAreSettledWithoutWeakArea) {
         this->analyse(1);
         EXPECT_EQ(this->check(), 4);
         auto& e = this->e();
-        EXPECT_EQ(e.lifearea_pts, bit<TypeParam>(this->TGT));
-        EXPECT_EQ(e.lifearea_masks[2], 0u);
-        EXPECT_EQ(e.lifearea_masks[3], 0u);
+        EXPECT_EQ(e.node.lifearea_pts, bit<TypeParam>(this->TGT));
+        EXPECT_EQ(e.node.lifearea_masks[2], 0u);
+        EXPECT_EQ(e.node.lifearea_masks[3], 0u);
     }
 }
 
@@ -107,24 +107,24 @@ TYPED_TEST(CoreLifeArea, TargetInAtariOnAKoPoint) {
     this->analyse(0);
     auto& e = this->e();
     const auto ko = this->cells({{0, 0}});
-    ASSERT_EQ(e.vald.kos_def, ko);
+    ASSERT_EQ(e.node.vald.kos_def, ko);
     // Read for the attacker's goal: the ko settles the node.
     EXPECT_EQ(this->check(), -1);
-    EXPECT_EQ(e.cur_ply.flags & kKoLife, 0);
-    EXPECT_EQ(e.cur_ply.excluded & ko, 0u);
+    EXPECT_EQ(e.line.cur_ply.flags & kKoLife, 0);
+    EXPECT_EQ(e.line.cur_ply.excluded & ko, 0u);
 
     // For the defender's goal the ko point leaves the candidates instead.
     this->analyse(1);
     this->check();
-    EXPECT_NE(e.lifearea_verdict, -1);
-    EXPECT_EQ(e.cur_ply.flags & kKoLife, kKoLife);
-    EXPECT_EQ(e.cur_ply.excluded & ko, ko);
+    EXPECT_NE(e.node.lifearea_verdict, -1);
+    EXPECT_EQ(e.line.cur_ply.flags & kKoLife, kKoLife);
+    EXPECT_EQ(e.line.cur_ply.excluded & ko, ko);
 
     // Not once the pass phase has ended.
     this->analyse(1);
-    e.cur_ply.flags |= kExact;
+    e.line.cur_ply.flags |= kExact;
     EXPECT_EQ(this->check(), -1);
-    EXPECT_EQ(e.cur_ply.excluded & ko, 0u);
+    EXPECT_EQ(e.line.cur_ply.excluded & ko, 0u);
 }
 
 // Right after a pass the ko decides at once as well.
@@ -132,12 +132,12 @@ TYPED_TEST(CoreLifeArea, KoRightAfterAPass) {
     this->load(kKo, true);
     auto& e = this->e();
     ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 1), 0);
-    e.defender_to_move = 0;
-    e.attacker_to_move = 1;
-    e.depth = 1;
+    e.line.defender_to_move = 0;
+    e.line.attacker_to_move = 1;
+    e.line.depth = 1;
     this->analyse(1);
     EXPECT_EQ(this->check(), -1);
-    EXPECT_EQ(e.gamt_count, 1);
+    EXPECT_EQ(e.stack.gamt_count, 1);
 }
 
 // With the defender to move a target in atari on its own ko point is not safe:
@@ -146,7 +146,7 @@ TYPED_TEST(CoreLifeArea, DefenderToMoveOnKoPointIsNotSettled) {
     this->load(kKo, true);
     this->analyse(1);
     EXPECT_EQ(this->check(), 0);
-    EXPECT_EQ(this->e().cur_ply.flags & kKoLife, 0);
+    EXPECT_EQ(this->e().line.cur_ply.flags & kKoLife, 0);
 }
 
 // A live target with a third liberty against the attacker's wall: the eyes
@@ -165,17 +165,17 @@ TYPED_TEST(CoreLifeArea, LiveTargetWithAWeakLiberty) {
         this->analyse(1);
         auto& e = this->e();
         const int verdict = this->check();
-        EXPECT_EQ(e.lifearea_pts, bit<TypeParam>(this->TGT));
+        EXPECT_EQ(e.node.lifearea_pts, bit<TypeParam>(this->TGT));
         if constexpr (width<TypeParam>::is64) {
             EXPECT_EQ(verdict, 1);
-            EXPECT_EQ(e.lifearea_masks[0], this->cells({{0, 0}, {0, 2}}));
-            EXPECT_EQ(e.lifearea_masks[1], bit<TypeParam>(this->TGT));
-            EXPECT_EQ(e.lifearea_masks[2], this->cells({{0, 4}}));
-            EXPECT_EQ(e.lifearea_masks[3], e.lifearea_masks[2]);
+            EXPECT_EQ(e.node.lifearea_masks[0], this->cells({{0, 0}, {0, 2}}));
+            EXPECT_EQ(e.node.lifearea_masks[1], bit<TypeParam>(this->TGT));
+            EXPECT_EQ(e.node.lifearea_masks[2], this->cells({{0, 4}}));
+            EXPECT_EQ(e.node.lifearea_masks[3], e.node.lifearea_masks[2]);
         } else {
             EXPECT_EQ(verdict, 4);
-            EXPECT_EQ(e.lifearea_masks[2], 0u);
-            EXPECT_TRUE(e.vald.alive_ext & bit<TypeParam>(this->TGT));
+            EXPECT_EQ(e.node.lifearea_masks[2], 0u);
+            EXPECT_TRUE(e.node.vald.alive_ext & bit<TypeParam>(this->TGT));
         }
     }
 }
@@ -193,22 +193,22 @@ TYPED_TEST(CoreLifeArea, TargetAreaShrinksBelowTheRoot) {
     this->load(kThirdLiberty, true);
     this->analyse(1);
     auto& e = this->e();
-    e.vald.tmask = e.vald.tmask_open = e.region_mask;
+    e.node.vald.tmask = e.node.vald.tmask_open = e.geo.region_mask;
     this->check();
-    EXPECT_EQ(e.vald.tmask, e.region_mask);
-    EXPECT_EQ(e.vald.tmask_open, e.region_mask);
+    EXPECT_EQ(e.node.vald.tmask, e.geo.region_mask);
+    EXPECT_EQ(e.node.vald.tmask_open, e.geo.region_mask);
 
     this->load(kThirdLiberty, false);
     auto& e2 = this->e();
     ASSERT_GE(tsucore::b_gamchk(e2, width<TypeParam>::pass_index, 0), 0);
-    e2.defender_to_move = 1;
-    e2.attacker_to_move = 0;
-    e2.depth = 1;
+    e2.line.defender_to_move = 1;
+    e2.line.attacker_to_move = 0;
+    e2.line.depth = 1;
     this->analyse(1);
-    e2.vald.tmask = e2.vald.tmask_open = e2.region_mask;
+    e2.node.vald.tmask = e2.node.vald.tmask_open = e2.geo.region_mask;
     this->check();
-    EXPECT_EQ(e2.vald.tmask, e2.region_mask & ~outside());
-    EXPECT_EQ(e2.vald.tmask_open, e2.region_mask & ~outside());
+    EXPECT_EQ(e2.node.vald.tmask, e2.geo.region_mask & ~outside());
+    EXPECT_EQ(e2.node.vald.tmask_open, e2.geo.region_mask & ~outside());
 }
 
 // A target with one eye and a liberty shared with the wall is not settled.
@@ -225,9 +225,9 @@ TYPED_TEST(CoreLifeArea, NotSettledAndKoCapturesOfTheSideToMove) {
         SCOPED_TRACE(::testing::Message() << c.defender_moves << " goal " << c.goal_side);
         this->load(rows, c.defender_moves);
         this->analyse(c.goal_side);
-        ASSERT_EQ(this->e().vald.kos_att, this->cells({{0, 2}}));
+        ASSERT_EQ(this->e().node.vald.kos_att, this->cells({{0, 2}}));
         EXPECT_EQ(this->check(), c.verdict);
-        EXPECT_EQ(this->e().lifearea_masks[1], 0u);
+        EXPECT_EQ(this->e().node.lifearea_masks[1], 0u);
     }
 }
 
@@ -239,16 +239,16 @@ TYPED_TEST(CoreLifeArea, RecapturableTargetCountsAsSafe) {
         SCOPED_TRACE(defender_moves ? "defender to move" : "attacker to move");
         this->load({"#T.XO#", "##OOO#", "......", "MMMMMM", "######", "######"}, defender_moves);
         this->analyse(1);
-        ASSERT_EQ(this->e().vald.kos_def, 0u);
+        ASSERT_EQ(this->e().node.vald.kos_def, 0u);
         EXPECT_EQ(this->check(), 0);
         auto& e = this->e();
-        EXPECT_EQ(e.lifearea_masks[2] & this->cells({{0, 2}, {0, 3}}), this->cells({{0, 2}, {0, 3}}));
-        EXPECT_EQ(e.lifearea_masks[3], e.lifearea_masks[2]);
+        EXPECT_EQ(e.node.lifearea_masks[2] & this->cells({{0, 2}, {0, 3}}), this->cells({{0, 2}, {0, 3}}));
+        EXPECT_EQ(e.node.lifearea_masks[3], e.node.lifearea_masks[2]);
 
         this->load({"#T..O#", "##OOO#", "......", "MMMMMM", "######", "######"}, defender_moves);
         this->analyse(1);
         EXPECT_EQ(this->check(), 0);
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(this->e().lifearea_masks[k], 0u) << k;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(this->e().node.lifearea_masks[k], 0u) << k;
     }
 }
 

@@ -71,7 +71,7 @@ struct EyeNode : vaktest::core_node<M> {
     std::uint64_t board_bits(M m) const {
         std::uint64_t b = 0;
         for (int q : points(m)) {
-            const int p = q < W ? obj->region_points[q] : -1;
+            const int p = q < W ? obj->geo.region_points[q] : -1;
             if (p >= 0 && p < 64) b |= std::uint64_t{1} << p;
         }
         return b;
@@ -80,22 +80,22 @@ struct EyeNode : vaktest::core_node<M> {
     // Loads the problem with the defender to move and prepares the root node.
     void load(const Rows& rows) {
         ASSERT_EQ(node::load(rows, 1), TSU_RUNNING);
-        ASSERT_EQ(e().defender_to_move, 1);
+        ASSERT_EQ(e().line.defender_to_move, 1);
         prepare();
     }
 
     // The node as the defender's evaluation hands it to the eye analysis.
     void prepare() {
         auto& x = e();
-        x.cur_ply = {};
+        x.line.cur_ply = {};
         tsucore::gamvalp(x);
         tsucore::iki(x);
         tsucore::tmskset(x);
         tsucore::iki_s(x);
         tsucore::ikiarchk(x);
-        vald_t<M>& v = x.vald;
+        vald_t<M>& v = x.node.vald;
         tried = 0;
-        const M open = x.gamt_cur->empty & x.region_mask;
+        const M open = x.stack.gamt_cur->empty & x.geo.region_mask;
         for (int a : points(open)) {
             if (tsucore::b_gamchk(x, a, 1) < 0) continue;
             tsucore::lichk(x, a);
@@ -113,30 +113,30 @@ struct EyeNode : vaktest::core_node<M> {
             enc_reach = v.enc_reach;
             alive_blocks = v.alive_blocks;
         }
-        x.eye_outside = enc_area;
-        x.eye_aux = 0;
+        x.eyes.eye_outside = enc_area;
+        x.eyes.eye_aux = 0;
         for (int k = 0; k < v.side_count[0]; ++k) {
-            const b_gamt<M>* s = x.cur_strings[x.side_lists[0][k]];
-            if (!(s->string & ~x.eye_outside) && !(s->string & v.ladder_strings)) x.eye_aux |= s->string;
+            const b_gamt<M>* s = x.node.cur_strings[x.node.side_lists[0][k]];
+            if (!(s->string & ~x.eyes.eye_outside) && !(s->string & v.ladder_strings)) x.eyes.eye_aux |= s->string;
         }
-        for (auto& l : x.ladder_clear) l = 0;
-        const M Z = x.region_mask & ~(enc_reach | x.eye_aux | alive_blocks);
+        for (auto& l : x.eyes.ladder_clear) l = 0;
+        const M Z = x.geo.region_mask & ~(enc_reach | x.eyes.eye_aux | alive_blocks);
         tsucore::getpab(x, Z, v.tgroup_adj & Z);
-        x.eye_outside |= x.region_mask & ~(x.flood_set | alive_blocks);
-        x.eye_inside = x.region_mask & ~(x.eye_outside | v.stone[1]);
-        x.rich_points = 0;
-        if constexpr (!T::is64) x.rich_points = v.empty & v.alive_adj;
+        x.eyes.eye_outside |= x.geo.region_mask & ~(x.node.flood_set | alive_blocks);
+        x.eyes.eye_inside = x.geo.region_mask & ~(x.eyes.eye_outside | v.stone[1]);
+        x.eyes.rich_points = 0;
+        if constexpr (!T::is64) x.eyes.rich_points = v.empty & v.alive_adj;
         for (int q : points(v.quick_tested & tried)) {
-            if (x.trial_gamt[q][q].nlib > 2) x.rich_points |= bit<M>(q);
+            if (x.node.trial_gamt[q][q].nlib > 2) x.eyes.rich_points |= bit<M>(q);
         }
-        x.eye_skip = 0;
-        for (auto& r : x.eye_info) r = eyeinfo_t<M>{};
+        x.eyes.eye_skip = 0;
+        for (auto& r : x.eyes.eye_info) r = eyeinfo_t<M>{};
         EXPECT_EQ(tsucore::mechk(x, W - 1), 0);
     }
 
     Summary summary(int p) const {
-        const eyeinfo_t<M>& r = obj->eye_info[p];
-        const candval_t<M>& c = obj->cand_eval[p];
+        const eyeinfo_t<M>& r = obj->eyes.eye_info[p];
+        const candval_t<M>& c = obj->node.cand_eval[p];
         Summary s{r.eyes_final,
                   r.eyes_listed,
                   r.eyes_used,
@@ -246,7 +246,7 @@ TYPED_TEST(Mechk, ShapeCatalogue) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
         EXPECT_EQ(this->current(), k.current);
-        const candval_t<TypeParam>& c = this->e().cand_eval[W - 1];
+        const candval_t<TypeParam>& c = this->e().node.cand_eval[W - 1];
         if (c.me_counts[1]) {
             EXPECT_LE(c.me_counts[0], c.me_counts[1]);
         }
@@ -274,10 +274,10 @@ TYPED_TEST(Mechk, EqualCostsKeepListOrder) {
     EXPECT_EQ(s.pts[0], at(6, {{0, 0}}));
     EXPECT_EQ(s.pts[1], at(6, {{0, 2}}));
     const int a = this->idx(0, 1);
-    const auto& r = this->e().eye_info[a];
+    const auto& r = this->e().eyes.eye_info[a];
     EXPECT_EQ(this->board_bits(r.eye_points), at(6, {{0, 0}, {0, 2}}));
-    EXPECT_EQ(this->board_bits(this->e().eye_spaces[0].points), at(6, {{0, 0}}));
-    EXPECT_EQ(this->board_bits(this->e().eye_spaces[1].points), at(6, {{0, 2}}));
+    EXPECT_EQ(this->board_bits(this->e().eyes.eye_spaces[0].points), at(6, {{0, 0}}));
+    EXPECT_EQ(this->board_bits(this->e().eyes.eye_spaces[1].points), at(6, {{0, 2}}));
 }
 
 // The big space: above 10 points (32-bit) or 16 points (64-bit) a space costs
@@ -303,10 +303,10 @@ TYPED_TEST(Mechk, RecordWords) {
     this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& x = this->e();
     const int a = this->idx(0, 1);
-    x.eye_info[a].reach = 0x5a;
-    x.eye_info[a].word32 = 0x11;
+    x.eyes.eye_info[a].reach = 0x5a;
+    x.eyes.eye_info[a].word32 = 0x11;
     tsucore::mechk(x, a);
-    const eyeinfo_t<TypeParam>& r = x.eye_info[a];
+    const eyeinfo_t<TypeParam>& r = x.eyes.eye_info[a];
     EXPECT_EQ(r.reach, TypeParam{0x5a});
     EXPECT_EQ(r.word32, TypeParam{0});
     EXPECT_EQ(eyeinfo_mask(r, 0), r.tgroup);
@@ -327,13 +327,13 @@ TYPED_TEST(Mechk, RecordWords) {
     // Stale slots of an earlier writer do not survive a call that finds nothing.
     this->load({".T.TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& y = this->e();
-    y.cand_eval[W - 1].me_masks[1] = 0x3;
-    y.cand_eval[W - 1].me_counts[1] = 7;
+    y.node.cand_eval[W - 1].me_masks[1] = 0x3;
+    y.node.cand_eval[W - 1].me_counts[1] = 7;
     tsucore::mechk(y, W - 1);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(y.cand_eval[W - 1].me_counts[k], 0);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(y.cand_eval[W - 1].me_masks[k], TypeParam{0});
-    EXPECT_EQ(y.eye_info[W - 1].nspaces, 0);
-    EXPECT_EQ(y.eye_info[W - 1].eyes_final, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(y.node.cand_eval[W - 1].me_counts[k], 0);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(y.node.cand_eval[W - 1].me_masks[k], TypeParam{0});
+    EXPECT_EQ(y.eyes.eye_info[W - 1].nspaces, 0);
+    EXPECT_EQ(y.eyes.eye_info[W - 1].eyes_final, 0);
 }
 
 // The current position's call copies the node's defender sets into its
@@ -342,18 +342,18 @@ TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
     constexpr int W = TestFixture::W;
     this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& x = this->e();
-    const candval_t<TypeParam>& c = x.cand_eval[W - 1];
-    EXPECT_EQ(c.cnn_cand, x.vald.cnn_cand[1]);
-    EXPECT_EQ(c.eye_areas2, x.vald.forbid_area);
-    EXPECT_EQ(c.eye_areas, x.vald.outer_areas | x.vald.outside_areas);
-    EXPECT_EQ(c.touch, x.vald.touch[1]);
-    EXPECT_EQ(c.lib3, x.vald.lib3);
-    EXPECT_EQ(c.side_reps[0], x.vald.side_reps[0]);
-    EXPECT_EQ(c.side_reps[1], x.vald.side_reps[1]);
-    EXPECT_EQ(c.me_pts, x.vald.ladder_strings);
+    const candval_t<TypeParam>& c = x.node.cand_eval[W - 1];
+    EXPECT_EQ(c.cnn_cand, x.node.vald.cnn_cand[1]);
+    EXPECT_EQ(c.eye_areas2, x.node.vald.forbid_area);
+    EXPECT_EQ(c.eye_areas, x.node.vald.outer_areas | x.node.vald.outside_areas);
+    EXPECT_EQ(c.touch, x.node.vald.touch[1]);
+    EXPECT_EQ(c.lib3, x.node.vald.lib3);
+    EXPECT_EQ(c.side_reps[0], x.node.vald.side_reps[0]);
+    EXPECT_EQ(c.side_reps[1], x.node.vald.side_reps[1]);
+    EXPECT_EQ(c.me_pts, x.node.vald.ladder_strings);
     EXPECT_EQ(c.me_pts2, TypeParam{0});
     const int a = this->idx(0, 1);
-    x.vald.tried &= ~bit<TypeParam>(a);
+    x.node.vald.tried &= ~bit<TypeParam>(a);
     EXPECT_THROW(tsucore::mechk(x, a), tsu_internal_error);
 }
 
@@ -363,17 +363,17 @@ TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
 template <class M>
 std::string scratch_classes(const tsuobj<M>& e, int p) {
     constexpr int W = width<M>::W;
-    const b_gamt<M>& top = p < W - 1 ? e.trial_gamt[p][p] : *e.gamt_cur;
+    const b_gamt<M>& top = p < W - 1 ? e.node.trial_gamt[p][p] : *e.stack.gamt_cur;
     const M def = top.stones[1];
-    const eyeinfo_t<M>& r = e.eye_info[p];
+    const eyeinfo_t<M>& r = e.eyes.eye_info[p];
     const M live = r.live_strings;
     M occ[6]{}, cut = 0;
-    for (int x : points(e.vald.tmask_open & ~def)) {
-        const int bp = e.region_points[x];
+    for (int x : points(e.node.vald.tmask_open & ~def)) {
+        const int bp = e.geo.region_points[x];
         const int s = e.side[bp];
         int c1 = 0, c2 = 0;
         for (int k = 0; k < 8; ++k) {
-            const int y = e.rnbr8[x][(2 * s + k) % 8];
+            const int y = e.geo.rnbr8[x][(2 * s + k) % 8];
             const bool off = y < 0 || y >= W;
             if (off || has(live, y)) c1 |= 1 << k;
             if (off || has(def, y)) c2 |= 1 << k;
@@ -410,20 +410,20 @@ TYPED_TEST(Mechk, TrialClassesFromRecord) {
 template <class M>
 std::string check_record(const tsuobj<M>& e, int p) {
     constexpr int W = width<M>::W;
-    const eyeinfo_t<M>& r = e.eye_info[p];
-    const candval_t<M>& c = e.cand_eval[p];
+    const eyeinfo_t<M>& r = e.eyes.eye_info[p];
+    const candval_t<M>& c = e.node.cand_eval[p];
     std::ostringstream err;
     if (r.eyes_final < 0 || r.eyes_final > 2 || r.eyes_listed < 0 || r.eyes_listed > 2) err << "counts; ";
     if (r.nspaces < 0 || r.nspaces > W || r.eyes_found > r.nspaces || r.eyes_used > 2 || r.eyes_used > r.eyes_found)
         err << "space counts; ";
     if (r.nspaces >= 2 && (r.eyes_final != 2 || r.eyes_listed != 2)) err << "two listed spaces; ";
     if (r.word32) err << "word 32; ";
-    if ((r.listed & ~e.region_mask) || (r.listed & ~r.final_area)) err << "listed area; ";
+    if ((r.listed & ~e.geo.region_mask) || (r.listed & ~r.final_area)) err << "listed area; ";
     if (r.eye_points & ~r.listed) err << "eye points outside the listed spaces; ";
     M seen = 0;
     for (int i = 0; i < r.nspaces; ++i) {
-        const eyespace_t<M>& s = e.eye_spaces[i];
-        if (!s.points || (s.points & seen) || cnt(s.points) != s.size || (s.points & ~e.region_mask))
+        const eyespace_t<M>& s = e.eyes.eye_spaces[i];
+        if (!s.points || (s.points & seen) || cnt(s.points) != s.size || (s.points & ~e.geo.region_mask))
             err << "space " << i << "; ";
         seen |= s.points;
     }
@@ -466,23 +466,23 @@ TYPED_TEST(Mechk, RandomPositions) {
         auto& e = this->e();
         ++boards;
         this->prepare();
-        const int level = e.gamt_count;
-        const b_gamt<M>* top = e.gamt_cur;
+        const int level = e.stack.gamt_count;
+        const b_gamt<M>* top = e.stack.gamt_cur;
         ASSERT_EQ(check_record(e, W - 1), "") << ::testing::PrintToString(rows);
         ASSERT_EQ(scratch_classes(e, W - 1), "") << ::testing::PrintToString(rows);
         for (int a : points(this->tried)) {
-            e.eye_info[a].reach = 0x6;
+            e.eyes.eye_info[a].reach = 0x6;
             // Now and then the move is one whose stone the ladder pre-check
             // finds caught: its string, with the strings it joins, is lost.
-            if (rng() % 3 == 0) e.vald.ladder_strings2 |= bit<M>(a);
+            if (rng() % 3 == 0) e.node.vald.ladder_strings2 |= bit<M>(a);
             ASSERT_EQ(tsucore::mechk(e, a), 0);
             ++trials;
-            listed += e.eye_info[a].nspaces > 0;
-            ASSERT_EQ(e.eye_info[a].reach, M{0x6});
+            listed += e.eyes.eye_info[a].nspaces > 0;
+            ASSERT_EQ(e.eyes.eye_info[a].reach, M{0x6});
             ASSERT_EQ(check_record(e, a), "") << "trial " << a << " " << ::testing::PrintToString(rows);
             ASSERT_EQ(scratch_classes(e, a), "") << "trial " << a << " " << ::testing::PrintToString(rows);
-            ASSERT_EQ(e.gamt_count, level);
-            ASSERT_EQ(e.gamt_cur, top);
+            ASSERT_EQ(e.stack.gamt_count, level);
+            ASSERT_EQ(e.stack.gamt_cur, top);
         }
     }
     EXPECT_GT(boards, 60);
@@ -494,7 +494,7 @@ TYPED_TEST(Mechk, RandomPositions) {
 // comparing the two widths.
 template <class M>
 std::vector<std::uint64_t> record_words(const EyeNode<M>& n, int p) {
-    const eyeinfo_t<M>& r = n.obj->eye_info[p];
+    const eyeinfo_t<M>& r = n.obj->eyes.eye_info[p];
     std::vector<std::uint64_t> w;
     for (M m : {r.occ[0], r.occ[1], r.occ[2], r.occ[3], r.occ[4], r.occ[5], r.cut_points, r.listed, r.final_area,
                 r.eye_pts, r.need, r.breach, r.sure_eye, r.gates, r.gate_risk, r.blocked, r.reachable, r.eye_points})
@@ -504,13 +504,14 @@ std::vector<std::uint64_t> record_words(const EyeNode<M>& n, int p) {
 template <class M>
 std::vector<std::uint64_t> inputs(const EyeNode<M>& n, int p) {
     const tsuobj<M>& e = *n.obj;
-    const candval_t<M>& c = e.cand_eval[p];
+    const candval_t<M>& c = e.node.cand_eval[p];
     M tg;
-    if constexpr (width<M>::is64) tg = p < width<M>::W - 1 ? c.tgroup_copy : e.vald.tgroup;
-    else tg = p < width<M>::W - 1 ? c.group : e.vald.tgroup;
+    if constexpr (width<M>::is64) tg = p < width<M>::W - 1 ? c.tgroup_copy : e.node.vald.tgroup;
+    else tg = p < width<M>::W - 1 ? c.group : e.node.vald.tgroup;
     std::vector<std::uint64_t> w;
-    for (M m : {e.vald.tmask_open, e.eye_outside, e.eye_inside, e.rich_points, e.eye_aux, c.eye_areas2, c.eye_areas,
-                c.cnn_cand, c.shared_libs, c.eyes_def, tg, e.vald.ladder_strings, e.vald.forbid_area})
+    for (M m : {e.node.vald.tmask_open, e.eyes.eye_outside, e.eyes.eye_inside, e.eyes.rich_points, e.eyes.eye_aux,
+                c.eye_areas2, c.eye_areas, c.cnn_cand, c.shared_libs, c.eyes_def, tg, e.node.vald.ladder_strings,
+                e.node.vald.forbid_area})
         w.push_back(n.board_bits(m));
     return w;
 }
@@ -550,25 +551,27 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
         EyeNode<std::uint64_t> b;
         a.load(rows);
         b.load(rows);
-        if (cnt(a.obj->region_mask) > 10 && &rows - boards.data() < 8) continue;
+        if (cnt(a.obj->geo.region_mask) > 10 && &rows - boards.data() < 8) continue;
         // No wall set at 64 bits, no alive block at 32 bits, and every space
         // the 32-bit build keeps borders the extended target group (the
         // 64-bit build drops the others) and has at most six points (the
         // 64-bit build gives bigger ones no eye cost).
         auto wall_free = [&](int p64, int p32) {
-            const auto& c = b.obj->cand_eval[p64];
-            const std::uint64_t wall = p64 == kCurrent64 ? b.obj->vald.enc_wall[1] : c.enc_wall;
-            if ((wall & b.obj->region_mask) || (a.obj->cand_eval[kCurrent32].alive_def & a.obj->region_mask))
+            const auto& c = b.obj->node.cand_eval[p64];
+            const std::uint64_t wall = p64 == kCurrent64 ? b.obj->node.vald.enc_wall[1] : c.enc_wall;
+            if ((wall & b.obj->geo.region_mask) ||
+                (a.obj->node.cand_eval[kCurrent32].alive_def & a.obj->geo.region_mask))
                 return false;
-            const auto& r = a.obj->eye_info[p32];
-            const auto& s = a.obj->cand_eval[p32];
+            const auto& r = a.obj->eyes.eye_info[p32];
+            const auto& s = a.obj->node.cand_eval[p32];
             for (int i = 0; i < 2; ++i)
                 if (s.me_counts[i] && !(s.me_masks[2 + i] & r.tgroup_ext)) return false;
             for (int i = 0; i < r.nspaces; ++i)
-                if (!(a.obj->eye_spaces[i].border & r.tgroup_ext) || a.obj->eye_spaces[i].size > 6) return false;
+                if (!(a.obj->eyes.eye_spaces[i].border & r.tgroup_ext) || a.obj->eyes.eye_spaces[i].size > 6)
+                    return false;
             // A gate breached next to a sure eye point: the 64-bit build leaves it.
             for (int q : points(r.breach & r.gates))
-                if (a.obj->ring2_mask[q] & r.sure_eye) return false;
+                if (a.obj->geo.ring2_mask[q] & r.sure_eye) return false;
             return true;
         };
         if (inputs(a, kCurrent32) == inputs(b, kCurrent64) && wall_free(kCurrent64, kCurrent32)) {
@@ -577,8 +580,8 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
             ++compared;
         }
         for (int ia : points(a.tried)) {
-            const int bp = a.obj->region_points[ia];
-            const int ib = b.obj->region_index[bp];
+            const int bp = a.obj->geo.region_points[ia];
+            const int ib = b.obj->geo.region_index[bp];
             if (!(b.tried & bit<std::uint64_t>(ib))) continue;
             tsucore::mechk(*b.obj, ib);
             tsucore::mechk(*a.obj, ia);

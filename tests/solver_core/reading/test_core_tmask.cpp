@@ -42,14 +42,14 @@ core_node<M> open_node(const Rows& rows, int to_move) {
 // The target group as the life test leaves it for a lone target string.
 template <class M>
 void target_group(tsuobj<M>& e) {
-    e.vald.tgroup = bit<M>(width<M>::target_index);
-    e.vald.tgroup_adj = e.cur_strings[width<M>::target_index]->adjacent;
+    e.node.vald.tgroup = bit<M>(width<M>::target_index);
+    e.node.vald.tgroup_adj = e.node.cur_strings[width<M>::target_index]->adjacent;
 }
 
 // Outputs of the target masks cleared as the census leaves them, then one run.
 template <class M>
 void run_tmask(tsuobj<M>& e) {
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     v.tmask = v.tmask_open = v.tmask_fixed = v.tmask_ext = v.tmask_open0 = 0;
     tsucore::tmskset(e);
 }
@@ -85,28 +85,28 @@ TYPED_TEST(TargetMasks, InclusionsHoldOverPositions) {
             SCOPED_TRACE("problem " + std::to_string(n) + ", to_move " + std::to_string(to_move));
             core_node<M> N = open_node<M>(problems[n], to_move);
             tsuobj<M>& e = N.e();
-            const int count = e.gamt_count;
-            const M before = e.cur_ply.excluded;
+            const int count = e.stack.gamt_count;
+            const M before = e.line.cur_ply.excluded;
             ASSERT_NO_THROW(run_tmask(e));
-            const vald_t<M>& v = e.vald;
-            EXPECT_EQ(e.gamt_count, count);
+            const vald_t<M>& v = e.node.vald;
+            EXPECT_EQ(e.stack.gamt_count, count);
             // New exclusions are empty points only.
-            EXPECT_TRUE(within(e.cur_ply.excluded & ~before, v.empty));
+            EXPECT_TRUE(within(e.line.cur_ply.excluded & ~before, v.empty));
             // The areas hold region points (and goal stones) only.
-            EXPECT_TRUE(within(v.tmask, e.region_mask | e.goal_mask));
-            EXPECT_TRUE(within(v.tmask_open, e.region_mask | e.goal_mask));
+            EXPECT_TRUE(within(v.tmask, e.geo.region_mask | e.problem.goal_mask));
+            EXPECT_TRUE(within(v.tmask_open, e.geo.region_mask | e.problem.goal_mask));
             if constexpr (T::is64) {
                 // Each side's settled set starts from the other side's frame points,
                 // and a settled point is outside that side's area.
-                EXPECT_TRUE(within(e.kind6_pts, v.tmask_fixed));
-                EXPECT_TRUE(within(e.kind3_pts, v.tmask_ext));
+                EXPECT_TRUE(within(e.geo.kind6_pts, v.tmask_fixed));
+                EXPECT_TRUE(within(e.geo.kind3_pts, v.tmask_ext));
                 EXPECT_EQ(v.tmask_open & v.tmask_ext, 0u);
                 // The attacker's area keeps a settled point only when the defender's
                 // pass settled it for both sides.
                 EXPECT_TRUE(within(v.tmask & v.tmask_fixed, v.tmask_ext));
                 EXPECT_EQ(v.tmask_open0, 0u);
             } else {
-                const M first_fixed = e.ecb_settled | e.kind3_pts | e.ecb_settled2;
+                const M first_fixed = e.node.ecb_settled | e.geo.kind3_pts | e.node.ecb_settled2;
                 EXPECT_TRUE(within(first_fixed, v.tmask_fixed));
                 EXPECT_EQ(v.tmask_open0 & first_fixed, 0u);
                 if (within(v.alive_ext, v.alive_blocks)) {
@@ -127,19 +127,19 @@ TYPED_TEST(TargetMasks, PointlessMovesInsideTheTargetShape) {
             core_node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T...T", ".TTTTT", "......"}, to_move);
             tsuobj<M>& e = N.e();
             const M left = N.at(3, 2), mid = N.at(3, 3), right = N.at(3, 4);
-            e.cur_ply.excluded &= ~(left | mid | right);
+            e.line.cur_ply.excluded &= ~(left | mid | right);
             run_tmask(e);
-            ASSERT_TRUE(e.vald.tmask_open & mid) << "the eye lies in the defender's area";
-            EXPECT_EQ(e.cur_ply.excluded & (left | mid | right), left | right);
+            ASSERT_TRUE(e.node.vald.tmask_open & mid) << "the eye lies in the defender's area";
+            EXPECT_EQ(e.line.cur_ply.excluded & (left | mid | right), left | right);
         }
         {
             core_node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T..TT", ".TTTTT", "......"}, to_move);
             tsuobj<M>& e = N.e();
             const M eye = N.at(3, 2) | N.at(3, 3);
-            e.cur_ply.excluded &= ~eye;
+            e.line.cur_ply.excluded &= ~eye;
             run_tmask(e);
-            ASSERT_TRUE(e.vald.tmask_open & eye);
-            EXPECT_EQ(e.cur_ply.excluded & eye, 0u);
+            ASSERT_TRUE(e.node.vald.tmask_open & eye);
+            EXPECT_EQ(e.line.cur_ply.excluded & eye, 0u);
         }
     }
 }
@@ -151,15 +151,15 @@ TYPED_TEST(TargetMasks, PassBonusAtTheRoot) {
     for (const Rows& rows : shared_problems()) {
         core_node<M> N = open_node<M>(rows, 1);
         tsuobj<M>& e = N.e();
-        const M before = e.cur_ply.excluded;
+        const M before = e.line.cur_ply.excluded;
         run_tmask(e);
-        const vald_t<M> plain = e.vald;
-        e.cur_ply.excluded = before;
-        e.pass_bonus = 1;
+        const vald_t<M> plain = e.node.vald;
+        e.line.cur_ply.excluded = before;
+        e.line.pass_bonus = 1;
         run_tmask(e);
-        const vald_t<M>& v = e.vald;
+        const vald_t<M>& v = e.node.vald;
         EXPECT_EQ(v.tmask_fixed, plain.tmask_fixed);
-        EXPECT_EQ(e.cur_ply.excluded, before);
+        EXPECT_EQ(e.line.cur_ply.excluded, before);
         if constexpr (width<M>::is64) {
             EXPECT_EQ(v.tmask, 0u);
             EXPECT_EQ(v.tmask_open, 0u);
@@ -186,16 +186,16 @@ TYPED_TEST(TargetMasks, ExcludedFirstMoveOpensTheRoot) {
             tsuobj<M>& e = N.e();
             // A wall that stands outside the region, or none.
             const M w = wall ? bit<M>(T::kind4_index) : M{0};
-            if constexpr (T::is64) e.vald.enc_wall[1] = w;
-            else e.vald.alive_blocks = w;
-            e.root_excluded = 0;
+            if constexpr (T::is64) e.node.vald.enc_wall[1] = w;
+            else e.node.vald.alive_blocks = w;
+            e.problem.root_excluded = 0;
             run_tmask(e);
-            const M open = e.vald.tmask_open & e.vald.empty;
+            const M open = e.node.vald.tmask_open & e.node.vald.empty;
             ASSERT_NE(open, 0u);
-            e.root_excluded = open & (~open + 1);
+            e.problem.root_excluded = open & (~open + 1);
             run_tmask(e);
-            const M want = (wall && to_move == 1) ? e.vald.empty : open;
-            EXPECT_EQ(e.vald.tmask_open & e.vald.empty, want);
+            const M want = (wall && to_move == 1) ? e.node.vald.empty : open;
+            EXPECT_EQ(e.node.vald.tmask_open & e.node.vald.empty, want);
         }
     }
 }
@@ -215,7 +215,7 @@ TEST(TargetMasks64, ClosedReachPointGoesToThePassThatDroppedIt) {
                   TSU_RUNNING);
         tsuobj<M>& e = N.e();
         tsucore::gamvalp(e);
-        vald_t<M>& v = e.vald;
+        vald_t<M>& v = e.node.vald;
         target_group(e);
         const M m = N.at(2, 2);
         v.enc_reach[1] = m;
@@ -235,7 +235,7 @@ TEST(TargetMasks64, NotchLibertySettlesForBothSides) {
     ASSERT_EQ(N.load({"MMM..", "M.M..", "M....", ".....", "....T"}, 1), TSU_RUNNING);
     tsuobj<M>& e = N.e();
     tsucore::gamvalp(e);
-    vald_t<M>& v = e.vald;
+    vald_t<M>& v = e.node.vald;
     target_group(e);
     const M d = N.at(1, 1);
     run_tmask(e);
@@ -257,15 +257,15 @@ TEST(TargetMasks32, SekiPointsOfTwoLargeStrings) {
         SCOPED_TRACE(to_move == 1 ? "defender to move" : "attacker to move");
         core_node<M> N = open_node<M>(rows, to_move);
         tsuobj<M>& e = N.e();
-        vald_t<M>& v = e.vald;
-        v.open_area = e.region_mask & ~e.gamt_cur->stones[1];
+        vald_t<M>& v = e.node.vald;
+        v.open_area = e.geo.region_mask & ~e.stack.gamt_cur->stones[1];
         v.alive_adj = 0;
-        e.cur_ply.excluded = 0;
+        e.line.cur_ply.excluded = 0;
         const M a = N.at(0, 2), b = N.at(1, 2);
         ASSERT_LT(a, b);
         run_tmask(e);
         EXPECT_EQ(v.tmask_ext, a | b);
-        EXPECT_EQ(e.cur_ply.excluded & (a | b), to_move == 1 ? b : (a | b));
+        EXPECT_EQ(e.line.cur_ply.excluded & (a | b), to_move == 1 ? b : (a | b));
     }
 }
 
@@ -282,7 +282,7 @@ TEST(TargetMasks64, RemovedReadmittedLibertyIsNotFatal) {
         ASSERT_EQ(N.load(rows, 1), TSU_RUNNING);
         tsuobj<M>& e = N.e();
         tsucore::gamvalp(e);
-        vald_t<M>& v = e.vald;
+        vald_t<M>& v = e.node.vald;
         const M m = N.at(2, 2), m2 = N.at(1, 2);
         const M wall = N.at(2, 1) | N.at(2, 3);
         ASSERT_TRUE(v.marked_libs[0] & m);
@@ -293,7 +293,7 @@ TEST(TargetMasks64, RemovedReadmittedLibertyIsNotFatal) {
         v.shared_libs[0] = m;
         if (pair) v.shared_pair[1] = m | m2;
         ASSERT_NO_THROW(run_tmask(e));
-        EXPECT_EQ(e.internal_error, 0);
+        EXPECT_EQ(e.report.internal_error, 0);
         EXPECT_TRUE(v.tmask & m2);
         EXPECT_EQ((v.tmask & m) != 0, !pair);
     }
@@ -312,9 +312,9 @@ TYPED_TEST(TargetMasks, SettledOutsideLibertyStaysBesideAnUnsettledOne) {
     run_tmask(e);
     const M outside = N.at(1, 3);
     ASSERT_TRUE(outside);
-    EXPECT_TRUE(e.vald.tmask & outside);
-    EXPECT_FALSE(e.cur_ply.excluded & outside);
-    EXPECT_TRUE(e.vald.tmask & N.at(3, 1));
+    EXPECT_TRUE(e.node.vald.tmask & outside);
+    EXPECT_FALSE(e.line.cur_ply.excluded & outside);
+    EXPECT_TRUE(e.node.vald.tmask & N.at(3, 1));
 }
 
 // A liberty of the marked wall closed in by the wall and by the wall's other
@@ -331,10 +331,10 @@ TYPED_TEST(TargetMasks, ClosedMarkedLibertyIsSettled) {
     const M closed = N.at(1, 4), open = N.at(1, 3);
     ASSERT_TRUE(closed && open);
     if constexpr (!width<M>::is64) {
-        EXPECT_TRUE(e.vald.tmask_fixed & closed);
+        EXPECT_TRUE(e.node.vald.tmask_fixed & closed);
     }
-    EXPECT_FALSE(e.vald.tmask & closed);
-    EXPECT_TRUE(e.vald.tmask & open);
+    EXPECT_FALSE(e.node.vald.tmask & closed);
+    EXPECT_TRUE(e.node.vald.tmask & open);
 
     const auto ref = vakref::read({rows, 2, 0}, 300'000);
     ASSERT_TRUE(ref.complete);

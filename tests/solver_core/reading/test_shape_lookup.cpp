@@ -53,9 +53,9 @@ protected:
     int pf(const Cells& cells, int cand = width<M>::W - 1) {
         const M a = area_of(cells);
         const int n = tsucore::getpa(*obj, a, lowbit(a));
-        obj->pf_flags = -7;
+        obj->node.pf_flags = -7;
         const int code = tsucore::pfchk(*obj, cand, n, a);
-        flags = obj->pf_flags;
+        flags = obj->node.pf_flags;
         return code;
     }
     int cme(const Cells& cells) {
@@ -277,9 +277,9 @@ TEST(ShapeLookup64, MarkedCentreGuard) {
     auto& e = P.e();
     const std::uint64_t a = P.cells({{0, 2}, {0, 3}, {0, 4}});
     const int n = tsucore::getpa(e, a, lowbit(a));
-    e.pf_flags = -7;
+    e.node.pf_flags = -7;
     EXPECT_EQ(tsuctb::pfchk(e, width<std::uint64_t>::current, n, a), -1);
-    EXPECT_EQ(e.pf_flags, 0);
+    EXPECT_EQ(e.node.pf_flags, 0);
 }
 
 }  // namespace

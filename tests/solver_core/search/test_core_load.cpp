@@ -146,13 +146,13 @@ TYPED_TEST(CoreLoad, ClassesOffTheTarget) {
     EXPECT_EQ(e.ban[cb.at(0, 4)], 2);
     if constexpr (width<TypeParam>::is64) {
         EXPECT_EQ(this->idx(0, 0), 0);
-        EXPECT_EQ(e.class4_pts, bit<TypeParam>(0));
-        EXPECT_EQ(e.class5_pts, bit<TypeParam>(this->idx(0, 4)));
-        EXPECT_EQ(e.class6_pts, bit<TypeParam>(this->idx(4, 0)));
-        EXPECT_EQ(e.tsume_rs.region_count, 23);
+        EXPECT_EQ(e.geo.class4_pts, bit<TypeParam>(0));
+        EXPECT_EQ(e.geo.class5_pts, bit<TypeParam>(this->idx(0, 4)));
+        EXPECT_EQ(e.geo.class6_pts, bit<TypeParam>(this->idx(4, 0)));
+        EXPECT_EQ(e.report.tsume_rs.region_count, 23);
     } else {
         for (auto [r, c] : {std::pair{0, 0}, {0, 4}, {4, 0}}) EXPECT_EQ(this->idx(r, c), this->W);
-        EXPECT_EQ(e.tsume_rs.region_count, 20);
+        EXPECT_EQ(e.report.tsume_rs.region_count, 20);
     }
 }
 
@@ -165,12 +165,12 @@ TYPED_TEST(CoreLoad, GoalPointOfOtherColourRefusedIn64BitBuild) {
         EXPECT_EQ(status, TSU_REFUSED);
     } else {
         ASSERT_EQ(status, TSU_RUNNING);
-        EXPECT_EQ(this->e().goal_mask, bit<TypeParam>(this->idx(1, 2)));
+        EXPECT_EQ(this->e().problem.goal_mask, bit<TypeParam>(this->idx(1, 2)));
     }
     cb.pa.sg_points[0] = cb.at(4, 0);  // an empty point
     EXPECT_EQ(this->load(cb), width<TypeParam>::is64 ? TSU_REFUSED : TSU_RUNNING);
     if (!width<TypeParam>::is64) {
-        EXPECT_EQ(this->e().goal_mask, 0u);
+        EXPECT_EQ(this->e().problem.goal_mask, 0u);
     }
 }
 
@@ -189,10 +189,10 @@ TYPED_TEST(CoreLoad, RegionSizeLimit) {
         code_board cb(vaktest::sized_rows(n, c.region, c.late));
         ASSERT_EQ(this->load(cb), c.status) << c.region << " points, " << c.late << " late";
         if (c.status == TSU_RUNNING) {
-            EXPECT_EQ(this->e().tsume_rs.region_count, c.region);
-            EXPECT_EQ(this->e().region_size, c.region);
-            EXPECT_EQ(this->e().region_points[c.region - 1], c.region);
-            EXPECT_EQ(this->e().region_points[T::target_index], 0);
+            EXPECT_EQ(this->e().report.tsume_rs.region_count, c.region);
+            EXPECT_EQ(this->e().geo.region_size, c.region);
+            EXPECT_EQ(this->e().geo.region_points[c.region - 1], c.region);
+            EXPECT_EQ(this->e().geo.region_points[T::target_index], 0);
         }
     }
 }
@@ -205,9 +205,9 @@ TYPED_TEST(CoreLoad, OversizedProblemWritesNothingPastTheTable) {
     code_board cb(vaktest::sized_rows(n, n * n - 2, 10));
     ASSERT_EQ(this->load(cb), TSU_REFUSED);
     auto& e = this->e();
-    for (int i = T::region_max; i <= T::W; ++i) EXPECT_EQ(e.region_points[i], -1) << "entry " << i;
-    EXPECT_EQ(e.target_point, 0);
-    for (int p = 0; p < n * n; ++p) EXPECT_LE(e.region_index[p], T::W);
+    for (int i = T::region_max; i <= T::W; ++i) EXPECT_EQ(e.geo.region_points[i], -1) << "entry " << i;
+    EXPECT_EQ(e.problem.target_point, 0);
+    for (int p = 0; p < n * n; ++p) EXPECT_LE(e.geo.region_index[p], T::W);
 }
 
 // ---------------------------------------------------------------- numbering and masks
@@ -227,26 +227,26 @@ TYPED_TEST(CoreLoad, SmallProblemNumbering) {
         m, m,  14, 8,  15,  //
         9, 10, 11, 12, 13,
     };
-    for (int p = 0; p < 25; ++p) EXPECT_EQ(e.region_index[p], want[p]) << "point " << p;
-    EXPECT_EQ(e.region_index[25], W);
-    EXPECT_EQ(e.tsume_rs.region_count, 16);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(e.region_index[e.region_points[i]], i);
-    for (int i = 16; i < T::region_max; ++i) EXPECT_EQ(e.region_points[i], -1);
-    EXPECT_EQ(e.region_points[t], cb.at(2, 2));
-    EXPECT_EQ(e.region_points[m], cb.at(3, 1));
+    for (int p = 0; p < 25; ++p) EXPECT_EQ(e.geo.region_index[p], want[p]) << "point " << p;
+    EXPECT_EQ(e.geo.region_index[25], W);
+    EXPECT_EQ(e.report.tsume_rs.region_count, 16);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(e.geo.region_index[e.geo.region_points[i]], i);
+    for (int i = 16; i < T::region_max; ++i) EXPECT_EQ(e.geo.region_points[i], -1);
+    EXPECT_EQ(e.geo.region_points[t], cb.at(2, 2));
+    EXPECT_EQ(e.geo.region_points[m], cb.at(3, 1));
     if constexpr (T::is64) {
-        EXPECT_EQ(e.region_points[T::kind5_index], -1);
+        EXPECT_EQ(e.geo.region_points[T::kind5_index], -1);
     }
-    EXPECT_EQ(e.region_points[W], 25);
-    EXPECT_EQ(e.region_mask, (TypeParam{1} << 16) - 1);
+    EXPECT_EQ(e.geo.region_points[W], 25);
+    EXPECT_EQ(e.geo.region_mask, (TypeParam{1} << 16) - 1);
 
-    EXPECT_EQ(e.kind3_pts, bit<TypeParam>(15));
-    EXPECT_EQ(e.class2_pts, bit<TypeParam>(14));
-    EXPECT_EQ(e.class1_pts, 0u);
-    EXPECT_EQ(e.class3_pts, 0u);
-    EXPECT_EQ(e.edge_pts, this->bits({0, 1, 4, 5, 7, 9, 10, 11, 12, 13, 15}));
-    EXPECT_EQ(e.corner_pts, this->bits({9, 13}));
-    EXPECT_EQ(e.line2_pts, this->bits({2, 3, 6, 8, 14}));  // the marked and target bits are cleared
+    EXPECT_EQ(e.geo.kind3_pts, bit<TypeParam>(15));
+    EXPECT_EQ(e.geo.class2_pts, bit<TypeParam>(14));
+    EXPECT_EQ(e.geo.class1_pts, 0u);
+    EXPECT_EQ(e.geo.class3_pts, 0u);
+    EXPECT_EQ(e.geo.edge_pts, this->bits({0, 1, 4, 5, 7, 9, 10, 11, 12, 13, 15}));
+    EXPECT_EQ(e.geo.corner_pts, this->bits({9, 13}));
+    EXPECT_EQ(e.geo.line2_pts, this->bits({2, 3, 6, 8, 14}));  // the marked and target bits are cleared
 }
 
 TYPED_TEST(CoreLoad, SmallProblemNeighbourTables) {
@@ -258,44 +258,44 @@ TYPED_TEST(CoreLoad, SmallProblemNeighbourTables) {
     // Index 6 = (2,1): up 2, left 5, down the marked string, right the target.
     const int r6[4] = {2, 5, m, t}, d6[4] = {W, m, 14, 3};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(e.rnbr[6][k], r6[k]) << k;
-        EXPECT_EQ(e.rnbr2[6][k], d6[k]) << k;
-        EXPECT_EQ(e.rnbr8[6][2 * k], r6[k]) << k;
-        EXPECT_EQ(e.rnbr8[6][2 * k + 1], d6[k]) << k;
+        EXPECT_EQ(e.geo.rnbr[6][k], r6[k]) << k;
+        EXPECT_EQ(e.geo.rnbr2[6][k], d6[k]) << k;
+        EXPECT_EQ(e.geo.rnbr8[6][2 * k], r6[k]) << k;
+        EXPECT_EQ(e.geo.rnbr8[6][2 * k + 1], d6[k]) << k;
     }
-    EXPECT_EQ(e.adj_mask[6], this->bits({2, 5, m, t}));
-    EXPECT_EQ(e.ring2_mask[6], this->bits({m, 14, 3}));
+    EXPECT_EQ(e.geo.adj_mask[6], this->bits({2, 5, m, t}));
+    EXPECT_EQ(e.geo.ring2_mask[6], this->bits({m, 14, 3}));
     // Corner index 9 = (4,0): two neighbours on the board.
-    EXPECT_EQ(e.rnbr[9][0], m);
-    EXPECT_EQ(e.rnbr[9][1], W);
-    EXPECT_EQ(e.rnbr[9][2], W);
-    EXPECT_EQ(e.rnbr[9][3], 10);
-    EXPECT_EQ(e.adj_mask[9], this->bits({m, 10}));
-    EXPECT_EQ(e.ring2_mask[9], this->bits({m}));
+    EXPECT_EQ(e.geo.rnbr[9][0], m);
+    EXPECT_EQ(e.geo.rnbr[9][1], W);
+    EXPECT_EQ(e.geo.rnbr[9][2], W);
+    EXPECT_EQ(e.geo.rnbr[9][3], 10);
+    EXPECT_EQ(e.geo.adj_mask[9], this->bits({m, 10}));
+    EXPECT_EQ(e.geo.ring2_mask[9], this->bits({m}));
     // Every index without a board point has no neighbours.
     for (int i = 16; i < W; ++i) {
-        if (e.region_points[i] >= 0) continue;
-        EXPECT_EQ(e.adj_mask[i], 0u) << i;
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(e.rnbr[i][k], W) << i;
+        if (e.geo.region_points[i] >= 0) continue;
+        EXPECT_EQ(e.geo.adj_mask[i], 0u) << i;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(e.geo.rnbr[i][k], W) << i;
     }
     // Every region point's table agrees with the board geometry.
     for (int i = 0; i < 16; ++i) {
-        const int p = e.region_points[i];
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(e.rnbr[i][k], e.region_index[e.nbr[p][k]]);
+        const int p = e.geo.region_points[i];
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(e.geo.rnbr[i][k], e.geo.region_index[e.nbr[p][k]]);
     }
     // Byte-sliced tables from the masks.
-    EXPECT_EQ(e.bpdat[0][0][0x40], e.adj_mask[6]);
-    EXPECT_EQ(e.bpdat[1][1][0x02], e.ring2_mask[9]);
+    EXPECT_EQ(e.geo.bpdat[0][0][0x40], e.geo.adj_mask[6]);
+    EXPECT_EQ(e.geo.bpdat[1][1][0x02], e.geo.ring2_mask[9]);
 
     // Knight's-move paths of index 12 = (4,3).
-    EXPECT_EQ(e.keima_paths[12][0], this->bits({8, 14, t}));   // up, up-left, two up one left
-    EXPECT_EQ(e.keima_paths[12][1], this->bits({8, 15, 7}));   // up, up-right
-    EXPECT_EQ(e.keima_paths[12][2], 0u);                       // left then down leaves the board
-    EXPECT_EQ(e.keima_paths[12][3], this->bits({11, 14, m}));  // left, up-left, one up and two left
-    for (int s = 4; s < 8; ++s) EXPECT_EQ(e.keima_paths[12][s], 0u) << s;
+    EXPECT_EQ(e.geo.keima_paths[12][0], this->bits({8, 14, t}));   // up, up-left, two up one left
+    EXPECT_EQ(e.geo.keima_paths[12][1], this->bits({8, 15, 7}));   // up, up-right
+    EXPECT_EQ(e.geo.keima_paths[12][2], 0u);                       // left then down leaves the board
+    EXPECT_EQ(e.geo.keima_paths[12][3], this->bits({11, 14, m}));  // left, up-left, one up and two left
+    for (int s = 4; s < 8; ++s) EXPECT_EQ(e.geo.keima_paths[12][s], 0u) << s;
     for (int i = 16; i < W; ++i) {
-        if (e.region_points[i] >= 0) continue;
-        for (int s = 0; s < 8; ++s) EXPECT_EQ(e.keima_paths[i][s], 0u);
+        if (e.geo.region_points[i] >= 0) continue;
+        for (int s = 0; s < 8; ++s) EXPECT_EQ(e.geo.keima_paths[i][s], 0u);
     }
 }
 
@@ -305,38 +305,38 @@ TYPED_TEST(CoreLoad, SmallProblemStringMasksAndStart) {
     code_board cb(kSmall);
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     auto& e = this->e();
-    EXPECT_EQ(e.target_adj, this->bits({1, 3, 4, 6, 7, 8, 14, t}));
-    EXPECT_EQ(e.target_ring2, this->bits({0, 2, 3, 4, 7, 8, 14, 15, m, t}));
+    EXPECT_EQ(e.geo.target_adj, this->bits({1, 3, 4, 6, 7, 8, 14, t}));
+    EXPECT_EQ(e.geo.target_ring2, this->bits({0, 2, 3, 4, 7, 8, 14, 15, m, t}));
     if constexpr (T::is64) {
-        EXPECT_EQ(e.marked_point[0], cb.at(3, 1));
-        EXPECT_EQ(e.marked_point[1], -1);
-        EXPECT_EQ(e.marked_adj[0], this->bits({5, 6, 9, 10, 14, m}));
-        EXPECT_EQ(e.marked_ring2[0], this->bits({5, 6, 9, 10, 11, t}));
-        EXPECT_EQ(e.marked_adj[1], 0u);
-        EXPECT_EQ(e.target_count, 3);
-        EXPECT_EQ(e.esc_desc_count, 0);
+        EXPECT_EQ(e.problem.marked_point[0], cb.at(3, 1));
+        EXPECT_EQ(e.problem.marked_point[1], -1);
+        EXPECT_EQ(e.geo.marked_adj[0], this->bits({5, 6, 9, 10, 14, m}));
+        EXPECT_EQ(e.geo.marked_ring2[0], this->bits({5, 6, 9, 10, 11, t}));
+        EXPECT_EQ(e.geo.marked_adj[1], 0u);
+        EXPECT_EQ(e.problem.target_count, 3);
+        EXPECT_EQ(e.problem.esc_desc_count, 0);
     } else {
-        EXPECT_EQ(e.marked_point, cb.at(3, 1));
-        EXPECT_EQ(e.marked_adj, this->bits({5, 6, 9, 10, 14, m}));
-        EXPECT_EQ(e.marked_ring2, this->bits({5, 6, 9, 10, 11, t}));
+        EXPECT_EQ(e.problem.marked_point, cb.at(3, 1));
+        EXPECT_EQ(e.geo.marked_adj, this->bits({5, 6, 9, 10, 14, m}));
+        EXPECT_EQ(e.geo.marked_ring2, this->bits({5, 6, 9, 10, 11, t}));
     }
     // Start position: the X stone (index 3) and the pseudo-strings.
     const TypeParam pseudo0 = bit<TypeParam>(T::kind4_index);
     const TypeParam pseudo1 = T::is64 ? this->bits({T::target_index, T::kind5_index}) : bit<TypeParam>(T::target_index);
-    EXPECT_EQ(e.gamt_cur->stones[0], pseudo0 | bit<TypeParam>(3));
-    EXPECT_EQ(e.gamt_cur->stones[1], pseudo1);
-    EXPECT_EQ(e.gamt_cur->empty, e.region_mask & ~bit<TypeParam>(3));
-    EXPECT_EQ(e.gamt_count, 0);
-    EXPECT_EQ(e.start_adj & e.target_adj, e.target_adj);
+    EXPECT_EQ(e.stack.gamt_cur->stones[0], pseudo0 | bit<TypeParam>(3));
+    EXPECT_EQ(e.stack.gamt_cur->stones[1], pseudo1);
+    EXPECT_EQ(e.stack.gamt_cur->empty, e.geo.region_mask & ~bit<TypeParam>(3));
+    EXPECT_EQ(e.stack.gamt_count, 0);
+    EXPECT_EQ(e.geo.start_adj & e.geo.target_adj, e.geo.target_adj);
     // Result record.
-    EXPECT_EQ(e.tsume_rs.region_points, e.region_points);
-    EXPECT_EQ(e.tsume_rs.move_seq, e.move_seq);
-    EXPECT_EQ(e.tsume_rs.stats, &e.tsume_st);
+    EXPECT_EQ(e.report.tsume_rs.region_points, e.geo.region_points);
+    EXPECT_EQ(e.report.tsume_rs.move_seq, e.line.move_seq);
+    EXPECT_EQ(e.report.tsume_rs.stats, &e.report.tsume_st);
     if constexpr (T::is64) {
-        EXPECT_EQ(e.tsume_rs.request, &e.tsume_rq);
-        EXPECT_EQ(e.tsume_rq.point_codes, e.subproblem_codes);
+        EXPECT_EQ(e.report.tsume_rs.request, &e.x64.question.tsume_rq);
+        EXPECT_EQ(e.x64.question.tsume_rq.point_codes, e.x64.question.subproblem_codes);
     } else {
-        EXPECT_EQ(e.tsume_rs.request, nullptr);
+        EXPECT_EQ(e.report.tsume_rs.request, nullptr);
     }
 }
 
@@ -349,9 +349,9 @@ TYPED_TEST(CoreLoad, TargetWithClassTwoIsNotRenumbered) {
     auto& e = this->e();
     EXPECT_EQ(this->idx(2, 2), T::target_index);
     EXPECT_EQ(this->idx(2, 3), T::target_index);
-    EXPECT_EQ(e.class2_pts, bit<TypeParam>(T::target_index));
-    EXPECT_EQ(e.tsume_rs.region_count, 16);
-    for (int i = 0; i < 16; ++i) EXPECT_NE(e.region_index[e.region_points[i]], T::target_index);
+    EXPECT_EQ(e.geo.class2_pts, bit<TypeParam>(T::target_index));
+    EXPECT_EQ(e.report.tsume_rs.region_count, 16);
+    for (int i = 0; i < 16; ++i) EXPECT_NE(e.geo.region_index[e.geo.region_points[i]], T::target_index);
 }
 
 // 64-bit classes: class 1 and 4 numbered in pass 1, kind 3, kind 6 and
@@ -366,9 +366,9 @@ TEST_F(CoreLoad64, ClassMasksOf64BitBuild) {
     EXPECT_EQ(idx(0, 2), 2);
     EXPECT_EQ(idx(3, 0), T::kind5_index);
     EXPECT_EQ(idx(4, 4), T::kind4_index);
-    EXPECT_EQ(e.class1_pts, tsuctb::bit(0));
-    EXPECT_EQ(e.class4_pts, tsuctb::bit(2));
-    const int plain = e.tsume_rs.region_count - 6;  // six points come in pass 2
+    EXPECT_EQ(e.geo.class1_pts, tsuctb::bit(0));
+    EXPECT_EQ(e.geo.class4_pts, tsuctb::bit(2));
+    const int plain = e.report.tsume_rs.region_count - 6;  // six points come in pass 2
     // Pass 2 in point order: b(0,4) e(1,0) =(1,1) f(1,2) c(1,4) +(4,3).
     EXPECT_EQ(idx(0, 4), plain + 0);
     EXPECT_EQ(idx(1, 0), plain + 1);
@@ -376,46 +376,46 @@ TEST_F(CoreLoad64, ClassMasksOf64BitBuild) {
     EXPECT_EQ(idx(1, 2), plain + 3);
     EXPECT_EQ(idx(1, 4), plain + 4);
     EXPECT_EQ(idx(4, 3), plain + 5);
-    EXPECT_EQ(e.class2_pts, tsuctb::bit(plain + 0));
-    EXPECT_EQ(e.class5_pts, tsuctb::bit(plain + 1));
-    EXPECT_EQ(e.kind6_pts, tsuctb::bit(plain + 3) | tsuctb::bit(plain + 2));  // kind 6 wins over class 6
-    EXPECT_EQ(e.class6_pts, 0u);
-    EXPECT_EQ(e.class3_pts, tsuctb::bit(plain + 4));
-    EXPECT_EQ(e.kind3_pts, tsuctb::bit(plain + 5));
-    EXPECT_EQ(e.marked_point[1], cb.at(3, 1));
-    EXPECT_EQ(e.region_points[T::kind5_index], cb.at(3, 1));
-    EXPECT_EQ(e.safe_pts[1], e.class3_pts);
-    EXPECT_EQ(e.safe_edge, e.class3_pts);  // (1,4) is on the first line
-    EXPECT_EQ(e.marked_adj[1] & e.class3_pts, e.class3_pts);
+    EXPECT_EQ(e.geo.class2_pts, tsuctb::bit(plain + 0));
+    EXPECT_EQ(e.geo.class5_pts, tsuctb::bit(plain + 1));
+    EXPECT_EQ(e.geo.kind6_pts, tsuctb::bit(plain + 3) | tsuctb::bit(plain + 2));  // kind 6 wins over class 6
+    EXPECT_EQ(e.geo.class6_pts, 0u);
+    EXPECT_EQ(e.geo.class3_pts, tsuctb::bit(plain + 4));
+    EXPECT_EQ(e.geo.kind3_pts, tsuctb::bit(plain + 5));
+    EXPECT_EQ(e.problem.marked_point[1], cb.at(3, 1));
+    EXPECT_EQ(e.geo.region_points[T::kind5_index], cb.at(3, 1));
+    EXPECT_EQ(e.geo.safe_pts[1], e.geo.class3_pts);
+    EXPECT_EQ(e.geo.safe_edge, e.geo.class3_pts);  // (1,4) is on the first line
+    EXPECT_EQ(e.geo.marked_adj[1] & e.geo.class3_pts, e.geo.class3_pts);
 }
 
 // The largest kind-4 string gives the marked point; of equal ones the highest point.
 TEST_F(CoreLoad64, MarkedPointOfLargestString64) {
     code_board big({"M....", "M....", "..T..", ".....", "....M"});
     ASSERT_EQ(load(big), TSU_RUNNING);
-    EXPECT_EQ(e().marked_point[0], big.at(1, 0));
-    EXPECT_EQ(e().region_points[T::kind4_index], big.at(1, 0));
+    EXPECT_EQ(e().problem.marked_point[0], big.at(1, 0));
+    EXPECT_EQ(e().geo.region_points[T::kind4_index], big.at(1, 0));
     code_board equal({"M....", ".....", "..T..", ".....", "....M"});
     ASSERT_EQ(load(equal), TSU_RUNNING);
-    EXPECT_EQ(e().marked_point[0], equal.at(4, 4));
+    EXPECT_EQ(e().problem.marked_point[0], equal.at(4, 4));
 }
 
 TEST_F(CoreLoad64, EscapeDescriptors64) {
     code_board cb({"#abc#", "#.c.#", "#.T.#", "#...#", "#M..#"});
     ASSERT_EQ(load(cb), TSU_RUNNING);
     auto& e = *obj;
-    ASSERT_EQ(e.esc_desc_count, 1);
+    ASSERT_EQ(e.problem.esc_desc_count, 1);
     const int a = idx(0, 1), b = idx(0, 2), c = idx(0, 3);
     const int want[6] = {a, MK, b, MK, c, MK};  // absent fields hold the marked string
-    for (int s = 0; s < 6; ++s) EXPECT_EQ(e.esc_desc[0][s], want[s]) << s;
-    EXPECT_EQ(e.safe_edge, tsuctb::bit(c));
-    EXPECT_EQ(e.safe_pts[1], tsuctb::bit(c) | tsuctb::bit(idx(1, 2)));
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(e.problem.esc_desc[0][s], want[s]) << s;
+    EXPECT_EQ(e.geo.safe_edge, tsuctb::bit(c));
+    EXPECT_EQ(e.geo.safe_pts[1], tsuctb::bit(c) | tsuctb::bit(idx(1, 2)));
 
     // Eight first-line class-2 points load, nine are refused.
     code_board eight({"bbbbbbbb#", "#########", "#########", "####T####", "#########", "#########", "#########",
                       "#########", "########M"});
     ASSERT_EQ(load(eight), TSU_RUNNING);
-    EXPECT_EQ(obj->esc_desc_count, 8);
+    EXPECT_EQ(obj->problem.esc_desc_count, 8);
     code_board nine({"bbbbbbbbb", "#########", "#########", "####T####", "#########", "#########", "#########",
                      "#########", "########M"});
     EXPECT_EQ(load(nine), TSU_REFUSED);
@@ -435,22 +435,22 @@ TYPED_TEST(CoreLoad, RootStateFromTheRecord) {
         cb.pa.yosekou = c.yosekou;
         cb.pa.extra_flags = c.flags;
         ASSERT_EQ(this->load(cb), TSU_RUNNING);
-        this->e().root_verdict[0] = this->e().root_verdict[1] = 5;  // as an earlier search leaves them
+        this->e().line.root_verdict[0] = this->e().line.root_verdict[1] = 5;  // as an earlier search leaves them
         ASSERT_EQ(this->reload(cb), TSU_RUNNING);
         auto& e = this->e();
-        EXPECT_EQ(e.root_verdict[0], 0);
-        EXPECT_EQ(e.root_verdict[1], 0);
-        EXPECT_EQ(e.defender_to_move, c.defender);
-        EXPECT_EQ(e.attacker_to_move, 1 - c.defender);
-        EXPECT_EQ(e.status_word, c.word);
-        EXPECT_EQ(e.pass_bonus, c.bonus);
-        EXPECT_EQ(e.depth, 0);
-        EXPECT_EQ(e.base_depth, 0);
-        EXPECT_EQ(e.last_win_word, -1);
-        EXPECT_EQ(e.last_refutation, -1);
-        EXPECT_EQ(e.tsume_rs.refutation, -1);
-        EXPECT_EQ(e.cand_list[0][0], this->W - 1);
-        EXPECT_EQ(e.cand_cursor[0], 0);
+        EXPECT_EQ(e.line.root_verdict[0], 0);
+        EXPECT_EQ(e.line.root_verdict[1], 0);
+        EXPECT_EQ(e.line.defender_to_move, c.defender);
+        EXPECT_EQ(e.line.attacker_to_move, 1 - c.defender);
+        EXPECT_EQ(e.line.status_word, c.word);
+        EXPECT_EQ(e.line.pass_bonus, c.bonus);
+        EXPECT_EQ(e.line.depth, 0);
+        EXPECT_EQ(e.line.base_depth, 0);
+        EXPECT_EQ(e.line.last_win_word, -1);
+        EXPECT_EQ(e.line.last_refutation, -1);
+        EXPECT_EQ(e.report.tsume_rs.refutation, -1);
+        EXPECT_EQ(e.line.cand_list[0][0], this->W - 1);
+        EXPECT_EQ(e.line.cand_cursor[0], 0);
     }
 }
 
@@ -465,12 +465,12 @@ TYPED_TEST(CoreLoad, GoalPointsRangeChecked) {
     cb.pa.sg_points[20] = cb.at(4, 0);  // a lone O stone
     cb.pa.sg_points[63] = cb.at(2, 2);  // the target: no region point
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
-    EXPECT_EQ(this->e().tsume_pa.sg_count, 64);
-    EXPECT_EQ(this->e().goal_mask, bit<TypeParam>(this->idx(4, 0)));
+    EXPECT_EQ(this->e().problem.tsume_pa.sg_count, 64);
+    EXPECT_EQ(this->e().problem.goal_mask, bit<TypeParam>(this->idx(4, 0)));
     cb.pa.sg_count = -3;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
-    EXPECT_EQ(this->e().tsume_pa.sg_count, 0);
-    EXPECT_EQ(this->e().goal_mask, 0u);
+    EXPECT_EQ(this->e().problem.tsume_pa.sg_count, 0);
+    EXPECT_EQ(this->e().problem.goal_mask, 0u);
 }
 
 // Excluded moves: a region point and the pass at the root, n*n + p point p at
@@ -484,15 +484,15 @@ TYPED_TEST(CoreLoad, ExcludedMovesMapped) {
     for (std::size_t j = 0; j < values.size(); ++j) cb.pa.mask_points[j] = values[j];
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     auto& e = this->e();
-    EXPECT_EQ(e.root_excluded, bit<TypeParam>(this->idx(0, 2)) | bit<TypeParam>(this->W - 1));
-    EXPECT_EQ(e.all_excluded, bit<TypeParam>(this->idx(4, 4)) | bit<TypeParam>(this->idx(3, 2)));
+    EXPECT_EQ(e.problem.root_excluded, bit<TypeParam>(this->idx(0, 2)) | bit<TypeParam>(this->W - 1));
+    EXPECT_EQ(e.problem.all_excluded, bit<TypeParam>(this->idx(4, 4)) | bit<TypeParam>(this->idx(3, 2)));
     cb.pa.mask_count = 500;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
-    EXPECT_EQ(this->e().tsume_pa.mask_count, 64);
+    EXPECT_EQ(this->e().problem.tsume_pa.mask_count, 64);
     cb.pa.mask_count = -1;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
-    EXPECT_EQ(this->e().root_excluded, 0u);
-    EXPECT_EQ(this->e().all_excluded, 0u);
+    EXPECT_EQ(this->e().problem.root_excluded, 0u);
+    EXPECT_EQ(this->e().problem.all_excluded, 0u);
 }
 
 // Root ladder entry: moves of the side not to move that are illegal or whose
@@ -513,23 +513,23 @@ TYPED_TEST(CoreLoad, RootLadderEntry) {
     cb.pa.sg_points[0] = cb.at(6, 0);
     ASSERT_EQ(this->load(cb), TSU_RUNNING);  // the defender moves: the attacker's stones are read
     auto& e = this->e();
-    const auto dead = e.ladder_dead[0];
+    const auto dead = e.line.ladder_dead[0];
     EXPECT_TRUE(dead & bit<TypeParam>(this->idx(0, 0))) << "suicide";
     EXPECT_TRUE(dead & bit<TypeParam>(this->idx(0, 6))) << "self-atari on the edge";
     EXPECT_FALSE(dead & bit<TypeParam>(this->idx(5, 3))) << "three liberties";
     EXPECT_FALSE(dead & bit<TypeParam>(this->idx(6, 1))) << "captures the goal stone, then atari";
-    EXPECT_EQ(dead & ~e.region_mask, 0u);
-    EXPECT_EQ(e.gamt_count, 0);  // every trial move taken back
-    EXPECT_EQ(e.gamt_cur->empty, e.region_mask & ~e.gamt_cur->stones[0] & ~e.gamt_cur->stones[1]);
+    EXPECT_EQ(dead & ~e.geo.region_mask, 0u);
+    EXPECT_EQ(e.stack.gamt_count, 0);  // every trial move taken back
+    EXPECT_EQ(e.stack.gamt_cur->empty, e.geo.region_mask & ~e.stack.gamt_cur->stones[0] & ~e.stack.gamt_cur->stones[1]);
 
     // With the attacker to move the defender's stones are read: at (0,6) a
     // defender stone joins the target with three liberties.
-    e.ladder_dead[5] = 1;
+    e.line.ladder_dead[5] = 1;
     cb.pa.to_move = 2;
     ASSERT_EQ(this->reload(cb), TSU_RUNNING);
-    EXPECT_FALSE(e.ladder_dead[0] & bit<TypeParam>(this->idx(0, 6)));
-    EXPECT_FALSE(e.ladder_dead[0] & bit<TypeParam>(this->idx(5, 3)));
-    EXPECT_EQ(e.ladder_dead[5], 0u);
+    EXPECT_FALSE(e.line.ladder_dead[0] & bit<TypeParam>(this->idx(0, 6)));
+    EXPECT_FALSE(e.line.ladder_dead[0] & bit<TypeParam>(this->idx(5, 3)));
+    EXPECT_EQ(e.line.ladder_dead[5], 0u);
 }
 
 // ---------------------------------------------------------------- memo set-up
@@ -543,12 +543,12 @@ TYPED_TEST(CoreLoad, MemoBudgetAndRequestBudget) {
     EXPECT_EQ(this->e().gk_memo.gk_blocks, 0u);
     cb.pa.memory_budget = INT64_MAX;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
-    EXPECT_EQ(this->e().mem_limit, T::is64 ? T::mem_clamp : INT64_MAX);
+    EXPECT_EQ(this->e().problem.mem_limit, T::is64 ? T::mem_clamp : INT64_MAX);
     cb.pa.memory_budget = -9;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().gk_memo.gk_block_limit, 1u);
     if constexpr (T::is64) {
-        EXPECT_EQ(this->e().tsume_rq.memory_budget, -1);
+        EXPECT_EQ(this->e().x64.question.tsume_rq.memory_budget, -1);
     }
 }
 
@@ -561,32 +561,32 @@ TYPED_TEST(CoreLoad, ReloadFreesMemoBlocks) {
     for (code_board* next : {&cb, &bad}) {
         ASSERT_EQ(this->load(cb), TSU_RUNNING);
         auto& e = this->e();
-        auto* node = GTGK(e.gk_memo, e.tsume_st, static_cast<gksave<TypeParam>*>(nullptr));
+        auto* node = GTGK(e.gk_memo, e.report.tsume_st, static_cast<gksave<TypeParam>*>(nullptr));
         ASSERT_NE(node, nullptr);
         node->key_hi = 5;
         e.gk_memo.gk_buckets[5] = node;
-        e.plies[3].gk = node;
-        e.cur_ply.gk = node;
-        e.trial_gk[2] = node;
+        e.line.plies[3].gk = node;
+        e.line.cur_ply.gk = node;
+        e.node.trial_gk[2] = node;
         EXPECT_EQ(e.gk_memo.gk_blocks, 1u);
         if constexpr (width<TypeParam>::is64) {
             const std::uint64_t stones[2] = {1, 2};
-            SrchGP(e.gp_memo, e.tsume_st, stones, 0, 0, 3, 0, 0);
-            ASSERT_NE(RegGP(e.gp_memo, e.tsume_st, 0, 0, e.mem_limit, 1, 0, 0), nullptr);
+            SrchGP(e.gp_memo, e.report.tsume_st, stones, 0, 0, 3, 0, 0);
+            ASSERT_NE(RegGP(e.gp_memo, e.report.tsume_st, 0, 0, e.problem.mem_limit, 1, 0, 0), nullptr);
             EXPECT_NE(e.gp_memo.gp_first_block, nullptr);
         }
         this->reload(*next);
         EXPECT_EQ(e.gk_memo.gk_first_block, nullptr);
         EXPECT_EQ(e.gk_memo.gk_blocks, 0u);
         for (auto* b : e.gk_memo.gk_buckets) EXPECT_EQ(b, nullptr);
-        EXPECT_EQ(e.plies[3].gk, nullptr);
-        EXPECT_EQ(e.cur_ply.gk, nullptr);
-        EXPECT_EQ(e.trial_gk[2], nullptr);
+        EXPECT_EQ(e.line.plies[3].gk, nullptr);
+        EXPECT_EQ(e.line.cur_ply.gk, nullptr);
+        EXPECT_EQ(e.node.trial_gk[2], nullptr);
         if constexpr (width<TypeParam>::is64) {
             EXPECT_EQ(e.gp_memo.gp_first_block, nullptr);
             for (auto* b : e.gp_memo.gp_buckets) EXPECT_EQ(b, nullptr);
         }
-        EXPECT_EQ(e.tsume_st.gk_requests, 0);
+        EXPECT_EQ(e.report.tsume_st.gk_requests, 0);
     }
 }
 
@@ -606,7 +606,7 @@ TYPED_TEST(CoreLoad, EntryLoadsTheProcessWideObject) {
         cur = tsuctl::current();
     }
     ASSERT_NE(cur, nullptr);
-    EXPECT_EQ(rs, &cur->tsume_rs);
+    EXPECT_EQ(rs, &cur->report.tsume_rs);
     EXPECT_EQ(rs->status, TSU_RUNNING);
     EXPECT_EQ(rs->region_count, 16);
     EXPECT_EQ(rs->region_points[width<TypeParam>::W], 25);

@@ -40,52 +40,52 @@ protected:
 
     // The root of the line: `side` to move at depth 0.
     void root(int side) {
-        e.depth = 0;
-        e.defender_to_move = side;
-        e.attacker_to_move = side ^ 1;
+        e.line.depth = 0;
+        e.line.defender_to_move = side;
+        e.line.attacker_to_move = side ^ 1;
         fresh_ply(0);
     }
     void fresh_ply(int goal) {
-        e.cur_ply = ply_record<M>{};
-        e.cur_ply.reuse_ply = -1;
-        e.cur_ply.ko_point = PASS;
-        e.cur_ply.goal_side = goal;
-        e.vald.empty = e.gamt_cur->empty;
+        e.line.cur_ply = ply_record<M>{};
+        e.line.cur_ply.reuse_ply = -1;
+        e.line.cur_ply.ko_point = PASS;
+        e.line.cur_ply.goal_side = goal;
+        e.node.vald.empty = e.stack.gamt_cur->empty;
     }
     // The side to move plays region index i (PASS for a pass) on the move stack.
     void play(int i) {
-        const int rc = tsucore::b_gamchk(e, i, e.defender_to_move);
+        const int rc = tsucore::b_gamchk(e, i, e.line.defender_to_move);
         ASSERT_GE(rc, 0) << "move " << i;
         advance(i);
     }
     // A hand-written record: the side to move "plays" into the given position.
     void put(M att, M def, int point) {
-        b_gamt<M>* n = e.gamt_cur + 1;
+        b_gamt<M>* n = e.stack.gamt_cur + 1;
         *n = b_gamt<M>{};
         n->point = point;
-        n->side = e.defender_to_move;
+        n->side = e.line.defender_to_move;
         n->nstone = point == PASS ? 0 : 1;
         if (point != PASS) n->string = tsucore::bit<M>(point);
         n->stones[0] = att;
         n->stones[1] = def;
-        n->empty = e.region_mask & ~(att | def);
-        std::copy(std::begin(e.string_map[e.gamt_count]), std::end(e.string_map[e.gamt_count]),
-                  std::begin(e.string_map[e.gamt_count + 1]));
-        ++e.gamt_count;
-        e.gamt_cur = n;
+        n->empty = e.geo.region_mask & ~(att | def);
+        std::copy(std::begin(e.stack.string_map[e.stack.gamt_count]), std::end(e.stack.string_map[e.stack.gamt_count]),
+                  std::begin(e.stack.string_map[e.stack.gamt_count + 1]));
+        ++e.stack.gamt_count;
+        e.stack.gamt_cur = n;
         advance(point);
     }
     void advance(int i) {
-        e.move_seq[e.depth] = i == PASS ? -1 : e.region_points[i];
-        e.plies[e.depth] = e.cur_ply;
-        ++e.depth;
-        std::swap(e.defender_to_move, e.attacker_to_move);
-        fresh_ply(e.cur_ply.goal_side);
+        e.line.move_seq[e.line.depth] = i == PASS ? -1 : e.geo.region_points[i];
+        e.line.plies[e.line.depth] = e.line.cur_ply;
+        ++e.line.depth;
+        std::swap(e.line.defender_to_move, e.line.attacker_to_move);
+        fresh_ply(e.line.cur_ply.goal_side);
     }
     // Every ply of the line and the working ply in the exact (pass-phase ended) mode.
     void exact_line() {
-        for (int j = 0; j < e.depth; ++j) e.plies[j].flags |= kExact;
-        e.cur_ply.flags |= kExact;
+        for (int j = 0; j < e.line.depth; ++j) e.line.plies[j].flags |= kExact;
+        e.line.cur_ply.flags |= kExact;
     }
 };
 
@@ -100,8 +100,8 @@ TYPED_TEST(CoreRepetition, RootAndFreshPositionsAreNoRepetition) {
     this->play(this->idx(4, 4));
     this->play(this->idx(3, 4));
     EXPECT_EQ(tsucore::repchk(e), 0);
-    EXPECT_EQ(e.cur_ply.reuse_ply, -1);
-    EXPECT_EQ(e.cur_ply.flags, 0);
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, -1);
+    EXPECT_EQ(e.line.cur_ply.flags, 0);
 }
 
 // Two passes in a row recreate the position two plies back; in the exact mode the
@@ -125,18 +125,18 @@ TYPED_TEST(CoreRepetition, TwoPassesFollowThePassRule) {
         SCOPED_TRACE(testing::Message() << "first " << k.first << " sekiiki " << k.sekiiki << " exact " << k.exact);
         ASSERT_TRUE(vaktest::load_region(this->e, kKoBoard));
         auto& e = this->e;
-        e.tsume_pa.sekiiki = k.sekiiki;
+        e.problem.tsume_pa.sekiiki = k.sekiiki;
         this->root(k.first);
         this->play(this->idx(3, 3));
         this->play(PASS);
         this->play(PASS);
         if (k.exact) this->exact_line();
         EXPECT_EQ(tsucore::repchk(e), k.want);
-        EXPECT_EQ(e.cur_ply.reuse_ply, 1);
-        EXPECT_TRUE(e.cur_ply.flags & 2) << "repetition through passes";
-        EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
-        EXPECT_EQ(e.plies[2].flags & kNoReg, kNoReg);
-        EXPECT_EQ(e.plies[1].flags & kNoReg, 0);
+        EXPECT_EQ(e.line.cur_ply.reuse_ply, 1);
+        EXPECT_TRUE(e.line.cur_ply.flags & 2) << "repetition through passes";
+        EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
+        EXPECT_EQ(e.line.plies[2].flags & kNoReg, kNoReg);
+        EXPECT_EQ(e.line.plies[1].flags & kNoReg, 0);
     }
     // The exact mode began only at the current ply: positions before it do not count.
     ASSERT_TRUE(vaktest::load_region(this->e, kKoBoard));
@@ -144,9 +144,9 @@ TYPED_TEST(CoreRepetition, TwoPassesFollowThePassRule) {
     this->play(this->idx(3, 3));
     this->play(PASS);
     this->play(PASS);
-    this->e.cur_ply.flags |= kExact;
+    this->e.line.cur_ply.flags |= kExact;
     EXPECT_EQ(tsucore::repchk(this->e), 0);
-    EXPECT_EQ(this->e.cur_ply.reuse_ply, -1);
+    EXPECT_EQ(this->e.line.cur_ply.reuse_ply, -1);
 }
 
 // Take and immediate retake of the ko: the position of two plies back.
@@ -156,29 +156,29 @@ TYPED_TEST(CoreRepetition, KoRetakeTwoPliesBack) {
         this->root(1);
         this->play(this->idx(1, 1));  // the defender takes the ko
         this->play(this->idx(1, 2));  // the attacker retakes at once
-        EXPECT_EQ(this->e.gamt_cur->kou, 2);
+        EXPECT_EQ(this->e.stack.gamt_cur->kou, 2);
         setup();
         return tsucore::repchk(this->e);
     };
     auto& e = this->e;
     // The parent was read for the defender, who is to move again: 4.
-    EXPECT_EQ(line([&] { e.plies[1].goal_side = 1; }), 4);
-    EXPECT_EQ(e.cur_ply.reuse_ply, 0);
+    EXPECT_EQ(line([&] { e.line.plies[1].goal_side = 1; }), 4);
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
     // Marks on the plies of the earlier position decide it too.
-    EXPECT_EQ(line([&] { e.plies[0].flags |= 4; }), 4);
-    EXPECT_EQ(line([&] { e.plies[1].flags |= 1; }), 4);
+    EXPECT_EQ(line([&] { e.line.plies[0].flags |= 4; }), 4);
+    EXPECT_EQ(line([&] { e.line.plies[1].flags |= 1; }), 4);
     // Otherwise the node stays open, marked, and the retake of the ko by the side
     // to move is recorded as a move that recreates the position of ply 1.
     EXPECT_EQ(line([&] {}), 0);
-    EXPECT_EQ(e.cur_ply.reuse_ply, 0);
-    EXPECT_EQ(e.cur_ply.flags & 0x7, 0x5);
-    EXPECT_TRUE(e.cur_ply.flags & (1 << 7));
-    EXPECT_FALSE(e.cur_ply.flags & (1 << 10));
-    EXPECT_EQ(e.cur_ply.repeat_moves, this->at(1, 1));
-    EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
-    EXPECT_EQ(e.plies[1].flags & kNoReg, kNoReg);
-    EXPECT_EQ(e.plies[0].flags & kNoReg, 0);
-    EXPECT_EQ(e.gamt_count, 2) << "trial moves taken back";
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
+    EXPECT_EQ(e.line.cur_ply.flags & 0x7, 0x5);
+    EXPECT_TRUE(e.line.cur_ply.flags & (1 << 7));
+    EXPECT_FALSE(e.line.cur_ply.flags & (1 << 10));
+    EXPECT_EQ(e.line.cur_ply.repeat_moves, this->at(1, 1));
+    EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
+    EXPECT_EQ(e.line.plies[1].flags & kNoReg, kNoReg);
+    EXPECT_EQ(e.line.plies[0].flags & kNoReg, 0);
+    EXPECT_EQ(e.stack.gamt_count, 2) << "trial moves taken back";
 }
 
 // Take, two passes, retake: the start position again, each side having passed once.
@@ -191,16 +191,16 @@ TYPED_TEST(CoreRepetition, KoWithPassesBetweenIsAnOlderRepetition) {
     this->play(PASS);
     this->play(this->idx(1, 2));
     EXPECT_EQ(tsucore::repchk(e), 0);
-    EXPECT_EQ(e.cur_ply.reuse_ply, 0);
-    EXPECT_TRUE(e.cur_ply.flags & 2);
-    EXPECT_FALSE(e.cur_ply.flags & 1);
-    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.plies[j].flags & kNoReg, kNoReg) << j;
-    EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
+    EXPECT_TRUE(e.line.cur_ply.flags & 2);
+    EXPECT_FALSE(e.line.cur_ply.flags & 1);
+    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.line.plies[j].flags & kNoReg, kNoReg) << j;
+    EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
     // Retaking the ko recreates plies 3 and 1, but the pass at ply 2 closes the
     // window: only ply 3 counts.
-    EXPECT_EQ(e.cur_ply.repeat_moves, this->at(1, 1));
-    EXPECT_TRUE(e.cur_ply.flags & (1 << 7));
-    EXPECT_FALSE(e.cur_ply.flags & (1 << 10));
+    EXPECT_EQ(e.line.cur_ply.repeat_moves, this->at(1, 1));
+    EXPECT_TRUE(e.line.cur_ply.flags & (1 << 7));
+    EXPECT_FALSE(e.line.cur_ply.flags & (1 << 10));
 }
 
 // Passes, then the ko: retaking recreates the positions of plies 2 and 0.
@@ -210,21 +210,21 @@ TYPED_TEST(CoreRepetition, RecreatingTwiceMarksTheNode) {
     this->root(1);
     this->play(PASS);
     this->play(PASS);
-    this->play(this->idx(1, 1));  // the defender takes the ko
-    e.cur_ply.goal_side = 1;      // the attacker to move is not the goal side
-    e.cur_ply.ko_point = this->idx(1, 1);
+    this->play(this->idx(1, 1));   // the defender takes the ko
+    e.line.cur_ply.goal_side = 1;  // the attacker to move is not the goal side
+    e.line.cur_ply.ko_point = this->idx(1, 1);
     EXPECT_EQ(tsucore::repchk(e), 0);
-    EXPECT_EQ(e.cur_ply.reuse_ply, -1);
-    EXPECT_EQ(e.cur_ply.repeat_moves, this->at(1, 2));
-    EXPECT_EQ(e.cur_ply.flags & ((1 << 7) | (1 << 10)), (1 << 7) | (1 << 10));
-    EXPECT_EQ(e.cur_ply.ko_point, this->idx(1, 1)) << "a ko retake keeps the ko point";
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, -1);
+    EXPECT_EQ(e.line.cur_ply.repeat_moves, this->at(1, 2));
+    EXPECT_EQ(e.line.cur_ply.flags & ((1 << 7) | (1 << 10)), (1 << 7) | (1 << 10));
+    EXPECT_EQ(e.line.cur_ply.ko_point, this->idx(1, 1)) << "a ko retake keeps the ko point";
     // The side to move is the goal side: no move is examined.
-    e.cur_ply.flags = 0;
-    e.cur_ply.repeat_moves = 0;
-    e.cur_ply.goal_side = 0;
+    e.line.cur_ply.flags = 0;
+    e.line.cur_ply.repeat_moves = 0;
+    e.line.cur_ply.goal_side = 0;
     EXPECT_EQ(tsucore::repchk(e), 0);
-    EXPECT_EQ(e.cur_ply.repeat_moves, 0u);
-    EXPECT_EQ(e.cur_ply.flags, 0);
+    EXPECT_EQ(e.line.cur_ply.repeat_moves, 0u);
+    EXPECT_EQ(e.line.cur_ply.flags, 0);
 }
 
 // Positions built by hand: the pass counts of the repeated stretch differ.
@@ -232,7 +232,7 @@ TYPED_TEST(CoreRepetition, DifferentPassCountsDecide) {
     constexpr int PASS = TestFixture::PASS;
     using M = TypeParam;
     auto& e = this->e;
-    const M a0 = e.gamt_cur->stones[0], a1 = e.gamt_cur->stones[1];
+    const M a0 = e.stack.gamt_cur->stones[0], a1 = e.stack.gamt_cur->stones[1];
     const M f = this->at(4, 4);
     // The side to move (attacker) passed twice, the other side not at all: 4.
     this->root(0);
@@ -240,11 +240,11 @@ TYPED_TEST(CoreRepetition, DifferentPassCountsDecide) {
     this->put(a0, a1 | f, this->idx(4, 4));
     this->put(a0, a1 | f, PASS);
     this->put(a0, a1, this->idx(3, 3));
-    e.cur_ply.goal_side = 0;
+    e.line.cur_ply.goal_side = 0;
     EXPECT_EQ(tsucore::repchk(e), 4);
-    EXPECT_EQ(e.cur_ply.reuse_ply, 0);
-    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.plies[j].flags & kNoReg, kNoReg) << j;
-    EXPECT_EQ(e.plies[0].flags & kNoReg, 0);
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
+    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.line.plies[j].flags & kNoReg, kNoReg) << j;
+    EXPECT_EQ(e.line.plies[0].flags & kNoReg, 0);
     // The side that just moved (defender) passed twice: 3.
     ASSERT_TRUE(vaktest::load_region(e, kKoBoard));
     this->root(0);
@@ -252,9 +252,9 @@ TYPED_TEST(CoreRepetition, DifferentPassCountsDecide) {
     this->put(a0 | f, a1, PASS);
     this->put(a0, a1, this->idx(3, 3));
     this->put(a0, a1, PASS);
-    e.cur_ply.goal_side = 0;
+    e.line.cur_ply.goal_side = 0;
     EXPECT_EQ(tsucore::repchk(e), 3);
-    EXPECT_EQ(e.cur_ply.reuse_ply, 0);
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
 }
 
 // A cycle of four positions without passes: the older repetition is judged by
@@ -262,7 +262,7 @@ TYPED_TEST(CoreRepetition, DifferentPassCountsDecide) {
 TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     using M = TypeParam;
     auto& e = this->e;
-    const M a0 = e.gamt_cur->stones[0], a1 = e.gamt_cur->stones[1];
+    const M a0 = e.stack.gamt_cur->stones[0], a1 = e.stack.gamt_cur->stones[1];
     const M p = this->at(3, 3), q = this->at(4, 4);
     const int last = this->idx(3, 4);
     // Start A -> B -> C -> D -> A with the attacker to move at both ends.
@@ -273,48 +273,48 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
         this->put(a0 | p, a1 | q, this->idx(4, 4));
         this->put(a0, a1 | q, this->idx(3, 3));
         this->put(a0, a1, last);
-        e.plies[3].goal_side = goal_parent;
-        e.cur_ply.goal_side = 0;  // the side to move is the goal side: no move scan
+        e.line.plies[3].goal_side = goal_parent;
+        e.line.cur_ply.goal_side = 0;  // the side to move is the goal side: no move scan
         marks();
         return tsucore::repchk(e);
     };
     // Parent read for the side to move, no mark between: 4.
     EXPECT_EQ(cycle(0, [] {}), 4);
-    EXPECT_TRUE(e.cur_ply.flags & 1);
-    EXPECT_EQ(e.cur_ply.reuse_ply, 0);
+    EXPECT_TRUE(e.line.cur_ply.flags & 1);
+    EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
     // Parent read for the other side: the node stays open and marked.
     EXPECT_EQ(cycle(1, [] {}), 0);
-    EXPECT_EQ(e.cur_ply.flags & 0x7, 0x5);
-    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.plies[j].flags & kNoReg, kNoReg) << j;
+    EXPECT_EQ(e.line.cur_ply.flags & 0x7, 0x5);
+    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.line.plies[j].flags & kNoReg, kNoReg) << j;
     // ... unless the pass phase has ended.
     EXPECT_EQ(cycle(1, [&] { this->exact_line(); }), 4);
     // A ply marked as an undecided repetition: its own repetition lies at or
     // before the start, and it recreates nothing but its own move: 4.
     EXPECT_EQ(cycle(0,
                     [&] {
-                        e.plies[3].flags |= 4;
-                        e.plies[3].reuse_ply = 0;
-                        e.plies[3].repeat_moves = tsucore::bit<TypeParam>(last);
+                        e.line.plies[3].flags |= 4;
+                        e.line.plies[3].reuse_ply = 0;
+                        e.line.plies[3].repeat_moves = tsucore::bit<TypeParam>(last);
                     }),
               4);
     // ... it also recreates with another move: the node stays open.
     EXPECT_EQ(cycle(0,
                     [&] {
-                        e.plies[3].flags |= 4;
-                        e.plies[3].reuse_ply = -1;
-                        e.plies[3].repeat_moves = tsucore::bit<TypeParam>(last) | this->at(2, 3);
+                        e.line.plies[3].flags |= 4;
+                        e.line.plies[3].reuse_ply = -1;
+                        e.line.plies[3].repeat_moves = tsucore::bit<TypeParam>(last) | this->at(2, 3);
                     }),
               0);
     // Its own repetition lies inside the cycle: 3, and only the current ply is
     // kept out of the memo.
     EXPECT_EQ(cycle(0,
                     [&] {
-                        e.plies[3].flags |= 4;
-                        e.plies[3].reuse_ply = 2;
+                        e.line.plies[3].flags |= 4;
+                        e.line.plies[3].reuse_ply = 2;
                     }),
               3);
-    EXPECT_EQ(e.cur_ply.flags & kNoReg, kNoReg);
-    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.plies[j].flags & kNoReg, 0) << j;
+    EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
+    for (int j = 1; j < 4; ++j) EXPECT_EQ(e.line.plies[j].flags & kNoReg, 0) << j;
 }
 
 // The position after a trial move against the earlier positions of the line.
@@ -351,7 +351,7 @@ TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
     this->play(PASS);
     this->play(PASS);
     ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
-    b_gamt<TypeParam>* take = e.gamt_cur - 3;
+    b_gamt<TypeParam>* take = e.stack.gamt_cur - 3;
     ASSERT_EQ(take->point, this->idx(1, 1));
     take->nstone = 3;  // as if the take had made a string of three stones
     EXPECT_EQ(tsucore::repchkx(e), 0);
@@ -417,23 +417,23 @@ TYPED_TEST(CoreRepetition, EndOfLineCheck) {
         ASSERT_TRUE(vaktest::load_region(e, kKoBoard));
         this->root(k.s ^ 1);
         this->play(k.pass ? PASS : this->idx(3, 3));
-        ASSERT_EQ(e.defender_to_move, k.s);
-        e.tsume_pa.sekiiki = k.seki;
-        e.tsume_pa.focus_point = k.focus_pass ? e.bpoints : -1;
-        e.cur_ply.goal_side = k.goal;
-        e.plies[0].goal_side = k.parent_goal;
-        e.cur_ply.flags = k.exact ? kExact : 0;
-        e.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? 1 << 11 : 0);
-        e.cur_ply.ko_point = k.ko ? this->idx(1, 1) : PASS;
-        e.lifearea_verdict = k.v;
-        e.lifearea_pts = this->at(2, 1);
-        e.vald.atari = k.atari ? this->at(2, 1) : 0;
-        e.vald.nkos[0] = k.nkos0;
-        e.vald.nkos[1] = k.nkos1;
-        e.vald.gap_pair[0] = k.gap ? this->at(4, 4) : 0;
+        ASSERT_EQ(e.line.defender_to_move, k.s);
+        e.problem.tsume_pa.sekiiki = k.seki;
+        e.problem.tsume_pa.focus_point = k.focus_pass ? e.bpoints : -1;
+        e.line.cur_ply.goal_side = k.goal;
+        e.line.plies[0].goal_side = k.parent_goal;
+        e.line.cur_ply.flags = k.exact ? kExact : 0;
+        e.line.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? 1 << 11 : 0);
+        e.line.cur_ply.ko_point = k.ko ? this->idx(1, 1) : PASS;
+        e.node.lifearea_verdict = k.v;
+        e.node.lifearea_pts = this->at(2, 1);
+        e.node.vald.atari = k.atari ? this->at(2, 1) : 0;
+        e.node.vald.nkos[0] = k.nkos0;
+        e.node.vald.nkos[1] = k.nkos1;
+        e.node.vald.gap_pair[0] = k.gap ? this->at(4, 4) : 0;
         const int want = TestFixture::W == 32 ? k.want32 : k.want64;
         EXPECT_EQ(tsucore::tenchk(e), want);
-        EXPECT_EQ((e.cur_ply.flags & (1 << 8)) != 0, k.v != 0 && !k.atari) << "end-of-line mark";
+        EXPECT_EQ((e.line.cur_ply.flags & (1 << 8)) != 0, k.v != 0 && !k.atari) << "end-of-line mark";
     }
 }
 
@@ -442,9 +442,9 @@ TYPED_TEST(CoreRepetition, LineLongerThanTheStackFailsInOrder) {
     auto& e = this->e;
     this->root(1);
     this->play(this->idx(3, 3));
-    e.depth = 3;
+    e.line.depth = 3;
     EXPECT_THROW(tsucore::repchk(e), tsu_internal_error);
-    EXPECT_EQ(e.internal_code, tsucore::kRepShortLine);
+    EXPECT_EQ(e.report.internal_code, tsucore::kRepShortLine);
     EXPECT_EQ(tsucore::repchkx(e), 0);
 }
 
@@ -467,58 +467,60 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
         for (int j = 0; j < length; ++j) {
             for (int tries = 0; tries < 20; ++tries) {
                 const int i = moves[rng() % moves.size()];
-                if (tsucore::b_gamchk(e, i, e.defender_to_move) < 0) continue;
+                if (tsucore::b_gamchk(e, i, e.line.defender_to_move) < 0) continue;
                 tsucore::b_gambwd(e);
                 this->play(i);
                 break;
             }
         }
-        const int d = e.depth;
+        const int d = e.line.depth;
         const bool exact = rng() % 2;
         if (exact) this->exact_line();
-        for (int j = 0; j < d; ++j) e.plies[j].goal_side = static_cast<int>(rng() % 2);
-        e.cur_ply.goal_side = static_cast<int>(rng() % 2);
-        e.tsume_pa.sekiiki = static_cast<int>(rng() % 2);
-        const int count = e.gamt_count;
-        const b_gamt<M>* top = e.gamt_cur;
+        for (int j = 0; j < d; ++j) e.line.plies[j].goal_side = static_cast<int>(rng() % 2);
+        e.line.cur_ply.goal_side = static_cast<int>(rng() % 2);
+        e.problem.tsume_pa.sekiiki = static_cast<int>(rng() % 2);
+        const int count = e.stack.gamt_count;
+        const b_gamt<M>* top = e.stack.gamt_cur;
         const b_gamt<M> saved = *top;
         const int r = tsucore::repchk(e);
         ASSERT_TRUE(r == 0 || r == 3 || r == 4) << r;
-        ASSERT_EQ(e.gamt_count, count);
-        ASSERT_EQ(e.gamt_cur, top);
+        ASSERT_EQ(e.stack.gamt_count, count);
+        ASSERT_EQ(e.stack.gamt_cur, top);
         ASSERT_EQ(std::memcmp(&saved, top, sizeof saved), 0);
-        const int k = e.cur_ply.reuse_ply;
+        const int k = e.line.cur_ply.reuse_ply;
         if (k >= 0) {
             ++repeats;
             ASSERT_LE(k, d - 2);
             const b_gamt<M>* then = top - (d - k);
             EXPECT_EQ(then->stones[0], top->stones[0]) << "ply " << k;
             EXPECT_EQ(then->stones[1], top->stones[1]) << "ply " << k;
-            EXPECT_TRUE(e.cur_ply.flags & kNoReg);
+            EXPECT_TRUE(e.line.cur_ply.flags & kNoReg);
         } else {
             EXPECT_EQ(r, 0);
         }
         // Every move that recreates a position does so for real.
-        for (int i : tsucore::points(e.cur_ply.repeat_moves)) {
-            ASSERT_GE(tsucore::b_gamchk(e, i, e.defender_to_move), 0);
+        for (int i : tsucore::points(e.line.cur_ply.repeat_moves)) {
+            ASSERT_GE(tsucore::b_gamchk(e, i, e.line.defender_to_move), 0);
             bool seen = false;
             for (int j = d - 1; j >= 0; j -= 2) {
-                const b_gamt<M>* then = e.gamt_cur - (d + 1 - j);
-                seen |= then->stones[0] == e.gamt_cur->stones[0] && then->stones[1] == e.gamt_cur->stones[1];
+                const b_gamt<M>* then = e.stack.gamt_cur - (d + 1 - j);
+                seen |=
+                    then->stones[0] == e.stack.gamt_cur->stones[0] && then->stones[1] == e.stack.gamt_cur->stones[1];
             }
             EXPECT_TRUE(seen) << "move " << i;
             tsucore::b_gambwd(e);
         }
         // A trial move: a reported repetition has a matching position of the same side to move.
         const int i = moves[rng() % moves.size()];
-        if (tsucore::b_gamchk(e, i, e.defender_to_move) >= 0) {
+        if (tsucore::b_gamchk(e, i, e.line.defender_to_move) >= 0) {
             const int x = tsucore::repchkx(e);
             ASSERT_TRUE(x >= 0 && x <= 4);
             if (x) {
                 bool seen = false;
                 for (int j = d - 1; j >= 0; j -= 2) {
-                    const b_gamt<M>* then = e.gamt_cur - (d + 1 - j);
-                    seen |= then->stones[0] == e.gamt_cur->stones[0] && then->stones[1] == e.gamt_cur->stones[1];
+                    const b_gamt<M>* then = e.stack.gamt_cur - (d + 1 - j);
+                    seen |= then->stones[0] == e.stack.gamt_cur->stones[0] &&
+                            then->stones[1] == e.stack.gamt_cur->stones[1];
                 }
                 EXPECT_TRUE(seen);
             }

@@ -94,7 +94,7 @@ protected:
             b.pa.yosekou = yosekou;
             b.pa.extra_flags = extra;
         });
-        obj->flat_priorities = 1;  // read by the ordering only, never by the load
+        obj->problem.flat_priorities = 1;  // read by the ordering only, never by the load
         ASSERT_EQ(status, TSU_RUNNING);
     }
 
@@ -108,8 +108,8 @@ protected:
     void take(int d) {
         auto& x = e();
         if (static_cast<int>(snap.size()) <= d) snap.resize(d + 1);
-        snap[d].top = *x.gamt_cur;
-        std::memcpy(snap[d].row, x.string_map[x.gamt_count], sizeof snap[d].row);
+        snap[d].top = *x.stack.gamt_cur;
+        std::memcpy(snap[d].row, x.stack.string_map[x.stack.gamt_count], sizeof snap[d].row);
     }
     // Position fields of a record (the census fields repr, nlib and libs are
     // rewritten at every node).
@@ -122,14 +122,14 @@ protected:
     // pushed. A step that ends below the base has just pushed its move.
     void check_stack() {
         auto& x = e();
-        const int d = x.depth;
-        ASSERT_EQ(x.gamt_count, d);
-        if (d > x.base_depth && x.tsume_rs.status == TSU_RUNNING) take(d);
+        const int d = x.line.depth;
+        ASSERT_EQ(x.stack.gamt_count, d);
+        if (d > x.line.base_depth && x.report.tsume_rs.status == TSU_RUNNING) take(d);
         ASSERT_LT(d, static_cast<int>(snap.size()));
         for (int L = 0; L <= d; ++L) {
-            const b_gamt<M>* rec = x.gamt_cur - (d - L);
+            const b_gamt<M>* rec = x.stack.gamt_cur - (d - L);
             ASSERT_TRUE(same_position(*rec, snap[L].top)) << "level " << L << " at depth " << d;
-            ASSERT_EQ(std::memcmp(x.string_map[L], snap[L].row, sizeof snap[L].row), 0) << "level " << L;
+            ASSERT_EQ(std::memcmp(x.stack.string_map[L], snap[L].row, sizeof snap[L].row), 0) << "level " << L;
         }
     }
 
@@ -143,12 +143,12 @@ protected:
     outcome search(int max_steps = 2000000) {
         outcome o;
         auto& x = e();
-        snap.assign(x.depth + 1, level{});
-        for (int L = 0; L <= x.depth; ++L) {
-            snap[L].top = *(x.gamt_cur - (x.depth - L));
-            std::memcpy(snap[L].row, x.string_map[L], sizeof snap[L].row);
+        snap.assign(x.line.depth + 1, level{});
+        for (int L = 0; L <= x.line.depth; ++L) {
+            snap[L].top = *(x.stack.gamt_cur - (x.line.depth - L));
+            std::memcpy(snap[L].row, x.stack.string_map[L], sizeof snap[L].row);
         }
-        const int base = x.base_depth;
+        const int base = x.line.base_depth;
         for (; o.steps < max_steps; ++o.steps) {
             const ::tsume_rs* rs = tsucore::tsumep(x, TSU_OP_STEP);
             check_stack();
@@ -203,8 +203,8 @@ TYPED_TEST(CoreSearch, TextbookShapes) {
         const bool defender = s.to_move == 1;
         EXPECT_EQ(o.status,
                   want.empty() ? TSU_END_DEFENDER_FIRST : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST));
-        EXPECT_EQ(this->e().tsume_rs.move, -1);
-        EXPECT_EQ(this->e().status_word, 0);
+        EXPECT_EQ(this->e().report.tsume_rs.move, -1);
+        EXPECT_EQ(this->e().line.status_word, 0);
     }
 }
 
@@ -224,15 +224,15 @@ TYPED_TEST(CoreSearch, CaptureAtTheRoot) {
         EXPECT_EQ(rs->depth, 0);
         rs = tsucore::tsumep(e, TSU_OP_STEP);
         EXPECT_EQ(rs->status, TSU_BASE_DEAD_ATTACKER);
-        EXPECT_EQ(e.status_word, TSU_BASE_DEAD_ATTACKER);
+        EXPECT_EQ(e.line.status_word, TSU_BASE_DEAD_ATTACKER);
         rs = tsucore::tsumep(e, TSU_OP_STEP);
         EXPECT_EQ(rs->status, TSU_BASE_DEAD_ATTACKER);
         // Re-arming clears it.
         EXPECT_EQ(tsucore::tsumej(e, 0, 1)->status, TSU_RUNNING);
-        EXPECT_EQ(e.status_word, 0);
+        EXPECT_EQ(e.line.status_word, 0);
     }
-    EXPECT_EQ(e.depth, 0);
-    EXPECT_EQ(e.gamt_count, 0);
+    EXPECT_EQ(e.line.depth, 0);
+    EXPECT_EQ(e.stack.gamt_count, 0);
 }
 
 // A budget that forces the memo to take nodes back answers as a large one.
@@ -250,11 +250,11 @@ TYPED_TEST(CoreSearch, VerdictDoesNotDependOnTheBudget) {
         SCOPED_TRACE(p.name);
         this->load(*p.rows, p.to_move, std::int64_t{1} << 30);
         const auto big = this->search();
-        EXPECT_EQ(this->e().tsume_st.gk_recycled, 0);
+        EXPECT_EQ(this->e().report.tsume_st.gk_recycled, 0);
         this->load(*p.rows, p.to_move, 1);  // one block of 1024 nodes
         const auto small = this->search();
-        recycled = recycled || this->e().tsume_st.gk_recycled > 0;
-        EXPECT_EQ(this->e().gk_memo.gk_blocks, this->e().tsume_st.gk_registrations > 0 ? 1u : 0u);
+        recycled = recycled || this->e().report.tsume_st.gk_recycled > 0;
+        EXPECT_EQ(this->e().gk_memo.gk_blocks, this->e().report.tsume_st.gk_registrations > 0 ? 1u : 0u);
         EXPECT_EQ(small.status, big.status);
         EXPECT_EQ(small.wins, big.wins);
     }
@@ -271,15 +271,15 @@ TYPED_TEST(CoreSearch, StopFinishAndFree) {
     // Below the base: op 2 and op 3 stop with the move at the stop depth.
     const ::tsume_rs* rs = tsucore::tsumep(x, TSU_OP_STEP);
     ASSERT_EQ(rs->status, TSU_RUNNING);
-    ASSERT_GE(x.depth, 1);
-    const int d = x.depth;
-    const int m = x.move_seq[d - 1];
+    ASSERT_GE(x.line.depth, 1);
+    const int d = x.line.depth;
+    const int m = x.line.move_seq[d - 1];
     for (int op : {int{TSU_OP_STOP}, int{TSU_OP_FINISH}, 7}) {
         rs = tsucore::tsumep(x, op);
         EXPECT_EQ(rs->status, TSU_STOPPED);
         EXPECT_EQ(rs->depth, d);
         EXPECT_EQ(rs->move, m);
-        EXPECT_EQ(x.depth, d);
+        EXPECT_EQ(x.line.depth, d);
     }
 
     // Freeing the memo changes nothing in the record; the search goes on and
@@ -288,8 +288,8 @@ TYPED_TEST(CoreSearch, StopFinishAndFree) {
     rs = tsucore::tsumep(x, TSU_OP_FREE);
     EXPECT_EQ(std::memcmp(&before, rs, sizeof before), 0);
     EXPECT_EQ(x.gk_memo.gk_first_block, nullptr);
-    for (const auto& ply : x.plies) EXPECT_EQ(ply.gk, nullptr);
-    for (const auto* g : x.trial_gk) EXPECT_EQ(g, nullptr);
+    for (const auto& ply : x.line.plies) EXPECT_EQ(ply.gk, nullptr);
+    for (const auto* g : x.node.trial_gk) EXPECT_EQ(g, nullptr);
     const auto rest = this->search();
     EXPECT_EQ(rest.status, full.status);
 
@@ -309,7 +309,7 @@ TYPED_TEST(CoreSearch, StopFinishAndFree) {
     EXPECT_EQ(rs->status, TSU_END_ATTACKER_FIRST);
     EXPECT_EQ(rs->move, -1);
     EXPECT_EQ(rs->depth, 0);
-    EXPECT_EQ(y.status_word, 0);  // the finishing mark is taken off again
+    EXPECT_EQ(y.line.status_word, 0);  // the finishing mark is taken off again
 }
 
 // Root exhaustion by pass flag: the first pass without a win ends with 0, a
@@ -321,18 +321,18 @@ TYPED_TEST(CoreSearch, FinalStatusByPassFlag) {
     this->load(kEightSpace, 1);
     auto& e = this->e();
     ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_RUNNING);
-    ASSERT_GT(e.depth, 0);
+    ASSERT_GT(e.line.depth, 0);
     const ::tsume_rs* rs = tsucore::tsumej(e, 1, 1);
     EXPECT_EQ(rs->status, TSU_REFUSED);
     EXPECT_EQ(rs->depth, 0);
     EXPECT_EQ(rs->move, -1);
-    EXPECT_EQ(e.status_word, 0);
+    EXPECT_EQ(e.line.status_word, 0);
 
     this->load(kTwoEyes, 2);
     this->search();
     rs = tsucore::tsumej(this->e(), 1, 1);
     EXPECT_EQ(rs->status, TSU_RUNNING);
-    EXPECT_EQ(this->e().status_word, 1);
+    EXPECT_EQ(this->e().line.status_word, 1);
     EXPECT_EQ(this->search().status, TSU_NOT_FOUND);
 
     // With a win in the first pass, a second pass that finds one ends with 2 or 3.
@@ -351,13 +351,13 @@ TYPED_TEST(CoreSearch, StepAfterTheEnd) {
         this->load(kNineSpace, 2);
         auto& e = this->e();
         for (int k = 0; k < 5; ++k) ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_RUNNING);
-        e.status_word = word;
-        const int depth = e.depth;
-        std::vector<char> plies(sizeof e.plies);
-        std::memcpy(plies.data(), e.plies, sizeof e.plies);
-        std::vector<std::int32_t> cursor(e.cand_cursor, e.cand_cursor + TestFixture::T::ply_rows);
-        std::vector<std::int32_t> seq(e.move_seq, e.move_seq + TestFixture::T::move_seq_len);
-        const int count = e.gamt_count;
+        e.line.status_word = word;
+        const int depth = e.line.depth;
+        std::vector<char> plies(sizeof e.line.plies);
+        std::memcpy(plies.data(), e.line.plies, sizeof e.line.plies);
+        std::vector<std::int32_t> cursor(e.line.cand_cursor, e.line.cand_cursor + TestFixture::T::ply_rows);
+        std::vector<std::int32_t> seq(e.line.move_seq, e.line.move_seq + TestFixture::T::move_seq_len);
+        const int count = e.stack.gamt_count;
         for (int op : {TSU_OP_STEP, TSU_OP_STEP, TSU_OP_STOP, TSU_OP_FINISH}) {
             const ::tsume_rs* rs = tsucore::tsumep(e, op);
             EXPECT_EQ(rs->status, word);
@@ -365,12 +365,12 @@ TYPED_TEST(CoreSearch, StepAfterTheEnd) {
         }
         int moves[] = {this->pt(1, 1), -1};
         EXPECT_EQ(tsucore::tsumes(e, moves)->status, word);
-        EXPECT_EQ(e.depth, depth);
-        EXPECT_EQ(e.gamt_count, count);
-        EXPECT_EQ(e.status_word, word);
-        EXPECT_EQ(std::memcmp(plies.data(), e.plies, plies.size()), 0);
-        EXPECT_TRUE(std::equal(cursor.begin(), cursor.end(), e.cand_cursor));
-        EXPECT_TRUE(std::equal(seq.begin(), seq.end(), e.move_seq));
+        EXPECT_EQ(e.line.depth, depth);
+        EXPECT_EQ(e.stack.gamt_count, count);
+        EXPECT_EQ(e.line.status_word, word);
+        EXPECT_EQ(std::memcmp(plies.data(), e.line.plies, plies.size()), 0);
+        EXPECT_TRUE(std::equal(cursor.begin(), cursor.end(), e.line.cand_cursor));
+        EXPECT_TRUE(std::equal(seq.begin(), seq.end(), e.line.move_seq));
     }
 }
 
@@ -391,10 +391,10 @@ TYPED_TEST(CoreSearch, ReplayStatuses) {
     EXPECT_EQ(replay(kStraightThree, 2, {{3, 0}}), TSU_SEQ_REJECTED);          // outside the problem
     EXPECT_EQ(replay(kStraightThree, 2, {{-1, 25 + 3}}), TSU_SEQ_REJECTED);    // no board point
     EXPECT_EQ(replay(kStraightThree, 2, {{0, 1}, {0, 1}}), TSU_SEQ_REJECTED);  // occupied later on
-    EXPECT_EQ(this->e().depth, 1);                                             // the first move was followed
+    EXPECT_EQ(this->e().line.depth, 1);                                        // the first move was followed
     // As long as the depth limit: refused before anything is played.
     EXPECT_EQ(replay(kStraightThree, 2, Moves(TestFixture::T::depth_limit, {0, 1})), TSU_SEQ_REJECTED);
-    EXPECT_EQ(this->e().base_depth, 0);
+    EXPECT_EQ(this->e().line.base_depth, 0);
 
     EXPECT_EQ(replay(kFarPoint, 2, {{1, 5}}), TSU_SEQ_POINTLESS);  // legal, out of the target area
     EXPECT_EQ(replay(kFarPoint, 1, {{1, 5}}), TSU_SEQ_REJECTED);   // suicide
@@ -404,8 +404,8 @@ TYPED_TEST(CoreSearch, ReplayStatuses) {
     // passes are counted it follows.
     EXPECT_EQ(replay(kKo, 2, {{1, 2}, {1, 1}}, 0), TSU_KO_RETAKE);
     EXPECT_EQ(replay(kKo, 2, {{1, 2}, {1, 1}}, 1), TSU_RUNNING);
-    EXPECT_EQ(this->e().base_depth, 2);
-    EXPECT_EQ(this->e().depth, 2);
+    EXPECT_EQ(this->e().line.base_depth, 2);
+    EXPECT_EQ(this->e().line.depth, 2);
 }
 
 // A replay that follows puts the base after it: the next steps search the
@@ -415,18 +415,18 @@ TYPED_TEST(CoreSearch, ReplayThenSearch) {
     int moves[] = {this->pt(0, 0), this->pt(1, 1), -1};  // the defender errs, the attacker takes the centre
     const ::tsume_rs* rs = tsucore::tsumes(this->e(), moves);
     ASSERT_EQ(rs->status, TSU_RUNNING);
-    EXPECT_EQ(this->e().depth, 2);
-    EXPECT_EQ(this->e().move_seq[0], this->pt(0, 0));
-    EXPECT_EQ(this->e().move_seq[1], this->pt(1, 1));
+    EXPECT_EQ(this->e().line.depth, 2);
+    EXPECT_EQ(this->e().line.move_seq[0], this->pt(0, 0));
+    EXPECT_EQ(this->e().line.move_seq[1], this->pt(1, 1));
     const auto o = this->search();
     EXPECT_TRUE(o.wins.empty());  // the defender has no saving move left
-    EXPECT_EQ(this->e().depth, 2);
+    EXPECT_EQ(this->e().line.depth, 2);
 
     // The replay after a search starts from the problem position again.
     int again[] = {this->pt(1, 1), -1};
     rs = tsucore::tsumes(this->e(), again);
     EXPECT_EQ(rs->status, TSU_RUNNING);
-    EXPECT_EQ(this->e().depth, 1);
+    EXPECT_EQ(this->e().line.depth, 1);
     EXPECT_EQ(this->search().wins.size(), 0u);  // the centre already lives: the attacker has nothing
 }
 
@@ -458,7 +458,7 @@ TYPED_TEST(CoreSearch, InternalInconsistencyThroughTheEntries) {
             return tsuctb::current();
         } else {
             tsuctl::BanDefinetl(cb.n);
-            tsuctl::current()->flat_priorities = 1;
+            tsuctl::current()->problem.flat_priorities = 1;
             return tsuctl::current();
         }
     }();
@@ -469,7 +469,7 @@ TYPED_TEST(CoreSearch, InternalInconsistencyThroughTheEntries) {
         rs = step(TSU_OP_STEP);
     } while (!(rs->depth == 0 && rs->status == TSU_RUNNING) && rs->status < 0 && ++steps < 1000);
     ASSERT_EQ(rs->move, cb.at(0, 1));
-    obj->cand_list[0][obj->cand_cursor[0]] = T::W + 5;  // a corrupt candidate list
+    obj->line.cand_list[0][obj->line.cand_cursor[0]] = T::W + 5;  // a corrupt candidate list
     EXPECT_EQ(step(TSU_OP_STEP)->status, TSU_INTERNAL_ERROR);
     EXPECT_EQ(step(TSU_OP_STEP)->status, TSU_INTERNAL_ERROR);
     int moves[] = {cb.at(0, 1), -1};

@@ -61,7 +61,7 @@ std::string codes_text(const Node& L) {
     std::string s;
     const int n = L.cb->n;
     for (int p = 0; p < n * n; ++p) {
-        const int c = L.obj->subproblem_codes[p];
+        const int c = L.obj->x64.question.subproblem_codes[p];
         s += c < 0 ? '#' : static_cast<char>('0' + c);
         if (p % n == n - 1) s += '\n';
     }
@@ -87,10 +87,10 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
         Node L = load(kDefenderAsks, 1);
         Obj& e = L.e();
         tsucore::tsuchk(e);
-        ASSERT_EQ(e.cur_ply.state, 1);
+        ASSERT_EQ(e.line.cur_ply.state, 1);
         tsucore::tlpchk1(e);
-        EXPECT_EQ(e.cur_ply.question_state, 1);
-        EXPECT_EQ(e.question_mode, 0);
+        EXPECT_EQ(e.line.cur_ply.question_state, 1);
+        EXPECT_EQ(e.x64.question.question_mode, 0);
         const M want = L.marks(
             {
                 ".qqqTM#",
@@ -100,20 +100,20 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
                 "MqM####",
             },
             'q');
-        EXPECT_EQ(e.question_masks[0], want);
+        EXPECT_EQ(e.x64.question.question_masks[0], want);
         // The group is the target alone (no goal strings); no pseudo-point in the area.
-        EXPECT_EQ(e.question_masks[1], bit(kTarget));
-        EXPECT_EQ(e.question_masks[0] & kPseudo, 0u);
-        EXPECT_NE(e.question_masks[0] & e.vald.tgroup_adj, 0u);
+        EXPECT_EQ(e.x64.question.question_masks[1], bit(kTarget));
+        EXPECT_EQ(e.x64.question.question_masks[0] & kPseudo, 0u);
+        EXPECT_NE(e.x64.question.question_masks[0] & e.node.vald.tgroup_adj, 0u);
     }
     {
         Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
-        ASSERT_EQ(e.cur_ply.state, 1);
+        ASSERT_EQ(e.line.cur_ply.state, 1);
         tsucore::tlpchk0(e);
-        EXPECT_EQ(e.cur_ply.question_state, 1);
-        EXPECT_EQ(e.question_mode, 0);
+        EXPECT_EQ(e.line.cur_ply.question_state, 1);
+        EXPECT_EQ(e.x64.question.question_mode, 0);
         const M want = L.marks(
             {
                 "qqqTM##",
@@ -122,8 +122,8 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
                 "qOOO.M#",
             },
             'q');
-        EXPECT_EQ(e.question_masks[0], want);
-        EXPECT_EQ(e.question_masks[1], L.at(2, 0));  // the attacker stone
+        EXPECT_EQ(e.x64.question.question_masks[0], want);
+        EXPECT_EQ(e.x64.question.question_masks[1], L.at(2, 0));  // the attacker stone
     }
     // Rule bit clear: the decision says no and leaves no question behind.
     for (auto [rows, tm] : {std::pair{kDefenderAsks, 1}, std::pair{kAttackerAsks, 2}}) {
@@ -132,8 +132,8 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
         tsucore::tsuchk(e);
         if (tm == 1) tsucore::tlpchk1(e);
         else tsucore::tlpchk0(e);
-        EXPECT_EQ(e.cur_ply.question_state, 2) << board_text(rows);
-        EXPECT_EQ(e.question_masks[0] | e.question_masks[1], 0u);
+        EXPECT_EQ(e.line.cur_ply.question_state, 2) << board_text(rows);
+        EXPECT_EQ(e.x64.question.question_masks[0] | e.x64.question.question_masks[1], 0u);
     }
     // Too small a fight: a straight three in the corner is never put to the host.
     const Rows small = {
@@ -145,7 +145,7 @@ TEST(CoreRuleP, DecisionsAtTheRoot) {
         tsucore::tsuchk(e);
         if (tm == 1) tsucore::tlpchk1(e);
         else tsucore::tlpchk0(e);
-        EXPECT_NE(e.cur_ply.question_state, 1) << tm;
+        EXPECT_NE(e.line.cur_ply.question_state, 1) << tm;
     }
 }
 
@@ -156,13 +156,13 @@ TEST(CoreRuleP, ControlWithoutTheRuleOnlyOrders) {
         Node L = load(kDefenderAsks, 1, bits);
         Obj& e = L.e();
         tsucore::tsuchk(e);
-        const int runs = e.tsume_st.order_runs;
+        const int runs = e.report.tsume_st.order_runs;
         tsucore::tlsctl(e);
-        EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
+        EXPECT_NE(e.report.tsume_rs.status, TSU_QUESTION);
         // Low byte set but rule bit clear: the decision runs and says no.
-        EXPECT_EQ(e.cur_ply.question_state, bits == 0 ? 0 : 2);
-        EXPECT_EQ(e.tsume_st.order_runs, runs + 1);
-        EXPECT_NE(e.cand_list[0][0], kEnd);  // an ordered list
+        EXPECT_EQ(e.line.cur_ply.question_state, bits == 0 ? 0 : 2);
+        EXPECT_EQ(e.report.tsume_st.order_runs, runs + 1);
+        EXPECT_NE(e.line.cand_list[0][0], kEnd);  // an ordered list
         // A whole search poses nothing.
         Node K = load(kDefenderAsks, 1, bits);
         EXPECT_FALSE(step_to_question(K.e()));
@@ -208,14 +208,14 @@ TEST(CoreRuleP, PosedQuestion) {
         ASSERT_EQ(rs->status, TSU_QUESTION) << board_text(c.rows);
         EXPECT_EQ(rs->depth, 0);
         EXPECT_EQ(rs->move, -1);
-        ASSERT_EQ(rs->request, &e.tsume_rq);
-        EXPECT_EQ(e.cur_ply.question_state, 1);
-        EXPECT_EQ(e.question_built, 1);
+        ASSERT_EQ(rs->request, &e.x64.question.tsume_rq);
+        EXPECT_EQ(e.line.cur_ply.question_state, 1);
+        EXPECT_EQ(e.x64.question.question_built, 1);
         if (!c.sub.empty()) {
             EXPECT_EQ(codes_text(L), board_text(c.sub)) << board_text(c.rows);
         }
         const tsume_rq& rq = *rs->request;
-        EXPECT_EQ(rq.point_codes, e.subproblem_codes);
+        EXPECT_EQ(rq.point_codes, e.x64.question.subproblem_codes);
         EXPECT_EQ(rq.target_point, L.pt(c.target_r, c.target_c));
         EXPECT_EQ(rq.to_move, c.rq_to_move);
         EXPECT_EQ(rq.extra_flags, c.extra_flags);
@@ -267,26 +267,26 @@ TEST(CoreRuleP, AnswerValues) {
         Node L = load(kDefenderAsks, 1);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
-        const int regs = e.tsume_st.gp_counters[1];
+        const int regs = e.report.tsume_st.gp_counters[1];
         const tsume_rs* rs = tsucore::tsumer(e, c.move, -1);
         EXPECT_EQ(rs->status, TSU_ANSWERED) << c.move;
-        EXPECT_EQ(e.tsume_st.gp_counters[1], regs + (c.stored ? 1 : 0)) << c.move;
-        EXPECT_EQ(e.cur_ply.question_state, c.qstate) << c.move;
-        EXPECT_EQ(e.cur_ply.state, c.state) << c.move;
-        EXPECT_EQ(e.cur_ply.reply_def, c.value) << c.move;
-        EXPECT_EQ(e.move_seq[0], c.move_seq) << c.move;
+        EXPECT_EQ(e.report.tsume_st.gp_counters[1], regs + (c.stored ? 1 : 0)) << c.move;
+        EXPECT_EQ(e.line.cur_ply.question_state, c.qstate) << c.move;
+        EXPECT_EQ(e.line.cur_ply.state, c.state) << c.move;
+        EXPECT_EQ(e.line.cur_ply.reply_def, c.value) << c.move;
+        EXPECT_EQ(e.line.move_seq[0], c.move_seq) << c.move;
         if (c.stored) {
             const gpsave* g = e.gp_memo.gp_buckets[(e.gp_memo.gp_key_hi) & 0x3ff];
             ASSERT_NE(g, nullptr);
             EXPECT_EQ(g->answer[0], c.value);
             EXPECT_EQ(g->kind[0] & 7, 2);  // defender questions are stored with mode 2
-            EXPECT_EQ(g->area_mask[0], e.question_masks[0]);
+            EXPECT_EQ(g->area_mask[0], e.x64.question.question_masks[0]);
         }
         // The search goes on after every answer, never with a stop of the process.
         const tsume_rs* next = tsucore::tsumep(e, TSU_OP_STEP);
         EXPECT_NE(next->status, TSU_QUESTION) << c.move;
         EXPECT_NE(next->status, TSU_INTERNAL_ERROR) << c.move;
-        EXPECT_EQ(e.internal_error, 0);
+        EXPECT_EQ(e.report.internal_error, 0);
     }
 }
 
@@ -299,17 +299,17 @@ TEST(CoreRuleP, DefenderAnswerSettlesTheNode) {
     ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
     const int p = L.pt(0, 2), i = L.idx(0, 2);
     tsucore::tsumer(e, p, -1);
-    const int nodes = e.tsume_st.nodes_attacker + e.tsume_st.nodes_defender;
+    const int nodes = e.report.tsume_st.nodes_attacker + e.report.tsume_st.nodes_defender;
     const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
     EXPECT_EQ(rs->status, TSU_RUNNING);
     EXPECT_EQ(rs->depth, 0);
     EXPECT_EQ(rs->move, p);
-    EXPECT_EQ(e.cand_cursor[0], 1);
-    EXPECT_EQ(e.cand_list[0][0], i);
-    EXPECT_EQ(e.tsume_st.nodes_attacker + e.tsume_st.nodes_defender, nodes);
-    EXPECT_EQ(e.tsume_st.settled_nodes, 1);
+    EXPECT_EQ(e.line.cand_cursor[0], 1);
+    EXPECT_EQ(e.line.cand_list[0][0], i);
+    EXPECT_EQ(e.report.tsume_st.nodes_attacker + e.report.tsume_st.nodes_defender, nodes);
+    EXPECT_EQ(e.report.tsume_st.settled_nodes, 1);
     // The list goes on after the answered move, which is not listed again.
-    for (int k = 1; k < W && e.cand_list[0][k] != kEnd; ++k) EXPECT_NE(e.cand_list[0][k], i);
+    for (int k = 1; k < W && e.line.cand_list[0][k] != kEnd; ++k) EXPECT_NE(e.line.cand_list[0][k], i);
     rs = tsucore::tsumep(e, TSU_OP_STEP);
     EXPECT_EQ(rs->depth, 1);
     EXPECT_NE(rs->move, p);
@@ -324,13 +324,13 @@ TEST(CoreRuleP, ExcludedAnswerReopensTheNode) {
     ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
     const int stone = L.pt(2, 2);  // a defender stone inside the question area
     tsucore::tsumer(e, stone, -1);
-    EXPECT_EQ(e.cur_ply.state, 2);
+    EXPECT_EQ(e.line.cur_ply.state, 2);
     const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
-    EXPECT_EQ(e.plies[0].state, 1);
-    EXPECT_EQ(e.move_seq[0] == stone && rs->depth == 0, false);
+    EXPECT_EQ(e.line.plies[0].state, 1);
+    EXPECT_EQ(e.line.move_seq[0] == stone && rs->depth == 0, false);
     EXPECT_EQ(rs->depth, 1);  // searched as an open node
     EXPECT_NE(rs->move, stone);
-    EXPECT_EQ(e.internal_error, 0);
+    EXPECT_EQ(e.report.internal_error, 0);
 }
 
 // With the attacker to move the first question lets the defender move first
@@ -341,36 +341,36 @@ TEST(CoreRuleP, AttackerAsksTwice) {
         Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
-        ASSERT_EQ(e.question_mode, 0);
+        ASSERT_EQ(e.x64.question.question_mode, 0);
         tsucore::tsumer(e, L.pt(0, 0), -1);  // the defender kills moving first
-        EXPECT_EQ(e.cur_ply.reply_def, -1);
-        EXPECT_EQ(e.cur_ply.question_state, 1);
-        EXPECT_EQ(e.question_mode, 2);
+        EXPECT_EQ(e.line.cur_ply.reply_def, -1);
+        EXPECT_EQ(e.line.cur_ply.question_state, 1);
+        EXPECT_EQ(e.x64.question.question_mode, 2);
         const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
         ASSERT_EQ(rs->status, TSU_QUESTION);
         EXPECT_EQ(rs->depth, 0);
         EXPECT_EQ(rs->request->to_move, 1);  // the attacker first
-        EXPECT_EQ(rs->request->extra_flags, e.cur_ply.goal_side ^ 1);
+        EXPECT_EQ(rs->request->extra_flags, e.line.cur_ply.goal_side ^ 1);
         EXPECT_EQ(rs->request->target_point, L.pt(2, 0));
         tsucore::tsumer(e, L.pt(1, 1), -1);
-        EXPECT_EQ(e.cur_ply.reply_att, L.idx(1, 1));
-        EXPECT_EQ(e.question_mode, 4);
-        EXPECT_EQ(e.tsume_st.gp_counters[1], 2);
+        EXPECT_EQ(e.line.cur_ply.reply_att, L.idx(1, 1));
+        EXPECT_EQ(e.x64.question.question_mode, 4);
+        EXPECT_EQ(e.report.tsume_st.gp_counters[1], 2);
         rs = tsucore::tsumep(e, TSU_OP_STEP);
         EXPECT_NE(rs->status, TSU_QUESTION);
-        EXPECT_EQ(e.cur_ply.question_mask2, e.question_masks[1]);
+        EXPECT_EQ(e.line.cur_ply.question_mask2, e.x64.question.question_masks[1]);
     }
     {
         Node L = load(kAttackerAsks, 2);
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(e, -1, -1);  // no defender win: the group lives
-        EXPECT_EQ(e.cur_ply.reply_def, kPass);
-        EXPECT_EQ(e.question_mode, 4);
-        EXPECT_EQ(e.cur_ply.question_state, 2);
+        EXPECT_EQ(e.line.cur_ply.reply_def, kPass);
+        EXPECT_EQ(e.x64.question.question_mode, 4);
+        EXPECT_EQ(e.line.cur_ply.question_state, 2);
         const tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
         EXPECT_NE(rs->status, TSU_QUESTION);
-        EXPECT_EQ(e.cur_ply.question_state, 6);  // answered with a reply: closed
+        EXPECT_EQ(e.line.cur_ply.question_state, 6);  // answered with a reply: closed
     }
 }
 
@@ -394,19 +394,19 @@ TEST(CoreRuleP, PointlessQuestionPoints) {
         Node L = load(rows, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
-        ASSERT_EQ(e.defender_to_move, 0);
+        ASSERT_EQ(e.line.defender_to_move, 0);
         // The node's own exclusions of the three eye points are lifted so only
         // the mask speaks.
         const M eyes = L.at(0, 1) | L.at(2, 0) | L.at(2, 2);
-        e.cur_ply.excluded &= ~eyes;
-        e.cur_ply.question_mask = e.region_mask;
-        const M before = e.cur_ply.excluded;
+        e.line.cur_ply.excluded &= ~eyes;
+        e.line.cur_ply.question_mask = e.geo.region_mask;
+        const M before = e.line.cur_ply.excluded;
         tsucore::tlpmask(e, c.r_row < 0 ? -1 : L.idx(c.r_row, c.r_col));
         M want = L.marks(c.gone, 'x');
         // (2,2) has one defender stone diagonal off the first line: it goes
         // whenever the mask runs.
         if (c.r_row >= 0) want |= L.at(2, 2);
-        EXPECT_EQ(e.cur_ply.excluded & ~before, want) << c.r_row << "," << c.r_col;
+        EXPECT_EQ(e.line.cur_ply.excluded & ~before, want) << c.r_row << "," << c.r_col;
     }
 }
 
@@ -440,14 +440,14 @@ TEST(CoreRuleP, FocusByTheEdgeRule) {
         Node L = load(rows, 2);
         Obj& e = L.e();
         tsucore::tsuchk(e);
-        e.question_masks[0] = L.marks(c.q0, 'q');
-        e.question_masks[1] = L.marks(c.q1, 'q');
-        e.vald.enc_area[1] = L.at(0, 6);
-        e.vald.enc_wall[1] = 0;
-        e.vald.ladder_strings2 = 0;
+        e.x64.question.question_masks[0] = L.marks(c.q0, 'q');
+        e.x64.question.question_masks[1] = L.marks(c.q1, 'q');
+        e.node.vald.enc_area[1] = L.at(0, 6);
+        e.node.vald.enc_wall[1] = 0;
+        e.node.vald.ladder_strings2 = 0;
         const M cand = L.at(0, c.fc < 0 ? 2 : c.fc);
-        if (c.tried) e.vald.tried |= L.at(0, 2) | L.at(0, 3);
-        else e.vald.tried &= ~cand;
+        if (c.tried) e.node.vald.tried |= L.at(0, 2) | L.at(0, 3);
+        else e.node.vald.tried &= ~cand;
         const int want = c.fr < 0 ? -1 : L.pt(c.fr, c.fc);
         EXPECT_EQ(tsucore::tlpfocus(e), want) << board_text(c.q0) << board_text(c.q1);
     }
@@ -462,16 +462,16 @@ TEST(CoreRuleP, RepeatedSituationFromTheCache) {
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(e, -1, -1);
-        const ply_record<M> node = e.cur_ply;
-        e.tsume_rs.status = TSU_RUNNING;
-        e.cur_ply.question_state = 0;
-        e.cur_ply.reply_def = e.cur_ply.reply_att = -1;
-        const int hits = e.tsume_st.gp_counters[4];
+        const ply_record<M> node = e.line.cur_ply;
+        e.report.tsume_rs.status = TSU_RUNNING;
+        e.line.cur_ply.question_state = 0;
+        e.line.cur_ply.reply_def = e.line.cur_ply.reply_att = -1;
+        const int hits = e.report.tsume_st.gp_counters[4];
         tsucore::tlsctl(e);
-        EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
-        EXPECT_EQ(e.tsume_st.gp_counters[4], hits + 1);
-        EXPECT_EQ(e.cur_ply.reply_def, kPass);
-        EXPECT_EQ(e.question_masks[0], node.question_mask);
+        EXPECT_NE(e.report.tsume_rs.status, TSU_QUESTION);
+        EXPECT_EQ(e.report.tsume_st.gp_counters[4], hits + 1);
+        EXPECT_EQ(e.line.cur_ply.reply_def, kPass);
+        EXPECT_EQ(e.x64.question.question_masks[0], node.question_mask);
     }
     // Defender: a stored -1 ("no saving move") answers the same question the
     // next time the node is looked at, with nothing posed and nothing stored.
@@ -480,28 +480,28 @@ TEST(CoreRuleP, RepeatedSituationFromTheCache) {
         Obj& e = L.e();
         ASSERT_EQ(tsucore::tsumep(e, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(e, -1, -1);
-        const int regs = e.tsume_st.gp_counters[1], misses = e.tsume_st.gp_counters[2];
-        e.tsume_rs.status = TSU_RUNNING;
-        e.cur_ply.question_state = 0;
+        const int regs = e.report.tsume_st.gp_counters[1], misses = e.report.tsume_st.gp_counters[2];
+        e.report.tsume_rs.status = TSU_RUNNING;
+        e.line.cur_ply.question_state = 0;
         tsucore::tlsctl(e);
-        EXPECT_NE(e.tsume_rs.status, TSU_QUESTION);
-        EXPECT_EQ(e.cur_ply.question_state, 2);
-        EXPECT_EQ(e.cur_ply.reply_def, -1);
-        EXPECT_EQ(e.tsume_st.gp_counters[1], regs);
-        EXPECT_EQ(e.tsume_st.gp_counters[2], misses);
+        EXPECT_NE(e.report.tsume_rs.status, TSU_QUESTION);
+        EXPECT_EQ(e.line.cur_ply.question_state, 2);
+        EXPECT_EQ(e.line.cur_ply.reply_def, -1);
+        EXPECT_EQ(e.report.tsume_st.gp_counters[1], regs);
+        EXPECT_EQ(e.report.tsume_st.gp_counters[2], misses);
         // A winning answer is not reused for the defender: the target's bit in
         // the group keeps it from matching, so the question is posed again.
         Node K = load(kDefenderAsks, 1);
         Obj& f = K.e();
         ASSERT_EQ(tsucore::tsumep(f, TSU_OP_STEP)->status, TSU_QUESTION);
         tsucore::tsumer(f, K.pt(0, 2), -1);
-        f.tsume_rs.status = TSU_RUNNING;
-        f.cur_ply = ply_record<M>{};
-        f.cur_ply.state = 1;
-        f.cur_ply.reply_def = f.cur_ply.reply_att = -1;
-        f.cur_ply.prev_ko = f.cur_ply.ko_point = kPass;
+        f.report.tsume_rs.status = TSU_RUNNING;
+        f.line.cur_ply = ply_record<M>{};
+        f.line.cur_ply.state = 1;
+        f.line.cur_ply.reply_def = f.line.cur_ply.reply_att = -1;
+        f.line.cur_ply.prev_ko = f.line.cur_ply.ko_point = kPass;
         tsucore::tlsctl(f);
-        EXPECT_EQ(f.tsume_rs.status, TSU_QUESTION);
+        EXPECT_EQ(f.report.tsume_rs.status, TSU_QUESTION);
     }
 }
 
@@ -513,14 +513,14 @@ TEST(CoreRuleP, InconsistenciesEndInAnOrderlyStatus) {
         Obj& e = L.e();
         tsucore::tsuchk(e);
         tsucore::tlpchk0(e);
-        ASSERT_EQ(e.cur_ply.question_state, 1);
-        e.question_masks[1] = 0;
+        ASSERT_EQ(e.line.cur_ply.question_state, 1);
+        e.x64.question.question_masks[1] = 0;
         const tsume_rs* rs = tsucore::tsu_guard(e, [&] {
             tsucore::tlpexe(e);
-            return &e.tsume_rs;
+            return &e.report.tsume_rs;
         });
         EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
-        EXPECT_EQ(e.internal_error, 1);
+        EXPECT_EQ(e.report.internal_error, 1);
     }
     {
         // Questions come up below the root of this search.
@@ -553,7 +553,7 @@ TEST(CoreRuleP, InconsistenciesEndInAnOrderlyStatus) {
         ASSERT_TRUE(deep);
         rs = tsuctb::tsu_r64b(-1, -1);
         ASSERT_EQ(rs->status, TSU_ANSWERED);
-        tsuctb::current()->cand_cursor[rs->depth] = 2;
+        tsuctb::current()->line.cand_cursor[rs->depth] = 2;
         rs = tsuctb::tsu_p64b(TSU_OP_STEP);
         EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
         EXPECT_EQ(tsuctb::tsu_p64b(TSU_OP_STEP)->status, TSU_INTERNAL_ERROR);
