@@ -16,7 +16,7 @@ std::shared_ptr<tsuobj<M>>& handle() {
 namespace tsucore {
 
 template <class M>
-[[noreturn]] void prnerr(tsuobj<M>& e, int code) {
+[[noreturn]] void prnerr(tsuobj<M>& e, fault code) {
     e.report.internal_error = 1;
     e.report.internal_code = code;
     throw tsu_internal_error(code);
@@ -42,8 +42,8 @@ tsuobj<M>* current_object() {
     return handle<M>().get();
 }
 
-template void prnerr(tsuobj<std::uint32_t>&, int);
-template void prnerr(tsuobj<std::uint64_t>&, int);
+template void prnerr(tsuobj<std::uint32_t>&, fault);
+template void prnerr(tsuobj<std::uint64_t>&, fault);
 template std::shared_ptr<tsuobj<std::uint32_t>> make_object<std::uint32_t>(unsigned);
 template std::shared_ptr<tsuobj<std::uint64_t>> make_object<std::uint64_t>(unsigned);
 template void define_object<std::uint32_t>(int);
@@ -57,12 +57,12 @@ namespace tsuctl {
 std::shared_ptr<environment> make_environment(unsigned n) { return tsucore::make_object<mask>(n); }
 void BanDefinetl(int n) { tsucore::define_object<mask>(n); }
 environment* current() { return tsucore::current_object<mask>(); }
-void prnerr(environment& e, int code) { tsucore::prnerr(e, code); }
+void prnerr(environment& e, tsucore::fault code) { tsucore::prnerr(e, code); }
 }  // namespace tsuctl
 
 namespace tsuctb {
 std::shared_ptr<environment> make_environment(unsigned n) { return tsucore::make_object<mask>(n); }
 void BanDefine64b(int n) { tsucore::define_object<mask>(n); }
 environment* current() { return tsucore::current_object<mask>(); }
-void prnerr(environment& e, int code) { tsucore::prnerr(e, code); }
+void prnerr(environment& e, tsucore::fault code) { tsucore::prnerr(e, code); }
 }  // namespace tsuctb

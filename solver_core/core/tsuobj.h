@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "board/environment.h"
+#include "solver_core/core/faults.h"
 #include "solver_core/core/mask.h"
 #include "solver_core/core/records.h"
 #include "solver_core/core/tables.h"
@@ -378,7 +379,7 @@ namespace tsucore {
 // Reports an internal inconsistency: records it in the object and leaves the
 // running operation (the entry catches it and reports TSU_INTERNAL_ERROR).
 template <class M>
-[[noreturn]] void prnerr(tsuobj<M>& e, int code);
+[[noreturn]] void prnerr(tsuobj<M>& e, fault code);
 
 // Runs an operation of an entry; an internal inconsistency inside it ends the
 // operation with status TSU_INTERNAL_ERROR instead of ending the process.
@@ -420,7 +421,7 @@ void BanDefinetl(int n);
 // The process-wide object, null before the first BanDefinetl.
 environment* current();
 // Internal inconsistency: see tsucore::prnerr.
-[[noreturn]] void prnerr(environment& e, int code);
+[[noreturn]] void prnerr(environment& e, tsucore::fault code);
 
 // Entries on the process-wide object; each returns its tsume_rs.
 ::tsume_rs* tsu_itl(::tsume_pa* pa);
@@ -440,7 +441,7 @@ using gksave = ::gksave<mask>;
 std::shared_ptr<environment> make_environment(unsigned n);
 void BanDefine64b(int n);
 environment* current();
-[[noreturn]] void prnerr(environment& e, int code);
+[[noreturn]] void prnerr(environment& e, tsucore::fault code);
 
 ::tsume_rs* tsu_i64b(::tsume_pa* pa);
 ::tsume_rs* tsu_p64b(int op);

@@ -9,10 +9,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the race reading.
-inline constexpr int kBtlNoPosition = 1701;  // no census of the node, or no record of the tried move
-inline constexpr int kBtlBadIndex = 1702;    // the examined index lies outside 0..63
-
 // Race reading of the position after the attacker's trial move at w (0..62,
 // w in vald.tried) or of the current position (w = 63). obchk(w) must have
 // run for the same node (and move). For w = 63 writes race_count, race_str

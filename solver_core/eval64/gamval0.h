@@ -15,9 +15,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the attacker evaluation.
-inline constexpr int kGv0NoNode = 1601;  // no census of the node, or a depth outside the ply rows
-
 // Sets of the set-up that live for one call and that the scoring paths read.
 template <class M>
 struct gv0_sets {

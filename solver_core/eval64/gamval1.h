@@ -21,10 +21,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the defender evaluation.
-inline constexpr int kGv1BadNode = 1901;  // no census of the node, or a depth outside the ply rows
-inline constexpr int kGv1BadMove = 1902;  // the previous ply's move has no region index
-
 // The eye record of one position.
 template <class M>
 using me_record = eyeinfo_t<M>;

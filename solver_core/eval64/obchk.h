@@ -11,11 +11,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the move analysis.
-inline constexpr int kObNoPosition = 1501;  // no census of the node, or no record of the tried move
-inline constexpr int kObNoString = 1502;    // a string listed in the position has no record
-inline constexpr int kObBadIndex = 1503;    // the analysed index lies outside 0..63
-
 // Analysis of the position after the attacker's trial move at w (0..62, w in
 // vald.tried) or of the current position (w = 63). Needs the node check's
 // census, trial records and pre-check, and vald.eval_moves2 and atari_ko_strs

@@ -7,10 +7,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the ordering.
-inline constexpr int kOrderNoPriority = 601;  // a listed candidate ended without a priority
-inline constexpr int kOrderNoNode = 602;      // no census, or a depth outside the ply rows
-
 // Orders the open node at e.depth: the carry-over of a pending sub-problem
 // answer into cur_ply, the evaluation of the side to move (or the flat one,
 // every open point 1, when e.flat_priorities is set) into row depth of

@@ -10,12 +10,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the pre-check (the move stack is restored first).
-inline constexpr int kPreBadNode = 801;     // no census of the current level, or a depth outside the ply rows
-inline constexpr int kPreUnplayable = 802;  // a candidate left open cannot be played
-inline constexpr int kPreStackFull = 803;   // no room on the move stack for a candidate
-inline constexpr int kPreStack = 804;       // the move stack differs from the entry on return
-
 // Pre-check of the node at e.depth (census, life test, target masks and quick
 // tests done). Writes vald.ladder_strings, ladder_strings2, cnn, cnn_cand; of
 // the cand_eval records ladder_pts, ladder_strs, ladder_hits, bad_moves,

@@ -306,7 +306,7 @@ void candidates(environment& e, order_work& w) {
     const int mode = m == 0 ? w.ko_flag[0] : 0;
     for (int i = 0; i < limit && e.geo.region_points[i] >= 0; ++i) {
         if (!has(e.geo.region_mask, i) || has(e.line.cur_ply.excluded, i)) continue;
-        if (b_gamchk(e, i, m) < 0) prnerr(e, kOrderUnplayable);
+        if (b_gamchk(e, i, m) < 0) prnerr(e, tsucore::kOrderUnplayable);
         b_gamt& top = *e.stack.gamt_cur;
         const b_gamt* t = &top;
         if (const b_gamt* tr = trial_string(e, i, i)) {
@@ -508,7 +508,8 @@ void order_priorities(environment& e) {
 }
 
 void tsuchk_s(environment& e) {
-    if (e.line.depth < 0 || e.line.depth >= PLY || !e.node.cur_strings || !e.stack.gamt_cur) prnerr(e, kOrderBadNode);
+    if (e.line.depth < 0 || e.line.depth >= PLY || !e.node.cur_strings || !e.stack.gamt_cur)
+        prnerr(e, tsucore::kOrderBadNode);
     const int start_count = e.stack.gamt_count;
     const b_gamt* const start_top = e.stack.gamt_cur;
 
@@ -530,7 +531,7 @@ void tsuchk_s(environment& e) {
     pr[kPass] = pass_priority(e, w);
 
     sort_candidates(e, w);
-    if (e.stack.gamt_count != start_count || e.stack.gamt_cur != start_top) prnerr(e, kOrderStack);
+    if (e.stack.gamt_count != start_count || e.stack.gamt_cur != start_top) prnerr(e, tsucore::kOrderStack);
 }
 
 }  // namespace tsuctl

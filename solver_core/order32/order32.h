@@ -10,11 +10,6 @@
 
 namespace tsuctl {
 
-// prnerr codes of the ordering.
-inline constexpr int kOrderUnplayable = 701;  // a candidate left open cannot be played
-inline constexpr int kOrderBadNode = 702;     // no census, or a depth outside the ply rows
-inline constexpr int kOrderStack = 703;       // the move stack differs from the entry on return
-
 // Move priorities of the side to move into cand_priority[depth], entries 0 to
 // the target's index.
 using order_eval = void (*)(environment& e);

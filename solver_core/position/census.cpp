@@ -10,10 +10,6 @@ namespace tsucore {
 
 namespace {
 
-// prnerr codes of the census.
-constexpr int kCensusNoPosition = 201;  // no start position on the move stack
-constexpr int kCensusNoString = 202;    // a stone without a string record
-
 // Whole-object copy of a field (arrays included).
 template <class T>
 void copy_field(T& dst, const T& src) {

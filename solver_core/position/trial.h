@@ -12,11 +12,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the trial census.
-inline constexpr int kTrialNoMove = 211;     // the top of the stack is not the trial move at a of its side
-inline constexpr int kTrialStaleNode = 212;  // the node census is not of the level below the trial move
-inline constexpr int kTrialNoString = 213;   // a representative without a string record
-
 // The position an attacker analysis looks at: the position after the tried
 // attacker move w (its trial records), or the censused current position.
 // Legend: Sa, Sd the stones of each side, E the empty points, STONES both;

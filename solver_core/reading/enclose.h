@@ -9,9 +9,6 @@
 
 namespace tsucore {
 
-// prnerr code: a trial call whose string map has no record of the trial move.
-inline constexpr int kEcbNoTrialMove = 601;
-
 // Enclosure reading of side s's marked group (64-bit: s 0 the kind-4 string,
 // s 1 the kind-5 string; 32-bit: s must be 0). a below the target's pseudo
 // index: the trial position after the move at region point a (row a of

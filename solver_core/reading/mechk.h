@@ -12,9 +12,6 @@
 
 namespace tsucore {
 
-// prnerr code: a trial position whose candidate was not tried at this node.
-inline constexpr int kMechkUntried = 801;
-
 // Eye analysis of position p: p = W-1 the current position, p a region point
 // below W-1 the position after the defender's trial move at p (its trial census
 // must be stored: p in vald.tried). Reads eye_outside, eye_inside, eye_aux,

@@ -48,7 +48,7 @@ private:
     void unwind() {
         while (e_.stack.gamt_count > base_count_) b_gambwd(e_);
     }
-    [[noreturn]] void fail_hard(int code) {
+    [[noreturn]] void fail_hard(fault code) {
         unwind();
         prnerr(e_, code);
     }

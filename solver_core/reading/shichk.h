@@ -7,10 +7,6 @@
 namespace tsucore {
 
 // Codes given to prnerr by the reading (the stack is restored first).
-inline constexpr int kShiNotRestored = 311;    // the stack differs from the entry on return
-inline constexpr int kShiRepeatAt2 = 312;      // a position repeated two moves later
-inline constexpr int kShiSelfCapture = 313;    // the chased side captured its own string
-inline constexpr int kShiMarkedLiberty = 314;  // 32-bit: a liberty next to the chased side's marked string
 
 // Chaser's first moves that capture the string on region index p (owner `side`,
 // the chaser is side ^ 1 and moves first) in a ladder; 0 when none does or the

@@ -11,13 +11,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the node check.
-inline constexpr int kChkUnplayable = 401;      // a candidate left open cannot be played
-inline constexpr int kChkDefenderKoLife = 402;  // life-area ko verdict with the defender to move
-inline constexpr int kChkRepetition = 403;      // repetition result outside 0 to 4
-inline constexpr int kChkStackFull = 404;       // no room on the move stack for a trial move
-inline constexpr int kChkBadDepth = 405;        // depth outside the ply rows, or no position
-
 // Examines the node at e.depth. Returns, 32-bit: the board point the sequencer
 // returned (n*n for the pass) or -1; 64-bit: -1, or the board point of a
 // capturing move when base_verdict became 18. At the base of a replay a

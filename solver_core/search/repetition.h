@@ -8,9 +8,6 @@
 namespace tsucore {
 
 // Codes given to prnerr by these checks.
-inline constexpr int kRepShortLine = 301;    // fewer move records than plies on the line
-inline constexpr int kRepPassAtStart = 302;  // the start position recorded as a pass
-inline constexpr int kRepStackFull = 303;    // no room on the move stack for a trial move
 
 // Repetition of the current position on the line, with pass accounting per side.
 // 0 none (or a repetition that does not decide the node), 3 or 4 a repetition

@@ -9,12 +9,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the sequencer.
-inline constexpr int kSeqUnplayable = 501;  // a listed candidate cannot be played
-inline constexpr int kSeqBadState = 502;    // a node state outside 2 to 7 reached the base
-inline constexpr int kSeqBadList = 503;     // a candidate list entry outside 0 to W
-inline constexpr int kSeqGkTree = 504;      // the GK memo tree is inconsistent
-
 // Saves cur_ply into plies[depth] and runs the loop. Returns the board point
 // of the move just pushed (-1 the pass), or, once the result reaches the base:
 // a winning move there (board point, n*n the pass; also for states 4 and 6,

@@ -11,11 +11,6 @@
 
 namespace tsucore {
 
-// prnerr codes of the rule.
-inline constexpr int kRulepCursor = 701;    // a step after an answer found the node's cursor moved
-inline constexpr int kRulepNoString = 702;  // an attacker question whose group holds no string
-inline constexpr int kRulepGpTree = 703;    // the GP cache tree is inconsistent
-
 // Runs the rule at the open or settled node of e.depth and hands the node to
 // the ordering. Status 100 when a question was posed (tsume_rq filled), else
 // -1. Always returns -1.

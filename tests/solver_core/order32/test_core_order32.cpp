@@ -472,7 +472,7 @@ TEST_F(Order32, UnplayableOpenCandidateIsAnOrderlyFailure) {
         tsuctl::tsuchk_s(*e);
         ADD_FAILURE() << "no failure reported";
     } catch (const tsu_internal_error& err) {
-        EXPECT_EQ(err.code(), tsuctl::kOrderUnplayable);
+        EXPECT_EQ(err.code(), tsucore::kOrderUnplayable);
     }
     EXPECT_EQ(e->report.internal_error, 1);
     EXPECT_TRUE(Snapshot(*e) == before);

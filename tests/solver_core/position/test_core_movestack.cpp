@@ -394,7 +394,7 @@ TEST(CoreObjects, InternalInconsistencyEndsTheOperationOnly) {
     tsuctb::environment& e = *tsuctb::current();
     bool after = false;
     tsume_rs* rs = tsucore::tsu_guard(e, [&]() -> tsume_rs* {
-        tsuctb::prnerr(e, 42);
+        tsuctb::prnerr(e, tsucore::kSeqGkTree);
         after = true;
         return &e.report.tsume_rs;
     });
@@ -402,7 +402,7 @@ TEST(CoreObjects, InternalInconsistencyEndsTheOperationOnly) {
     EXPECT_EQ(rs, &e.report.tsume_rs);
     EXPECT_EQ(rs->status, TSU_INTERNAL_ERROR);
     EXPECT_EQ(e.report.internal_error, 1);
-    EXPECT_EQ(e.report.internal_code, 42);
+    EXPECT_EQ(e.report.internal_code, tsucore::kSeqGkTree);
 }
 
 }  // namespace
