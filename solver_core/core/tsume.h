@@ -7,9 +7,31 @@
 #include <cstddef>
 #include <cstdint>
 
+// Point codes (tsume_pa::point_codes, "mstt" at the host), relative to the
+// target: 1 always means the target's colour. -1 is a point outside the
+// problem; otherwise bits 0-2 give the kind and bits 4-7 a class 1 to 6 that
+// puts the point into one of six point sets (0 none). Each solver accepts its
+// own subset and refuses a problem with any other code.
+inline constexpr std::int32_t kCodeOutside = -1;  // outside the problem
+enum point_kind : std::int32_t {
+    kKindEmpty = 0,        // empty region point
+    kKindOwn = 1,          // stone of the target's colour
+    kKindOther = 2,        // stone of the other colour
+    kKindFrame = 3,        // frame mark inside the region
+    kKindMarkedOther = 4,  // frame point outside the region, a stone of the other colour (the marked wall)
+    kKindMarkedOwn = 5,    // frame point outside the region, a stone of the target's colour
+    kKindFrame6 = 6,       // frame mark of the second kind inside the region (64-bit)
+};
+inline constexpr int kCodeClassShift = 4;  // class = (code >> 4) & 15
+// The kind and the class of a point code (not for kCodeOutside).
+constexpr int code_kind(std::int32_t code) { return code & 7; }
+constexpr int code_class(std::int32_t code) { return (code >> kCodeClassShift) & 15; }
+// The code of a kind with a class.
+constexpr std::int32_t point_code(int kind, int cls) { return kind | (cls << kCodeClassShift); }
+
 // Problem record: read by a load while it runs and copied whole.
 struct tsume_pa {
-    const std::int32_t* point_codes;  // one point code per board point (n*n)
+    const std::int32_t* point_codes;  // one point code per board point (n*n), see point_kind
     std::int32_t target_point;        // board point of the target stone
     std::int32_t to_move;             // 1 the target's owner moves first, 2 the other side
     std::uint32_t rule_bits;          // TSU_RULE_* switches

@@ -214,31 +214,31 @@ template <class M>
     load_planes pl{};
     for (int p = 0; p < nn; ++p) {
         const int code = P.point_codes[p];
-        const int kind = code & 7;
-        const int cls = (code >> 4) & 15;
+        const int kind = code_kind(code);  // -1 (outside) reads as kind 7, class 15: no plane
+        const int cls = code_class(code);
         int colour = 0;
         switch (kind) {
-        case 0:
+        case kKindEmpty:
             if (cls == 0) plane_set(pl.plain, n, p);
             break;
-        case 1:
-        case 2:
+        case kKindOwn:
+        case kKindOther:
             colour = kind;
             if (cls == 0) plane_set(pl.plain, n, p);
             break;
-        case 3: plane_set(pl.kind3, n, p); break;
-        case 4:
+        case kKindFrame: plane_set(pl.kind3, n, p); break;
+        case kKindMarkedOther:
             plane_set(pl.kind4, n, p);
             if constexpr (T::is64) e.problem.marked_point[0] = p;
             else e.problem.marked_point = p;
             colour = 2;
             break;
-        case 5:
+        case kKindMarkedOwn:
             plane_set(pl.kind5, n, p);
             if constexpr (T::is64) e.problem.marked_point[1] = p;
             colour = 1;
             break;
-        case 6: plane_set(pl.kind6, n, p); break;
+        case kKindFrame6: plane_set(pl.kind6, n, p); break;
         default: break;
         }
         if (cls >= 1 && cls <= 6) plane_set(pl.cls[cls], n, p);

@@ -11,14 +11,13 @@
 
 namespace vaktest {
 
-// Default legend (codes relative to the target):
-//   '#' -1 outside the problem        '.' 0 empty region point
-//   'O'  1 stone of the target's colour
-//   'T'  1 the same; the first 'T' is the target point
-//   'X'  2 other stone                '+' 3 frame mark inside the region
-//   'M'  4 marked stone (other colour) 'K' 5 marked stone of the target's colour
-//   '='  6 frame mark (kind 6)
-//   'a'..'f' empty point of class 1..6 (code 0x10 .. 0x60)
+// Default legend, one character per point code (core/tsume.h gives their meaning):
+//   '#' outside the problem            '.' empty region point
+//   'O' stone of the target's colour   'T' the same; the first 'T' is the target point
+//   'X' other stone                    '+' frame mark inside the region
+//   'M' marked stone (other colour)    'K' marked stone of the target's colour
+//   '=' frame mark of the second kind
+//   'a'..'f' empty point of class 1..6
 // `extra` adds or overrides characters ('T' keeps marking the target).
 struct code_board {
     int n = 0;
@@ -26,9 +25,10 @@ struct code_board {
     ::tsume_pa pa{};
 
     code_board(const std::vector<std::string>& rows, const std::map<char, int>& extra = {}) {
-        std::map<char, int> legend = {{'#', -1},   {'.', 0},    {'O', 1},    {'T', 1},    {'X', 2},
-                                      {'+', 3},    {'M', 4},    {'K', 5},    {'=', 6},    {'a', 0x10},
-                                      {'b', 0x20}, {'c', 0x30}, {'d', 0x40}, {'e', 0x50}, {'f', 0x60}};
+        std::map<char, int> legend = {{'#', kCodeOutside},     {'.', kKindEmpty},     {'O', kKindOwn},
+                                      {'T', kKindOwn},         {'X', kKindOther},     {'+', kKindFrame},
+                                      {'M', kKindMarkedOther}, {'K', kKindMarkedOwn}, {'=', kKindFrame6}};
+        for (int cls = 1; cls <= 6; ++cls) legend[static_cast<char>('a' + cls - 1)] = point_code(kKindEmpty, cls);
         for (const auto& [ch, code] : extra) legend[ch] = code;
         n = static_cast<int>(rows.size());
         pa.target_point = -1;
