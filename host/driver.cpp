@@ -15,7 +15,7 @@ void table_init(cand_table& t, const ::tsume_rs& loaded, int width, int regionLi
     const int limit = std::min({regionLimit, width, kPassColumn});
     for (int i = 0; loaded.region_points && i < limit; ++i) {
         const int p = loaded.region_points[i];
-        if (p < 0 || p >= nn || p >= kMaxPoints) continue;
+        if (p < 0 || p >= nn || p >= kPointTable) continue;
         t.point_table[i] = p;
         t.index_map[p] = i;
     }
@@ -24,7 +24,7 @@ void table_init(cand_table& t, const ::tsume_rs& loaded, int width, int regionLi
 
 int table_column(const cand_table& t, int move) {
     if (move < 0 || move == t.nn) return kPassColumn;
-    if (move < t.nn && move < kMaxPoints) return t.index_map[move];
+    if (move < t.nn && move < kPointTable) return t.index_map[move];
     return -1;
 }
 

@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/environment.h"
 #include "solver_core/core/tsume.h"
 
 namespace vak {
 
 inline constexpr int kTableSize = 64;   // rows (depths 1..64) and columns (region indexes)
 inline constexpr int kPassColumn = 63;  // column of the pass
-inline constexpr int kMaxPoints = 362;  // board points of 19 by 19 and the sentinel
 
 // Cell states.
 enum cand_state : std::uint8_t {
@@ -30,7 +30,7 @@ enum cand_state : std::uint8_t {
 struct cand_table {
     int width = 32;                        // mask width of the solver: its pass is bit width-1
     int nn = 0;                            // pass and off-board point
-    std::int32_t index_map[kMaxPoints];    // board point -> column, -1 outside the region
+    std::int32_t index_map[kPointTable];   // board point -> column, -1 outside the region
     std::int32_t point_table[kTableSize];  // column -> board point, -1 none, nn for the pass column
     std::uint8_t cell[kTableSize][kTableSize];
 };

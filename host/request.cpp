@@ -14,7 +14,6 @@ namespace {
 constexpr std::int64_t kDefaultMemory = 100000000;
 constexpr std::int64_t kMaxMemory = std::numeric_limits<std::int64_t>::max();
 constexpr int kMaxCells = 361;
-constexpr int kMaxList = 64;
 
 [[noreturn]] void input_error(const char* message) { throw std::runtime_error(message); }
 
@@ -96,7 +95,8 @@ CSolver::Request read_solve_request(const nlohmann::json& request) {
 
     // Goal points are board points.
     r.sg = json_ints(request.at("sg"));
-    if (r.sg.size() > static_cast<std::size_t>(kMaxList)) input_error("input error: size of sg array should be <= 64");
+    if (r.sg.size() > static_cast<std::size_t>(kListPoints))
+        input_error("input error: size of sg array should be <= 64");
     for (const int p : r.sg)
         if (p < 0 || p >= n * n) input_error("input error: sg entry is outside the board");
 
@@ -104,7 +104,7 @@ CSolver::Request read_solve_request(const nlohmann::json& request) {
     // board point (64-bit core: one more) at every ply.
     if (request.contains("mask")) {
         r.mask = json_ints(request.at("mask"));
-        if (r.mask.size() > static_cast<std::size_t>(kMaxList))
+        if (r.mask.size() > static_cast<std::size_t>(kListPoints))
             input_error("input error: size of mask array should be <= 64");
         for (const int v : r.mask)
             if (v < 0 || v > 2 * n * n) input_error("input error: mask entry is out of range");

@@ -7,7 +7,6 @@ namespace vak {
 
 namespace {
 
-constexpr int kMaxPoints = 64;
 constexpr std::uint32_t kSubRules = 100;
 
 // Frees the sub-solver and hands the answer to the asking solver.
@@ -23,7 +22,7 @@ void answer(sub_problem& s, int move, int reply, const ::tsume_rs*& current) {
 
 bool fill_sub_problem(const ::tsume_rq& rq, ::tsume_pa& pa) {
     pa = ::tsume_pa{};
-    if (rq.sg_count < 0 || rq.sg_count > kMaxPoints || rq.mask_count < 0 || rq.mask_count > kMaxPoints) return false;
+    if (rq.sg_count < 0 || rq.sg_count > kListPoints || rq.mask_count < 0 || rq.mask_count > kListPoints) return false;
     pa.point_codes = rq.point_codes;
     pa.target_point = rq.target_point;
     pa.to_move = rq.to_move;

@@ -29,22 +29,25 @@ constexpr int code_class(std::int32_t code) { return (code >> kCodeClassShift) &
 // The code of a kind with a class.
 constexpr std::int32_t point_code(int kind, int cls) { return kind | (cls << kCodeClassShift); }
 
+// Entries of the point lists of a problem (goal points, excluded moves).
+inline constexpr int kListPoints = 64;
+
 // Problem record: read by a load while it runs and copied whole.
 struct tsume_pa {
-    const std::int32_t* point_codes;  // one point code per board point (n*n), see point_kind
-    std::int32_t target_point;        // board point of the target stone
-    std::int32_t to_move;             // 1 the target's owner moves first, 2 the other side
-    std::uint32_t rule_bits;          // TSU_RULE_* switches
-    std::int32_t extra_flags;         // bit 0 initial pass flag, bit 1 pass bonus at the root
-    std::int32_t yosekou;             // mode word
-    std::int32_t sekiiki;             // 1: seki counts as life
-    std::int32_t focus_point;         // board point tried first at the root, -1 none
-    std::int64_t memory_budget;       // bytes for the memo tables
-    std::int32_t aux_point;           // read by no solver
-    std::int32_t sg_count;            // entries of sg_points, 0..64
-    std::int32_t sg_points[64];       // goal points
-    std::int32_t mask_count;          // entries of mask_points, 0..64
-    std::int32_t mask_points[64];     // excluded moves (n*n the pass, n*n+p point p at every ply)
+    const std::int32_t* point_codes;        // one point code per board point (n*n), see point_kind
+    std::int32_t target_point;              // board point of the target stone
+    std::int32_t to_move;                   // 1 the target's owner moves first, 2 the other side
+    std::uint32_t rule_bits;                // TSU_RULE_* switches
+    std::int32_t extra_flags;               // bit 0 initial pass flag, bit 1 pass bonus at the root
+    std::int32_t yosekou;                   // mode word
+    std::int32_t sekiiki;                   // 1: seki counts as life
+    std::int32_t focus_point;               // board point tried first at the root, -1 none
+    std::int64_t memory_budget;             // bytes for the memo tables
+    std::int32_t aux_point;                 // read by no solver
+    std::int32_t sg_count;                  // entries of sg_points, 0..64
+    std::int32_t sg_points[kListPoints];    // goal points
+    std::int32_t mask_count;                // entries of mask_points, 0..64
+    std::int32_t mask_points[kListPoints];  // excluded moves (n*n the pass, n*n+p point p at every ply)
 };
 
 // Counter block: 37 int32 counters, zeroed with the object and by every load.
@@ -78,9 +81,9 @@ struct tsume_rq {
     std::int32_t focus_point;    // board point whose reply the host reports, -1 none
     std::int64_t memory_budget;  // the main problem's budget / 8
     std::int32_t sg_count;
-    std::int32_t sg_points[64];
+    std::int32_t sg_points[kListPoints];
     std::int32_t mask_count;
-    std::int32_t mask_points[64];
+    std::int32_t mask_points[kListPoints];
 };
 
 // Result record: returned by address from every operation, valid until the next one.

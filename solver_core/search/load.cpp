@@ -197,8 +197,8 @@ template <class M>
     // 1. The problem copy and the scalar state.
     e.problem.tsume_pa = *pa;
     ::tsume_pa& P = e.problem.tsume_pa;
-    P.sg_count = std::clamp(P.sg_count, 0, 64);
-    P.mask_count = std::clamp(P.mask_count, 0, 64);
+    P.sg_count = std::clamp(P.sg_count, 0, kListPoints);
+    P.mask_count = std::clamp(P.mask_count, 0, kListPoints);
     if (!P.point_codes) return refuse(e, TSU_REFUSED);
     e.problem.mem_limit = P.memory_budget;
     if constexpr (T::is64) e.problem.mem_limit = std::min(e.problem.mem_limit, T::mem_clamp);

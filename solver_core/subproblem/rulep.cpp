@@ -218,7 +218,8 @@ void fill_request(tsuobj<M>& e, int mode) {
             reps[b] = reps[b - 1];
             reps[b - 1] = t;
         }
-    for (int j = 0; j < nrep && rq.sg_count < 64; ++j) rq.sg_points[rq.sg_count++] = e.geo.region_points[reps[j]];
+    for (int j = 0; j < nrep && rq.sg_count < kListPoints; ++j)
+        rq.sg_points[rq.sg_count++] = e.geo.region_points[reps[j]];
 
     const int goal_side = e.line.cur_ply.goal_side;
     if (stm == 1) {
