@@ -25,6 +25,14 @@ namespace tsucore {
 
 namespace {
 
+// The two builds each have a function named tsuchk_s, for different jobs; the
+// node check reaches them through these names.
+// 64-bit build: the ladder and safety pre-check of the candidates (the
+// ordering itself, tsuchk_g, runs in the step operation after the check).
+void ladder_precheck(tsuobj<std::uint64_t>& e) { tsuctb::tsuchk_s(e); }
+// 32-bit build: the candidate ordering.
+void order_candidates(tsuobj<std::uint32_t>& e) { tsuctl::tsuchk_s(e); }
+
 // Whether region index i names a problem point (not a pseudo index, not the pass).
 template <class M>
 constexpr bool region_point(int i) {
@@ -635,12 +643,12 @@ int tsuchk(tsuobj<M>& e) {
     }
     e.line.cand_cursor[d] = 0;
     if constexpr (T::is64) {
-        if (cp.state == 1) tsuctb::tsuchk_s(e);
+        if (cp.state == 1) ladder_precheck(e);
         return -1;
     } else {
         if (cp.state == 1) {
             ++e.report.tsume_st.order_runs;
-            tsuctl::tsuchk_s(e);
+            order_candidates(e);
             if (e.line.status_word >= 2) return -1;
         } else {
             ++e.report.tsume_st.settled_nodes;
