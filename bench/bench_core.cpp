@@ -85,7 +85,7 @@ void BM_getpath(benchmark::State& state) {
         const std::size_t k = i++ & 1023;
         const M a = areas[k] | ends[k];
         benchmark::DoNotOptimize(
-            tsucore::getpath(*obj, a, tsucore::lowbit(ends[k]), ends[k] & ~tsucore::lowbit(ends[k])));
+            tsucore::getpath(obj->geo, a, tsucore::lowbit(ends[k]), ends[k] & ~tsucore::lowbit(ends[k])));
     }
 }
 

@@ -18,17 +18,17 @@ inline M slice_union(const M (&tab)[width<M>::bytes][256], M m) {
 }  // namespace
 
 template <class M>
-void initbpdat(tsuobj<M>& e) {
+void initbpdat(geometry_t<M>& g) {
     constexpr int B = width<M>::bytes;
     for (int j = 0; j < B; ++j) {
         for (int k = 0; k < 256; ++k) {
             M a = 0, r = 0;
             for (int b : points<std::uint32_t>(k)) {
-                a |= e.geo.adj_mask[8 * j + b];
-                r |= e.geo.ring2_mask[8 * j + b];
+                a |= g.adj_mask[8 * j + b];
+                r |= g.ring2_mask[8 * j + b];
             }
-            e.geo.bpdat[0][j][k] = a;
-            e.geo.bpdat[1][j][k] = r;
+            g.bpdat[0][j][k] = a;
+            g.bpdat[1][j][k] = r;
         }
     }
 }
@@ -70,25 +70,26 @@ void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> 
 }
 
 template <class M>
-M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to) {
+M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> from,
+          std::type_identity_t<M> to) {
     M f = from & area;
     if (!f || !(area & to)) return 0;
     if (f & to) return f & to;
     M visited = 0;
     for (;;) {
-        const M g = (f | slice_union<M>(e.geo.bpdat[0], f)) & area;
+        const M next = (f | slice_union<M>(g.bpdat[0], f)) & area;
         visited |= f;
-        if (g & to) return visited | (g & to);
-        f = g & ~visited;
+        if (next & to) return visited | (next & to);
+        f = next & ~visited;
         if (!f) return 0;
     }
 }
 
 #define VAK_KERNEL_INSTANCES(M)                \
-    template void initbpdat(tsuobj<M>&);       \
+    template void initbpdat(geometry_t<M>&);   \
     template int getpa<M>(tsuobj<M>&, M, M);   \
     template void getpab<M>(tsuobj<M>&, M, M); \
-    template M getpath<M>(const tsuobj<M>&, M, M, M);
+    template M getpath<M>(const geometry_t<M>&, M, M, M);
 VAK_KERNEL_INSTANCES(std::uint32_t)
 VAK_KERNEL_INSTANCES(std::uint64_t)
 #undef VAK_KERNEL_INSTANCES

@@ -67,9 +67,9 @@ inline int bpcnt(M m) {
     return cnt(m);
 }
 
-// Fills both byte-sliced tables from adj_mask and ring2_mask.
+// Fills both byte-sliced tables of g from its adj_mask and ring2_mask.
 template <class M>
-void initbpdat(tsuobj<M>& e);
+void initbpdat(geometry_t<M>& g);
 
 // Grows seed through orthogonal neighbours inside area (the seed is taken whole);
 // lists the points wave by wave in flood_points, sets flood_set, flood_adj and
@@ -84,7 +84,8 @@ void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> 
 // Breadth-first growth from `from` inside area until it meets `to`: the points
 // visited plus the points of `to` reached; 0 when no path exists.
 template <class M>
-M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to);
+M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> from,
+          std::type_identity_t<M> to);
 
 }  // namespace tsucore
 

@@ -83,7 +83,7 @@ struct space_ctx {
         if (!(X3 & TG)) Z |= X3;
         if (!Z) return 0;
         const M FU = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e));
-        const M PATH = getpath(e, FU, TGA, Z) & getpath(e, FU, Z, TGA);
+        const M PATH = getpath(e.geo, FU, TGA, Z) & getpath(e.geo, FU, Z, TGA);
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & PATH)) return;
             if (a.string & v.ladder_strings) e.x64.g1.link_moves |= e.node.cand_eval[r].ladder_pts;
@@ -128,7 +128,7 @@ struct space_ctx {
         // 3.3
         if (PW) {
             const M AF = e.x64.g1.eye_space | (v.ladder_strings & SA) | Mk(31);
-            const M P2 = getpath(e, AF, TGA, PATH) & getpath(e, AF, PATH, TGA);
+            const M P2 = getpath(e.geo, AF, TGA, PATH) & getpath(e.geo, AF, PATH, TGA);
             if (!P2) {
                 e.x64.g1.two_eye_moves = 0;
                 return;

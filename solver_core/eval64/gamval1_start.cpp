@@ -377,8 +377,8 @@ struct wall_test {
             UR = CV;
         } else {
             const M TO = WA & (E | (v.ladder_strings & SA)) & ~(e.geo.class3_pts | v.enc_reach[0]);
-            CV = getpath(e, F, CU, TO);
-            const M CA = getpath(e, F, TO, CU);
+            CV = getpath(e.geo, F, CU, TO);
+            const M CA = getpath(e.geo, F, TO, CU);
             UR = CV ? CV & CA : M{0};
         }
         if (UR) complete(UR, false);
@@ -422,7 +422,7 @@ struct wall_test {
             const b_gamt<M>* g = node_string(e, q);
             if (!g || (g->string & taken)) continue;
             taken |= g->string;
-            UR |= getpath(e, F, AK, g->adjacent) & getpath(e, F, g->adjacent, AK);
+            UR |= getpath(e.geo, F, AK, g->adjacent) & getpath(e.geo, F, g->adjacent, AK);
         }
         if (UR) complete(UR, true);
         return UR;

@@ -1236,7 +1236,7 @@ void candidate_marks(ob_work<M>& o) {
     }
     if (!(e.x64.ob.att_marks & wb) && !(o.MOVED & ~o.LIB3)) {
         if (ns >= 2) {
-            const M p = getpath(e, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
+            const M p = getpath(e.geo, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
             const int f = low(p);
             if (f >= 0) {
                 const M nf = o.N(f);

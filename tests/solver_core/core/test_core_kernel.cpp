@@ -50,7 +50,7 @@ protected:
                     (dr == 0 || dc == 0 ? e.geo.adj_mask[i] : e.geo.ring2_mask[i]) |= bit<M>(j);
                 }
         }
-        tsucore::initbpdat(e);
+        tsucore::initbpdat(e.geo);
     }
 
     // Breadth-first distances from `seed` (distance 0, taken whole) through area; -1 unreached.
@@ -188,7 +188,7 @@ TYPED_TEST(CoreKernel, PathIsTheBallUpToTheNearestTarget) {
                     for (int i = 0; i < W; ++i)
                         if (d[i] >= 0 && (d[i] < best || (d[i] == best && (to >> i & 1)))) want |= M{1} << i;
             }
-            EXPECT_EQ(tsucore::getpath(this->e, area, from, to), want) << "round " << round << " case " << r;
+            EXPECT_EQ(tsucore::getpath(this->e.geo, area, from, to), want) << "round " << round << " case " << r;
         }
     }
 }
@@ -219,10 +219,10 @@ TYPED_TEST(CoreKernel, EdgeCases) {
 
     // Paths: meeting sets, another component, and a plain walk along row 0.
     const M row0 = 0xff;
-    EXPECT_EQ(tsucore::getpath(this->e, row0, M{0x6}, M{0xc}), M{0x4});
-    EXPECT_EQ(tsucore::getpath(this->e, row0 & ~M{0x10}, M{0x1}, M{0x80}), M{0});
-    EXPECT_EQ(tsucore::getpath(this->e, row0, M{0x1}, M{0x80}), row0);
-    EXPECT_EQ(tsucore::getpath(this->e, row0, M{0x1}, M{1} << 8), M{0});  // target outside the area
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0, M{0x6}, M{0xc}), M{0x4});
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0 & ~M{0x10}, M{0x1}, M{0x80}), M{0});
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0, M{0x1}, M{0x80}), row0);
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0, M{0x1}, M{1} << 8), M{0});  // target outside the area
 }
 
 TEST(CoreKernelBuilds, NamespacesReachTheirWidth) {
