@@ -34,39 +34,43 @@ void initbpdat(geometry_t<M>& g) {
 }
 
 template <class M>
-int getpa(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+flood_t<M> getpa(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    flood_t<M> f;
     M set = 0, adj = 0, ring = 0, wave = seed;
     int count = 0;
     while (wave) {
         for (int i : points(wave)) {
-            e.node.flood_points[count++] = i;
-            adj |= e.geo.adj_mask[i];
-            ring |= e.geo.ring2_mask[i];
+            f.points[count++] = i;
+            adj |= g.adj_mask[i];
+            ring |= g.ring2_mask[i];
         }
         set |= wave;
         wave = area & adj & ~set;
     }
-    e.node.flood_set = set;
-    e.node.flood_adj = adj & ~set;
-    e.node.flood_ring2 = ring & ~set;
-    return count;
+    f.set = set;
+    f.adj = adj & ~set;
+    f.ring2 = ring & ~set;
+    f.count = count;
+    return f;
 }
 
 template <class M>
-void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    flood_t<M> f;
     M set = 0, adj = 0, ring = 0, wave = seed;
     while (wave) {
         M m = wave;
         for (int j = 0; m; ++j, m >>= 8) {
-            adj |= e.geo.bpdat[0][j][m & 0xff];
-            ring |= e.geo.bpdat[1][j][m & 0xff];
+            adj |= g.bpdat[0][j][m & 0xff];
+            ring |= g.bpdat[1][j][m & 0xff];
         }
         set |= wave;
         wave = area & adj & ~set;
     }
-    e.node.flood_set = set;
-    e.node.flood_adj = adj & ~set;
-    e.node.flood_ring2 = ring & ~set;
+    f.set = set;
+    f.adj = adj & ~set;
+    f.ring2 = ring & ~set;
+    return f;
 }
 
 template <class M>
@@ -85,10 +89,10 @@ M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identi
     }
 }
 
-#define VAK_KERNEL_INSTANCES(M)                \
-    template void initbpdat(geometry_t<M>&);   \
-    template int getpa<M>(tsuobj<M>&, M, M);   \
-    template void getpab<M>(tsuobj<M>&, M, M); \
+#define VAK_KERNEL_INSTANCES(M)                                \
+    template void initbpdat(geometry_t<M>&);                   \
+    template flood_t<M> getpa<M>(const geometry_t<M>&, M, M);  \
+    template flood_t<M> getpab<M>(const geometry_t<M>&, M, M); \
     template M getpath<M>(const geometry_t<M>&, M, M, M);
 VAK_KERNEL_INSTANCES(std::uint32_t)
 VAK_KERNEL_INSTANCES(std::uint64_t)

@@ -444,8 +444,9 @@ struct space_ctx {
                 accept = true;
                 x.PROBE = 4;
             } else {
-                getpa(e, A, A);
-                const int code = pfchk(e, T::current, n, A);
+                // Seeded with the whole area: its n points are listed in the first wave.
+                const flood_t<M> area = getpa(e.geo, A, A);
+                const int code = pfchk(e, T::current, area);
                 if (code >= 0 && ((code >> 2) & 3) == 1) {
                     accept = true;
                     x.PROBE = 4;
@@ -572,8 +573,7 @@ struct space_ctx {
                 const M m9 = me_m(R, 9);
                 if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
                 if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
-                    getpab(e, m9 | bit<M>(a), bit<M>(a));
-                    AV |= e.node.flood_set;
+                    AV |= getpab(e.geo, m9 | bit<M>(a), bit<M>(a)).set;
                 }
             }
         }
@@ -611,13 +611,11 @@ struct space_ctx {
             const M seed = x.SURE & DA & ES;
             M F1 = 0;
             if (seed) {
-                getpab(e, DA, seed);
-                F1 = e.node.flood_set;
+                F1 = getpab(e.geo, DA, seed).set;
             }
             const M rest = DA & ~(F1 | ES);
             if (rest & TGA) {
-                getpab(e, rest, rest & TGA);
-                x.FD = e.node.flood_set;
+                x.FD = getpab(e.geo, rest, rest & TGA).set;
                 ES |= x.FD;
             } else if (F1 & ~ES) {
                 ES |= F1;
@@ -735,8 +733,8 @@ struct space_ctx {
         const M QP = e.line.cur_ply.question_points;
         if (mask() & QP) {
             const M Q = e.geo.region_mask & ~QP & ~SD;
-            getpab(e, Q, (e.problem.goal_mask | TGA) & Q);
-            mask() &= e.node.flood_set | e.node.flood_adj | e.node.flood_ring2;
+            const flood_t<M> reach = getpab(e.geo, Q, (e.problem.goal_mask | TGA) & Q);
+            mask() &= reach.set | reach.adj | reach.ring2;
         }
     }
 
@@ -819,8 +817,8 @@ struct space_ctx {
         }
         const M area = e.geo.region_mask & ~QY;
         const M seed = (e.problem.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
-        getpab(e, area, seed);
-        mask() &= (E & e.node.flood_adj) | e.node.flood_set;
+        const flood_t<M> reach = getpab(e.geo, area, seed);
+        mask() &= (E & reach.adj) | reach.set;
     }
 
     // Step 16: marked candidates inside the eye space.
