@@ -446,7 +446,8 @@ struct space_ctx {
             } else {
                 // Seeded with the whole area: its n points are listed in the first wave.
                 const flood_t<M> area = getpa(e.geo, A, A);
-                const int code = pfchk(e, T::current, area);
+                int pf_class = 0;
+                const int code = pfchk(e, T::current, area, pf_class);
                 if (code >= 0 && ((code >> 2) & 3) == 1) {
                     accept = true;
                     x.PROBE = 4;
@@ -456,7 +457,7 @@ struct space_ctx {
                 if (code >= 0 && (code & 0xff) == 0xaa) X63.small_after |= A;
                 // The lookup's outcome class is kept above the probe's own
                 // bits: its value 4 is not an accepted shape.
-                if (accept) x.PROBE |= e.node.pf_flags << 8;
+                if (accept) x.PROBE |= pf_class << 8;
             }
             if (!accept) continue;
             const M ext = X63.me_masks[2 + i], outer = X63.me_masks[4 + i];

@@ -45,7 +45,7 @@ bool trial_census(tsuobj<M>& e, int a) {
 }
 
 template <class M>
-int trial_area_code(tsuobj<M>& e, int a, const flood_t<M>& f, bool outer) {
+int trial_area_code(const tsuobj<M>& e, int a, const flood_t<M>& f, bool outer) {
     constexpr int W = width<M>::W;
     const M region = e.geo.region_mask;
     const int first = low(f.set);
@@ -259,10 +259,10 @@ int sichk(tsuobj<M>& e, int a) {
     }
 }
 
-#define VAK_TRIAL_INSTANCES(M)                                              \
-    template void trial_connect(tsuobj<M>&, int);                           \
-    template bool trial_census(tsuobj<M>&, int);                            \
-    template int trial_area_code(tsuobj<M>&, int, const flood_t<M>&, bool); \
+#define VAK_TRIAL_INSTANCES(M)                                                    \
+    template void trial_connect(tsuobj<M>&, int);                                 \
+    template bool trial_census(tsuobj<M>&, int);                                  \
+    template int trial_area_code(const tsuobj<M>&, int, const flood_t<M>&, bool); \
     template int sichk(tsuobj<M>&, int);
 VAK_TRIAL_INSTANCES(std::uint32_t)
 VAK_TRIAL_INSTANCES(std::uint64_t)

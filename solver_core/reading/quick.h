@@ -23,7 +23,7 @@ bool trial_census(tsuobj<M>& e, int a);
 // an eye area, else an open-area part) when the area, its neighbours and the
 // stones there are unchanged by the move, else a fresh lookup.
 template <class M>
-int trial_area_code(tsuobj<M>& e, int a, const flood_t<M>& f, bool outer);
+int trial_area_code(const tsuobj<M>& e, int a, const flood_t<M>& f, bool outer);
 
 // Attacker's quick test of the move at a on top of the stack: trial census,
 // enclosure of the attacker's marked group, target zone and small areas.

@@ -348,17 +348,12 @@ bool select_position(const tsuobj<M>& e, int cand, const M*& stones, b_gamt<M>* 
 }  // namespace
 
 template <class M>
-int pfchk(tsuobj<M>& e, int cand, const flood_t<M>& f) {
+int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, int& flags) {
     const M* stones = nullptr;
     b_gamt<M>* const* map = nullptr;
-    if (!select_position(e, cand, stones, map)) {
-        e.node.pf_flags = 0;
-        return -1;
-    }
-    int flags = 0;
-    const int code = pfchk_at(e, stones, map, f, flags);
-    e.node.pf_flags = flags;
-    return code;
+    flags = 0;
+    if (!select_position(e, cand, stones, map)) return -1;
+    return pfchk_at(e, stones, map, f, flags);
 }
 
 template <class M>
@@ -373,7 +368,7 @@ int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, std::type_identi
 #define VAK_SHAPE_INSTANCES(M)                                                                        \
     template int pfchk_at<M>(const tsuobj<M>&, const M*, b_gamt<M>* const*, const flood_t<M>&, int&); \
     template int cmepfchk_at<M>(const tsuobj<M>&, const M*, const flood_t<M>&);                       \
-    template int pfchk<M>(tsuobj<M>&, int, const flood_t<M>&);                                        \
+    template int pfchk<M>(const tsuobj<M>&, int, const flood_t<M>&, int&);                            \
     template int cmepfchk<M>(const tsuobj<M>&, int, const flood_t<M>&, M);
 VAK_SHAPE_INSTANCES(std::uint32_t)
 VAK_SHAPE_INSTANCES(std::uint64_t)

@@ -16,7 +16,7 @@
 
 namespace tsucore {
 
-// Outcome classes of a defender-area lookup (the value of `pf_flags`).
+// Outcome classes of a defender-area lookup (its `flags`).
 inline constexpr int kPfRefused = 1;     // attacker stones on the boundary, or no empty point
 inline constexpr int kPfNoCentre = 2;    // no single centre covers the area
 inline constexpr int kPfNoStoneBox = 4;  // with kPfNoCentre: the attacker stones have no common centre
@@ -35,10 +35,17 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, const flood_t<M>& f);
 
 // Shape code of the defender's area of flood f: in the trial position of
 // candidate cand when cand is at most W-2 (its trial record must hold that
-// move: -1 otherwise), else in the current position. Writes pf_flags; -1 no
-// code.
+// move: -1 otherwise), else in the current position; -1 no code. `flags` gets
+// the outcome class (0 when there is no position to judge).
 template <class M>
-int pfchk(tsuobj<M>& e, int cand, const flood_t<M>& f);
+int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, int& flags);
+
+// The same when the outcome class is not wanted.
+template <class M>
+int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f) {
+    int flags = 0;
+    return pfchk(e, cand, f, flags);
+}
 
 // The same for an area enclosed by the attacker; the last argument is not read.
 template <class M>

@@ -50,13 +50,11 @@ protected:
     }
     // Floods the area as the callers do (the cells must form one area), then
     // looks it up in the position of cand (the current one by default); flags
-    // gets pf_flags.
+    // gets the outcome class.
     int pf(const Cells& cells, int cand = width<M>::W - 1) {
         const tsucore::flood_t<M> f = flood(cells);
-        obj->node.pf_flags = -7;
-        const int code = tsucore::pfchk(*obj, cand, f);
-        flags = obj->node.pf_flags;
-        return code;
+        flags = -7;
+        return tsucore::pfchk(*obj, cand, f, flags);
     }
     int cme(const Cells& cells) { return tsucore::cmepfchk(*obj, width<M>::W - 1, flood(cells), ~M{0}); }
     tsucore::flood_t<M> flood(const Cells& cells) const {
@@ -280,9 +278,9 @@ TEST(ShapeLookup64, MarkedCentreGuard) {
     const std::uint64_t a = P.cells({{0, 2}, {0, 3}, {0, 4}});
     const tsucore::flood_t<std::uint64_t> f = tsucore::getpa(e.geo, a, lowbit(a));
     ASSERT_EQ(f.set, a);
-    e.node.pf_flags = -7;
-    EXPECT_EQ(tsuctb::pfchk(e, width<std::uint64_t>::current, f), -1);
-    EXPECT_EQ(e.node.pf_flags, 0);
+    int flags = -7;
+    EXPECT_EQ(tsuctb::pfchk(e, width<std::uint64_t>::current, f, flags), -1);
+    EXPECT_EQ(flags, 0);
 }
 
 }  // namespace
