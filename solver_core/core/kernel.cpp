@@ -18,77 +18,82 @@ inline M slice_union(const M (&tab)[width<M>::bytes][256], M m) {
 }  // namespace
 
 template <class M>
-void initbpdat(tsuobj<M>& e) {
+void initbpdat(geometry_t<M>& g) {
     constexpr int B = width<M>::bytes;
     for (int j = 0; j < B; ++j) {
         for (int k = 0; k < 256; ++k) {
             M a = 0, r = 0;
             for (int b : points<std::uint32_t>(k)) {
-                a |= e.geo.adj_mask[8 * j + b];
-                r |= e.geo.ring2_mask[8 * j + b];
+                a |= g.adj_mask[8 * j + b];
+                r |= g.ring2_mask[8 * j + b];
             }
-            e.geo.bpdat[0][j][k] = a;
-            e.geo.bpdat[1][j][k] = r;
+            g.bpdat[0][j][k] = a;
+            g.bpdat[1][j][k] = r;
         }
     }
 }
 
 template <class M>
-int getpa(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+flood_t<M> getpa(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    flood_t<M> f;
     M set = 0, adj = 0, ring = 0, wave = seed;
     int count = 0;
     while (wave) {
         for (int i : points(wave)) {
-            e.node.flood_points[count++] = i;
-            adj |= e.geo.adj_mask[i];
-            ring |= e.geo.ring2_mask[i];
+            f.points[count++] = i;
+            adj |= g.adj_mask[i];
+            ring |= g.ring2_mask[i];
         }
         set |= wave;
         wave = area & adj & ~set;
     }
-    e.node.flood_set = set;
-    e.node.flood_adj = adj & ~set;
-    e.node.flood_ring2 = ring & ~set;
-    return count;
+    f.set = set;
+    f.adj = adj & ~set;
+    f.ring2 = ring & ~set;
+    f.count = count;
+    return f;
 }
 
 template <class M>
-void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    flood_t<M> f;
     M set = 0, adj = 0, ring = 0, wave = seed;
     while (wave) {
         M m = wave;
         for (int j = 0; m; ++j, m >>= 8) {
-            adj |= e.geo.bpdat[0][j][m & 0xff];
-            ring |= e.geo.bpdat[1][j][m & 0xff];
+            adj |= g.bpdat[0][j][m & 0xff];
+            ring |= g.bpdat[1][j][m & 0xff];
         }
         set |= wave;
         wave = area & adj & ~set;
     }
-    e.node.flood_set = set;
-    e.node.flood_adj = adj & ~set;
-    e.node.flood_ring2 = ring & ~set;
+    f.set = set;
+    f.adj = adj & ~set;
+    f.ring2 = ring & ~set;
+    return f;
 }
 
 template <class M>
-M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to) {
+M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> from,
+          std::type_identity_t<M> to) {
     M f = from & area;
     if (!f || !(area & to)) return 0;
     if (f & to) return f & to;
     M visited = 0;
     for (;;) {
-        const M g = (f | slice_union<M>(e.geo.bpdat[0], f)) & area;
+        const M next = (f | slice_union<M>(g.bpdat[0], f)) & area;
         visited |= f;
-        if (g & to) return visited | (g & to);
-        f = g & ~visited;
+        if (next & to) return visited | (next & to);
+        f = next & ~visited;
         if (!f) return 0;
     }
 }
 
-#define VAK_KERNEL_INSTANCES(M)                \
-    template void initbpdat(tsuobj<M>&);       \
-    template int getpa<M>(tsuobj<M>&, M, M);   \
-    template void getpab<M>(tsuobj<M>&, M, M); \
-    template M getpath<M>(const tsuobj<M>&, M, M, M);
+#define VAK_KERNEL_INSTANCES(M)                                \
+    template void initbpdat(geometry_t<M>&);                   \
+    template flood_t<M> getpa<M>(const geometry_t<M>&, M, M);  \
+    template flood_t<M> getpab<M>(const geometry_t<M>&, M, M); \
+    template M getpath<M>(const geometry_t<M>&, M, M, M);
 VAK_KERNEL_INSTANCES(std::uint32_t)
 VAK_KERNEL_INSTANCES(std::uint64_t)
 #undef VAK_KERNEL_INSTANCES

@@ -83,7 +83,7 @@ struct space_ctx {
         if (!(X3 & TG)) Z |= X3;
         if (!Z) return 0;
         const M FU = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e));
-        const M PATH = getpath(e, FU, TGA, Z) & getpath(e, FU, Z, TGA);
+        const M PATH = getpath(e.geo, FU, TGA, Z) & getpath(e.geo, FU, Z, TGA);
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & PATH)) return;
             if (a.string & v.ladder_strings) e.x64.g1.link_moves |= e.node.cand_eval[r].ladder_pts;
@@ -128,7 +128,7 @@ struct space_ctx {
         // 3.3
         if (PW) {
             const M AF = e.x64.g1.eye_space | (v.ladder_strings & SA) | Mk(31);
-            const M P2 = getpath(e, AF, TGA, PATH) & getpath(e, AF, PATH, TGA);
+            const M P2 = getpath(e.geo, AF, TGA, PATH) & getpath(e.geo, AF, PATH, TGA);
             if (!P2) {
                 e.x64.g1.two_eye_moves = 0;
                 return;
@@ -444,8 +444,10 @@ struct space_ctx {
                 accept = true;
                 x.PROBE = 4;
             } else {
-                getpa(e, A, A);
-                const int code = pfchk(e, T::current, n, A);
+                // Seeded with the whole area: its n points are listed in the first wave.
+                const flood_t<M> area = getpa(e.geo, A, A);
+                int pf_class = 0;
+                const int code = pfchk(e, T::current, area, pf_class);
                 if (code >= 0 && ((code >> 2) & 3) == 1) {
                     accept = true;
                     x.PROBE = 4;
@@ -455,7 +457,7 @@ struct space_ctx {
                 if (code >= 0 && (code & 0xff) == 0xaa) X63.small_after |= A;
                 // The lookup's outcome class is kept above the probe's own
                 // bits: its value 4 is not an accepted shape.
-                if (accept) x.PROBE |= e.node.pf_flags << 8;
+                if (accept) x.PROBE |= pf_class << 8;
             }
             if (!accept) continue;
             const M ext = X63.me_masks[2 + i], outer = X63.me_masks[4 + i];
@@ -572,8 +574,7 @@ struct space_ctx {
                 const M m9 = me_m(R, 9);
                 if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
                 if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
-                    getpab(e, m9 | bit<M>(a), bit<M>(a));
-                    AV |= e.node.flood_set;
+                    AV |= getpab(e.geo, m9 | bit<M>(a), bit<M>(a)).set;
                 }
             }
         }
@@ -611,13 +612,11 @@ struct space_ctx {
             const M seed = x.SURE & DA & ES;
             M F1 = 0;
             if (seed) {
-                getpab(e, DA, seed);
-                F1 = e.node.flood_set;
+                F1 = getpab(e.geo, DA, seed).set;
             }
             const M rest = DA & ~(F1 | ES);
             if (rest & TGA) {
-                getpab(e, rest, rest & TGA);
-                x.FD = e.node.flood_set;
+                x.FD = getpab(e.geo, rest, rest & TGA).set;
                 ES |= x.FD;
             } else if (F1 & ~ES) {
                 ES |= F1;
@@ -735,8 +734,8 @@ struct space_ctx {
         const M QP = e.line.cur_ply.question_points;
         if (mask() & QP) {
             const M Q = e.geo.region_mask & ~QP & ~SD;
-            getpab(e, Q, (e.problem.goal_mask | TGA) & Q);
-            mask() &= e.node.flood_set | e.node.flood_adj | e.node.flood_ring2;
+            const flood_t<M> reach = getpab(e.geo, Q, (e.problem.goal_mask | TGA) & Q);
+            mask() &= reach.set | reach.adj | reach.ring2;
         }
     }
 
@@ -819,8 +818,8 @@ struct space_ctx {
         }
         const M area = e.geo.region_mask & ~QY;
         const M seed = (e.problem.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
-        getpab(e, area, seed);
-        mask() &= (E & e.node.flood_adj) | e.node.flood_set;
+        const flood_t<M> reach = getpab(e.geo, area, seed);
+        mask() &= (E & reach.adj) | reach.set;
     }
 
     // Step 16: marked candidates inside the eye space.

@@ -761,8 +761,8 @@ void eyework<M>::enclosure() {
     const M flibs = frame ? frame->libs : M{0};
 
     const M area = e.geo.region_mask & ~((live & ~sealed_str) | GATES | edge_gate);
-    getpab(e, area, fstones & area);
-    const M outer = e.node.flood_set, outer_adj = e.node.flood_adj;
+    const flood_t<M> from_frame = getpab(e.geo, area, fstones & area);
+    const M outer = from_frame.set, outer_adj = from_frame.adj;
     inner = e.geo.region_mask & ~(outer | live | outer_adj);
     const M seeds = (outer_adj & FEW) | (GATES & flibs & ~outer);
     if (seeds) {
@@ -874,8 +874,7 @@ void eyework<M>::breach_walk() {
                 }
                 if (!spare) {
                     breach &= ~N(z);
-                    getpab(e, inner, bz);
-                    inner &= ~e.node.flood_set;
+                    inner &= ~getpab(e.geo, inner, bz).set;
                 }
             }
             const bool ze = (empty & bz) != 0;
@@ -944,8 +943,8 @@ void eyework<M>::breach_walk() {
                 if (!S) {
                     inner &= ~(bx | nx | N(z));
                 } else {
-                    getpab(e, I2, S);
-                    const M F2 = e.node.flood_set, A2 = e.node.flood_adj;
+                    const flood_t<M> f2 = getpab(e.geo, I2, S);
+                    const M F2 = f2.set, A2 = f2.adj;
                     const M U = A2 & empty & ~bx;
                     if (U & breach) {
                         breach &= ~U;
@@ -980,8 +979,8 @@ void eyework<M>::list_spaces() {
     nspaces = 0;
     for (int guard = 0; eye_area && guard <= W; ++guard) {
         const int x = low(eye_area);
-        getpab(e, eye_area, bit<M>(x));
-        const M F = e.node.flood_set, B = e.node.flood_adj, R = e.node.flood_ring2;
+        const flood_t<M> space = getpab(e.geo, eye_area, bit<M>(x));
+        const M F = space.set, B = space.adj, R = space.ring2;
         const int c = cnt(F);
         bool skip;
         if constexpr (T::is64) skip = (B & v.enc_wall[1]) || !(B & tg_ext);
@@ -1493,8 +1492,8 @@ void eyework<M>::final_search() {
     int found = nspaces;
     for (int guard = 0; cand && guard <= W; ++guard) {
         const int x = low(cand);
-        getpab(e, cand, bit<M>(x));
-        const M F = e.node.flood_set, A2 = e.node.flood_adj, R = e.node.flood_ring2;
+        const flood_t<M> part = getpab(e.geo, cand, bit<M>(x));
+        const M F = part.set, A2 = part.adj, R = part.ring2;
         cand &= ~F;
         const int c = cnt(F);
         if (c <= 2 && (A2 & def & lost)) continue;
@@ -1596,8 +1595,8 @@ void eyework<M>::eye_scope() {
         }
         O = e.geo.region_mask & ~((alive_ext_adj & empty) | alive_ext | v.enc_wall | v.marked_libs);
     }
-    getpab(e, O, O & tg_ext_adj);
-    const M F3 = e.node.flood_set, A3 = e.node.flood_adj, R3 = e.node.flood_ring2;
+    const flood_t<M> f3 = getpab(e.geo, O, O & tg_ext_adj);
+    const M F3 = f3.set, A3 = f3.adj, R3 = f3.ring2;
     scope = F3 | A3;
     for (int q : points(R3 & e.geo.region_mask)) {
         const b_gamt<M>* r = rec(q);

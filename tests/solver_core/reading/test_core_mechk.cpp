@@ -121,8 +121,8 @@ struct EyeNode : vaktest::core_node<M> {
         }
         for (auto& l : x.eyes.ladder_clear) l = 0;
         const M Z = x.geo.region_mask & ~(enc_reach | x.eyes.eye_aux | alive_blocks);
-        tsucore::getpab(x, Z, v.tgroup_adj & Z);
-        x.eyes.eye_outside |= x.geo.region_mask & ~(x.node.flood_set | alive_blocks);
+        const M reach = tsucore::getpab(x.geo, Z, v.tgroup_adj & Z).set;
+        x.eyes.eye_outside |= x.geo.region_mask & ~(reach | alive_blocks);
         x.eyes.eye_inside = x.geo.region_mask & ~(x.eyes.eye_outside | v.stone[1]);
         x.eyes.rich_points = 0;
         if constexpr (!T::is64) x.eyes.rich_points = v.empty & v.alive_adj;
