@@ -138,7 +138,7 @@ void current_analysis(tsuobj<M>& e) {
     e.x64.ob.ob_result_cur = r;
     e.x64.g0.ob_result[T::current] = r;
     const M held = ~e.stack.gamt_cur->stones[1] & r;
-    const M scope = e.node.cand_eval[T::current].me_masks[0];
+    const M scope = e.node.cand_eval[T::current].me_best[0].points;
     for (int p = 0; p < T::W; ++p) {
         e.line.ob_by_move[d][p] = held;
         e.line.scope_by_move[d][p] = scope;

@@ -406,7 +406,7 @@ void analyse_candidates(prep_ctx<M>& c) {
                 e.x64.g0.ob_result[p] = X;
                 c.pr.analysed |= bp;
                 e.x64.g0.ob_free |= e.x64.ob.alive_att[p] & X & ~cp.question_mask & ~R.atari;
-                e.line.scope_by_move[d][p] = R.me_masks[0];
+                e.line.scope_by_move[d][p] = R.me_best[0].points;
             }
         }();
 

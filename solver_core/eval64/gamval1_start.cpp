@@ -60,7 +60,7 @@ void inherit(Obj& e, g1_sets<M>& s) {
         // are taken from this node, not from an earlier attacker evaluation.
         e.x64.ob.atari_ko_strs = atari_near_ko(e);
         att_area(e) = obchk(e, T::current);
-        e.line.ply_scope[0] = e.node.cand_eval[T::current].me_masks[0];
+        e.line.ply_scope[0] = e.node.cand_eval[T::current].me_best[0].points;
     }
 
     // 3.

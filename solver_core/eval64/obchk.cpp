@@ -989,8 +989,8 @@ void target_reach(ob_work<M>& o) {
     }
     const M me2 = FA & ~o.REACH;
     const M me4 = FR & ~(FS | me2);
-    X.me_masks[2] = me2;
-    X.me_masks[4] = me4;
+    X.me_best[0].border = me2;
+    X.me_best[0].corners = me4;
 
     M add = 0;
     for (int p : points(me4 & o.E)) {
@@ -1003,7 +1003,7 @@ void target_reach(ob_work<M>& o) {
         add |= bit<M>(p) | (o.N(p) & o.DIAGPAIR);
     }
     o.REACH |= add;
-    X.me_masks[0] = o.REACH;
+    X.me_best[0].points = o.REACH;
     X.ob_pts = (me2 | me4 | o.REACH) & ~o.WALLSTONES2;
     o.RESULT = o.JOINED | o.HELD | (e.geo.region_mask & ~o.REACH);
 }
@@ -1024,7 +1024,7 @@ void current_extras(ob_work<M>& o) {
             LADLIBS |= d->libs;
     }
     M reach_reps = 0;
-    const M me2 = X.me_masks[2];
+    const M me2 = X.me_best[0].border;
     for (int i = 0; i < o.count[0]; ++i) {
         const b_gamt<M>* a = o.strs[0][i];
         if (!(a->string & me2)) continue;

@@ -1408,23 +1408,23 @@ void eyework<M>::costs() {
         }
 
         // 5. Slots: ties keep the earlier space.
-        if (cr.me_counts[0] == 0 || cost < cr.me_counts[0]) {
-            cr.me_counts[1] = cr.me_counts[0];
-            cr.me_counts[3] = cr.me_counts[2];
-            cr.me_masks[1] = cr.me_masks[0];
-            cr.me_masks[3] = cr.me_masks[2];
-            cr.me_masks[5] = cr.me_masks[4];
-            cr.me_counts[0] = cost;
-            cr.me_counts[2] = c;
-            cr.me_masks[0] = F;
-            cr.me_masks[2] = B;
-            cr.me_masks[4] = K;
-        } else if (cr.me_counts[1] == 0 || cost < cr.me_counts[1]) {
-            cr.me_counts[1] = cost;
-            cr.me_counts[3] = c;
-            cr.me_masks[1] = F;
-            cr.me_masks[3] = B;
-            cr.me_masks[5] = K;
+        if (cr.me_best[0].cost == 0 || cost < cr.me_best[0].cost) {
+            cr.me_best[1].cost = cr.me_best[0].cost;
+            cr.me_best[1].size = cr.me_best[0].size;
+            cr.me_best[1].points = cr.me_best[0].points;
+            cr.me_best[1].border = cr.me_best[0].border;
+            cr.me_best[1].corners = cr.me_best[0].corners;
+            cr.me_best[0].cost = cost;
+            cr.me_best[0].size = c;
+            cr.me_best[0].points = F;
+            cr.me_best[0].border = B;
+            cr.me_best[0].corners = K;
+        } else if (cr.me_best[1].cost == 0 || cost < cr.me_best[1].cost) {
+            cr.me_best[1].cost = cost;
+            cr.me_best[1].size = c;
+            cr.me_best[1].points = F;
+            cr.me_best[1].border = B;
+            cr.me_best[1].corners = K;
         }
     }
 }
@@ -1441,11 +1441,11 @@ void eyework<M>::single_eyes() {
         const M bq = bit<M>(q);
         listed |= bq;
         const int s = nspaces;
-        cr.me_counts[s] = (N(q) & tg_ext) ? 0x180 : 0x480;
-        cr.me_counts[2 + s] = 1;
-        cr.me_masks[s] = bq;
-        cr.me_masks[2 + s] = N(q);
-        cr.me_masks[4 + s] = Dg(q);
+        cr.me_best[s].cost = (N(q) & tg_ext) ? 0x180 : 0x480;
+        cr.me_best[s].size = 1;
+        cr.me_best[s].points = bq;
+        cr.me_best[s].border = N(q);
+        cr.me_best[s].corners = Dg(q);
         e.eyes.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
         ++nspaces;
     }
@@ -1525,17 +1525,17 @@ void eyework<M>::final_search() {
     eyes_listed = nspaces;
     auto put = [&](int slot, int i) {
         const eyespace_t<M>& s = e.eyes.eye_spaces[i];
-        cr.me_counts[slot] = 0x200;
-        cr.me_counts[2 + slot] = s.size;
-        cr.me_masks[slot] = s.points;
-        cr.me_masks[2 + slot] = s.border;
-        cr.me_masks[4 + slot] = s.corners;
+        cr.me_best[slot].cost = 0x200;
+        cr.me_best[slot].size = s.size;
+        cr.me_best[slot].points = s.points;
+        cr.me_best[slot].border = s.border;
+        cr.me_best[slot].corners = s.corners;
     };
     if (nspaces == 0) {
         if (found >= 1) put(0, 0);
         if (found >= 2) put(1, 1);
     } else if (nspaces == 1 && found >= 2) {
-        put(1, (cr.me_masks[0] & e.eyes.eye_spaces[0].points) ? 1 : 0);
+        put(1, (cr.me_best[0].points & e.eyes.eye_spaces[0].points) ? 1 : 0);
     }
 }
 
@@ -1669,8 +1669,7 @@ int mechk(tsuobj<M>& e, int p) {
     candval_t<M>& cr = e.node.cand_eval[p];
     // The two best-eye slots belong to this analysis; an earlier writer's
     // masks are not left behind an empty slot.
-    for (int k = 0; k < 4; ++k) cr.me_counts[k] = 0;
-    for (int k = 0; k < 6; ++k) cr.me_masks[k] = 0;
+    for (auto& b : cr.me_best) b = {};
 
     eyework<M> w(e, p);
     w.census();
