@@ -139,7 +139,6 @@ struct node_t {
     std::int32_t lifearea_verdict{};
     M lifearea_pts{};
     M lifearea_masks[4]{};
-    M cnn_work{};                                                // connection candidates of the last cnnchk
     ecb_group_t<M> ecb_group{};                                  // group record of the last ecbchk
     [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};   // gaps closed from the target side
     [[no_unique_address]] tsucore::only32<M, M> ecb_settled2{};  // gaps closed from outside next to the target side

@@ -229,10 +229,10 @@ int lichk(tsuobj<M>& e, int a) {
     }
 
     // Target group of the trial position.
-    gncon(e, a, C, t.count, t.list, e.node.trial_map[a]);
+    const M joined = gncon(C, t.count, t.list, e.node.trial_map[a]);
     for (int k = 0; k < t.count; ++k) {
         const b_gamt<M>& s = *t.string(t.list[k]);
-        if (!(s.string & v.tgroup_reps)) continue;
+        if (!(s.string & joined)) continue;
         t.J |= s.string;
         t.Jadj |= s.adjacent;
         t.Jlibs |= s.libs;

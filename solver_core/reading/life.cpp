@@ -185,9 +185,10 @@ int iki(tsuobj<M>& e) {
     // 3-4. Connection points of each side.
     for (int s = 0; s < 2; ++s) {
         const M eyes = s == 0 ? cur.eyes_att : cur.eyes_def;
-        v.cnn[s] = cnnchk(e, s, e.node.cur_strings, v.shared_libs[s], top.stones[s], top.stones[1 - s], v.atari, v.lib2,
-                          v.lib3, eyes);
-        v.cnn_cand[s] = e.node.cnn_work;
+        const connections_t<M> c = cnnchk(e.geo, s, e.node.cur_strings, v.shared_libs[s], top.stones[s],
+                                          top.stones[1 - s], v.atari, v.lib2, eyes);
+        v.cnn[s] = c.cnn;
+        v.cnn_cand[s] = c.cnn_cand;
         if constexpr (T::is64) e.line.cur_ply.cnn[s] = v.cnn[s];
     }
 
@@ -208,7 +209,7 @@ int iki(tsuobj<M>& e) {
     }
 
     // 6-7. The target group.
-    gncon(e, W - 1, C, v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
+    v.tgroup_reps = gncon(C, v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
     for (int i = 0; i < v.side_count[1]; ++i) {
         const int rep = e.node.side_lists[1][i];
         const b_gamt<M>* s = node_string(e, rep);

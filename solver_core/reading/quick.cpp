@@ -30,9 +30,10 @@ void trial_connect(tsuobj<M>& e, int a) {
     const b_gamt<M>& top = e.node.trial_gamt[a][a];
     const int mover = top.side;
     candval_t<M>& r = e.node.cand_eval[a];
-    r.cnn = cnnchk(e, mover, e.node.trial_map[a], r.shared_libs, top.stones[mover], top.stones[1 - mover], r.atari,
-                   r.lib2, r.lib3, mover == 0 ? r.eyes_att : r.eyes_def);
-    r.cnn_cand = e.node.cnn_work;
+    const connections_t<M> c = cnnchk(e.geo, mover, e.node.trial_map[a], r.shared_libs, top.stones[mover],
+                                      top.stones[1 - mover], r.atari, r.lib2, mover == 0 ? r.eyes_att : r.eyes_def);
+    r.cnn = c.cnn;
+    r.cnn_cand = c.cnn_cand;
 }
 
 template <class M>
