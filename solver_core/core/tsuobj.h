@@ -139,9 +139,9 @@ struct node_t {
     std::int32_t lifearea_verdict{};
     M lifearea_pts{};
     M lifearea_masks[4]{};
-    ecb_group_t<M> ecb_group{};                                  // group record of the last ecbchk
-    [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};   // gaps closed from the target side
-    [[no_unique_address]] tsucore::only32<M, M> ecb_settled2{};  // gaps closed from outside next to the target side
+    // 32-bit: the settled gaps of the current position's enclosure reading,
+    // kept by the life test for the target masks later in the node check.
+    [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};
     // 32-bit: the defender's evaluation case of the node (0, 1, 2, 3 or 8), read for the pass.
     [[no_unique_address]] tsucore::only32<M, std::int32_t> case_code{};
 };

@@ -272,10 +272,10 @@ int iki(tsuobj<M>& e) {
     if constexpr (T::is64) {
         for (int k = 0; k < 2; ++k) {
             const int rec = k == 0 ? T::kind4_index : T::kind5_index;
-            ecbchk(e, k, rec);
+            const enclosure_t<M> enc = ecbchk(e, k, rec);
             const candval_t<M>& r = e.node.cand_eval[rec];
-            v.marked[k] = e.node.ecb_group.string;
-            v.marked_libs[k] = e.node.ecb_group.libs;
+            v.marked[k] = enc.group.string;
+            v.marked_libs[k] = enc.group.libs;
             v.enc_wall[k] = r.enc_wall;
             v.enc_wall_ext[k] = r.enc_wall_ext;
             v.enc_weak[k] = r.enc_weak;
@@ -310,9 +310,10 @@ int iki(tsuobj<M>& e) {
         // 11. The defender's marked wall lives.
         v.alive |= v.enc_wall[1];
     } else {
-        ecbchk(e, W - 1);
-        v.marked = e.node.ecb_group.string;
-        v.marked_libs = e.node.ecb_group.libs;
+        const enclosure_t<M> enc = ecbchk(e, W - 1);
+        e.node.ecb_settled = enc.settled;
+        v.marked = enc.group.string;
+        v.marked_libs = enc.group.libs;
         v.enc_wall = cur.enc_wall;
         v.enc_wall_ext = cur.enc_wall_ext;
         v.enc_weak = cur.enc_weak;

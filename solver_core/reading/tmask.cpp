@@ -427,7 +427,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 1-3. The area: one flood from the goal and the target group, walls and
     // alive blocks excluded, with the reach and edge points it touches.
-    v.tmask_fixed = e.node.ecb_settled | e.geo.kind3_pts | e.node.ecb_settled2;
+    v.tmask_fixed = e.node.ecb_settled | e.geo.kind3_pts;
     const M WALL = v.enc_reach | v.enc_wall | v.alive_blocks | v.alive_edge;
     M seeds = G & ~v.alive_ext;
     if (!seeds || !(TG & v.alive_ext)) seeds |= TGA & R & ~WALL;
