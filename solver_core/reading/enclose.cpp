@@ -453,7 +453,8 @@ void enclosure_work<M>::edge_shapes() {
                 rest &= ~part.set;
                 if (!within(part.adj, X.string)) continue;
                 const int code = cmepfchk_at(e, stones, part);
-                if (code >= 0 && (code & 0xff) == 0x55) {
+                // A shape that lives whoever moves first (the three-liberty field aside).
+                if (code >= 0 && shape_fields(code, kFieldAttTight, kFieldDefFree, kShapeLives)) {
                     join(X);
                     break;
                 }
