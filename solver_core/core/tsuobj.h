@@ -136,9 +136,9 @@ struct node_t {
     b_gamt<M> trial_gamt[W][W]{};                      // per trial move a: string records by representative
     b_gamt<M>* trial_map[W][W]{};                      // per trial move a: string record on each stone point
     gksave<M>* trial_gk[W]{};                          // per trial move: its GK node
-    std::int32_t lifearea_verdict{};
-    M lifearea_pts{};
-    M lifearea_masks[4]{};
+    std::int32_t lifearea_verdict{};                   // verdict of the life-area check (ikiarchk)
+    M lifearea_pts{};                                  // target and goal stones the life-area check read
+    M lifearea_eyes{};                                 // eye areas of the live structure the life-area check found
     // 32-bit: the settled gaps of the current position's enclosure reading,
     // kept by the life test for the target masks later in the node check.
     [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};
