@@ -136,13 +136,12 @@ struct node_t {
     b_gamt<M> trial_gamt[W][W]{};                      // per trial move a: string records by representative
     b_gamt<M>* trial_map[W][W]{};                      // per trial move a: string record on each stone point
     gksave<M>* trial_gk[W]{};                          // per trial move: its GK node
-    std::int32_t lifearea_verdict{};
-    M lifearea_pts{};
-    M lifearea_masks[4]{};
-    M cnn_work{};                                                // connection candidates of the last cnnchk
-    ecb_group_t<M> ecb_group{};                                  // group record of the last ecbchk
-    [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};   // gaps closed from the target side
-    [[no_unique_address]] tsucore::only32<M, M> ecb_settled2{};  // gaps closed from outside next to the target side
+    std::int32_t lifearea_verdict{};                   // verdict of the life-area check (ikiarchk)
+    M lifearea_pts{};                                  // target and goal stones the life-area check read
+    M lifearea_eyes{};                                 // eye areas of the live structure the life-area check found
+    // 32-bit: the settled gaps of the current position's enclosure reading,
+    // kept by the life test for the target masks later in the node check.
+    [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};
     // 32-bit: the defender's evaluation case of the node (0, 1, 2, 3 or 8), read for the pass.
     [[no_unique_address]] tsucore::only32<M, std::int32_t> case_code{};
 };

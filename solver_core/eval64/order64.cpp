@@ -110,7 +110,7 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
             if (strings && libs && !(adj & v.atari) && !(libs & ~(v.ladder_strings2 | cp.excluded | v.kos_att)))
                 return kPriPassHigh;
         }
-        const M L = e.node.lifearea_masks[0];
+        const M L = e.node.lifearea_eyes;
         const M A = v.outer_areas | v.outside_areas;
         if ((L & A & (v.kos_att | v.kos_def)) || !(L & ~(A | v.enc_area[0])) ||
             !(L & ~(v.ladder_strings2 | cp.excluded)) || ev.g1_case == 1)

@@ -422,7 +422,7 @@ int pass_priority(const environment& e, const order_work& w) {
     const vald_t& v = e.node.vald;
     if (w.m == 0) return e.problem.tsume_pa.sekiiki == 0 ? 0x80 : 0x40;
     if (e.line.depth == 0 && v.alive_ext) return 0x20;
-    const mask L = e.node.lifearea_masks[0];
+    const mask L = e.node.lifearea_eyes;
     const mask O = v.outer_areas | v.outside_areas;
     if ((L & (v.kos_def | v.kos_att) & O) || !(L & ~(O | v.enc_area)) ||
         !(L & ~(v.ladder_strings2 | e.line.cur_ply.excluded)) || e.node.case_code == 1)

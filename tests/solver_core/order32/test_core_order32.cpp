@@ -195,7 +195,7 @@ TEST_F(Order32, PassTable) {
     EXPECT_EQ(pri(kPass), 0x200);
     // A live area open to the attacker keeps the defender's pass at 0x20; alive_ext at the root too.
     load(kBoards[0], 1);
-    e->node.lifearea_masks[0] = bit(idx(1, 3));
+    e->node.lifearea_eyes = bit(idx(1, 3));
     order();
     EXPECT_EQ(pri(kPass), 0x20);
     load(kBoards[0], 1);

@@ -15,6 +15,7 @@
 #include "solver_core/position/census.h"
 #include "solver_core/position/movestack.h"
 #include "solver_core/position/trial.h"
+#include "solver_core/reading/connect.h"
 #include "solver_core/reading/life.h"
 #include "solver_core/reading/shape.h"
 #include "solver_core/search/load.h"
@@ -244,7 +245,13 @@ TYPED_TEST(CoreLife, PairRelationsOfTheDefenderStrings) {
     EXPECT_EQ(this->e().line.cur_ply.shared_libs_tm, shared);
     EXPECT_EQ(this->e().node.cand_eval[this->W - 1].touch, v.touch[1]);
     // The connection reading's candidates are kept for the node.
-    EXPECT_EQ(v.cnn_cand[1], this->e().node.cnn_work);
+    {
+        const auto& e = this->e();
+        const auto* st = e.stack.gamt_cur->stones;
+        EXPECT_EQ(v.cnn_cand[1], tsucore::cnnchk(e.geo, 1, e.node.cur_strings, v.shared_libs[1], st[1], st[0], v.atari,
+                                                 v.lib2, e.node.cand_eval[this->W - 1].eyes_def)
+                                     .cnn_cand);
+    }
     if constexpr (width<TypeParam>::is64) {
         EXPECT_EQ(v.shared_pair[1], this->cells({{3, 4}, {3, 5}}));
         EXPECT_EQ(this->e().line.cur_ply.cnn[1], v.cnn[1]);

@@ -56,7 +56,7 @@ protected:
         flags = -7;
         return tsucore::pfchk(*obj, cand, f, flags);
     }
-    int cme(const Cells& cells) { return tsucore::cmepfchk(*obj, width<M>::W - 1, flood(cells), ~M{0}); }
+    int cme(const Cells& cells) { return tsucore::cmepfchk(*obj, width<M>::W - 1, flood(cells)); }
     tsucore::flood_t<M> flood(const Cells& cells) const {
         const M a = area_of(cells);
         const tsucore::flood_t<M> f = tsucore::getpa(obj->geo, a, lowbit(a));
