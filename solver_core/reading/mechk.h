@@ -3,9 +3,8 @@
 // attacker strings the defender can capture, the neighbour class of every
 // point around the target group, the enclosed eye spaces and the two that are
 // cheapest to make into eyes. Results go into the eye record of the position
-// (`eye_info`, see eyeinfo_t in census.h for the field table and the names the
-// 64-bit evaluation uses), the eye-space list `eye_spaces` and the position's
-// candval_t record (me_pts, me_pts2, me_best).
+// (`eye_info`, eyeinfo_t in core/records.h), the eye-space list `eye_spaces`
+// and the position's candval_t record (me_pts, me_pts2, me_best).
 #pragma once
 
 #include "solver_core/core/tsuobj.h"

@@ -296,8 +296,8 @@ TYPED_TEST(Mechk, SpaceSizeLimit) {
     }
 }
 
-// The record words the analysis leaves alone or always clears, the slots of a
-// position without spaces, and the 64-bit callers' view of the record.
+// The record fields the analysis leaves alone or always clears, and the slots
+// of a position without spaces.
 TYPED_TEST(Mechk, RecordWords) {
     constexpr int W = TestFixture::W;
     this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
@@ -309,17 +309,6 @@ TYPED_TEST(Mechk, RecordWords) {
     const eyeinfo_t<TypeParam>& r = x.eyes.eye_info[a];
     EXPECT_EQ(r.reach, TypeParam{0x5a});
     EXPECT_EQ(r.word32, TypeParam{0});
-    EXPECT_EQ(eyeinfo_mask(r, 0), r.tgroup);
-    EXPECT_EQ(eyeinfo_mask(r, 1), r.live_strings);
-    EXPECT_EQ(eyeinfo_mask(r, 6), r.cut_points);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(eyeinfo_mask(r, 12 + k), r.occ[k]);
-    EXPECT_EQ(eyeinfo_mask(r, 27), TypeParam{0});
-    EXPECT_EQ(eyeinfo_mask(r, 33), r.reach);
-    EXPECT_EQ(eyeinfo_mask(r, 35), r.other_eyes);
-    EXPECT_EQ(eyeinfo_mask(r, 38), TypeParam{0});
-    if constexpr (width<TypeParam>::is64) {
-        EXPECT_EQ(eyeinfo_mask(r, 36), r.def_wall);
-    }
     // Need includes the eye points; the listed spaces lie in the final area.
     EXPECT_EQ(r.need & r.eye_pts, r.eye_pts);
     EXPECT_EQ(r.final_area & r.listed, r.listed);
