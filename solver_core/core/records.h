@@ -192,7 +192,7 @@ struct candval_t {
 };
 
 // Eye record of one position, written by the eye analysis `mechk` (record
-// W-1 the current position, record a the position after the defender's trial
+// `current` the current position, record a the position after the defender's trial
 // move at a): five counts, then masks. The two best eyes of the position are in
 // its candval_t (me_best, see best_eye).
 template <class M>
@@ -214,7 +214,7 @@ struct eyeinfo_t {
     M listed;                  // points of the listed eye spaces
     M final_area;              // listed spaces plus what the final search adds
     M eye_points;              // points of the spaces counted in eyes_found
-    M occ[6];                  // examined points by neighbour class 0..5
+    M occ[6];                  // examined points by occupied orthogonal neighbours (0-4; 5 two opposite)
     M eye_pts;                 // eye points inside the eye spaces
     M need;                    // points the defender must play to keep an eye, plus eye_pts
     M fill;                    // liberties of two-liberty defender strings the attacker can fill
