@@ -30,6 +30,14 @@ inline constexpr std::int32_t kUrgentPlain = 0;     // the eye-value count or th
 inline constexpr std::int32_t kUrgentLifeArea = 1;  // a life area reaching the kind-5 wall
 inline constexpr std::int32_t kUrgentWall = 2;      // the wall tests or the attacker's ladder strings on it
 
+// Shape codes of the eye-shape lookup (reading/shape.h): 2-bit fields, field 0
+// the attacker moving first without outside liberties, field 1 with them.
+inline constexpr int shape_field(int code, int f) { return (code >> (2 * f)) & 3; }
+inline constexpr int kShapeLives = 1;   // field value: the group lives
+inline constexpr int kShapeOneEye = 2;  // field value: the area is worth one eye
+// One eye whoever moves first, with or without outside liberties (fields 0 to 3).
+inline constexpr bool one_eye_shape(int code) { return code >= 0 && (code & 0xff) == 0xaa; }
+
 // Flags of the shape probe's word (PROBE); the lookup's outcome class sits
 // above them.
 inline constexpr std::int32_t kProbeShape = 1 << 2;  // a living shape was accepted
@@ -81,19 +89,18 @@ struct g1_sets {
 // Sets of the eye-space analysis that its levels read.
 template <class M>
 struct g1_eye {
-    M SA0 = 0;               // last sure area of the current position
-    M MA0 = 0;               // its last main area
-    M SURE = 0;              // points of the sure entries of area_table
-    M MAINP = 0;             // points of the main entries
-    M OTHERP = 0;            // points of the other entries
-    std::int32_t NSURE = 0;  // number of sure entries
-    std::int32_t NMAIN = 0;  // number of main entries
-    std::int32_t NTWO = 0;   // candidates whose position keeps two sure areas
-    std::int32_t PROBE = 0;  // flag word of the shape probe (kProbeShape, outcome class)
-    M FD = 0;                // second flood of the eye-space region
-    M LR = 0;
-    M CUTS = 0;
-    M MK = 0;
+    M SA0 = 0;                              // last sure area of the current position
+    M MA0 = 0;                              // its last main area
+    M SURE = 0;                             // points of the sure entries of area_table
+    M MAINP = 0;                            // points of the main entries
+    M OTHERP = 0;                           // points of the other entries
+    std::int32_t NSURE = 0;                 // number of sure entries
+    std::int32_t NMAIN = 0;                 // number of main entries
+    std::int32_t NTWO = 0;                  // candidates whose position keeps two sure areas
+    std::int32_t PROBE = 0;                 // flag word of the shape probe (kProbeShape, outcome class)
+    M FD = 0;                               // second flood of the eye-space region
+    M CUTS = 0;                             // second-line joins beside the attacker's enclosure cuts, gate cuts
+    M MK = 0;                               // candidates inside the eye space, away from the group, not linking to it
     std::int32_t free_nbrs[width<M>::W]{};  // variant 1 of the levels: free orthogonal neighbours per candidate
 };
 

@@ -22,6 +22,9 @@ using namespace b64;
 
 int floor1(int v) { return v < 1 ? 1 : v; }
 
+// An eye cost of the eye analysis less its band (the bands are multiples of 0x100).
+constexpr int kCostInBand = 0xff;
+
 // The entry read when no entry of the area table applies: no candidate, no point.
 const g1_area<M> kNoEntry{};
 const eyeinfo_t<M> kNoRec{};
@@ -146,7 +149,12 @@ const b_gamt<M>* after(const levels& L, int a, int p) { return trial_string(L.e,
 // ---------------------------------------------------------------- variant 1
 
 struct v1_prep {
-    M MD = 0, MC = 0, EMV = 0, MI = 0, MJ = 0, EA = 0, SURE2 = 0, ME = 0;
+    M MD = 0;     // liberties of the attacker strings in the eye space
+    M EMV = 0;    // edge moves
+    M MI = 0;     // neighbours of the edge moves on gates
+    M MJ = 0;     // empty points of MD in the eye space or next to it
+    M SURE2 = 0;  // sure areas of the table beyond the current position's last
+    M ME = 0;     // empty first-line points of MI that are no breach
 };
 
 // Edge moves: first-line points that close or defend the edge of the eye space.
@@ -229,9 +237,6 @@ v1_prep prepare_v1(levels& L) {
     each_string(e, 0, [&](const b_gamt<M>& a, int) {
         if (!(a.string & L.ES) || (a.libs & v.marked_libs[0])) return;
         P.MD |= a.libs;
-        if ((a.string & v.touch_nolib[1] & ~v.ladder_strings) && (a.ring2 & L.SA & ~L.ES) &&
-            !(a.adjacent & v.ladder_strings))
-            P.MC |= a.string;
     });
     // 2. Edge moves.
     edge_moves(L, P);
@@ -258,10 +263,9 @@ v1_prep prepare_v1(levels& L) {
             if ((L.N(a) & WA) || (L.X(a).enc_wall & mv)) L.CM |= bit<M>(a);
         }
     }
-    // 6.
+    // 6. Free neighbours of every candidate, and the sets built on MD and MI.
     for (int k = 0; k < L.s.n; ++k) L.x.free_nbrs[L.s.list[k]] = L.fn(L.s.list[k]);
     P.MJ = (L.ESA | L.ES) & L.E & P.MD;
-    P.EA = L.SA & (L.ES | (v.lib3 & ~e.eyes.eye_outside));
     P.SURE2 = L.x.SURE & ~L.x.SA0;
     P.ME = e.geo.edge_pts & L.E & P.MI & ~L.cur_eye.breach;
     return P;
@@ -274,7 +278,8 @@ struct contact {
     const g1_area<M>* EA0 = nullptr;
     const g1_area<M>* EA1 = nullptr;
     int SUMT = 0;
-    int OJ = 0, OL = 0;
+    int OJ = 0;  // the move's own areas it meets: bit 1 its first, bit 2 its second
+    int OL = 0;  // OJ, or 1 for a move of the mask that meets neither
 };
 
 contact contact_of(const levels& L, const cand& c) {
@@ -432,7 +437,7 @@ int area_rule(const levels& L, const cand& c, const contact& t) {
     else K = 1152;
     if (Ra.eyes_listed >= 2 && (Ra.tgroup_ext & A0.ext) && (Ra.tgroup_ext & A1.ext)) K |= 256;
     int H = K + 128 * (ea0.sure == c.r ? 1 : 0) + 32 * (t.SUMT > 0 ? 1 : 0);
-    if (t.EA0) H -= A0.value & 0xff;
+    if (t.EA0) H -= A0.value & kCostInBand;
     return H;
 }
 
@@ -669,7 +674,8 @@ int variant1(levels& L, const v1_prep& P, int a) {
         const b_gamt<M>* ds = cnt(dd) == 1 ? node_string(e, low(dd)) : nullptr;
         if (ds && ds->nstone == 1 && !(c.NL >= 3 && !(N & e.geo.line2_pts & e.eyes.eye_outside))) H -= 64;
     }
-    // 2.
+    // 2. Beside a single attacker liberty of the eye space that the defender
+    // shares: just below the base.
     const M nmj = N & P.MJ;
     if (cnt(nmj) == 1 && (nmj & v.shared_libs[1] & ~L.LS2) && !(c.r & v.shared_libs[1]) && !(N & L.SA & ~v.enc_wall[0]))
         return H - 1;
@@ -704,7 +710,8 @@ int variant1(levels& L, const v1_prep& P, int a) {
             if ((N & ~v.touch[1]) & xa.touch & ~e.eyes.eye_outside & pick & ~Ra.occ[2] & ~Ra.occ[3]) H += 48;
         }
     }
-    // 5.
+    // 5. The areas the move meets (OL): one holding spare liberties, or a
+    // move into atari, loses a little; both listed areas gain much.
     if (c.NL != 1 || (xa.kos_def & c.TA->libs)) {
         if (t.OL == 1 && ((xa.me_best[0].points | xa.me_best[0].border) & Ra.spare_libs)) H -= 4;
         else if (t.OL == 2 && ((xa.me_best[1].points | xa.me_best[1].border) & Ra.spare_libs)) H -= 4;
@@ -721,15 +728,15 @@ int variant1(levels& L, const v1_prep& P, int a) {
             H += 64;
         }
     }
-    // 7.
+    // 7. An eye area no other candidate shares.
     if (xa.eye_areas2 && !(xa.eye_areas2 & L.s.eye_twice)) H += 16;
-    // 8.
+    // 8. More eyes than the current position, a three-sided point made an eye point.
     if (L.cur_eye.eyes_used < Ra.eyes_used && !(c.r & L.LS2) &&
         (L.cur_eye.occ[3] & Ra.occ[3] & Ra.eye_pts & ~L.cur_eye.eye_pts))
         H += 64;
-    // 9.
+    // 9. Live strings the move adds around the group.
     if (c.R1A) H = around_group(L, c, H);
-    // 10.
+    // 10. Attacker strings captured or weakened.
     H = weakened(L, c, H, t.OL);
 
     // Final: ko-atari on the target string, path points, floor.
@@ -785,7 +792,7 @@ int eye_rules(const levels& L, const cand& c, int K2) {
     if (c.TA->ncapt > 0 && c.TA->ncapt == L.cur_eval.me_best[0].size - 1) return 1152;
     if (c.r & L.cur_eval.me_best[0].border) return (c.r & L.cur_eye.sure_eye) ? 896 : 1024;
     if (L.cur_eval.me_best[0].corners & c.TA->captured) return 1008;
-    const bool probe = (L.x.PROBE & 4) != 0;
+    const bool probe = (L.x.PROBE & kProbeShape) != 0;
     if ((c.r & L.cur_eval.me_best[0].corners) && !(probe && (L.ES & D & L.E))) return 992;
     if ((c.r & L.ES) && probe && att_touch)
         return 656 + 128 * ((c.r & L.LS2) ? 0 : 1) - 16 * ((c.r & v.shared_libs[0]) ? 0 : 1);

@@ -114,11 +114,11 @@ struct space_ctx {
         }
         g1.two_eye_moves = bit<M>(kCurrentPos);
 
-        // 3.1
+        // 3.1 The borders of the two best areas: is a path to the group needed?
         const M X2 = cur_eval.me_best[0].border, X3 = cur_eval.me_best[1].border;
         const bool PW = !(((X2 & TG) && (X3 & TG)) || ((X2 & X3) && ((X2 & TG) || (X3 & TG))));
         const M PATH = PW ? path_test(X2, X3) : M{0};
-        // 3.2
+        // 3.2 The two best areas and their borders join the mask.
         if (g1.two_eye_moves)
             for (int i = 0; i < 2 && i < cur_eye.eyes_final; ++i) {
                 if (cur_eval.me_best[i].points & v.forbid_area) continue;
@@ -126,7 +126,7 @@ struct space_ctx {
                 mask() |= cur_eval.me_best[i].points | cur_eval.me_best[i].border;
                 if (!(cur_eval.me_best[i].points & v.outside_areas)) s.eye_space_ring |= cur_eval.me_best[i].corners;
             }
-        // 3.3
+        // 3.3 Paths from the group to them around the attacker's stones.
         if (PW) {
             const M AF = s.eye_space | (v.ladder_strings & SA) | cur_eye.blocked;
             const M P2 = getpath(e.geo, AF, TGA, PATH) & getpath(e.geo, AF, PATH, TGA);
@@ -166,7 +166,7 @@ struct space_ctx {
                 if (!found) break;
             }
         }
-        // 3.5
+        // 3.5 The mask: growth and ladder moves, less the single-point areas.
         M CM = mask() | (E & (FO | AI));
         if (cur_eval.me_best[0].size == 1) CM &= ~cur_eval.me_best[0].points;
         if (cur_eval.me_best[1].size == 1) CM &= ~cur_eval.me_best[1].points;
@@ -444,22 +444,23 @@ struct space_ctx {
                 accept = true;
             } else if (CE > 0 && CNT == 0) {
                 accept = true;
-                x.PROBE = 4;
+                x.PROBE = kProbeShape;
             } else {
                 // Seeded with the whole area: its n points are listed in the first wave.
                 const flood_t<M> area = getpa(e.geo, A, A);
                 int pf_class = 0;
                 const int code = pfchk(e, T::current, area, pf_class);
-                if (code >= 0 && ((code >> 2) & 3) == 1) {
+                if (code >= 0 && shape_field(code, 1) == kShapeLives) {
                     accept = true;
-                    x.PROBE = 4;
-                } else if (code >= 0 && (code & 0xf) != 0xa) {
+                    x.PROBE = kProbeShape;
+                } else if (code >= 0 &&
+                           !(shape_field(code, 0) == kShapeOneEye && shape_field(code, 1) == kShapeOneEye)) {
                     accept = (A & ~e.line.cur_ply.excluded) != 0;
                 }
-                if (code >= 0 && (code & 0xff) == 0xaa) cur_eval.small_after |= A;
+                if (one_eye_shape(code)) cur_eval.small_after |= A;
                 // The lookup's outcome class is kept above the probe's own
                 // bits: its value 4 is not an accepted shape.
-                if (accept) x.PROBE |= pf_class << 8;
+                if (accept) x.PROBE |= pf_class << kProbeClassShift;
             }
             if (!accept) continue;
             const M ext = cur_eval.me_best[i].border, outer = cur_eval.me_best[i].corners;
@@ -502,7 +503,7 @@ struct space_ctx {
             res = SM < 2 ? (n >= 10 ? 1 : 0) : 2;
         }
         if (res == 2) {
-            x.PROBE = 4;
+            x.PROBE = kProbeShape;
             if (SM >= 3 || !H0) ay = true;
         }
         return res;
@@ -562,12 +563,12 @@ struct space_ctx {
                     }
                     continue;
                 }
-                if (val > bval || (val == bval && (x.PROBE & 4))) continue;
+                if (val > bval || (val == bval && (x.PROBE & kProbeShape))) continue;
             }
             bool ay = false;
             if (shape_test(a, A, ay) == 0) continue;
             if (ay) AY |= bit<M>(a);
-            if ((x.PROBE & 4) || best < 0 || val != e.node.cand_eval[best].me_best[bestj].cost) {
+            if ((x.PROBE & kProbeShape) || best < 0 || val != e.node.cand_eval[best].me_best[bestj].cost) {
                 const M oldAV = AV;
                 best = a;
                 bestj = j;
@@ -586,7 +587,7 @@ struct space_ctx {
             s.eye_space = x.SURE;
         } else {
             g1.g1_case = 1;
-            if (AV && (x.PROBE & 4)) s.eye_space = AV;
+            if (AV && (x.PROBE & kProbeShape)) s.eye_space = AV;
             else if (g1.two_eye_moves == bit<M>(kCurrentPos)) {
             } else if (AV) s.eye_space = x.SURE | AV;
             else {
@@ -696,7 +697,6 @@ struct space_ctx {
             }
             if (!again) break;
         }
-        x.LR = LR;
         if (LT) {
             s.eye_space_adj |= LT;
         } else if (g1.g1_case == 8) {
@@ -708,7 +708,6 @@ struct space_ctx {
                 if (t->string & v.ladder_strings) LR2 |= e.node.cand_eval[t->repr].ladder_hits;
                 else if ((t->adjacent & ES) && (t->libs & v.ladder_strings2)) LR2 |= t->adjacent;
             }
-            x.LR = LR2;
             s.eye_space_adj |= (NB | LR2) & ~bad;
         }
         s.eye_space_adj &= ~ES;
@@ -855,21 +854,21 @@ requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g
         prnerr(e, kGv1BadNode);
     x = g1_eye<M>{};
     space_ctx c(e, s, x);
-    c.two_eyes();     // 1.-3.
-    c.table_start();  // 4.
-    c.space_start();  // 5.
-    c.analyse();      // 6.
-    c.prune();        // 7.
-    c.merge_table();  // 8.
-    c.probe();        // 9.
-    c.choose_case();  // 10.
+    c.two_eyes();
+    c.table_start();
+    c.space_start();
+    c.analyse();
+    c.prune();
+    c.merge_table();
+    c.probe();
+    c.choose_case();
     const M old_space = s.eye_space;
-    c.region();          // 11.
-    c.reach(old_space);  // 12.
-    c.corrections();     // 13.
-    c.goals();           // 14.
-    c.question_scope();  // 15.
-    c.marks();           // 16.
+    c.region();
+    c.reach(old_space);
+    c.corrections();
+    c.goals();
+    c.question_scope();
+    c.marks();
 }
 
 template void gamval1_eye_space<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&, g1_eye<std::uint64_t>&);

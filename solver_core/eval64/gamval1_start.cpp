@@ -39,6 +39,7 @@ M atari_near_ko(const Obj& e) {
 // attacker strings and the liberty links between them.
 void inherit(Obj& e, g1_sets<M>& s) {
     vald_t<M>& v = e.node.vald;
+    eyes_t<M>& eyes = e.eyes;  // the eye analysis's inputs
     const int d = e.line.depth;
 
     // 1. Candidates.
@@ -51,7 +52,7 @@ void inherit(Obj& e, g1_sets<M>& s) {
         int qi = T::pass_index;
         if (q >= 0) qi = q < e.bpoints ? e.geo.region_index[q] : T::outside;
         if (qi < 0 || qi >= T::W) prnerr(e, kGv1BadMove);
-        e.eyes.eye_outside = e.line.ob_by_move[d - 1][qi];
+        eyes.eye_outside = e.line.ob_by_move[d - 1][qi];
         e.line.ply_scope[d] = e.line.scope_by_move[d - 1][qi];
     } else {
         v.eval_moves = 0;
@@ -59,21 +60,22 @@ void inherit(Obj& e, g1_sets<M>& s) {
         // obchk reads the attacker strings in atari next to a ko point; they
         // are taken from this node, not from an earlier attacker evaluation.
         e.x64.ob.atari_ko_strs = atari_near_ko(e);
-        e.eyes.eye_outside = obchk(e, T::current);
+        eyes.eye_outside = obchk(e, T::current);
         e.line.ply_scope[0] = e.node.cand_eval[T::current].me_best[0].points;
     }
 
-    // 3.
-    e.eyes.eye_outside |= v.enc_area[0];
-    e.eyes.eye_aux = 0;
+    // 3. The attacker's enclosure is outside too; the liberty links start
+    // from its reach.
+    eyes.eye_outside |= v.enc_area[0];
+    eyes.eye_aux = 0;
     s.edge_links = v.enc_reach[0];
 
     // 4. Attacker strings wholly inside the attacker's area.
-    const M inside = e.eyes.eye_outside & ~v.ladder_strings;
+    const M inside = eyes.eye_outside & ~v.ladder_strings;
     M F = 0;
     each_string(e, 0, [&](const b_gamt<M>& a, int) {
         if (a.string & ~inside) return;
-        e.eyes.eye_aux |= a.string;
+        eyes.eye_aux |= a.string;
         if (a.nlib >= 3) F |= a.libs;
     });
     const M FE = F & e.geo.edge_pts;
@@ -84,8 +86,9 @@ void inherit(Obj& e, g1_sets<M>& s) {
 // Step 5: defender strings a ladder threatens, by the moves that rescue them.
 void threats(Obj& e, g1_sets<M>& s) {
     vald_t<M>& v = e.node.vald;
+    eyes_t<M>& eyes = e.eyes;  // the eye analysis's inputs
     const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
-    for (M& t : e.eyes.ladder_clear) t = 0;
+    for (M& t : eyes.ladder_clear) t = 0;
     s.DS = SD & ~v.ladder_strings;
     each_string(e, 1, [&](const b_gamt<M>& d, int r) {
         M& hits = e.node.cand_eval[r].ladder_hits;
@@ -102,15 +105,15 @@ void threats(Obj& e, g1_sets<M>& s) {
             hits = 0;
         }
         if (hits) {
-            for (int p : points(hits)) e.eyes.ladder_clear[p] |= d.string;
+            for (int p : points(hits)) eyes.ladder_clear[p] |= d.string;
             s.DS |= d.string;
-        } else if ((d.string & v.ladder_strings) && (d.adjacent & e.eyes.eye_aux)) {
+        } else if ((d.string & v.ladder_strings) && (d.adjacent & eyes.eye_aux)) {
             s.edge_links |= d.libs;
         }
     });
 }
 
-// Steps 8 and 9: candidate classes and order numbers.
+// Steps 7 to 9: goal groups, candidate classes and order numbers.
 void order(Obj& e, g1_sets<M>& s) {
     vald_t<M>& v = e.node.vald;
     const M SA = e.stack.gamt_cur->stones[0];
@@ -171,24 +174,25 @@ void order(Obj& e, g1_sets<M>& s) {
 template <class Mw>
 requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     vald_t<M>& v = e.node.vald;
+    eyes_t<M>& eyes = e.eyes;  // the eye analysis's inputs
     gamval1_t& g1 = e.x64.g1;
     if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
         prnerr(e, kGv1BadNode);
     s = g1_sets<M>{};
 
-    // 1.-4.
+    // 1.-4. Candidates, the inherited attacker's area, inner attacker strings.
     inherit(e, s);
-    // 5.
+    // 5. Defender strings a ladder threatens.
     threats(e, s);
 
     // 6. What the defender's group cannot reach belongs to the attacker.
     const M SD = e.stack.gamt_cur->stones[1];
-    const M A = e.geo.region_mask & ~(s.edge_links | e.eyes.eye_aux | v.enc_wall[1]);
+    const M A = e.geo.region_mask & ~(s.edge_links | eyes.eye_aux | v.enc_wall[1]);
     const M reach = getpab(e.geo, A, A & v.tgroup_adj).set;
-    e.eyes.eye_outside |= e.geo.region_mask & ~(v.enc_wall[1] | reach);
-    e.eyes.eye_inside = e.geo.region_mask & ~(e.eyes.eye_outside | SD);
+    eyes.eye_outside |= e.geo.region_mask & ~(v.enc_wall[1] | reach);
+    eyes.eye_inside = e.geo.region_mask & ~(eyes.eye_outside | SD);
 
-    // 7.-9.
+    // 7.-9. Goal groups, candidate classes and order numbers.
     order(e, s);
 
     // 10. Scope and eye areas.
@@ -207,16 +211,16 @@ requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     }
 
     // 11. Points whose stone would be rich in liberties.
-    e.eyes.rich_points = E & v.marked_libs[1];
+    eyes.rich_points = E & v.marked_libs[1];
     for (int a : points(v.quick_tested)) {
         const b_gamt<M>* t = trial_string(e, a, a);
-        if (t && t->nlib >= 3) e.eyes.rich_points |= bit<M>(a);
+        if (t && t->nlib >= 3) eyes.rich_points |= bit<M>(a);
     }
 
     // 12. Eye analysis of the current position.
     s.me_done = bit<M>(kCurrentPos);
-    for (auto& r : e.eyes.eye_info) r = eyeinfo_t<M>{};
-    e.eyes.eye_skip = 0;
+    for (auto& r : eyes.eye_info) r = eyeinfo_t<M>{};
+    eyes.eye_skip = 0;
     mechk(e, T::current);
 
     // 13. What the ordering reads and the candidate mask start empty (the
@@ -475,7 +479,7 @@ int eye_value(Obj& e, g1_sets<M>& s) {
         if ((PADJ & BA) || sum != 0 || cn == 0) continue;
         if (!(QS || !(P & SA & ~v.ladder_strings) || !(PADJ & E & ~e.geo.edge_pts))) continue;
         const int code = pfchk(e, T::current, part);
-        if (k < 3 || (code & 0xff) == 0xaa) {
+        if (k < 3 || one_eye_shape(code)) {
             if (P & (v.outside_areas | cur_eye.eye_points)) {
                 total += 2;
             } else if (P & EA) {
@@ -520,13 +524,13 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     });
     const M AS = AP & ~v.enc_wall[1];
     M AV = AS;
-    s.KIND = 0;
+    s.KIND = kUrgentPlain;
     for (M rest = AS & v.tgroup_adj; rest;) {
         const flood_t<M> part = getpab(e.geo, AS, lowbit(rest));
         rest &= ~part.set;
         if ((part.set & v.tgroup_adj) && (part.adj & v.enc_wall[1])) {
             AV = part.set | part.adj;
-            s.KIND = 1;
+            s.KIND = kUrgentLifeArea;
             break;
         }
     }
@@ -678,13 +682,13 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     if (s.UR) {
         g1.g1_case = 1;
         s.urgent_moves = s.UR;
-        s.KIND = 2;
+        s.KIND = kUrgentWall;
     } else if (s.EG) {
         g1.g1_case = 1;
         s.urgent_moves = s.EG;
-        s.KIND = 2;
+        s.KIND = kUrgentWall;
     } else if (s.K) {
-        s.KIND = 0;
+        s.KIND = kUrgentPlain;
     } else if (cur_eye.tgroup_ext & cur_eye.def_wall) {
         g1.g1_case = 1;
         M U = cur_eye.tgroup_ext | cur_eye.def_wall;
@@ -698,12 +702,12 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
             if (a.adjacent & U) U |= e.node.cand_eval[r].ladder_pts;
         });
         s.urgent_moves = U;
-        s.KIND = 0;
+        s.KIND = kUrgentPlain;
     } else {
         life_area(e, s);
     }
 
-    // 11.
+    // 11. The urgent replies join the candidate mask.
     e.line.cur_ply.cand_mask |= s.urgent_moves;
     return g1.g1_case == 1;
 }

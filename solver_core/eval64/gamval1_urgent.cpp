@@ -37,8 +37,8 @@ struct urgent_ctx {
     const eyeinfo_t<M>& cur_eye;  // eye record of the current position
     M SA, SD, E, UM, WA = 0;
     const b_gamt<M>* target;  // the target's string (an empty record when it has none)
-    bool FL3 = false;
-    M DA = 0;
+    bool FL3 = false;         // step 5: the target group and the marked wall stand apart, no atari joins them
+    M DA = 0;                 // defender strings in atari touching both the group and the wall
 
     urgent_ctx(Obj& env, g1_sets<M>& sets)
         : e(env),
@@ -265,7 +265,7 @@ struct urgent_ctx {
         });
     }
 
-    // A.4 to A.6.
+    // A.4 to A.6: completion for every kind.
     void complete_common() {
         // 4. Attacker strings short of room next to excluded points.
         M seen = 0;
@@ -276,7 +276,11 @@ struct urgent_ctx {
             if (t->libs & e.line.cur_ply.excluded) UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
         }
 
-        // 5.
+        // 5. The marked defender wall (WA its neighbours). Joined to the group:
+        // defender strings the path from the target to the wall can go around
+        // leave the set. Apart: the eye points between them join it, or the
+        // defender strings in atari between them are noted (DA), or open points
+        // near the attacker's strings of three or more liberties join it.
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
             if (d.string & v.enc_wall[1]) WA |= d.adjacent;
         });
@@ -677,8 +681,8 @@ requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& 
     urgent_ctx u(e, s);
 
     // A. The urgent set by the kind of urgency.
-    if (s.KIND == 1) u.complete_kind1();
-    else if (s.KIND == 0) u.complete_kind0();
+    if (s.KIND == kUrgentLifeArea) u.complete_kind1();
+    else if (s.KIND == kUrgentPlain) u.complete_kind0();
     u.complete_common();
     s.urgent_moves = u.UM;
 
@@ -690,7 +694,7 @@ requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& 
         row[a] = lv < 1 ? 1 : lv;
     }
 
-    // C.
+    // C. The urgent case is answered.
     e.x64.g1.g1_case = 0;
 }
 

@@ -38,6 +38,7 @@ constexpr int W = width<M>::W;
 constexpr int kCurrent = width<M>::current;
 constexpr int kTarget = width<M>::target_index;
 using tsucore::kCurrentPos;
+using tsucore::kProbeShape;
 
 // Loads rows with the defender to move and checks the root node; false when
 // the node is not open.
@@ -284,7 +285,7 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     r.x.SURE = sub(reg);
     r.x.NSURE = small(rng);
     r.x.NTWO = small(rng) - 1 > 0 ? 1 : 0;
-    r.x.PROBE = coin(rng) ? 4 : 0;
+    r.x.PROBE = coin(rng) ? kProbeShape : 0;
     r.x.FD = sub(reg);
     r.x.CUTS = sub(L);
     r.x.MK = small(rng) == 0 ? sub(L) : 0;
