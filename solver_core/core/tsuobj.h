@@ -285,30 +285,12 @@ struct race_t {
     M race_cut_moves{};  // moves that attack a race string through a touching alive string
 };
 
-// Defender evaluation gamval1: working members of one call. The ordering
-// reads g1_case and two_eye_moves, the next ply ply_scope.
+// Defender evaluation gamval1: what one call leaves for the ordering of the
+// node (the rest of its work lives in the call's own sets, eval64/gamval1.h).
 struct gamval1_t {
     using M = std::uint64_t;
-    static constexpr int W = width<M>::W;
-    std::int32_t g1_case{};           // 0 none, 1 urgent reply or eye case 1, 2 or 8
-    std::int32_t area_table_count{};  // entries of area_table in use
-    M me_done{};                      // candidates whose position mechk examined; bit 61 the current one
-    M eye_space{};                    // the eye space the defender works in
-    M eye_space_adj{};                // its outside neighbours
-    M eye_space_ring{};               // its outside diagonal neighbours (extended)
-    M link_moves{};                   // paths between the main areas and the target group
-    M two_eye_moves{};                // candidates keeping two sure areas; bit 61 the current position
-    M goal_moves{};                   // candidates keeping the most goal strings in their group
-    M eye_seen{};                     // eye areas of the candidates met so far
-    M eye_twice{};                    // those shared by candidates or on a defender eye point
-    M edge_links{};                   // liberty points that join inner attacker strings
-    std::int32_t cand_order[W]{};     // order number of each candidate, higher nearer the target
-    std::int32_t free_nbrs[W]{};      // per candidate: free orthogonal neighbours
-    M goal_groups{};                  // goal and target stones not judged alive
-    M urgent_moves{};                 // the urgent reply set
-    M small_sure{};                   // small sure areas of the current position outside the group
-    M edge_eye_moves{};               // second-line areas found by the eye-shape probe
-    g1_area<M> area_table[W]{};
+    std::int32_t g1_case{};  // 0 none, 1 urgent reply or eye case 1, 2 or 8
+    M two_eye_moves{};       // candidates keeping two sure areas; bit target_index the current position
 };
 
 // The blocks of the 64-bit build only, behind one wrapper of the object.

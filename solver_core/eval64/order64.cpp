@@ -429,7 +429,7 @@ void tsuchk_g(tsuobj<M>& e) {
         gamval1(e);
         ev.scored = true;
         ev.g1_case = e.x64.g1.g1_case;
-        ev.nsure = me_nsure(e.eyes.eye_info[T::current]);
+        ev.nsure = e.eyes.eye_info[T::current].eyes_used;
         ev.two_eye = e.x64.g1.two_eye_moves;
     } else {
         gamval0(e);
