@@ -182,6 +182,15 @@ struct question_t {
 struct obchk_t {
     using M = std::uint64_t;
     static constexpr int W = width<M>::W;
+    // Area verdicts (area_target, and per move closing_moves / one_eye_moves).
+    static constexpr std::int32_t area_closed = 0;   // no open area left
+    static constexpr std::int32_t area_one_eye = 1;  // one area, one eye at most
+    static constexpr std::int32_t area_open = 2;     // room for two eyes
+    // Flag bit of att_marks_x (the target's index, never a move): when set,
+    // a marked move whose areas touch the outer layers keeps its mark. No
+    // call sets it (obchk never runs for w = target_index), so such marks
+    // are always dropped.
+    static constexpr int keep_outer_marks = width<M>::target_index;
     M atari_ko_strs{};     // attacker strings in atari next to an attacker ko point
     M wall_diag_strs{};    // alive attacker strings diagonal to the wall
     M weak_nbr_moves{};    // moves that endanger a neighbouring attacker string
@@ -191,31 +200,31 @@ struct obchk_t {
     M layers[W]{};         // wall layers of the last analysis
     std::int32_t layer_count{};
     std::int32_t layer_count_at[W]{};
-    M layer_stones{};   // attacker stones of layers 2 to k-1 (current position)
-    M layer1_stones{};  // attacker stones of layer 1 (current position)
-    M layer_def[W]{};   // strings bridging each layer pair (current position)
-    M layer_def_union{};
-    M split_contact_at[W]{};  // strings split at their contact point, per move
-    M area_pts_at[W]{};       // enclosed areas after each move
-    M area_ext_at[W]{};       // and their extensions
-    M area_join_moves{};      // moves whose enclosed areas share attacker stones
-    M area_ref{};             // reference areas of the evaluation
-    M wall_union{};           // enc_wall over the node and its tried moves
-    M links_union{};          // enc_links over the node and its tried moves
-    M open_target{};          // the target's open area not held now
-    M closed_areas{};         // areas of open_target found closed
-    std::int32_t area_count{};
-    std::int32_t area_target{};
+    M layer_stones{};            // attacker stones of layers 2 to k-1 (current position)
+    M layer1_stones{};           // attacker stones of layer 1 (current position)
+    M layer_def_union{};         // strings bridging the layer pairs from the third on (current position)
+    M split_contact_at[W]{};     // strings split at their contact point, per move
+    M area_pts_at[W]{};          // enclosed areas after each move
+    M area_ext_at[W]{};          // and their extensions
+    M area_join_moves{};         // moves whose enclosed areas share attacker stones
+    M area_ref{};                // reference areas of the evaluation
+    M wall_union{};              // enc_wall over the node and its tried moves
+    M links_union{};             // enc_links over the node and its tried moves
+    M open_target{};             // the target's open area not held now
+    M closed_areas{};            // areas of open_target found closed
+    std::int32_t area_count{};   // areas of open_target
+    std::int32_t area_target{};  // their verdict: area_closed, area_one_eye or area_open
     M pair_moves{};
-    M free_empty{};      // empty points nothing of the analysis claims
-    M lad_reach{};       // neighbours of liberties of ladder-reached defender strings
-    M open_points{};     // isolated empty points of the current position
-    M few_area_moves{};  // moves by the area verdict
-    M area_moves0{};
-    M area_moves1{};
-    M att_marks{};  // the attacker evaluation's candidate marks
-    M att_marks2{};
-    M att_marks_x{};    // moves whose areas touch the outer wall layers; bit 61 a flag
+    M free_empty{};       // empty points nothing of the analysis claims
+    M lad_reach{};        // neighbours of liberties of ladder-reached defender strings
+    M open_points{};      // isolated empty points of the current position
+    M few_area_moves{};   // moves that leave fewer areas than the node has
+    M closing_moves{};    // moves whose areas the verdict finds closed
+    M one_eye_moves{};    // moves that leave one area of one eye at most, the node's being open
+    M att_marks{};        // the attacker evaluation's candidate marks
+    M weak_join_marks{};  // marked moves that join a weak attacker string at a new shared liberty
+    M att_marks_x{};    // moves whose areas touch the outer wall layers (W-1 the current position); keep_outer_marks a
+                        // flag
     M ob_result_cur{};  // obchk of the current position
 };
 

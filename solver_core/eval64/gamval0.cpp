@@ -126,9 +126,9 @@ void current_analysis(tsuobj<M>& e) {
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
-    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.area_moves0 = e.x64.ob.area_moves1 =
+    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.closing_moves = e.x64.ob.one_eye_moves =
         e.x64.ob.layer_def_union = 0;
-    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.att_marks2 = 0;
+    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.weak_join_marks = 0;
     e.x64.race.race_free_area = e.x64.race.race_hit_areas = 0;
     // Sets the candidates' analyses add to; none of them may carry over from
     // another node.

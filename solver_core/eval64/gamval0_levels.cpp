@@ -338,7 +338,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (b < 0 && (f & 0x10)) {
         if (m && !(f & 2)) b = 0x300;
         else if (m) b = 0x200;
-        else if (has(e.x64.ob.att_marks2, p)) b = 0x300;
+        else if (has(e.x64.ob.weak_join_marks, p)) b = 0x300;
     }
     if (b < 0 && has(v.enc_cuts[0], p) && (t.string & v.small_areas)) b = 0x500;
     if (b < 0) {
@@ -546,8 +546,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
                             (P.D & W.S0 & v.atari) && (P.A & W.S1 & W.two_libs());
         if (ns == 0 && P.tried && (links || answer)) {
             b = 0x600;
-        } else if ((p == e.x64.g0.vital_point && e.x64.ob.area_moves0 == P.bp) ||
-                   (e.x64.ob.area_count == 1 && e.x64.ob.area_moves0 == P.bp &&
+        } else if ((p == e.x64.g0.vital_point && e.x64.ob.closing_moves == P.bp) ||
+                   (e.x64.ob.area_count == 1 && e.x64.ob.closing_moves == P.bp &&
                     within(e.x64.g0.area_set[0], R.small_after))) {
             b = 0x380;
         } else if (goal0 && ns == 0 && !eyes63 && (R.ladder_strs & v.touch_nolib[0])) {
@@ -645,11 +645,11 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
         const bool small_v = V < 2 || (V == 2 && !has(W.EDGE, p));
         if (has(v.marked_libs[0], p) && small_v && within(P.A, W.EMPTY | v.marked[0])) {
             b = 0x200;
-        } else if (has(e.x64.ob.area_moves0, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
+        } else if (has(e.x64.ob.closing_moves, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
             b = 0x600;
         } else if (n_in == 0) {
             b = within(Mp & t.stones[0], R.enc_area) ? 0x380 : 0x240;
-        } else if (n_in == 1 && (e.x64.ob.area_moves0 & ~P.bp)) {
+        } else if (n_in == 1 && (e.x64.ob.closing_moves & ~P.bp)) {
             b = 0x300;
         } else if (n_in == n_sh) {
             b = n_out > 0 ? 0x3A0 : 0x380;

@@ -679,18 +679,18 @@ template <class M>
 void area_moves(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    M Y = !(v.open_area[0] & ~c.R63.ob_pts) ? e.x64.ob.area_moves0 : M{0};
+    M Y = !(v.open_area[0] & ~c.R63.ob_pts) ? e.x64.ob.closing_moves : M{0};
     Y &= ~e.x64.ob.free_empty;
     if (Y & e.x64.g0.zone_moves2) Y &= e.x64.g0.zone_moves2;
-    e.x64.ob.area_moves0 = Y;
-    if ((Y & v.ladder_strings2) && (Y & ~v.ladder_strings2)) e.x64.ob.area_moves0 = Y & ~v.ladder_strings2;
-    if (!e.x64.ob.area_moves0) return;
+    e.x64.ob.closing_moves = Y;
+    if ((Y & v.ladder_strings2) && (Y & ~v.ladder_strings2)) e.x64.ob.closing_moves = Y & ~v.ladder_strings2;
+    if (!e.x64.ob.closing_moves) return;
 
     // 9.1
     const M out_wall = c.S0 & ~v.enc_wall[0];
     for (int q : points(c.R63.bad_moves & e.geo.region_mask))
         if (two_lib_att_next(e, out_wall, q)) {
-            e.x64.ob.area_moves0 = 0;
+            e.x64.ob.closing_moves = 0;
             return;
         }
 
@@ -699,7 +699,7 @@ void area_moves(prep_ctx<M>& c) {
         const M A0 = e.x64.g0.area_set[0];
         int score[width<M>::W];
         int list[width<M>::W];
-        const int n = bptstk(e.x64.ob.area_moves0, list);
+        const int n = bptstk(e.x64.ob.closing_moves, list);
         int best = 0x7fffffff;
         for (int i = 0; i < n; ++i) {
             const int q = list[i];
@@ -726,19 +726,19 @@ void area_moves(prep_ctx<M>& c) {
         }
         if (n > 1)
             for (int i = 0; i < n; ++i)
-                if (score[i] > 0 && score[i] > best) e.x64.ob.area_moves0 &= ~bit<M>(list[i]);
+                if (score[i] > 0 && score[i] > best) e.x64.ob.closing_moves &= ~bit<M>(list[i]);
     }
 
     // 9.3
-    if (cnt(e.x64.ob.area_moves0) > 1) {
+    if (cnt(e.x64.ob.closing_moves) > 1) {
         bool keep = false;
         const M held2 = c.S0 & e.x64.ob.ob_result_cur;
-        for (int q : points(e.x64.ob.area_moves0 & ~v.cnn_cand[0]))
+        for (int q : points(e.x64.ob.closing_moves & ~v.cnn_cand[0]))
             if (two_lib_att_next(e, held2, q)) {
                 keep = true;
                 break;
             }
-        if (!keep) e.x64.ob.area_moves0 = 0;
+        if (!keep) e.x64.ob.closing_moves = 0;
     }
 }
 
