@@ -228,52 +228,23 @@ struct obchk_t {
     M ob_result_cur{};  // obchk of the current position
 };
 
-// Attacker evaluation gamval0: results of its set-up that the ordering, obchk
-// and the scoring paths read, and the full scoring's per-candidate gains.
+// Attacker evaluation gamval0: what it leaves for the readers after it (the
+// ordering, obchk and btlchk); the scratch of one call lives in gv0_sets and
+// gv0_prep (eval64/gamval0.h).
 struct gamval0_t {
     using M = std::uint64_t;
     static constexpr int W = width<M>::W;
-    M ob_result[W]{};               // obchk result of each analysed move, [W-1] the current position
-    std::int32_t prev_index{};      // region index of the previous move, W-1 at the root or after a pass
-    M empty_by_nbrs[5]{};           // empty points by their number of empty neighbours
-    M cnn_cand_union{};             // connection candidates over the node and its tried moves
-    M group_union{};                // marked group over the node and its tried moves
-    M ob_union[2]{};                // [0] held points, [1] small areas, over the analysed moves
-    M ob_free{};                    // alive attacker strings the held points hold, not in atari
-    std::int32_t vital_score[W]{};  // score of each point of the single open area
-    std::int32_t vital_point{};     // best vital point of that area, -1 none
-    M area_set[W]{};                // areas of open_target in discovery order
-    M area_adj_at[W]{};             // their outside neighbours
-    M area_ring_at[W]{};            // their outside diagonal neighbours
-    std::int32_t area_size_at[W]{};
-    M area_seeds{};                  // lowest point of every area
-    M areas_adj{};                   // union of the areas' outside neighbours
-    std::int32_t area_max{};         // size of the largest area
-    M big_area{};                    // the largest area, later extended
-    M weak_adj{};                    // short-liberty defender strings next to weak attacker strings
-    M ladder_libs{};                 // liberties of defender strings touching attacker strings in the open area
-    M cut_gaps{};                    // first-line gaps the candidates' walls leave
-    M pair_nbrs{};                   // neighbouring pair points
-    M cut_moves{};                   // cutting moves off the shared liberties
-    M snap_moves{};                  // ladder-lost moves that give a snapback
-    M single_libs{};                 // single shared liberties the attacker may fill
-    M zone_moves{};                  // moves whose target zone covers the gaps
-    M zone_out{};                    // points outside those zones
-    std::int32_t zone_gain[W]{};     // region size less the move's target zone
-    M edge_run{};                    // moves that answer the parent's first-line gaps
-    M cap_back{};                    // liberties to fill when the last lone corner stone is in atari
-    std::int32_t diag_point{};       // first-line point diagonal to a wall group, -1 none
-    M corner_nbrs{};                 // empty points next to a defender liberty or an empty corner
-    M zone_moves2{};                 // zone_moves plus the second zone pass
-    M zone_adj_at[W]{};              // per such move: outside neighbours of its flooded zone
-    std::int32_t open_nbrs_at[W]{};  // empty neighbours after the move outside the kind-5 area
-    M safe_gain[W]{};                // attacker stones the move makes alive beyond the held points
-    M unique_ob_moves{};             // moves whose held points no other tried move covers
-    M wrap_moves{};                  // moves whose enclosure wraps an open area
-    M cover_moves{};                 // moves whose held points cover an open area
-    M wrap_single{};                 // the sole wrapping move of an area
-    M cover_single{};                // the sole covering move of an area
-    M shared_areas{};                // areas wrapped by two or more moves
+    M ob_result[W]{};      // obchk result of each analysed move, [W-1] the current position
+    M empty_by_nbrs[5]{};  // empty points by their number of empty neighbours
+    M group_union{};       // marked group over the node and its tried moves
+    M held_union{};        // held points over the analysed moves
+    M small_union{};       // small areas over the analysed moves
+    M ob_free{};           // alive attacker strings the held points hold, not in atari
+    M corner_nbrs{};       // empty points next to a defender liberty or an empty corner
+    // Per zone move of the preparation's zone pass: outside neighbours of its
+    // flooded zone. Kept across calls: a move of the set-up's zones reads the
+    // entry an earlier node left.
+    M zone_adj_at[W]{};
 };
 
 // Capturing race (btlchk): the race of the current position and the

@@ -166,7 +166,7 @@ void race_areas(btl_work<M>& o) {
     if (o.MOVED & o.X.enc_wall) o.TOUCH |= o.MRING & o.alive_att & v.touch[1] & ~(o.ob_result | o.E);
     o.TOUCHTG = o.TOUCH & o.TGA;
 
-    const M cap_small = o.CAP ? M{0} : o.g0.ob_union[1];
+    const M cap_small = o.CAP ? M{0} : o.g0.small_union;
     M seed = (o.TGA | bit<M>(T::target_index)) & pending;
     while (pending) {
         if (!seed) seed = bit<M>(low(pending));
@@ -575,7 +575,7 @@ void candidate_race(btl_work<M>& o) {
             const bool A = !has(o.g0.ob_free, w) && ((rc.span | rc.adj) & wb);
             bool taken = A && (o.MOVED & ~(o.g0.ob_free | wb));
             if (!taken) {
-                const M u = A ? (o.X.cnn_cand & o.MADJ & ~o.g0.ob_union[0]) : (rc.adj & o.Sa & ~(o.g0.ob_free | wb));
+                const M u = A ? (o.X.cnn_cand & o.MADJ & ~o.g0.held_union) : (rc.adj & o.Sa & ~(o.g0.ob_free | wb));
                 if (u) {
                     taken = true;
                 } else {
@@ -592,7 +592,7 @@ void candidate_race(btl_work<M>& o) {
             o.race.race_hit_moves |= wb;
             last = k;
             const M nw = o.N(w);
-            if ((nw & o.Sd & rc.area) && !(rc.span & o.Sd & ~(o.X.atari | rc.area)) && (rc.adj & ~o.g0.ob_union[0])) {
+            if ((nw & o.Sd & rc.area) && !(rc.span & o.Sd & ~(o.X.atari | rc.area)) && (rc.adj & ~o.g0.held_union)) {
                 o.race.race_win_moves |= wb;
             } else if (H & o.TOUCHTG) {
                 const int f = low(H & o.TOUCHTG);

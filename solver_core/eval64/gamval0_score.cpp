@@ -138,14 +138,14 @@ int quiet_level(simple_ctx<M>& c, const simple_cand<M>& k) {
         return 0x100;
     if (t && (k.nS != 0 || t->nlib < 2)) return (t->captured & c.s.ADJ_E) ? 0x280 : 0x140 - k.nS;
     const int nW = cnt(Wl & ~v.enc_wall[0] & ~bit<M>(p));
-    if (e.x64.g0.zone_moves == bit<M>(p) || has(e.x64.ob.lad_reach, p) ||
-        (t && t->ncapt > 0 && has(e.geo.class2_pts, p)) || has(e.geo.class3_pts & e.geo.line2_pts, p))
+    if (c.s.zone_moves == bit<M>(p) || has(e.x64.ob.lad_reach, p) || (t && t->ncapt > 0 && has(e.geo.class2_pts, p)) ||
+        has(e.geo.class3_pts & e.geo.line2_pts, p))
         return 0x600;
-    if (has(e.x64.g0.single_libs & ~e.x64.ob.pair_moves, p)) return (A & c.S1) ? 0x610 : 0x600;
-    if (p == e.x64.g0.diag_point) return 0x600;
+    if (has(c.s.single_libs & ~e.x64.ob.pair_moves, p)) return (A & c.S1) ? 0x610 : 0x600;
+    if (p == c.s.diag_point) return 0x600;
     if (has(c.s.ADJ_A & (e.x64.ob.pair_moves | v.shared_libs2[0]), p) && !has(v.cnn[0], p))
         return has(c.R63.cnn_cand, p) ? 0x580 : 0x590;
-    if (has(e.x64.g0.ladder_libs, p)) return 0x580;
+    if (has(c.s.ladder_libs, p)) return 0x580;
     if (t && t->nstone >= 3 && t->nlib <= 2 && (t->adjacent & v.empty & v.open_area[0] & ~R.cnn_cand & ~R.eyes_att))
         return 0x280;
     if (k.DL & c.s.ADJ_A & v.touch[0]) {
@@ -257,10 +257,10 @@ requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) 
             b = 0x30;
         } else if (has(e.x64.ob.weak_nbr_moves, p)) {
             b = 0x80;
-        } else if (has(e.x64.g0.cap_back, p)) {
+        } else if (has(s.cap_back, p)) {
             b = 0xB00 + k.nO;
-        } else if (has(e.x64.g0.edge_run, p) && (k.nS == 0 || ((k.nS == 1 || k.nS == 2) && t &&
-                                                               (e.x64.ob.open_target & t->libs & ~R.shared_libs)))) {
+        } else if (has(s.edge_run, p) && (k.nS == 0 || ((k.nS == 1 || k.nS == 2) && t &&
+                                                        (e.x64.ob.open_target & t->libs & ~R.shared_libs)))) {
             b = 0xA00 + k.nO;
         } else if (cp.reply_def < 0 || !has(cp.question_mask, p)) {
             b = quiet_level(c, k);
@@ -268,7 +268,7 @@ requires width<M>::is64 void gamval0_simple(tsuobj<M>& e, const gv0_sets<M>& s) 
             b = question_level(c, k);
         }
 
-        int val = b + k.nO + k.nT + k.nE + e.x64.g0.zone_gain[p];
+        int val = b + k.nO + k.nT + k.nE + s.zone_gain[p];
         if (has(v.single_shared[0], p)) val += 0x10;
         if (k.nS == 0 && (k.DL & e.geo.adj_mask[p])) val += 8;
         e.line.cand_priority[d][p] = val < 1 ? 1 : val;
@@ -289,7 +289,7 @@ namespace {
 template <class M>
 struct prep_ctx {
     tsuobj<M>& e;
-    const gv0_sets<M>& s;
+    gv0_sets<M>& s;  // the set-up's sets; edge_run and zone_gain grow here
     gv0_prep<M>& pr;
     const vald_t<M>& v;
     const candval_t<M>& R63;
@@ -319,7 +319,8 @@ void analyse_candidates(prep_ctx<M>& c) {
         const M A = e.geo.adj_mask[p];
         M X = 0;
 
-        // 2.1
+        // 2.1 A free point that joins the group is no longer free; a lone
+        // first-line stone next to a defender string with a ko liberty is weak.
         if (t && has(e.x64.ob.free_empty, p) && (R.group & t->stones[0] & ~t->string & ~v.enc_wall[0])) {
             e.x64.ob.free_empty &= ~bp;
         } else if (t && t->nstone == 1 && t->nlib < 3 && has(e.geo.class2_pts & e.geo.edge_pts & ~R.enc_wall, p)) {
@@ -375,7 +376,7 @@ void analyse_candidates(prep_ctx<M>& c) {
                     return;
                 }
             }
-            if (has(e.x64.g0.snap_moves, p)) {
+            if (has(c.s.snap_moves, p)) {
                 e.x64.ob.free_empty |= bp;
                 X |= R.enc_area;
                 return;
@@ -410,13 +411,14 @@ void analyse_candidates(prep_ctx<M>& c) {
             }
         }();
 
-        // 2.6
+        // 2.6 The held points less the defender stones; a lost ladder stone
+        // that holds nothing new leaves the candidates.
         X &= ~(t ? t->stones[1] : c.S1);
         if (!(X & ~ob0) && has(v.ladder_strings2 & v.open_area[0] & ~v.single_shared[1], p) && (A & ob0))
             cp.cand_mask &= ~bp;
         e.line.ob_by_move[d][p] = X;
-        e.x64.g0.ob_union[0] |= X;
-        e.x64.g0.ob_union[1] |= R.small_after;
+        e.x64.g0.held_union |= X;
+        e.x64.g0.small_union |= R.small_after;
     }
 }
 
@@ -437,7 +439,7 @@ void edge_pass(prep_ctx<M>& c) {
         if (U & EC) B |= bit<M>(p);
         if (!has(e.x64.ob.free_empty, p) && (((R.enc_wall | capt) & EC) || (U & EC))) A |= bit<M>(p);
     }
-    e.x64.g0.edge_run |= A ? A : B;
+    c.s.edge_run |= A ? A : B;
 }
 
 // Step 4: candidates whose own held points cut the target off from three or
@@ -446,7 +448,7 @@ template <class M>
 void zone_pass(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    e.x64.g0.zone_moves2 = e.x64.g0.zone_moves;
+    c.pr.zone_moves2 = c.s.zone_moves;
     const M G = c.s.G;
     if (!G || c.n == 0) return;
     const M ob0 = e.x64.ob.ob_result_cur;
@@ -455,8 +457,7 @@ void zone_pass(prep_ctx<M>& c) {
         const cand_view<M> cv = view(e, p);
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
-        if (!t || has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves | e.x64.g0.zone_out | e.x64.g0.zone_moves, p) ||
-            !R.ob_pts)
+        if (!t || has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves | c.s.zone_out | c.s.zone_moves, p) || !R.ob_pts)
             continue;
         const M Mp = e.x64.g0.ob_result[p];
         if (!(Mp & ~ob0) || !(has(Mp, p) || t->ncapt > 0)) continue;
@@ -469,9 +470,9 @@ void zone_pass(prep_ctx<M>& c) {
         if (!seed) continue;
         const flood_t<M> zone = getpab(e.geo, Z, seed);
         if (cnt(G & ~zone.set) >= 3) {
-            e.x64.g0.zone_moves2 |= bit<M>(p);
+            c.pr.zone_moves2 |= bit<M>(p);
             e.x64.g0.zone_adj_at[p] = zone.adj & e.geo.region_mask;
-            e.x64.g0.zone_gain[p] = e.geo.region_size - cnt(zone.set);
+            c.s.zone_gain[p] = e.geo.region_size - cnt(zone.set);
         }
     }
 }
@@ -489,9 +490,9 @@ bool take_out(prep_ctx<M>& c, int p, const b_gamt<M>* t, const candval_t<M>& R, 
 
     auto general = [&] {
         if ((As & c.pr.LN) && !((R.ladder_strs | t->captured) & As & c.pr.LN) && !has(v.shared_libs[0], p)) return true;
-        const bool a = t->ncapt == 0 || !(s.string & v.atari & ~R.atari) || !has(e.x64.g0.unique_ob_moves, p);
+        const bool a = t->ncapt == 0 || !(s.string & v.atari & ~R.atari) || !has(c.pr.unique_ob_moves, p);
         const bool b = (ob0 & (Rs | As)) != 0;
-        const bool z = !(e.x64.g0.zone_moves2 == bit<M>(p) && (s.string & e.x64.g0.zone_adj_at[p]));
+        const bool z = !(c.pr.zone_moves2 == bit<M>(p) && (s.string & e.x64.g0.zone_adj_at[p]));
         if (!(a && b && z)) return false;
         if (has(e.x64.ob.pair_moves, p) && has(As, p) && (e.geo.adj_mask[p] & e.x64.ob.open_target & ~s.string))
             return false;
@@ -520,8 +521,8 @@ void safe_gains(prep_ctx<M>& c) {
     const vald_t<M>& v = c.v;
     const ply_record<M>& cp = e.line.cur_ply;
     const M ob0 = e.x64.ob.ob_result_cur;
-    e.x64.g0.unique_ob_moves = 0;
-    for (M& g : e.x64.g0.safe_gain) g = 0;
+    c.pr.unique_ob_moves = 0;
+    for (M& g : c.pr.safe_gain) g = 0;
     const M triedL = c.L & v.tried;
     for (int i = c.n - 1; i >= 0; --i) {
         const int p = c.list[i];
@@ -530,10 +531,10 @@ void safe_gains(prep_ctx<M>& c) {
         const b_gamt<M>* t = cv.t;
         const candval_t<M>& R = cv.R;
         const M empty_after = t ? t->empty : v.empty;
-        e.x64.g0.open_nbrs_at[p] = cnt(empty_after & e.geo.adj_mask[p] & ~v.enc_area[1]);
+        c.pr.open_nbrs_at[p] = cnt(empty_after & e.geo.adj_mask[p] & ~v.enc_area[1]);
         const M Mp = e.x64.g0.ob_result[p];
         if (!t || !(Mp & ~ob0)) continue;
-        // 6.1
+        // 6.1 Without a capture: a move that holds only itself is weak.
         if (t->ncapt == 0) {
             if ((Mp & ~ob0 & ~c.S1) == bp) {
                 e.x64.ob.weak_nbr_moves |= bp;
@@ -541,7 +542,7 @@ void safe_gains(prep_ctx<M>& c) {
             }
             if (p != cp.reply_att && !has(Mp, p)) continue;
         }
-        // 6.2
+        // 6.2 Unique: no other tried move holds all these points.
         bool unique = true;
         for (int q : points(triedL & ~bp)) {
             if (!(Mp & ~(e.x64.g0.ob_result[q] | c.S1))) {
@@ -549,17 +550,19 @@ void safe_gains(prep_ctx<M>& c) {
                 break;
             }
         }
-        if (unique) e.x64.g0.unique_ob_moves |= bp;
-        // 6.3
+        if (unique) c.pr.unique_ob_moves |= bp;
+        // 6.3 The gain: newly alive attacker stones, less a held string
+        // the move need not save.
         M H = t->stones[0] & Mp & e.x64.ob.alive_att[p] & ~ob0;
         const M old = H & c.S0;
         const b_gamt<M>* s1 = old ? node_string(e, low(old)) : nullptr;
         if (s1 && !(old & ~s1->string) && take_out(c, p, t, R, *s1)) H &= ~s1->string;
-        // 6.4
+        // 6.4 No gain yet five or more new held points: the newly alive stones.
         if (!H && (e.x64.ob.alive_att[p] & t->stones[0] & ~e.x64.ob.alive_att[width<M>::current]) &&
             cnt(Mp & ~ob0) >= 5)
             H = e.x64.ob.alive_att[p] & t->stones[0] & ~e.x64.ob.alive_att[width<M>::current];
-        // 6.5
+        // 6.5 Next to defender strings with two liberties: keep only what
+        // touches none of them.
         if (H && t->ncapt == 0 && !(R.ladder_strs & c.S1)) {
             M adj2 = 0;
             for (int x : points(e.geo.adj_mask[p] & c.S1)) {
@@ -568,11 +571,11 @@ void safe_gains(prep_ctx<M>& c) {
             }
             if (adj2) H &= t->string | ~adj2;
         }
-        e.x64.g0.safe_gain[p] = H;
-        // 6.6
-        if (has(e.x64.g0.zone_moves2 & ~e.x64.g0.zone_moves, p)) {
-            e.x64.g0.zone_moves2 &= ~bp;
-            e.x64.g0.zone_gain[p] = 0;
+        c.pr.safe_gain[p] = H;
+        // 6.6 A move of the preparation's zone pass with a gain leaves that zone.
+        if (has(c.pr.zone_moves2 & ~c.s.zone_moves, p)) {
+            c.pr.zone_moves2 &= ~bp;
+            c.s.zone_gain[p] = 0;
         }
     }
 }
@@ -583,14 +586,14 @@ template <class M>
 void area_sets(prep_ctx<M>& c) {
     tsuobj<M>& e = c.e;
     const vald_t<M>& v = c.v;
-    e.x64.g0.shared_areas = e.x64.g0.wrap_moves = e.x64.g0.cover_moves = e.x64.g0.wrap_single = e.x64.g0.cover_single =
-        0;
+    c.pr.shared_areas = c.pr.wrap_moves = c.pr.wrap_single = c.pr.cover_single = 0;
+    M cover_moves = 0;  // candidates whose held points cover an area so far
     const bool goal_not_mover = e.line.cur_ply.goal_side != e.line.defender_to_move;
     constexpr int W = width<M>::W;
     const int na = e.x64.ob.area_count < 0 ? 0 : (e.x64.ob.area_count > W ? W : e.x64.ob.area_count);
     for (int k = 0; k < na; ++k) {
-        if (e.x64.g0.area_adj_at[k] & c.S1 & (v.atari | v.ladder_strings)) continue;
-        const M A = e.x64.g0.area_set[k];
+        if (c.s.area_adj_at[k] & c.S1 & (v.atari | v.ladder_strings)) continue;
+        const M A = c.s.area_set[k];
         if (!A) continue;
         int cw = 0, cc = 0, lw = -1, lc = -1;
         for (int i = 0; i < c.n; ++i) {
@@ -599,25 +602,25 @@ void area_sets(prep_ctx<M>& c) {
             if (cv.t && !(A & ~cv.R.enc_area) && !(A & cv.R.enc_links)) {
                 ++cw;
                 lw = p;
-                e.x64.g0.wrap_moves |= bit<M>(p);
+                c.pr.wrap_moves |= bit<M>(p);
             }
             if (!(A & ~e.x64.g0.ob_result[p])) {
                 ++cc;
                 lc = p;
-                e.x64.g0.cover_moves |= bit<M>(p);
+                cover_moves |= bit<M>(p);
             }
         }
         if (cw >= 2) {
-            if (!((A | e.x64.g0.area_ring_at[k]) & c.S0 & v.ladder_strings)) e.x64.g0.shared_areas |= A;
-            if (cw == 2 && goal_not_mover && (e.x64.g0.wrap_moves & v.kos_def))
-                e.x64.g0.wrap_single |= e.x64.g0.wrap_moves & ~v.kos_def;
+            if (!((A | c.s.area_ring_at[k]) & c.S0 & v.ladder_strings)) c.pr.shared_areas |= A;
+            if (cw == 2 && goal_not_mover && (c.pr.wrap_moves & v.kos_def))
+                c.pr.wrap_single |= c.pr.wrap_moves & ~v.kos_def;
         } else if (cw == 1 && cc <= 1) {
-            e.x64.g0.wrap_single |= bit<M>(lw);
+            c.pr.wrap_single |= bit<M>(lw);
         }
-        if (cc == 2 && goal_not_mover && (e.x64.g0.cover_moves & v.kos_def)) {
-            e.x64.g0.cover_single |= e.x64.g0.cover_moves & ~v.kos_def;
+        if (cc == 2 && goal_not_mover && (cover_moves & v.kos_def)) {
+            c.pr.cover_single |= cover_moves & ~v.kos_def;
         } else if (cc == 1) {
-            e.x64.g0.cover_single |= bit<M>(lc);
+            c.pr.cover_single |= bit<M>(lc);
         }
     }
 }
@@ -639,7 +642,7 @@ void races(prep_ctx<M>& c) {
             const cand_view<M> cv = view(e, p);
             if (!cv.t) continue;
             if (cp.reply_def == width<M>::pass_index && has(cp.question_mask, p)) continue;
-            U |= (cv.R.enc_wall_ext & cv.t->stones[0] & v.open_area[0]) | e.x64.g0.safe_gain[p];
+            U |= (cv.R.enc_wall_ext & cv.t->stones[0] & v.open_area[0]) | c.pr.safe_gain[p];
         }
         if (U) {
             e.x64.ob.free_empty &= ~e.x64.race.race_moves;
@@ -655,7 +658,7 @@ void races(prep_ctx<M>& c) {
                 const M al = e.x64.ob.alive_att[p];
                 if (has(v.ladder_strings2, p) && !((al & ~e.x64.ob.alive_att[width<M>::current]) && t->ncapt > 0))
                     continue;
-                if (!(al & ~e.x64.g0.ob_union[0])) continue;
+                if (!(al & ~e.x64.g0.held_union)) continue;
                 if (!(t->nlib > 2 || !has(e.x64.ob.ob_result_cur & ~cv.R.enc_wall, p))) continue;
                 btlchk(e, p);
             }
@@ -681,12 +684,13 @@ void area_moves(prep_ctx<M>& c) {
     const vald_t<M>& v = c.v;
     M Y = !(v.open_area[0] & ~c.R63.ob_pts) ? e.x64.ob.closing_moves : M{0};
     Y &= ~e.x64.ob.free_empty;
-    if (Y & e.x64.g0.zone_moves2) Y &= e.x64.g0.zone_moves2;
+    if (Y & c.pr.zone_moves2) Y &= c.pr.zone_moves2;
     e.x64.ob.closing_moves = Y;
     if ((Y & v.ladder_strings2) && (Y & ~v.ladder_strings2)) e.x64.ob.closing_moves = Y & ~v.ladder_strings2;
     if (!e.x64.ob.closing_moves) return;
 
-    // 9.1
+    // 9.1 A bad move of the current position next to an attacker string
+    // with two liberties outside the wall: no closing move.
     const M out_wall = c.S0 & ~v.enc_wall[0];
     for (int q : points(c.R63.bad_moves & e.geo.region_mask))
         if (two_lib_att_next(e, out_wall, q)) {
@@ -694,9 +698,9 @@ void area_moves(prep_ctx<M>& c) {
             return;
         }
 
-    // 9.2
+    // 9.2 A single area: keep the closing moves that close it best.
     if (e.x64.ob.area_count == 1) {
-        const M A0 = e.x64.g0.area_set[0];
+        const M A0 = c.s.area_set[0];
         int score[width<M>::W];
         int list[width<M>::W];
         const int n = bptstk(e.x64.ob.closing_moves, list);
@@ -729,7 +733,8 @@ void area_moves(prep_ctx<M>& c) {
                 if (score[i] > 0 && score[i] > best) e.x64.ob.closing_moves &= ~bit<M>(list[i]);
     }
 
-    // 9.3
+    // 9.3 Several closing moves: keep them only when one is next to a held
+    // attacker string with two liberties.
     if (cnt(e.x64.ob.closing_moves) > 1) {
         bool keep = false;
         const M held2 = c.S0 & e.x64.ob.ob_result_cur;
@@ -745,7 +750,7 @@ void area_moves(prep_ctx<M>& c) {
 }  // namespace
 
 template <class M>
-requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s, gv0_prep<M>& pr) {
+requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, gv0_sets<M>& s, gv0_prep<M>& pr) {
     check_node(e);
     const vald_t<M>& v = e.node.vald;
     prep_ctx<M> c{e,
@@ -794,7 +799,7 @@ requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, const gv0_sets<M>& s,
 }
 
 template void gamval0_simple<std::uint64_t>(tsuobj<std::uint64_t>&, const gv0_sets<std::uint64_t>&);
-template void gamval0_prepare<std::uint64_t>(tsuobj<std::uint64_t>&, const gv0_sets<std::uint64_t>&,
+template void gamval0_prepare<std::uint64_t>(tsuobj<std::uint64_t>&, gv0_sets<std::uint64_t>&,
                                              gv0_prep<std::uint64_t>&);
 
 }  // namespace tsucore
