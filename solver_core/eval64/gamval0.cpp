@@ -58,6 +58,7 @@ M strings_of(const tsuobj<M>& e, M m) {
 // tried moves and the extendable points.
 template <class M>
 void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
@@ -71,25 +72,25 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     }
     for (int i = 0; i < T::W; ++i) {
         e.x64.g0.ob_result[i] = 0;
-        e.x64.ob.layer_count_at[i] = 0;
-        e.x64.ob.alive_att[i] = 0;
-        e.x64.ob.alive_att_adj[i] = 0;
-        e.x64.ob.split_contact_at[i] = 0;
-        e.x64.ob.area_pts_at[i] = 0;
-        e.x64.ob.area_ext_at[i] = 0;
+        ob.layer_count_at[i] = 0;
+        ob.alive_att[i] = 0;
+        ob.alive_att_adj[i] = 0;
+        ob.split_contact_at[i] = 0;
+        ob.area_pts_at[i] = 0;
+        ob.area_ext_at[i] = 0;
         s.zone_gain[i] = 0;
     }
     for (M& m : e.x64.g0.empty_by_nbrs) m = 0;
-    e.x64.ob.area_join_moves = 0;
+    ob.area_join_moves = 0;
 
     s.L = v.tmask & e.geo.region_mask & ~e.line.cur_ply.excluded & ((M{1} << T::region_max) - 1);
     s.NC = bptstk(s.L, s.list);
 
     const M S1 = e.stack.gamt_cur->stones[1];
     s.cnn_cand_union = v.cnn_cand[0];
-    e.x64.ob.wall_union = v.enc_wall[0];
+    ob.wall_union = v.enc_wall[0];
     e.x64.g0.group_union = v.marked[0];
-    e.x64.ob.links_union = v.enc_links[0];
+    ob.links_union = v.enc_links[0];
     v.eval_moves = 0;
     for (int p = 0; p < T::pass_index; ++p) {
         if (has(v.empty, p)) e.x64.g0.empty_by_nbrs[cnt(e.geo.adj_mask[p] & v.empty)] |= bit<M>(p);
@@ -97,9 +98,9 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         if (!t) continue;
         const candval_t<M>& R = e.node.cand_eval[p];
         s.cnn_cand_union |= R.cnn_cand;
-        e.x64.ob.wall_union |= R.enc_wall;
+        ob.wall_union |= R.enc_wall;
         e.x64.g0.group_union |= R.group;
-        e.x64.ob.links_union |= R.enc_links;
+        ob.links_union |= R.enc_links;
         const M X = R.cnn & e.geo.adj_mask[p] & R.group_libs;
         if (t->nlib > 2 && (t->string & R.enc_wall) && !(t->string & v.marked[0]) && X &&
             (e.geo.ring2_mask[p] & v.marked[0]) && !(e.geo.adj_mask[low(X)] & S1))
@@ -109,10 +110,10 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     v.eval_moves2 = v.marked_libs[0];
-    e.x64.ob.atari_ko_strs = 0;
+    ob.atari_ko_strs = 0;
     for (int i = 0; i < na; ++i) {
         if (att[i]->nlib > 3) v.eval_moves2 |= att[i]->libs;
-        if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) e.x64.ob.atari_ko_strs |= att[i]->string;
+        if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) ob.atari_ko_strs |= att[i]->string;
     }
     for (int p : points(v.quick_tested & ~v.eval_moves2)) {
         const b_gamt<M>* t = trial_string(e, p, p);
@@ -123,19 +124,19 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 // Rules 4 to 6: the analysis of the current position and the per-ply rows.
 template <class M>
 void current_analysis(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
-    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.closing_moves = e.x64.ob.one_eye_moves =
-        e.x64.ob.layer_def_union = 0;
-    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.weak_join_marks = 0;
+    ob.wall_diag_strs = ob.layer_stones = ob.closing_moves = ob.one_eye_moves = ob.layer_def_union = 0;
+    ob.att_marks = ob.att_marks_x = ob.weak_join_marks = 0;
     e.x64.race.race_free_area = e.x64.race.race_hit_areas = 0;
     // Sets the candidates' analyses add to; none of them may carry over from
     // another node.
-    e.x64.ob.weak_nbr_moves = e.x64.ob.few_area_moves = e.x64.ob.pair_moves = e.x64.ob.area_ref = 0;
-    e.x64.ob.layer1_stones = v.enc_wall[0];
+    ob.weak_nbr_moves = ob.few_area_moves = ob.pair_moves = ob.area_ref = 0;
+    ob.layer1_stones = v.enc_wall[0];
     const M r = obchk(e, T::current);
-    e.x64.ob.ob_result_cur = r;
+    ob.ob_result_cur = r;
     e.x64.g0.ob_result[T::current] = r;
     const M held = ~e.stack.gamt_cur->stones[1] & r;
     const M scope = e.node.cand_eval[T::current].me_best[0].points;
@@ -145,11 +146,11 @@ void current_analysis(tsuobj<M>& e, gv0_sets<M>& s) {
     }
     e.x64.g0.held_union = r;
     e.x64.g0.small_union = v.small_areas;
-    e.x64.g0.ob_free = e.x64.ob.alive_att[T::current] & r & ~v.atari;
+    e.x64.g0.ob_free = ob.alive_att[T::current] & r & ~v.atari;
     for (std::int32_t& x : s.vital_score) x = 0;
     s.areas_adj = s.weak_adj = s.ladder_libs = 0;
     s.vital_point = -1;
-    e.x64.ob.open_target = v.open_area[0] & v.tmask & ~r;
+    ob.open_target = v.open_area[0] & v.tmask & ~r;
 }
 
 // Rule 7: the zone of a sub-problem answer.
@@ -202,24 +203,25 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
 // and the vital point of a single area.
 template <class M>
 void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0];
-    e.x64.ob.area_count = 0;
+    ob.area_count = 0;
     int area_max = 0;  // size of the largest area
-    s.big_area = s.area_seeds = e.x64.ob.closed_areas = 0;
+    s.big_area = s.area_seeds = ob.closed_areas = 0;
     int codes[T::W]{};
     int big_part = 0;  // open_area[0] part around the seed of big_area
     std::int32_t first_list[T::W]{};
     int first_n = 0;
-    for (M rest = e.x64.ob.open_target; rest && e.x64.ob.area_count < T::W;) {
+    for (M rest = ob.open_target; rest && ob.area_count < T::W;) {
         const int seed = low(rest);
-        const flood_t<M> area = getpa(e.geo, e.x64.ob.open_target, bit<M>(seed));
+        const flood_t<M> area = getpa(e.geo, ob.open_target, bit<M>(seed));
         const int n = area.count;
         const M F = area.set, FA = area.adj, FR = area.ring2;
         rest &= ~F;
         if (!F) break;
-        const int k = e.x64.ob.area_count++;
+        const int k = ob.area_count++;
         if (k == 0) {
             first_n = n < T::W ? n : T::W;
             for (int i = 0; i < first_n; ++i) first_list[i] = area.points[i];
@@ -241,9 +243,9 @@ void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
                 code = 1;
         }
         if (small) {
-            const M others = e.x64.ob.open_target & ~F;
+            const M others = ob.open_target & ~F;
             code = (nbrs(e, FA & v.empty) & others) ? 1 : 0;
-            if (code == 0) e.x64.ob.closed_areas |= F;
+            if (code == 0) ob.closed_areas |= F;
         }
         codes[k] = code;
         // The largest area; of two equal ones the one lying in a larger part
@@ -258,9 +260,9 @@ void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
             big_part = part;
         }
     }
-    e.x64.ob.area_target = e.x64.ob.area_count == 0 ? 0 : e.x64.ob.area_count >= 2 ? 2 : codes[0];
+    ob.area_target = ob.area_count == 0 ? 0 : ob.area_count >= 2 ? 2 : codes[0];
 
-    if (e.x64.ob.area_count == 1) {
+    if (ob.area_count == 1) {
         const M F = s.area_set[0];
         const int seed = low(F);
         M C = 0;
@@ -292,11 +294,11 @@ void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
         area_max = 0;
         s.big_area = 0;
     } else {
-        M ext = e.x64.ob.open_target;
+        M ext = ob.open_target;
         const b_gamt<M>* def[T::W];
         const int nd = side_strings(e, 1, def);
         for (int i = 0; i < nd; ++i)
-            if ((def[i]->adjacent & e.x64.ob.open_target) &&
+            if ((def[i]->adjacent & ob.open_target) &&
                 (def[i]->nlib == 1 || (def[i]->string & (v.atari | v.ladder_strings))))
                 ext |= def[i]->string;
         s.big_area = getpab(e.geo, ext | s.big_area, s.big_area).set;
@@ -307,10 +309,11 @@ void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
 // ladder-lost defender strings.
 template <class M>
 void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const candval_t<M>& X63 = e.node.cand_eval[T::current];
-    const M SA = e.stack.gamt_cur->stones[0] & e.x64.ob.ob_result_cur & ~v.enc_area[0];
+    const M SA = e.stack.gamt_cur->stones[0] & ob.ob_result_cur & ~v.enc_area[0];
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     for (int i = 0; i < na; ++i) {
@@ -338,7 +341,7 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
                 const b_gamt<M>* ds = node_string(e, low(m));
                 if (!ds) break;
                 m &= ~ds->string;
-                if (!(ds->adjacent & e.x64.ob.open_target)) LB |= ds->libs;
+                if (!(ds->adjacent & ob.open_target)) LB |= ds->libs;
             }
             if (st & v.ladder_strings) {
                 const int r = a->repr;
@@ -348,7 +351,7 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
         }
     }
 
-    for (M& m : e.x64.ob.lad_def_adj) m = 0;
+    for (M& m : ob.lad_def_adj) m = 0;
     const M S1 = e.stack.gamt_cur->stones[1];
     for (int i = 0; i < s.NC; ++i) {
         const int p = s.list[i];
@@ -358,7 +361,7 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
             m &= ~ds->string;
             const int r = ds->repr;
             const M pts = (r >= 0 && r < T::W) ? e.node.cand_eval[r].ladder_pts : M{0};
-            if (pts == bit<M>(p) || has(ds->adjacent, p)) e.x64.ob.lad_def_adj[p] |= ds->adjacent;
+            if (pts == bit<M>(p) || has(ds->adjacent, p)) ob.lad_def_adj[p] |= ds->adjacent;
         }
     }
 }
@@ -366,9 +369,10 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
 // Rule 12: captures, snapbacks, cuts and pair points of the candidates.
 template <class M>
 void shape_pass(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
-    s.cut_gaps = e.x64.ob.pair_moves = s.pair_nbrs = s.cut_moves = s.snap_moves = 0;
+    s.cut_gaps = ob.pair_moves = s.pair_nbrs = s.cut_moves = s.snap_moves = 0;
     M B = 0;
     auto att = [&](int i) { return has(S0, i); };
     for (int i = s.NC - 1; i >= 0; --i) {
@@ -377,11 +381,11 @@ void shape_pass(tsuobj<M>& e, gv0_sets<M>& s) {
         const bool lost = has(v.ladder_strings2, p);
         if (t) {
             if (t->nlib >= 2 && !lost) s.cut_gaps |= e.node.cand_eval[p].enc_gaps;
-            if (t->ncapt == 2 && t->nstone >= 2 && has(e.x64.ob.ob_result_cur, p) && (t->captured & e.geo.corner_pts) &&
+            if (t->ncapt == 2 && t->nstone >= 2 && has(ob.ob_result_cur, p) && (t->captured & e.geo.corner_pts) &&
                 !(e.geo.adj_mask[p] & v.empty)) {
                 const b_gamt<M>* c = node_string(e, low(t->captured));
                 if (c && c->string == t->captured && !(c->adjacent & e.node.cand_eval[p].group))
-                    e.x64.ob.weak_nbr_moves |= bit<M>(p);
+                    ob.weak_nbr_moves |= bit<M>(p);
             }
         }
         if (lost) {
@@ -409,7 +413,7 @@ void shape_pass(tsuobj<M>& e, gv0_sets<M>& s) {
         if (!has(v.shared_libs[0], p)) {
             if (cut) s.cut_moves |= bit<M>(p);
         } else {
-            if (code == 10 || code == 5) e.x64.ob.pair_moves |= bit<M>(p);
+            if (code == 10 || code == 5) ob.pair_moves |= bit<M>(p);
             if ((att(Nk[0]) && att(Nk[2])) || (att(Nk[1]) && att(Nk[3]))) {
                 const M nb = e.geo.adj_mask[p] & B;
                 if (nb) s.pair_nbrs |= bit<M>(p) | nb;
@@ -417,7 +421,7 @@ void shape_pass(tsuobj<M>& e, gv0_sets<M>& s) {
             }
         }
     }
-    e.x64.ob.pair_moves &= ~s.pair_nbrs;
+    ob.pair_moves &= ~s.pair_nbrs;
     s.cut_gaps &= e.geo.edge_pts & ~v.enc_gaps[0];
 }
 
@@ -425,26 +429,27 @@ void shape_pass(tsuobj<M>& e, gv0_sets<M>& s) {
 // liberties to fill, and first-line points that weaken a neighbour.
 template <class M>
 void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
     const b_gamt<M>* att[width<M>::W];
     const int na = side_strings(e, 0, att);
     M LA = 0;
     for (int i = 0; i < na; ++i)
-        if ((att[i]->string & e.x64.ob.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.geo.edge_pts)))
+        if ((att[i]->string & ob.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.geo.edge_pts)))
             LA |= att[i]->libs;
     const M sl0 = v.shared_libs[0];
-    int c = e.x64.ob.layer_count_at[width<M>::current];
+    int c = ob.layer_count_at[width<M>::current];
     if (c < 0) c = 0;
     if (c > width<M>::W) c = width<M>::W;
     for (int i = 0; i < na; ++i) {
         const b_gamt<M>* a = att[i];
         if (a->nstone > 2 || (a->string & ~e.geo.edge_pts) || (a->string & v.marked[0])) continue;
-        if (!(a->string & e.x64.ob.open_target)) {
+        if (!(a->string & ob.open_target)) {
             if (a->libs & sl0 & LA) continue;
             int k = 0;
-            while (k < c && !(e.x64.ob.layers[k] & a->string)) ++k;
-            if (!(k < c - 1 && (e.x64.ob.layers[k + 1] & sl0 & a->libs))) s.LX |= sl0 & a->libs;
+            while (k < c && !(ob.layers[k] & a->string)) ++k;
+            if (!(k < c - 1 && (ob.layers[k + 1] & sl0 & a->libs))) s.LX |= sl0 & a->libs;
         } else {
             const M T = a->adjacent & v.touch[0] & e.geo.edge_pts;
             if (cnt(T) <= 1) s.LX |= sl0 & a->libs;
@@ -467,10 +472,10 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         else if (!(nq & at1)) R |= nq & e.geo.edge_pts & ~bit<M>(p);
     }
 
-    for (int p : points(R & v.tried & v.empty & ~e.x64.ob.wall_union & ~v.marked_libs[0])) {
+    for (int p : points(R & v.tried & v.empty & ~ob.wall_union & ~v.marked_libs[0])) {
         const b_gamt<M>* t = trial_string(e, p, p);
         if (!t || t->ncapt != 0 || (e.node.cand_eval[p].ladder_strs & S1)) continue;
-        if (cnt(e.geo.adj_mask[p] & v.empty) < 2) e.x64.ob.weak_nbr_moves |= bit<M>(p);
+        if (cnt(e.geo.adj_mask[p] & v.empty) < 2) ob.weak_nbr_moves |= bit<M>(p);
     }
 }
 
@@ -478,6 +483,7 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 // that answer the parent node's first-line gaps.
 template <class M>
 void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
@@ -498,13 +504,12 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
             s.zone_out |= e.geo.region_mask & ~Z;
             s.zone_gain[p] = e.geo.region_size - cnt(Z & e.geo.region_mask);
         }
-        e.x64.ob.free_empty &= ~s.zone_moves;
+        ob.free_empty &= ~s.zone_moves;
     }
 
     s.edge_run = 0;
     if (d <= 0) return;
-    const M Mh = (e.x64.ob.alive_att[T::current] & e.x64.ob.ob_result_cur) | e.node.cand_eval[T::current].ob_mask |
-                 v.cnn_cand[0];
+    const M Mh = (ob.alive_att[T::current] & ob.ob_result_cur) | e.node.cand_eval[T::current].ob_mask | v.cnn_cand[0];
     M EC = e.geo.edge_pts & e.line.ply_enc_gaps[d - 1] & ~Mh;
     if (!EC) return;
     const M ME = Mh & e.geo.edge_pts;
@@ -537,7 +542,7 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         if (R.atari & L2N) continue;
         const M U = (R.enc_gaps | R.enc_wall_ext | R.cnn_cand | t->captured) & R.enc_area;
         const bool wall_meets = R.enc_wall & EC, zone_meets = R.tgt_zone & EC, u_meets = U & EC;
-        if (!has(e.x64.ob.free_empty, p) && ((!wall_meets && zone_meets && u_meets) || wall_meets || !zone_meets))
+        if (!has(ob.free_empty, p) && ((!wall_meets && zone_meets && u_meets) || wall_meets || !zone_meets))
             Wm |= bit<M>(p);
         if (u_meets) s.edge_run |= bit<M>(p);
     }
@@ -675,6 +680,7 @@ void diagonal_point(tsuobj<M>& e, gv0_sets<M>& s) {
 
 template <class M>
 requires width<M>::is64 bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     if (e.line.depth < 0 || e.line.depth >= tsuobj<M>::PLY || !e.stack.gamt_cur || !e.node.cur_strings ||
         e.node.cur_strings != e.stack.string_map[e.stack.gamt_count])
         prnerr(e, kGv0NoNode);
@@ -693,10 +699,10 @@ requires width<M>::is64 bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
     // Rule 20: the regime. Areas in the zone count 1 when closed, else 2.
     const vald_t<M>& v = e.node.vald;
     int n = 0;
-    for (int k = 0; k < e.x64.ob.area_count; ++k)
-        if (s.area_set[k] & s.zone) n += (s.area_set[k] & ~e.x64.ob.closed_areas) ? 2 : 1;
+    for (int k = 0; k < ob.area_count; ++k)
+        if (s.area_set[k] & s.zone) n += (s.area_set[k] & ~ob.closed_areas) ? 2 : 1;
     e.x64.race.race_str = -1;
-    return (e.x64.ob.area_target != 0 && n > 1) || (v.tmask & v.marked_libs[1] & ~e.geo.safe_pts[1]);
+    return (ob.area_target != 0 && n > 1) || (v.tmask & v.marked_libs[1] & ~e.geo.safe_pts[1]);
 }
 
 template bool gamval0_setup<std::uint64_t>(tsuobj<std::uint64_t>&, gv0_sets<std::uint64_t>&);

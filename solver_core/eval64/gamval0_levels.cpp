@@ -235,6 +235,7 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
 template <class M>
 int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const M bp = P.bp;
@@ -261,16 +262,16 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     // short-liberty string marks p.
     for (int x : points(t.empty & cs.OUT & cs.IN & ~R.cnn_cand)) {
         if (e.geo.adj_mask[x] & cs.BIG & R.lib2) {
-            e.x64.ob.att_marks |= bp;
+            ob.att_marks |= bp;
             break;
         }
     }
     // 13.2 Counts of new held points and the capture sets.
-    cv.c1 = cnt(Mp & W.RM & ~W.S1 & ~e.x64.ob.ob_result_cur);
+    cv.c1 = cnt(Mp & W.RM & ~W.S1 & ~ob.ob_result_cur);
     const int c1 = cv.c1, c2 = cv.c2, ns = cv.ns;
     cs.E = capt_set(W, R);
     cs.E2 = cs.E & ~W.R63.me_pts2;
-    cs.E3 = (e.x64.ob.area_pts_at[p] | v.touch_nolib[0]) & cs.E2;
+    cs.E3 = (ob.area_pts_at[p] | v.touch_nolib[0]) & cs.E2;
     const M E = cs.E;
 
     // 13.3 Flags against the nested candidates, last to first.
@@ -285,7 +286,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     for (int i = W.s.NC - 1; i >= 0 && !(f & kOtherPreferred); --i) {
         const int q = W.s.list[i];
         if (q == p) continue;
-        if (has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty, q)) continue;
+        if (has(ob.weak_nbr_moves | ob.free_empty, q)) continue;
         const cand_view<M> Q = W.view(q);
         if (!Q.tried) continue;
         if (has(v.ladder_strings2, q) && Q.t->ncapt == 0) continue;
@@ -298,7 +299,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             const M two = P.A & W.S0 & W.two_libs();
             const b_gamt<M>* first = W.cur(low(two));
             if (first && (two & ~first->string)) continue;
-            if (e.x64.ob.layer_count_at[q] < 5) f |= kOtherGainPast;
+            if (ob.layer_count_at[q] < 5) f |= kOtherGainPast;
         } else {
             f |= kSameHold;
             const bool corner_eye = (P.A & t.empty & W.CORNER & R.me_best[0].points) != 0;
@@ -307,24 +308,24 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             } else if (q_preferred(W, P, cv, cs, Q)) {
                 f |= kOtherPreferred;
             }
-            if (has(e.x64.ob.area_join_moves, p) && has(e.x64.ob.area_join_moves, q) &&
-                has(v.shared_libs[0] & v.cnn[0], p) && has(v.shared_libs[0] & ~v.cnn[0], q))
+            if (has(ob.area_join_moves, p) && has(ob.area_join_moves, q) && has(v.shared_libs[0] & v.cnn[0], p) &&
+                has(v.shared_libs[0] & ~v.cnn[0], q))
                 f |= kOtherPreferred;
         }
     }
 
     // 13.4 Closed-area flag.
     if (!has(e.geo.class3_pts | e.geo.class2_pts, p)) {
-        const M U = e.x64.ob.closed_areas & W.s.area_seeds & Mp & ~e.x64.ob.ob_result_cur;
+        const M U = ob.closed_areas & W.s.area_seeds & Mp & ~ob.ob_result_cur;
         if (U && !e.x64.race.race_moves && within(R.enc_area & t.stones[0], v.enc_area[0] | bp | H) &&
-            (v.open_area[0] & ~e.x64.ob.closed_areas & ~e.x64.ob.ob_result_cur)) {
+            (v.open_area[0] & ~ob.closed_areas & ~ob.ob_result_cur)) {
             int k = -1;
-            for (int j = 0; j < e.x64.ob.area_count && j < width<M>::W; ++j)
+            for (int j = 0; j < ob.area_count && j < width<M>::W; ++j)
                 if (W.s.area_set[j] & U) {
                     k = j;
                     break;
                 }
-            if (k >= 0 && !(Mp & v.open_area[0] & ~e.x64.ob.ob_result_cur & ~W.s.area_set[k])) f |= kClosedArea;
+            if (k >= 0 && !(Mp & v.open_area[0] & ~ob.ob_result_cur & ~W.s.area_set[k])) f |= kClosedArea;
         }
         if (within(H, R.atari) && (R.kos_att & cs.IN)) {
             f |= kClosedArea;
@@ -337,8 +338,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     }
     // 13.5 Marked flag.
     bool m = has(e.geo.class3_pts | e.geo.class2_pts, p);
-    if (!m && has(e.x64.ob.att_marks, p) && !has(v.shared_libs[0], p) && (!(E & v.touch_nolib[0]) || !(E & P.A)))
-        m = true;
+    if (!m && has(ob.att_marks, p) && !has(v.shared_libs[0], p) && (!(E & v.touch_nolib[0]) || !(E & P.A))) m = true;
 
     // 13.6 Level.
     int b = -1;
@@ -348,14 +348,14 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (b < 0 && (f & kOtherPreferred)) {
         if (m && !(f & kOtherGainPast)) b = 0x300;
         else if (m) b = 0x200;
-        else if (has(e.x64.ob.weak_join_marks, p)) b = 0x300;
+        else if (has(ob.weak_join_marks, p)) b = 0x300;
     }
     if (b < 0 && has(v.enc_cuts[0], p) && (t.string & v.small_areas)) b = 0x500;
     if (b < 0) {
         tail = true;
         if ((f & kPast) == kOtherGainPast) {
             b = 0x580;
-        } else if (ns > 0 && c1 < 2 && !has(Mp & ~e.x64.ob.ob_result_cur, p)) {
+        } else if (ns > 0 && c1 < 2 && !has(Mp & ~ob.ob_result_cur, p)) {
             b = 0x300;
         } else if ((f & kPast) == kPast) {
             b = 0x680;
@@ -380,7 +380,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 if (reps >= 2) {
                     b = 0x730;
                 } else if (c1 < 5 && c2 == 0) {
-                    if (has(e.x64.ob.att_marks, p) && !has(v.single_shared[0], p)) {
+                    if (has(ob.att_marks, p) && !has(v.single_shared[0], p)) {
                         b = 0x680;
                     } else if (t.ncapt > 0 || has(R.enc_links | R.enc_wall | R.enc_cuts | v.shared_libs[0], p) ||
                                t.nlib > 2) {
@@ -398,7 +398,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     }
     if (tail) {
         if (f & kOtherPreferred) b -= 0x80;
-        if ((f & kSameHold) && b > 0x680 && c2 == 0 && has(v.kos_def, p) && !(P.D & e.x64.ob.open_target & W.EMPTY))
+        if ((f & kSameHold) && b > 0x680 && c2 == 0 && has(v.kos_def, p) && !(P.D & ob.open_target & W.EMPTY))
             b = 0x680;
     }
 
@@ -424,11 +424,11 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) && (P.A & R.shared_libs & ~v.shared_libs[0]))
         lv += 0x20;
     for (int x : points(R.me_best[0].points & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp &
-                        ~e.x64.ob.pair_moves & ~R.eyes_att)) {
+                        ~ob.pair_moves & ~R.eyes_att)) {
         if (e.geo.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
         if (e.geo.ring2_mask[x] & v.touch[0] & ~R.atari) lv -= 4;
     }
-    lv += t.ncapt - e.x64.ob.layer_count_at[p];
+    lv += t.ncapt - ob.layer_count_at[p];
     if (has(e.geo.class3_pts | e.geo.class2_pts, p)) lv += 0x200;
     lv += cnt(((R.enc_wall & ~v.enc_wall[0]) | (R.group & ~v.marked[0])) & W.RM);
     lv -= 4 * cnt(R.bad_moves & Mp & W.RM);
@@ -506,6 +506,7 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
 template <class M>
 int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -513,13 +514,13 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const int V = cv.V, ns = cv.ns;
     const bool in_big = has(W.s.big_area, p);
     const bool vital = W.s.vital_point >= 0 && W.s.vital_point < width<M>::region_max;
-    if (!in_big && !has(e.x64.ob.open_target, p)) return 0;
+    if (!in_big && !has(ob.open_target, p)) return 0;
     const bool goal0 = e.line.cur_ply.goal_side == 0;
     const bool eyes63 = has(W.R63.eyes_att, p);
     int b;
     if (!in_big) {
         if (V >= 4) {
-            b = within(P.A, e.x64.ob.open_target) ? 0x380 : 0x300;
+            b = within(P.A, ob.open_target) ? 0x380 : 0x300;
         } else if (goal0 && ns == 0 && !eyes63 && (v.touch_nolib[0] & R.ladder_strs)) {
             b = 0x290;
         } else if (W.s.vital_point == -1 && ns == 0 && has(v.shared_libs[0] & ~W.R63.eyes_att & ~v.cnn[0], p)) {
@@ -527,7 +528,7 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
         } else if (t.ncapt > 0 && (W.S0 & v.atari & ~R.atari)) {
             b = 0x280 + t.ncapt + cnt(W.S0 & v.atari & ~R.atari);
         } else if (P.tried && t.nstone <= 2 && has(v.shared_libs[1], p) &&
-                   (v.touch[1] & e.x64.ob.alive_att[p] & P.D & e.x64.ob.area_ext_at[p])) {
+                   (v.touch[1] & ob.alive_att[p] & P.D & ob.area_ext_at[p])) {
             b = 0x208;
         } else if (V == 3) {
             b = 0x180 + t.nlib;
@@ -557,9 +558,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
                             (P.D & W.S0 & v.atari) && (P.A & W.S1 & W.two_libs());
         if (ns == 0 && P.tried && (links || answer)) {
             b = 0x600;
-        } else if ((p == W.s.vital_point && e.x64.ob.closing_moves == P.bp) ||
-                   (e.x64.ob.area_count == 1 && e.x64.ob.closing_moves == P.bp &&
-                    within(W.s.area_set[0], R.small_after))) {
+        } else if ((p == W.s.vital_point && ob.closing_moves == P.bp) ||
+                   (ob.area_count == 1 && ob.closing_moves == P.bp && within(W.s.area_set[0], R.small_after))) {
             b = 0x380;
         } else if (goal0 && ns == 0 && !eyes63 && (R.ladder_strs & v.touch_nolib[0])) {
             b = 0x290;
@@ -573,13 +573,12 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
             else if (ns < 2 && (ns == 0 || a > 0)) b = 0x280 + t.nlib;
             else b = 0xA0 + t.nlib;
         } else if (P.tried && t.nstone <= 2 && has(v.shared_libs[1] & ~v.kos_def, p) &&
-                   (v.touch[1] & e.x64.ob.alive_att[p] & P.D & e.x64.ob.area_ext_at[p])) {
+                   (v.touch[1] & ob.alive_att[p] & P.D & ob.area_ext_at[p])) {
             b = 0x208;
         } else {
             b = -1;
             if (V >= 2) {
-                const bool loose =
-                    !(t.string & e.x64.ob.alive_att[p] & e.x64.ob.area_ext_at[p]) || has(v.tmask_open0, p);
+                const bool loose = !(t.string & ob.alive_att[p] & ob.area_ext_at[p]) || has(v.tmask_open0, p);
                 if (!loose) b = 0x200;
                 else if (V > 2) b = 0x180 + t.nlib;
             }
@@ -616,6 +615,7 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
 template <class M>
 int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -623,7 +623,7 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1;
     int n_in = 0, n_cov = 0, n_sh = 0, n_out = 0;
-    for (int k = 0; k < e.x64.ob.area_count && k < width<M>::W; ++k) {
+    for (int k = 0; k < ob.area_count && k < width<M>::W; ++k) {
         const M A = W.s.area_set[k];
         if (!A) continue;
         if (within(A, Mp)) {
@@ -638,45 +638,45 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     }
     int b = -1;
     bool ns0 = ns == 0;
-    if (has(e.x64.ob.att_marks, p)) {
+    if (has(ob.att_marks, p)) {
         if (t.nlib < 3) {
             cv.drop = true;
             b = 0x180;
         } else {
             b = (t.string & R.enc_wall) ? 0x280 : c1 >= 2 ? 0x240 : 0x210;
         }
-    } else if (ns >= 2 && (e.x64.ob.open_target & v.cnn_cand[0] & t.adjacent & ~R.cnn_cand)) {
+    } else if (ns >= 2 && (ob.open_target & v.cnn_cand[0] & t.adjacent & ~R.cnn_cand)) {
         b = 0x180;
     } else if (ns >= 1) {
-        if (!has(e.x64.ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
-        else if (!within(e.x64.ob.ob_result_cur, Mp)) b = 0x180;
+        if (!has(ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
+        else if (!within(ob.ob_result_cur, Mp)) b = 0x180;
         else ns0 = true;
     }
     if (b < 0 && ns0) {
         const bool small_v = V < 2 || (V == 2 && !has(W.EDGE, p));
         if (has(v.marked_libs[0], p) && small_v && within(P.A, W.EMPTY | v.marked[0])) {
             b = 0x200;
-        } else if (has(e.x64.ob.closing_moves, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
+        } else if (has(ob.closing_moves, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
             b = 0x600;
         } else if (n_in == 0) {
             b = within(Mp & t.stones[0], R.enc_area) ? 0x380 : 0x240;
-        } else if (n_in == 1 && (e.x64.ob.closing_moves & ~P.bp)) {
+        } else if (n_in == 1 && (ob.closing_moves & ~P.bp)) {
             b = 0x300;
         } else if (n_in == n_sh) {
             b = n_out > 0 ? 0x3A0 : 0x380;
         } else if (n_in >= 3) {
-            b = (e.x64.ob.open_target & v.ladder_strings & e.x64.ob.alive_att[p] & Mp) ? 0x620 : 0x580;
+            b = (ob.open_target & v.ladder_strings & ob.alive_att[p] & Mp) ? 0x620 : 0x580;
         } else if (t.kou != 0) {
             b = 0x340;
         } else if (n_cov == 0 && !(t.string & R.enc_wall)) {
             b = 0x3C0;
-        } else if ((v.ladder_strings & Mp & e.x64.ob.open_target & e.x64.ob.alive_att[p]) ||
-                   (t.ncapt > 0 && (Mp & v.atari & e.x64.ob.alive_att[p]))) {
+        } else if ((v.ladder_strings & Mp & ob.open_target & ob.alive_att[p]) ||
+                   (t.ncapt > 0 && (Mp & v.atari & ob.alive_att[p]))) {
             b = 0x600;
         } else if (n_in == 2 || has(W.pp.cover_single | W.pp.wrap_single, p)) {
             b = 0x500;
         } else {
-            b = e.x64.ob.area_count == 2 ? 0x500 : 0x400;
+            b = ob.area_count == 2 ? 0x500 : 0x400;
         }
     }
     return b + n_in + cnt(R.enc_wall & t.stones[0] & ~v.enc_wall[0]);
@@ -687,6 +687,7 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
 template <class M>
 int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -694,11 +695,11 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1, c2 = cv.c2;
     const bool edge = has(W.EDGE, p);
-    const M OT = e.x64.ob.open_target;
-    const M X6 = Mp & e.x64.ob.alive_att[p] & v.tmask & t.stones[0] & ~e.x64.ob.ob_result_cur;
+    const M OT = ob.open_target;
+    const M X6 = Mp & ob.alive_att[p] & v.tmask & t.stones[0] & ~ob.ob_result_cur;
     const bool unique = has(W.pp.unique_ob_moves, p);
     int b = -1;
-    if (has(e.x64.ob.att_marks, p)) {
+    if (has(ob.att_marks, p)) {
         if (X6 && c1 > 2) {
             b = 0x300;
         } else if (t.nlib < 3) {
@@ -713,14 +714,14 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             switch (rule) {
             case 1:
                 if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) &&
-                    (P.D & e.x64.ob.alive_att[width<M>::current] & e.x64.ob.ob_result_cur))
+                    (P.D & ob.alive_att[width<M>::current] & ob.ob_result_cur))
                     b = 0x280;
                 break;
             case 2:
                 if (ns >= 2 && (t.adjacent & OT & R.shared_libs & ~R.cnn_cand)) b = 0x180;
                 break;
             case 3:
-                if (ns >= 1 && !has(e.x64.ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
+                if (ns >= 1 && !has(ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
                 break;
             case 4:
                 if (has(v.marked_libs[0], p) && (V < 2 || (V == 2 && !edge)) && within(P.A, W.EMPTY | v.marked[0]))
@@ -842,7 +843,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             bm = (ny & t.stones[1]) ? (b | 2) : (b | 1);
             if (t.nlib > 2) bm += 1;
             if (edge && (ny & W.LINE2 & t.empty) &&
-                (e.geo.ring2_mask[y] & t.stones[0] & ~e.x64.ob.ob_result_cur & ~v.lib2 & ~t.string)) {
+                (e.geo.ring2_mask[y] & t.stones[0] & ~ob.ob_result_cur & ~v.lib2 & ~t.string)) {
                 bm += 0x10;
             } else if (W.pid(p) > 0x21 && (R.group & t.string) && (ny & t.empty & W.s.big_area)) {
                 bm += 0x10;
@@ -860,6 +861,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 template <class M>
 int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>& cv, M W2) {
     const tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -871,22 +873,22 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
 
     if (has(W.s.single_libs & ~W.s.pair_nbrs, p)) return 0x560;
     if (has(v.single_shared[1] & v.marked_libs[0] & ~v.shared_libs[0], p) && (A & W.S1 & v.lib3) &&
-        (D & e.x64.ob.open_target & W.S0))
+        (D & ob.open_target & W.S0))
         return 0x550;
     const M C = t.captured;
     if (!(C & ADJ_A & v.touch_nolib[0] & ~W.EDGE)) {
         if (has(v.single_shared[0] & W.R63.bad_moves & ~R.enc_wall, p) && (W.R63.bad_moves & t.adjacent)) return 0x540;
-        if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(e.x64.ob.pair_moves, p) && !edge && (A & W.S1))
+        if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(ob.pair_moves, p) && !edge && (A & W.S1))
             return 0x540;
         if (!edge && (t.string & R.enc_wall & ~v.enc_wall[0]) && (A & W.S0 & v.atari) && (A & two & v.open_area[0]))
             return 0x540;
         if (has(v.single_shared[0] & W.R63.bad_moves, p) && !edge && (A & two & ~v.enc_wall[0])) return 0x530;
-        if (has(e.x64.ob.lad_reach, p)) return 0x510;
+        if (has(ob.lad_reach, p)) return 0x510;
     } else {
         int b;
         if (cv.V < 3 && within(C, W.R63.me_pts2) && !(A & t.empty & W.s.areas_adj)) {
             if ((A & t.empty) && (A & W.S1 & ~C)) b = 0x550;
-            else b = (C & e.x64.ob.layer_def_union) ? 0x480 : 0x400;
+            else b = (C & ob.layer_def_union) ? 0x480 : 0x400;
         } else {
             b = t.nlib == 1 ? 0x300 : 0x550;
         }
@@ -903,7 +905,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         return b + 2 * cnt(C) + cnt(W.S1 & R.ladder_strs & ~C) + ((R.group & t.string) ? 1 : 0);
     }
     if ((has(W.LINE2 & v.marked_libs[0], p) && (A & W.LINE2 & W.S1) && (A & W.EDGE & ~v.enc_wall[0])) ||
-        (has(W.EDGE & ADJ_A & e.x64.ob.pair_moves, p) && (A & W.LINE2 & W.EMPTY) && (D & W.S1)))
+        (has(W.EDGE & ADJ_A & ob.pair_moves, p) && (A & W.LINE2 & W.EMPTY) && (D & W.S1)))
         return 0x480;
     if (W.pid(p) == 0x11 && has(v.shared_libs[0], p) && !(AD & W.S0 & W.EDGE)) return (AD & W.S1) ? 0x480 : 0x380;
 
@@ -914,7 +916,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         if (W.ATARI_DIAG & R.enc_wall) return 0x400;
         if (has(v.enc_gaps[0] & v.shared_libs[1], p)) return 0x3F0;
         if (t.nlib >= 2 && (R.ladder_strs & ADJ_A)) return 0x380;
-        if ((e.x64.ob.layer_stones & t.string) && (t.adjacent & R.enc_pockets2 & ~W.R63.enc_pockets2)) return 0x340;
+        if ((ob.layer_stones & t.string) && (t.adjacent & R.enc_pockets2 & ~W.R63.enc_pockets2)) return 0x340;
         if (has(v.single_shared[0] & ADJ_A & ~W.R63.eyes_att, p)) return 0x300;
         if (has(v.enc_links[0], p) && (t.string & v.enc_cuts[0])) return 0x280;
         // The rest of the group, by the new wall stones and the marked
@@ -940,12 +942,13 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
 template <class M>
 void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
     const b_gamt<M>& t = *P.t;
     const int ns = cv.ns;
-    if (!P.tried || has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves, p)) return;
+    if (!P.tried || has(ob.free_empty | ob.weak_nbr_moves, p)) return;
     if (!(cv.v < 0x600 && (cv.v == 0 || cv.c1 > 0))) return;
 
     // New wall strings of the move.
@@ -986,7 +989,7 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         return;
     }
     int ev;
-    if (has(e.x64.ob.att_marks, p)) {
+    if (has(ob.att_marks, p)) {
         ev = 0x180;
     } else if (!((P.bp | P.A | P.D) & v.enc_area[0])) {
         ev = ns > 0 ? 0x40 : 0x80;
@@ -1009,6 +1012,7 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 template <class M>
 void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const M bp = P.bp;
@@ -1026,16 +1030,14 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     auto single_hit = [&] {
         if (lv < c1 + 0x680 && k1 && !has(v.kos_att, p) && (t.nlib > 2 || (R.enc_wall & t.string))) {
             lv = c1 + 0x680;
-        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(e.x64.ob.open_target, p) &&
-                   !(P.A & e.x64.ob.ob_result_cur)) {
+        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(ob.open_target, p) && !(P.A & ob.ob_result_cur)) {
             lv = vital0 ? lv + 1 : 0x680;
         }
     };
     if (!(k1 && k2)) {
         single_hit();
-    } else if (!(R.group & t.string) && !has(e.x64.ob.open_target, p)) {
-        if (!(e.x64.ob.alive_att[p] & e.x64.ob.open_target & ~e.x64.ob.alive_att[width<M>::current] & ~W.EDGE))
-            single_hit();
+    } else if (!(R.group & t.string) && !has(ob.open_target, p)) {
+        if (!(ob.alive_att[p] & ob.open_target & ~ob.alive_att[width<M>::current] & ~W.EDGE)) single_hit();
         else lv = race_level;
     } else {
         lv = vital0 ? lv + 1 : race_level;
@@ -1063,7 +1065,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (has(W.s.edge_run, p)) {
         if (lv > 0x6FE) {
             lv += 0x10;
-        } else if (ns == 0 || ((ns == 1 || ns == 2) && (e.x64.ob.open_target & t.libs & ~R.shared_libs))) {
+        } else if (ns == 0 || ((ns == 1 || ns == 2) && (ob.open_target & t.libs & ~R.shared_libs))) {
             lv += 0x300;
             if (lv > 0x6FF) lv = 0x6FF;
         }
@@ -1073,7 +1075,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (R.eyes_att & v.kos_att) {
             if (lv < 0x211) lv = 0x210;
         } else if (P.tried && cv.nD < 2 && within(W.S0 & v.atari, R.atari)) {
-            if (c1 == 0 && has(e.x64.ob.open_target, p) && !(P.A & t.stones[1] & R.atari)) lv = 1;
+            if (c1 == 0 && has(ob.open_target, p) && !(P.A & t.stones[1] & R.atari)) lv = 1;
             else if (lv > 0x201 && c1 < 2 && (P.A & P.Mp) && (v.kos_att & ~P.Mp)) lv = 0x201;
         }
     }
@@ -1083,6 +1085,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 template <class M>
 void score(lv_work<M>& W, int p) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const cand_view<M> P = W.view(p);
     const candval_t<M>& R = *P.R;
@@ -1093,24 +1096,24 @@ void score(lv_work<M>& W, int p) {
 
     // 11. Values of p.
     cv.V = W.pp.open_nbrs_at[p];
-    M c1set = Mp & W.RM & ~W.S1 & ~e.x64.ob.ob_result_cur & ~R.enc_link_pts;
+    M c1set = Mp & W.RM & ~W.S1 & ~ob.ob_result_cur & ~R.enc_link_pts;
     if (!has(W.s.zone_moves, p)) c1set &= ~W.s.zone_out;
     cv.c1 = cnt(c1set);
     cv.DL = (t.captured | R.ladder_strs) & W.S1;
     cv.nD = cnt(cv.DL);
     cv.H = W.pp.safe_gain[p];
-    cv.c2 = cnt(cv.H & ~e.x64.ob.alive_att[width<M>::current] & ~bp);
+    cv.c2 = cnt(cv.H & ~ob.alive_att[width<M>::current] & ~bp);
     cv.ns = (t.string & v.ladder_strings2) ? t.nstone : 0;
     const int ns = cv.ns, c1 = cv.c1;
 
     // 12. Level.
     int lv;
-    if (has(e.x64.ob.weak_nbr_moves, p)) {
+    if (has(ob.weak_nbr_moves, p)) {
         if (has(v.marked_libs[0], p)) lv = 0x208;
         else if (!has(v.kos_att, p) || !(v.tmask_open0 & ~e.line.cur_ply.excluded)) lv = 0x30 - ns;
         else if (ns == 0) lv = 0x210;
-        else lv = (e.x64.ob.area_ref & t.adjacent) ? 0x30 - ns : 0x210;
-    } else if (has(e.x64.ob.free_empty, p)) {
+        else lv = (ob.area_ref & t.adjacent) ? 0x30 - ns : 0x210;
+    } else if (has(ob.free_empty, p)) {
         lv = 0x30 - ns;
     } else if (!P.tried) {
         lv = 0x80;
@@ -1122,10 +1125,10 @@ void score(lv_work<M>& W, int p) {
     } else if (has(W.s.cap_back, p)) {
         lv = 0xB00 + c1;
     } else if (W.T.nlib == 2 && has(W.T.libs & R.enc_wall, p) && !(W.T.adjacent & R.atari) &&
-               (W.R63.eyes_def & e.x64.ob.open_target & W.T.libs)) {
+               (W.R63.eyes_def & ob.open_target & W.T.libs)) {
         lv = 0xA00;
     } else if (cv.H && (ns == 0 || ns <= cv.nD) &&
-               (c1 > 4 || e.x64.ob.area_count > 2 || (e.x64.ob.open_target & ~e.x64.ob.closed_areas))) {
+               (c1 > 4 || ob.area_count > 2 || (ob.open_target & ~ob.closed_areas))) {
         lv = compare_level(W, P, cv);
     } else {
         // A race candidate needs the race string; without one the race rule
@@ -1136,19 +1139,18 @@ void score(lv_work<M>& W, int p) {
             int b;
             if (!(LR & v.shared_libs[1])) b = cv.V >= 3 ? 0x750 : 0x740;
             else if (!has(v.shared_libs[1], p)) b = 0x740;
-            else b = has(e.x64.ob.pair_moves, p) ? 0x754 : 0x744;
+            else b = has(ob.pair_moves, p) ? 0x754 : 0x744;
             if (has(v.ladder_strings2, p)) b -= 0x100;
             if (has(R.enc_wall, p)) b += 2;
             if (t.captured & v.touch_nolib[0]) b += 8;
             if (v.touch_nolib[0] & R.ladder_strs) b += 4;
             if (t.nlib == 1) b -= 1;
             lv = b;
-        } else if (has(e.x64.ob.area_join_moves, p) &&
-                   (R.enc_pockets2 & e.x64.ob.area_ext_at[p] & ~W.R63.enc_pockets2)) {
+        } else if (has(ob.area_join_moves, p) && (R.enc_pockets2 & ob.area_ext_at[p] & ~W.R63.enc_pockets2)) {
             lv = c1 + 0x680;
         } else if (!has(Mp, p) || c1 == 0) {
             lv = open_target_level(W, P, cv);
-        } else if (within(e.x64.ob.open_target, e.x64.ob.closed_areas)) {
+        } else if (within(ob.open_target, ob.closed_areas)) {
             lv = closed_area_level(W, P, cv);
         } else {
             lv = open_area_level(W, P, cv);
