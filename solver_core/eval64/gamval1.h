@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "solver_core/core/tsuobj.h"
+#include "solver_core/reading/shape.h"
 
 namespace tsucore {
 
@@ -30,13 +31,8 @@ inline constexpr std::int32_t kUrgentPlain = 0;     // the eye-value count or th
 inline constexpr std::int32_t kUrgentLifeArea = 1;  // a life area reaching the kind-5 wall
 inline constexpr std::int32_t kUrgentWall = 2;      // the wall tests or the attacker's ladder strings on it
 
-// Shape codes of the eye-shape lookup (reading/shape.h): 2-bit fields, field 0
-// the attacker moving first without outside liberties, field 1 with them.
-inline constexpr int shape_field(int code, int f) { return (code >> (2 * f)) & 3; }
-inline constexpr int kShapeLives = 1;   // field value: the group lives
-inline constexpr int kShapeOneEye = 2;  // field value: the area is worth one eye
 // One eye whoever moves first, with or without outside liberties (fields 0 to 3).
-inline constexpr bool one_eye_shape(int code) { return code >= 0 && (code & 0xff) == 0xaa; }
+inline constexpr bool one_eye_shape(int code) { return code >= 0 && shape_fields(code, 0, 3, kShapeOneEye); }
 
 // Flags of the shape probe's word (PROBE); the lookup's outcome class sits
 // above them.
