@@ -117,12 +117,8 @@ TEST(HostJsonLine, ReadLinesOfAStringStream) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},
-        {"\n\n", {"", ""}},
-        {"x\r\n", {"x\r"}},
-        {std::string(70000, 'y') + "\nz", {std::string(70000, 'y'), "z"}},
+        {"", {}},           {"a\nb\n", {"a", "b"}}, {"a\nb", {"a", "b"}},
+        {"\n\n", {"", ""}}, {"x\r\n", {"x\r"}},     {std::string(70000, 'y') + "\nz", {std::string(70000, 'y'), "z"}},
     };
     // Each stream sits where the last one did: no read-ahead carries over.
     for (const Case& c : cases) {
@@ -169,7 +165,8 @@ TEST(HostJsonLine, LineBound) {
                         ASSERT_TRUE(vak::read_line(in, line));
                     }
                 });
-                const auto taken = static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+                const auto taken =
+                    static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
                 if (size <= max) {
                     EXPECT_EQ(got, "");
                     EXPECT_EQ(line.size(), size);
