@@ -7,6 +7,7 @@
 #include "host/cmdline.h"
 #include "host/jsonline.h"
 #include "host/solver.h"
+#include "host/stdin_poll.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ int solve_mode() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Standard input gets a buffer of its own, so the abort poll can see lines read ahead.
+    // Standard input is read straight from descriptor 0, so the abort poll
+    // takes what has arrived without waiting for a line feed.
     std::ios::sync_with_stdio(false);
+    vak::attach_stdin();
     vak::CCmdLine cmd(kOptions);
     if (const int status = cmd.ParseCheck(argc, argv, std::cerr); status >= 0) return status;
 
