@@ -12,7 +12,7 @@ CEval::CEval(const CTejun& moves) {
     for (int i = 0; i < len; ++i) {
         const int w = moves.m_moves[i];
         if (w == 2 * N || w == 2 * N + 1) continue;  // a pass
-        if (w > 2 * N + 1) break;                     // end of the list
+        if (w > 2 * N + 1) break;                    // end of the list
         const int colour = w < N ? 1 : 2;
         const int taken = rule.gamchk(w < N ? w : w - N, colour);
         if (taken < 0) break;  // occupied or suicide

@@ -43,11 +43,11 @@ inline constexpr int kResultPlanes = 15;
 
 // Tactical status of a chain; every status but kChainSafe makes it weak.
 enum chain_status : int {
-    kChainSafe = 0x1,     // more than three liberties, or no ladder catches it
-    kChainUnsure = 0x4,   // the capture does not stand: the capturing stone can be caught
-    kChainCaught = 0x10,  // the ladder reading with flag 1 catches it (ladder-dead)
-    kChainCaught0 = 0x22, // only the reading with flag 0 catches it
-    kChainKo = 0x100,     // in atari, and taking it is a ko capture
+    kChainSafe = 0x1,      // more than three liberties, or no ladder catches it
+    kChainUnsure = 0x4,    // the capture does not stand: the capturing stone can be caught
+    kChainCaught = 0x10,   // the ladder reading with flag 1 catches it (ladder-dead)
+    kChainCaught0 = 0x22,  // only the reading with flag 0 catches it
+    kChainKo = 0x100,      // in atari, and taking it is a ko capture
 };
 inline constexpr int kChainWeakBits = 0x4 | 0x10 | 0x20 | 0x100;
 
@@ -107,9 +107,9 @@ enum line_plane : int {
 // In/out record of the region finder.
 class CLine {
 public:
-    int color = 0;    // colour index of the target
-    int seed = 0;     // the target point
-    CBp planes[16];   // line_plane; the others stay empty
+    int color = 0;   // colour index of the target
+    int seed = 0;    // the target point
+    CBp planes[16];  // line_plane; the others stay empty
 };
 
 class CEval {

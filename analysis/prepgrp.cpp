@@ -187,8 +187,8 @@ void CEval::PrepGrp() {
     // claim, highest stone first; black groups, then white ones.
     groupCount = 0;
     for (int c = 0; c < 2; ++c) {
-        const CBp grouping = (emptyPlane & ~work[kOwnSide + (c ^ 1)]) | (stonePlane[c ^ 1] & work[kLadderDead]) |
-                             work[kSolid + c];
+        const CBp grouping =
+            (emptyPlane & ~work[kOwnSide + (c ^ 1)]) | (stonePlane[c ^ 1] & work[kLadderDead]) | work[kSolid + c];
         CBp visited;
         const int k = work[kSolid + c].BpToStk(list);
         for (int i = k - 1; i >= 0; --i) {

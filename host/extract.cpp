@@ -15,7 +15,8 @@ void apply_edit(CVakApp& app, const nlohmann::json& line) {
     if (line.is_object() && line.contains("target_flag")) app.m_target = line.at("target_flag").get<bool>();
     if (line.is_object() && line.contains("target_stone")) {
         const int target = json_int(line.at("target_stone"));
-        if (target < 0 || target >= env.bpoints) throw std::runtime_error("input error: target_stone is outside the board");
+        if (target < 0 || target >= env.bpoints)
+            throw std::runtime_error("input error: target_stone is outside the board");
         app.m_tsup = target;
     }
 
