@@ -165,7 +165,7 @@ int CVakApp::ChangeStt(int point) const {
             // A frame point beside a far edge-zone point stays open.
             colour = kind == kKindMarkedOther ? 2 : 1;
             for (int d = 0; d < 4; ++d) {
-                const int q = m_rule->Ept(point, d);
+                const int q = env.nbr[point][d];  // up, left, down, right; N off the board
                 if (q >= 0 && q < N && m_mstt[q] >= 0 && ((m_mstt[q] & 0xf0) == 0x30 || (m_mstt[q] & 0xf0) == 0x60))
                     colour = 0;
             }

@@ -59,12 +59,21 @@ TEST(CEvalReplay, WordsAndPrisoners) {
     const Case cases[] = {
         {"empty list", {}, {".....", ".....", ".....", ".....", "....."}, {0, 0}},
         {"black and white stones", {0, N + 6, 24}, {"X....", ".O...", ".....", ".....", "....X"}, {0, 0}},
-        {"pass words are skipped", {0, 2 * N, N + 6, 2 * N + 1, 24}, {"X....", ".O...", ".....", ".....", "....X"}, {0, 0}},
+        {"pass words are skipped",
+         {0, 2 * N, N + 6, 2 * N + 1, 24},
+         {"X....", ".O...", ".....", ".....", "....X"},
+         {0, 0}},
         {"an occupied word stops the replay", {0, N + 6, 0, 24}, {"X....", ".O...", ".....", ".....", "....."}, {0, 0}},
-        {"a word past the passes ends the list", {0, 2 * N + 2, 24}, {"X....", ".....", ".....", ".....", "....."}, {0, 0}},
+        {"a word past the passes ends the list",
+         {0, 2 * N + 2, 24},
+         {"X....", ".....", ".....", ".....", "....."},
+         {0, 0}},
         {"a suicide stops the replay", {N + 1, N + 5, 0, 24}, {".O...", "O....", ".....", ".....", "....."}, {0, 0}},
         // White at 3 takes the three black stones of the top edge.
-        {"white captures three", {0, 1, 2, N + 5, N + 6, N + 7, N + 3}, {"...O.", "OOO..", ".....", ".....", "....."}, {0, 3}},
+        {"white captures three",
+         {0, 1, 2, N + 5, N + 6, N + 7, N + 3},
+         {"...O.", "OOO..", ".....", ".....", "....."},
+         {0, 3}},
         {"black captures one", {N + 0, 1, 5}, {".X...", "X....", ".....", ".....", "....."}, {1, 0}},
     };
     vak::CBp::BanDefine(n);
@@ -103,8 +112,8 @@ TEST(CEvalReplay, EmptyListGivesNoChainsAndNoGroups) {
     EXPECT_EQ(ev->groupCount, 0);
     EXPECT_EQ(ev->status, 1);
     EXPECT_EQ(ev->emptyPlane.Count(), 25);
-    for (const int k : std::vector<int>{vak::kSharedLibs, vak::kSharedLibs + 1, vak::kLibDiag, vak::kLibDiag + 1, vak::kOwnSide,
-                  vak::kOwnSide + 1, vak::kSolid, vak::kSolid + 1})
+    for (const int k : std::vector<int>{vak::kSharedLibs, vak::kSharedLibs + 1, vak::kLibDiag, vak::kLibDiag + 1,
+                                        vak::kOwnSide, vak::kOwnSide + 1, vak::kSolid, vak::kSolid + 1})
         EXPECT_FALSE(ev->work[k].IsBit()) << k;
 }
 
@@ -112,11 +121,7 @@ TEST(CEvalReplay, EmptyListGivesNoChainsAndNoGroups) {
 
 TEST(CEvalChains, SeedsStonesAndLiberties) {
     const Rows rows = {
-        "XX...",
-        "X..O.",
-        "..OO.",
-        ".....",
-        "X...X",
+        "XX...", "X..O.", "..OO.", ".....", "X...X",
     };
     auto ev = analyse(whole_board(rows));
     ASSERT_EQ(ev->chainCount, 4);
@@ -161,26 +166,46 @@ TEST(CEvalChains, Statuses) {
         {"four liberties: safe without a reading",
          {".........", ".........", ".........", ".........", "....X....", ".........", ".........", ".........",
           "........."},
-         40, vak::kChainSafe, false, false, false},
+         40,
+         vak::kChainSafe,
+         false,
+         false,
+         false},
         {"two liberties, caught in a ladder",
          {".........", ".........", ".........", "....O....", "...OX....", "...O.....", ".........", ".........",
           "........."},
-         40, vak::kChainCaught, true, false, false},
+         40,
+         vak::kChainCaught,
+         true,
+         false,
+         false},
         {"two liberties, the ladder is broken",
          {".........", ".........", ".........", "....O....", "...OX....", "...O.....", "......X..", ".........",
           "........."},
-         40, vak::kChainSafe, false, false, false},
+         40,
+         vak::kChainSafe,
+         false,
+         false,
+         false},
         {"two stones in atari, taken without a ko",
          {".........", ".........", ".........", "...OO....", "..OXX....", "...OO....", ".........", ".........",
           "........."},
-         40, vak::kChainCaught, true, true, false},
+         40,
+         vak::kChainCaught,
+         true,
+         true,
+         false},
         // . X O .      the white stone on (1,1) is in atari; black takes it at (1,2)
         // X O . O      and the lone black stone there has one liberty: a ko.
         // . X O .
         {"single stone in atari, taking it is a ko",
          {".XO......", "XO.O.....", ".XO......", ".........", ".........", ".........", ".........", ".........",
           "........."},
-         10, vak::kChainKo, false, true, true},
+         10,
+         vak::kChainKo,
+         false,
+         true,
+         true},
     };
     for (const Case& c : cases) {
         auto ev = analyse(whole_board(c.rows));
@@ -233,15 +258,8 @@ TEST(CEvalRelations, SharedLibertiesAndDiagonalLinks) {
 
 TEST(CEvalGroups, SeedsAndOrder) {
     const Rows rows = {
-        ".........",
-        ".X.X.....",
-        ".........",
-        ".....O.O.",
-        ".........",
-        ".X.......",
-        ".........",
-        "......O..",
-        ".........",
+        ".........", ".X.X.....", ".........", ".....O.O.", ".........",
+        ".X.......", ".........", "......O..", ".........",
     };
     auto ev = analyse(whole_board(rows));
     ASSERT_GE(ev->groupCount, 2);
@@ -277,11 +295,7 @@ TEST(CEvalGroups, SeedsAndOrder) {
 // their highest stones, the lower one first; the white line is one group.
 TEST(CEvalGroups, WallSplitsGroups) {
     const Rows rows = {
-        ".....",
-        ".X...",
-        "OOOOO",
-        ".....",
-        "..X..",
+        ".....", ".X...", "OOOOO", ".....", "..X..",
     };
     auto ev = analyse(whole_board(rows));
     ASSERT_EQ(ev->groupCount, 3);
@@ -297,11 +311,7 @@ TEST(CEvalGroups, WallSplitsGroups) {
 
 TEST(CEvalOwnSide, EdgePointsUnderSecondLineStones) {
     const Rows rows = {
-        ".....",
-        ".X...",
-        ".....",
-        "...O.",
-        ".....",
+        ".....", ".X...", ".....", "...O.", ".....",
     };
     auto ev = analyse(whole_board(rows));
     EXPECT_EQ(rows_of(ev->work[vak::kOwnSide], 5), (Rows{".x...", "x....", ".....", ".....", "....."}));
@@ -347,11 +357,7 @@ TEST(CEvalGetLine, SafeConnectionPoints) {
 // and taking the cut back restores the captured stone.
 TEST(CEvalGetLine, CuttingCaptureIsTakenBack) {
     const Rows rows = {
-        "XO...",
-        ".X...",
-        "X....",
-        ".....",
-        ".....",
+        "XO...", ".X...", "X....", ".....", ".....",
     };
     auto ev = analyse(whole_board(rows));
     const CBp black = ev->rule.black, white = ev->rule.white;

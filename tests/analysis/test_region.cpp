@@ -157,15 +157,8 @@ TEST(Region, CentreWalkedByHand) {
 // A gaishu mark on a chain in atari refuses at once: nothing is written.
 TEST(Region, GaishuOnWeakChainRefuses) {
     const Rows rows = {
-        ".........",
-        "...OOO...",
-        "..OXXXO..",
-        "..OX.XO..",
-        "..OXXXO..",
-        "...OOO...",
-        ".........",
-        "......OX.",
-        ".......O.",
+        ".........", "...OOO...", "..OXXXO..", "..OX.XO..", "..OXXXO..",
+        "...OOO...", ".........", "......OX.", ".......O.",
     };
     const whole_board b(rows);
     b.define();
@@ -231,7 +224,8 @@ TEST(Region, AreaLimitByBoardSize) {
     for (const Case& c : cases) {
         bool seen_ok = false, seen_big = false;
         for (int w = 2; w < c.n - 1; ++w) {
-            std::vector<std::string> rows(static_cast<std::size_t>(c.n), std::string(static_cast<std::size_t>(c.n), '.'));
+            std::vector<std::string> rows(static_cast<std::size_t>(c.n),
+                                          std::string(static_cast<std::size_t>(c.n), '.'));
             for (auto& r : rows) r[static_cast<std::size_t>(w)] = 'O';
             rows[static_cast<std::size_t>(c.n / 2)][0] = 'X';
             const int target = (c.n / 2) * c.n;
@@ -384,19 +378,23 @@ TEST(Region, SymmetriesPermuteCodes) {
         {"corner",
          {"X.X.XO...", "XXXXXO...", "OOOOOO...", ".........", "....X....", ".........", "......O..", ".........",
           "........."},
-         0, 0},
+         0,
+         0},
         {"side",
          {".........", ".........", "...X.....", ".........", ".........", ".........", "..OOOO...", "..OXXO...",
           "...X.X..."},
-         7, 3},
+         7,
+         3},
         {"centre",
          {".........", "...OOO...", "..OXXXO..", "..OX.XO..", "..OXXXO..", "...OOO...", ".........", ".........",
           "........."},
-         2, 3},
+         2,
+         3},
         {"wide side",
          {".........", ".........", "...X.....", ".........", ".........", ".........", "..OOOOO..", "..OXXXO..",
           "...X.X..."},
-         7, 3},
+         7,
+         3},
     };
     for (const Case& k : cases) {
         const whole_board b(k.rows);
@@ -416,7 +414,8 @@ TEST(Region, SymmetriesPermuteCodes) {
                 return r * n + c;
             };
             whole_board t = b;
-            for (int p = 0; p < n * n; ++p) t.cells[static_cast<std::size_t>(image(p))] = b.cells[static_cast<std::size_t>(p)];
+            for (int p = 0; p < n * n; ++p)
+                t.cells[static_cast<std::size_t>(image(p))] = b.cells[static_cast<std::size_t>(p)];
             const growth h(t, image(k.r * n + k.c));
             ASSERT_EQ(h.result, 1) << k.name << " symmetry " << s;
             for (int p = 0; p < n * n; ++p)
