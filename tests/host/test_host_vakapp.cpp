@@ -32,18 +32,15 @@ using Rows = std::vector<std::string>;
 
 // The corner group of the example: black's pyramid four, white to kill at 2.
 const Rows kCorner = {
-    "X...XO...", "XX.XXO...", "OXXXOO...", "OOOO.....", ".........",
-    ".........", "......X..", ".........", ".........",
+    "X...XO...", "XX.XXO...", "OXXXOO...", "OOOO.....", ".........", ".........", "......X..", ".........", ".........",
 };
 // A black ring in the centre with one eye; the diagonal gaps are filled as white.
 const Rows kCentre = {
-    ".........", "...OOO...", "..OXXXO..", "..OX.XO..", "..OXXXO..",
-    "...OOO...", ".........", ".........", ".........",
+    ".........", "...OOO...", "..OXXXO..", "..OX.XO..", "..OXXXO..", "...OOO...", ".........", ".........", ".........",
 };
 // A lone black stone: the region is the whole board, too big to grow.
 const Rows kOpen = {
-    ".........", ".........", ".........", ".........", "....X....",
-    ".........", ".........", ".........", ".........",
+    ".........", ".........", ".........", ".........", "....X....", ".........", ".........", ".........", ".........",
 };
 
 CVakApp::BoardInput input(const whole_board& b, int target, int player = 1) {
@@ -111,7 +108,8 @@ TEST(HostVakApp, SmallerBoardClearsTheRest) {
 
 TEST(HostVakApp, SideToMove) {
     const std::pair<int, int> cases[] = {{1, 0}, {2, 1}, {0, 0}, {3, 0}, {-1, 0}};
-    for (const auto& [player, side] : cases) EXPECT_EQ(set_up(whole_board(kCorner), 0, player)->m_player, side) << player;
+    for (const auto& [player, side] : cases)
+        EXPECT_EQ(set_up(whole_board(kCorner), 0, player)->m_player, side) << player;
 }
 
 // Cells other than 0, 1 and 2 are empty points.
@@ -152,9 +150,11 @@ TEST(HostVakApp, ReplayResolvesChainsWithoutLiberties) {
         Rows board, want;
     };
     const Case cases[] = {
-        {"the surrounding stone comes last", {"XO...", "O....", ".....", ".....", "...X."},
+        {"the surrounding stone comes last",
+         {"XO...", "O....", ".....", ".....", "...X."},
          {".O...", "O....", ".....", ".....", "...X."}},
-        {"a stone of the chain comes last", {"...X.", ".....", ".....", "....O", "...OX"},
+        {"a stone of the chain comes last",
+         {"...X.", ".....", ".....", "....O", "...OX"},
          {"...X.", ".....", ".....", "....O", "...O."}},
     };
     for (const Case& c : cases) {
@@ -173,13 +173,25 @@ TEST(HostVakApp, PlacementsReplaceAndCapture) {
         Rows want;
     };
     const Case cases[] = {
-        {"white on a black stone turns it and takes the stone beside it", {"XX...", "OO...", ".....", ".....", "....X"},
-         1, 2, {".O...", "OO...", ".....", ".....", "....X"}},
-        {"a white stone without liberty puts the black one back", {"XX...", "X....", ".....", ".....", "....X"}, 0,
-         2, {"XX...", "X....", ".....", ".....", "....X"}},
-        {"a suicide on an empty point leaves it empty", {".X...", "X....", ".....", ".....", "....X"}, 0, 2,
+        {"white on a black stone turns it and takes the stone beside it",
+         {"XX...", "OO...", ".....", ".....", "....X"},
+         1,
+         2,
+         {".O...", "OO...", ".....", ".....", "....X"}},
+        {"a white stone without liberty puts the black one back",
+         {"XX...", "X....", ".....", ".....", "....X"},
+         0,
+         2,
+         {"XX...", "X....", ".....", ".....", "....X"}},
+        {"a suicide on an empty point leaves it empty",
+         {".X...", "X....", ".....", ".....", "....X"},
+         0,
+         2,
          {".X...", "X....", ".....", ".....", "....X"}},
-        {"a black stone captures the white one it surrounds", {"O....", "X....", ".....", ".....", "....X"}, 1, 1,
+        {"a black stone captures the white one it surrounds",
+         {"O....", "X....", ".....", ".....", "....X"},
+         1,
+         1,
          {".X...", "X....", ".....", ".....", "....X"}},
     };
     for (const Case& c : cases) {
@@ -373,11 +385,20 @@ TEST(HostVakApp, ExtractedColourOfACode) {
         int colour;
     };
     const Case cases[] = {
-        {kKindOwn, -1, false, 1},       {kKindOther, -1, false, 2},     {kKindOwn, -1, true, 2},
-        {kKindMarkedOther, -1, false, 2}, {kKindMarkedOwn, -1, false, 1}, {kKindMarkedOther, -1, true, 1},
-        {kKindMarkedOther, 0x30, false, 0}, {kKindMarkedOwn, 0x62, false, 0}, {kKindMarkedOther, 0x50, false, 2},
-        {kKindEmpty, -1, false, 0},     {kKindFrame, -1, false, 0},     {kKindFrame6, -1, false, 0},
-        {kCodeOutside, -1, false, 0},   {0x21, -1, false, 1},
+        {kKindOwn, -1, false, 1},
+        {kKindOther, -1, false, 2},
+        {kKindOwn, -1, true, 2},
+        {kKindMarkedOther, -1, false, 2},
+        {kKindMarkedOwn, -1, false, 1},
+        {kKindMarkedOther, -1, true, 1},
+        {kKindMarkedOther, 0x30, false, 0},
+        {kKindMarkedOwn, 0x62, false, 0},
+        {kKindMarkedOther, 0x50, false, 2},
+        {kKindEmpty, -1, false, 0},
+        {kKindFrame, -1, false, 0},
+        {kKindFrame6, -1, false, 0},
+        {kCodeOutside, -1, false, 0},
+        {0x21, -1, false, 1},
     };
     for (const Case& c : cases) {
         auto app = set_up(whole_board(kCorner), 0);
