@@ -39,10 +39,11 @@ Rows position(const CEval& ev, int n) {
     return rows;
 }
 
-// A move list of raw words.
+// A move list of raw words (at most a full list).
 CTejun words(const std::vector<int>& w) {
     CTejun t;
-    for (int x : w) t.m_moves[t.m_len++] = static_cast<std::uint16_t>(x);
+    for (int x : w)
+        if (t.m_len < vak::kTejunMoves) t.m_moves[t.m_len++] = static_cast<std::uint16_t>(x);
     return t;
 }
 
@@ -93,10 +94,8 @@ TEST(CEvalReplay, HistoryBoundEndsTheReplay) {
     // X O . O .
     // . X O . .
     std::vector<int> w = {1, 5, 11, N + 2, N + 6, N + 8, N + 12};
-    while (w.size() < vak::kTejunMoves) {
-        w.push_back(7);      // black takes the ko at 7
-        w.push_back(N + 6);  // white takes back at 6
-    }
+    // Black takes the ko at 7, white takes back at 6, up to a full list.
+    for (int k = 0; w.size() < static_cast<std::size_t>(vak::kTejunMoves); ++k) w.push_back(k % 2 ? N + 6 : 7);
     vak::CBp::BanDefine(n);
     CEval ev(words(w));
     EXPECT_EQ(ev.rule.tesu, vak::kRuleHistory - 1);
@@ -367,6 +366,10 @@ TEST(CEvalGetLine, CuttingCaptureIsTakenBack) {
     EXPECT_EQ(ev->rule.white, white);
     EXPECT_EQ(ev->rule.tesu, tesu);
     EXPECT_FALSE((ev->work[vak::kSafeLinks] & ~ev->work[vak::kSharedLibs]).IsBit());
+    // White on (1,0) takes the corner stone and is left with the single
+    // liberty (0,0): black catches it, so the link there is safe.
+    ASSERT_TRUE(ev->work[vak::kSharedLibs].Test(5));
+    EXPECT_TRUE(ev->work[vak::kSafeLinks].Test(5));
 }
 
 }  // namespace

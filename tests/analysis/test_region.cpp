@@ -53,9 +53,10 @@ struct growth {
 // ---------------------------------------------------------------- boards walked by hand
 
 // The black corner group's only chain is the target; the white chain around it
-// is a wall of first-line stones, so the wall yields no frame but its own
-// stones. Frames of white under its third-line stones fall on target stones
-// and on (0,3), which the settling step hands back to the region. Region: the
+// is the one wall. White's first-line frame under its second-line stones
+// falls on its own stones only; its second-line frame under its third-line
+// stones falls on target stones, and the first-line frame under that on the
+// eye (0,3), which the settling step hands back to the region. Region: the
 // chain and its two eyes; ring: the white chain (code 4).
 TEST(Region, CornerWalkedByHand) {
     const whole_board b({

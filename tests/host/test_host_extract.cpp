@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/reference_reader.h"
 #include "tests/support/vak_process.h"
 #include "tests/support/whole_board.h"
 
@@ -21,12 +22,12 @@ using vaktest::run_vak;
 
 // The corner group of the example on a 9 by 9 board: black's pyramid four.
 const std::vector<std::string> kCorner = {
-    "X...XO...", "XX.XXO...", "OXXXOO...", "OOOO.....", ".........",
-    ".........", "......X..", ".........", ".........",
+    "X...XO...", "XX.XXO...", "OXXXOO...", "OOOO.....", ".........", ".........", "......X..", ".........", ".........",
 };
 
 json first_line(int target = 0) {
-    return {{"board_arrangement", vaktest::whole_board(kCorner).cells}, {"target_stone", target}, {"player_on_move", 2}};
+    return {
+        {"board_arrangement", vaktest::whole_board(kCorner).cells}, {"target_stone", target}, {"player_on_move", 2}};
 }
 
 json edit(int position, const char* type) { return {{"position", position}, {"type", type}}; }
@@ -134,13 +135,13 @@ TEST(HostExtract, BadEditLines) {
 
 TEST(HostExtract, BadFirstLines) {
     const std::pair<std::string, std::string> cases[] = {
-        {R"({"board_arrangement":[0,0,0,0],"target_stone":0,"player_on_move":1})" "\n", ""},
-        {R"({"board_arrangement":[],"target_stone":0})" "\n", "input error: board is empty\n"},
-        {R"({"board_arrangement":[0,0,0],"target_stone":0})" "\n", "input board size must be a square number\n"},
-        {R"({"target_stone":0})" "\n", "[json.exception.out_of_range.403] key 'board_arrangement' not found\n"},
+        {R"({"board_arrangement":[0,0,0,0],"target_stone":0,"player_on_move":1})", ""},
+        {R"({"board_arrangement":[],"target_stone":0})", "input error: board is empty\n"},
+        {R"({"board_arrangement":[0,0,0],"target_stone":0})", "input board size must be a square number\n"},
+        {R"({"target_stone":0})", "[json.exception.out_of_range.403] key 'board_arrangement' not found\n"},
     };
     for (const auto& [line, message] : cases) {
-        const run_result r = run_vak({"--mode", "extract"}, line);
+        const run_result r = run_vak({"--mode", "extract"}, line + "\n");
         EXPECT_EQ(r.status, message.empty() ? 0 : 1) << line;
         EXPECT_EQ(r.err, message) << line;
     }
@@ -178,11 +179,29 @@ TEST(HostExtract, ExamplePathFromBoardToAnswer) {
     const std::vector<json> lines = answers(s);
     ASSERT_FALSE(lines.empty());
     // White to play kills the black corner group at its vital point, 2.
-    EXPECT_EQ(lines.back(), (json{{"exsts", 0},
-                                  {"hantei", 1},
-                                  {"result", "success"},
-                                  {"target", true},
-                                  {"win_positions", {2}}}));
+    EXPECT_EQ(lines.back(),
+              (json{{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {2}}}));
+
+    // The reference reader on the extracted problem (its corner, cut to 8 by 8)
+    // finds the same winning first moves for white.
+    const int n = 19, side = 8;
+    std::vector<std::string> rows(side, std::string(side, '#'));
+    for (int p = 0; p < n * n; ++p) {
+        const int code = a[0]["mstt"][p].get<int>();
+        if (code == -1) continue;
+        const int r = p / n, c = p % n;
+        ASSERT_TRUE(r < side && c < side) << "coded point " << p << " off the corner";
+        const char kinds[] = {'.', 'O', 'X', '?', 'M', '?', '?', '?'};
+        char ch = kinds[code & 7];
+        ASSERT_NE(ch, '?') << "code " << code << " at " << p;
+        if (p == board["target_stone"].get<int>()) ch = 'T';
+        rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = ch;
+    }
+    const vakref::ref_reading ref = vakref::read({rows, 2, options["sekiiki"].get<bool>() ? 1 : 0});
+    ASSERT_TRUE(ref.complete);
+    std::vector<int> wins;
+    for (int w : ref.wins) wins.push_back(w == side * side ? n * n : (w / side) * n + w % side);
+    EXPECT_EQ(json(wins), lines.back()["win_positions"]);
 }
 
 }  // namespace

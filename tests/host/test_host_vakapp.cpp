@@ -21,6 +21,7 @@
 #include "host/solver.h"
 #include "host/switch.h"
 #include "host/vakapp.h"
+#include "solver_core/core/width.h"
 #include "tests/support/whole_board.h"
 
 namespace {
@@ -353,6 +354,75 @@ TEST(HostVakApp, AnswerForms) {
     EXPECT_EQ(out.str(), r.dump() + "\n");
 }
 
+// The boards whose regions and codes are walked by hand in the analyser's
+// tests (corner, side, centre), through the extraction front: the answer sends
+// those codes, marks the target's chain 1 (the flag is set), the other points
+// of the solver's region 2, and 3 where a frame code made an empty point a
+// stone of the extracted board: the side's frame beside its stop points, the
+// centre's filled diagonal gaps.
+TEST(HostVakApp, HandWalkedBoardsThroughTheFront) {
+    struct Case {
+        const char* name;
+        Rows board;
+        int target;
+        Rows codes;  // tests/support/whole_board.h legend
+        Rows marks;  // as sent
+        Rows extracted;
+    };
+    const Case cases[] = {
+        {"corner",
+         {"X.X.XO...", "XXXXXO...", "OOOOOO...", ".........", "....X....", ".........", "......O..", ".........",
+          "........."},
+         0,
+         {"o.o.oM###", "oooooM###", "MMMMMM###", "#########", "#########", "#########", "#########", "#########",
+          "#########"},
+         {"121210000", "111110000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
+          "000000000"},
+         {"X.X.XO...", "XXXXXO...", "OOOOOO...", ".........", ".........", ".........", ".........", ".........",
+          "........."}},
+        {"side",
+         {".........", ".........", "...X.....", ".........", ".........", ".........", "..OOOO...", "..OXXO...",
+          "...X.X..."},
+         7 * 9 + 3,
+         {"#########", "#########", "#########", "#########", "#########", "#########", "##MMMM###", "#MMooMM##",
+          "#+.o.o+##"},
+         {"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "030110300",
+          "022122200"},
+         {".........", ".........", ".........", ".........", ".........", ".........", "..OOOO...", ".OOXXOO..",
+          "...X.X..."}},
+        {"centre",
+         {".........", "...OOO...", "..OXXXO..", "..OX.XO..", "..OXXXO..", "...OOO...", ".........", ".........",
+          "........."},
+         2 * 9 + 3,
+         {"#########", "##MMMMM##", "##MoooM##", "##Mo.oM##", "##MoooM##", "##MMMMM##", "#########", "#########",
+          "#########"},
+         {"000000000", "003000300", "000111000", "000121000", "000111000", "003000300", "000000000", "000000000",
+          "000000000"},
+         {".........", "..OOOOO..", "..OXXXO..", "..OX.XO..", "..OXXXO..", "..OOOOO..", ".........", ".........",
+          "........."}},
+    };
+    for (const Case& c : cases) {
+        auto app = set_up(whole_board(c.board), c.target, 2);
+        ASSERT_EQ(app->m_result, vak::kExtractAccepted) << c.name;
+        const json a = vak::app_data(*app);
+        EXPECT_EQ(a["target"], true) << c.name;
+        std::vector<std::int32_t> codes = a["mstt"].get<std::vector<std::int32_t>>();
+        EXPECT_EQ(vaktest::code_rows(codes.data(), 9), c.codes) << c.name;
+        Rows marks, board;
+        for (int r = 0; r < 9; ++r) {
+            std::string m, x;
+            for (int col = 0; col < 9; ++col) {
+                m += static_cast<char>('0' + a["board_marks"][r * 9 + col].get<int>());
+                x += ".XO"[a["extracted_board"][r * 9 + col].get<int>()];
+            }
+            marks.push_back(m);
+            board.push_back(x);
+        }
+        EXPECT_EQ(marks, c.marks) << c.name;
+        EXPECT_EQ(board, c.extracted) << c.name;
+    }
+}
+
 // The extracted board and the marks of an accepted problem: the region the
 // solver loaded is marked 2, the target's chain 1 (the flag is set), and the
 // empty point (3,4) that counts as white comes out white, marked 3.
@@ -521,7 +591,7 @@ TEST(HostVakApp, RoundTripAndColourSwapOnManyBoards) {
         vak::TsuBanDef(r.side);
         const ::tsume_rs* rs = vak::tsu_i(r.target_flag, &pa, 0);
         EXPECT_EQ(rs->status, TSU_RUNNING) << "board " << it << ": initialization failed";
-        EXPECT_LE(rs->region_count, 61) << "board " << it;
+        EXPECT_LE(rs->region_count, width<std::uint64_t>::region_max) << "board " << it;
         vak::tsu_p(r.target_flag, TSU_OP_FREE);
     }
     EXPECT_GT(accepted, 5);
