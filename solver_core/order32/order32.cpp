@@ -180,11 +180,11 @@ void recheck_area(environment& e, order_work& w) {
 // illegal or caught in a ladder (a capture makes it a real cut). A full stack
 // reads nothing.
 bool defender_cut_fails(environment& e, int x, int opt) {
-    const int r = b_gamchk(e, x, 1);
+    const int r = b_gamchk(e.stack, e.geo, x, 1);
     if (r == kGamtFull) return false;
     if (r < 0) return true;
     const bool caught = r == 0 && b_shichk(e, x, 1, opt) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return caught;
 }
 
@@ -262,7 +262,7 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
             if (has(losses, x)) marked |= bit(x);
             continue;
         }
-        const int r = b_gamchk(e, x, 1);
+        const int r = b_gamchk(e.stack, e.geo, x, 1);
         if (r == kGamtFull) continue;
         if (r < 0) {
             marked |= bit(x);
@@ -275,7 +275,7 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
                 d.nstone <= 2 && !(d.string & ~e.geo.edge_pts) && (d.adjacent & d.empty & e.geo.corner_pts & t.libs);
             if (!corner && b_shichk(e, x, 1, w.ko_flag[1]) != 0) marked |= bit(x);
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
     Ri.bad_moves |= marked;
     if (!Ri.bad_moves) return;
@@ -306,7 +306,7 @@ void candidates(environment& e, order_work& w) {
     const int mode = m == 0 ? w.ko_flag[0] : 0;
     for (int i = 0; i < limit && e.geo.region_points[i] >= 0; ++i) {
         if (!has(e.geo.region_mask, i) || has(e.line.cur_ply.excluded, i)) continue;
-        if (b_gamchk(e, i, m) < 0) prnerr(e, tsucore::kOrderUnplayable);
+        if (b_gamchk(e.stack, e.geo, i, m) < 0) prnerr(e, tsucore::kOrderUnplayable);
         b_gamt& top = *e.stack.gamt_cur;
         const b_gamt* t = &top;
         if (const b_gamt* tr = trial_string(e, i, i)) {
@@ -373,7 +373,7 @@ void candidates(environment& e, order_work& w) {
         }
 
         if (m == 0) cuts_after(e, w, i, *t, rescued);
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
 }
 
@@ -436,10 +436,10 @@ bool captures_prev(environment& e, int c, int m, int prev) {
     const mask target = bit(prev);
     if (!target) return false;
     if (const b_gamt* t = trial_string(e, c, c)) return (t->captured & target) != 0;
-    const int r = b_gamchk(e, c, m);
+    const int r = b_gamchk(e.stack, e.geo, c, m);
     if (r < 0) return false;
     const bool hit = (e.stack.gamt_cur->captured & target) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return hit;
 }
 

@@ -155,14 +155,14 @@ void root_ladder(tsuobj<M>& e) {
     // Every trial move is taken back: the empty points stay those of the root.
     for (int i : points(e.stack.gamt_cur->empty)) {
         if (e.geo.region_points[i] < 0) continue;
-        const int r = b_gamchk(e, i, side);
+        const int r = b_gamchk(e.stack, e.geo, i, side);
         if (r == kGamtFull) continue;
         if (r < 0) {
             e.line.ladder_dead[0] |= bit<M>(i);
             continue;
         }
         if (!(e.stack.gamt_cur->captured & targets) && b_shichk(e, i, side, 1) != 0) e.line.ladder_dead[0] |= bit<M>(i);
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
 }
 
@@ -412,7 +412,7 @@ template <class M>
     }
 
     // 12. Start records and memo tables (the counters were zeroed on entry).
-    b_gamini(e);
+    b_gamini(e, e.problem, e.geo, e.stack);
     if constexpr (T::is64) GTGPinit(e.gp_memo);
     GTGKinit(e.gk_memo, e.problem.mem_limit);
 

@@ -489,7 +489,7 @@ int tsuchk(tsuobj<M>& e) {
             const M bi = bit<M>(i);
             if (cp.excluded & bi) continue;
             const int pt = e.geo.region_points[i];
-            const int r = b_gamchk(e, i, stm);
+            const int r = b_gamchk(e.stack, e.geo, i, stm);
             if (r == kGamtFull) prnerr(e, kChkStackFull);
             if (r < 0) {
                 if constexpr (T::is64) {
@@ -513,7 +513,7 @@ int tsuchk(tsuobj<M>& e) {
                 else c = tgt ? tgt->nlib : W;
                 if (c < 3 && b_shichk(e, TGT, 1, 1) != 0) {
                     e.line.base_quick_losses |= bi;
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     continue;
                 }
                 q = lichk(e, i);
@@ -521,7 +521,7 @@ int tsuchk(tsuobj<M>& e) {
                 if (t->captured & (goals | bit<M>(TGT))) {
                     cp.state = 2;
                     e.line.move_seq[d] = pt;
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     if (d < e.line.base_depth || (T::is64 && d == 0)) {
                         e.line.base_verdict = TSU_GOAL_CAPTURED;
                         return T::is64 ? pt : -1;
@@ -535,7 +535,7 @@ int tsuchk(tsuobj<M>& e) {
             v.quick_tested |= bi;
             if (d > e.line.base_depth) {
                 if (q != 0) {
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     if (q == 2) {
                         cp.state = 2;
                         cp.flags |= kPlyLifeTest;
@@ -564,7 +564,7 @@ int tsuchk(tsuobj<M>& e) {
             if (exact) {
                 if (t->kou && region_point<M>(cp.ko_point) && has(t->captured, cp.ko_point)) {
                     cp.excluded |= bi;  // retaking the ko at once
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     continue;
                 }
                 cki = static_cast<std::uint8_t>((cp.gk_kind & 0xb0) | (stm == 0 ? 0x40 : 0));
@@ -604,7 +604,7 @@ int tsuchk(tsuobj<M>& e) {
                     v.settled |= bi;
                     e.line.move_seq[d] = pt;
                     if (d > e.line.base_depth) {
-                        b_gambwd(e);
+                        b_gambwd(e.stack);
                         break;
                     }
                     cp.state = 1;
@@ -612,7 +612,7 @@ int tsuchk(tsuobj<M>& e) {
             }
 
             self_atari(e, i);
-            b_gambwd(e);
+            b_gambwd(e.stack);
         }
     }
 

@@ -212,7 +212,7 @@ int repchk(tsuobj<M>& e) {
     int counted = 0;
     for (int i : points(cand)) {
         if (e.geo.adj_mask[i] & e.node.vald.multi[s]) continue;
-        const int rc = b_gamchk(e, i, s);
+        const int rc = b_gamchk(e.stack, e.geo, i, s);
         if (rc == kGamtFull) prnerr(e, kRepStackFull);
         if (rc < 0) continue;
         const b_gamt<M>* trial = e.stack.gamt_cur;
@@ -225,7 +225,7 @@ int repchk(tsuobj<M>& e) {
                 if (kp >= 0 && kp < PASS && has(e.geo.region_mask, kp) && trial->kou == 0 && !ko) cur.ko_point = PASS;
             }
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
     if (counted >= 2) cur.flags |= kFlagRecreate | kFlagRecreate2;
     else if (counted == 1) cur.flags |= kFlagRecreate;

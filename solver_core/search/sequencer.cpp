@@ -109,19 +109,19 @@ int tseqctl(tsuobj<M>& e) {
                 // Inside a replay only the given move is followed.
                 if (d < e.line.base_depth && c != e.line.forced_move) return -1;
                 const int stm = e.line.defender_to_move;
-                if (b_gamchk(e, c, stm) < 0) prnerr(e, kSeqUnplayable);
+                if (b_gamchk(e.stack, e.geo, c, stm) < 0) prnerr(e, kSeqUnplayable);
                 if constexpr (T::is64) P.tried |= bit<M>(c);
                 if (stm == 1) {
                     const b_gamt<M>& top = *e.stack.gamt_cur;
                     const b_gamt<M>* tg =
                         string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], TGT);
                     if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, 1) != 0) {
-                        b_gambwd(e);
+                        b_gambwd(e.stack);
                         continue;
                     }
                 }
                 if (!(e.stack.gamt_cur->stones[1] & (bit<M>(TGT) | e.problem.goal_mask))) {
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     continue;
                 }
                 const int pt = c == PASS ? -1 : e.geo.region_points[c];
@@ -203,7 +203,7 @@ int tseqctl(tsuobj<M>& e) {
         const int p = d - 1;
         e.line.depth = p;
         const int m = e.line.move_seq[p];
-        b_gambwd(e);
+        b_gambwd(e.stack);
         e.line.defender_to_move = 1 - e.line.defender_to_move;
         e.line.attacker_to_move = 1 - e.line.attacker_to_move;
         const int child = s;

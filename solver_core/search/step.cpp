@@ -278,7 +278,7 @@ template <class M>
     e.line.base_depth = k;
 
     // 3. Back to the problem position.
-    b_gamini(e);
+    b_gamini(e, e.problem, e.geo, e.stack);
     e.line.defender_to_move = e.ban[e.problem.target_point] == e.problem.tsume_pa.to_move ? 1 : 0;
     e.line.attacker_to_move = 1 - e.line.defender_to_move;
     e.line.depth = 0;
@@ -313,7 +313,7 @@ template <class M>
                 rs.status = e.line.base_verdict;
             } else if (e.line.depth == i && has(node.excluded, fm)) {
                 const int mover = e.line.defender_to_move;
-                if (b_gamchk(e, fm, mover) >= 0) {
+                if (b_gamchk(e.stack, e.geo, fm, mover) >= 0) {
                     const b_gamt<M>* t = e.stack.gamt_cur;
                     if (t->kou == 2) {
                         rs.status = TSU_KO_RETAKE;
@@ -324,7 +324,7 @@ template <class M>
                         if (has(e.node.vald.tmask, fm) || (mover == 1 && has(e.node.vald.tmask_open, fm)))
                             rs.status = mover == 1 ? TSU_SEQ_POINTLESS_DEFENDER : TSU_SEQ_POINTLESS_ATTACKER;
                     }
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                 }
             }
         }

@@ -42,9 +42,9 @@ int side_to_move(const tsuobj<M>& e) { return e.line.defender_to_move ? 1 : 0; }
 template <class F>
 bool with_move(tsuobj<M>& e, int p, F&& read) {
     if (p < 0 || p >= PASS) return false;
-    if (b_gamchk(e, p, side_to_move(e)) < 0) return false;
+    if (b_gamchk(e.stack, e.geo, p, side_to_move(e)) < 0) return false;
     read(*e.stack.gamt_cur);
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return true;
 }
 

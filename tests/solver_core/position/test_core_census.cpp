@@ -212,7 +212,7 @@ protected:
         std::vector<bool> passes;  // per move on the stack: was it a pass
         for (int step = 0; step < steps; ++step) {
             if (!passes.empty() && rng() % 6 == 0) {
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 if (!passes.back()) gambwd(e);
                 passes.pop_back();
                 side ^= 1;
@@ -223,7 +223,7 @@ protected:
             for (int i = 0; i < e.geo.region_size; ++i)
                 if (has(e.stack.gamt_cur->empty & ~no_moves, i)) empties.push_back(i);
             if (empties.empty() || rng() % 15 == 0) {
-                ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
+                ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, T::pass_index, side), 0);
                 passes.push_back(true);
                 side ^= 1;
                 continue;
@@ -231,13 +231,13 @@ protected:
             const int i = empties[rng() % empties.size()];
             const int p = e.geo.region_points[i];
             const int want = gamchk(e, p, side == 1 ? 1 : 2);
-            const int got = tsucore::b_gamchk(e, i, side);
+            const int got = tsucore::b_gamchk(e.stack, e.geo, i, side);
             if (loaded && got != want) {
                 // Where the board and the pseudo-strings part (a marked string
                 // out of board liberties, liberties outside the region) the
                 // move is skipped.
                 if (want >= 0) gambwd(e);
-                if (got >= 0) tsucore::b_gambwd(e);
+                if (got >= 0) tsucore::b_gambwd(e.stack);
                 ++seen.skipped;
                 continue;
             }
@@ -246,7 +246,7 @@ protected:
             side ^= 1;
             if (has(e.stack.gamt_cur->captured, T::target_index)) {
                 // The line ends with the target; take the capture back.
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 gambwd(e);
                 side ^= 1;
                 continue;
@@ -472,10 +472,10 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     constexpr int W = T::W;
     auto& e = this->e;
     this->load({"######", "MMMMMM", "......", "......", "...T..", "......"});
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(2, 2), 0), 0);  // joins the marked wall
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(5, 3), 1), 0);  // joins the target
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 0), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 5), 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(2, 2), 0), 0);  // joins the marked wall
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(5, 3), 1), 0);  // joins the target
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(3, 0), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(3, 5), 1), 0);
     tsucore::gamvalp(e);
     const vald_t<M>& v = e.node.vald;
     const M kind5 = T::is64 ? bit<M>(T::kind5_index) : M{0};
@@ -501,7 +501,7 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     EXPECT_EQ(e.node.cur_strings[T::kind4_index]->nlib, W);
     EXPECT_EQ(v.lib3 & wall, M{0});  // a marked string never runs short of liberties
     // After the moves are taken back, the census describes the start again.
-    for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e);
+    for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e.stack);
     tsucore::gamvalp(e);
     EXPECT_EQ(v.reps, bit<M>(T::target_index) | bit<M>(T::kind4_index) | kind5);
     EXPECT_EQ(e.node.cur_strings[T::target_index]->nlib, 4);
@@ -871,12 +871,12 @@ TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
     EXPECT_EQ(r.goal_adj, e.node.cur_strings[idx(3, 1)]->adjacent | e.node.cur_strings[kTarget]->adjacent);
     EXPECT_FALSE(r.goal_strings & N.at(4, 4));
     // A goal string captured and gone leaves no trace.
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 1), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 2), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 0), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 1), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 3), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 2), 0), 2);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(2, 1), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(2, 2), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(3, 0), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(4, 1), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(3, 3), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(4, 2), 0), 2);
     tsucore::gamvalp(e);
     EXPECT_EQ(e.node.cand_eval[kCurrent].goal_strings, bit<M>(kTarget));
 }

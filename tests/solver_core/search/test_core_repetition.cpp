@@ -54,7 +54,7 @@ protected:
     }
     // The side to move plays region index i (PASS for a pass) on the move stack.
     void play(int i) {
-        const int rc = tsucore::b_gamchk(e, i, e.line.defender_to_move);
+        const int rc = tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move);
         ASSERT_GE(rc, 0) << "move " << i;
         advance(i);
     }
@@ -324,23 +324,23 @@ TYPED_TEST(CoreRepetition, TrialMoveRepetition) {
     // Taking the ko back at once recreates the start position: 1 (no passes).
     this->root(1);
     this->play(this->idx(1, 1));
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(1, 2), 0), 0);
     EXPECT_EQ(tsucore::repchkx(e), 1);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     // A plain move recreates nothing.
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(4, 4), 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(4, 4), 0), 0);
     EXPECT_EQ(tsucore::repchkx(e), 0);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     // With a pass by each side between: 4.
     this->play(PASS);
     this->play(PASS);
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(1, 2), 0), 0);
     EXPECT_EQ(tsucore::repchkx(e), 4);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     // Two passes in a row by the trial: the position of two plies back, 4.
-    ASSERT_EQ(tsucore::b_gamchk(e, PASS, 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, PASS, 0), 0);
     EXPECT_EQ(tsucore::repchkx(e), 4);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
 }
 
 TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
@@ -350,14 +350,14 @@ TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
     this->play(this->idx(1, 1));
     this->play(PASS);
     this->play(PASS);
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(1, 2), 0), 0);
     b_gamt<TypeParam>* take = e.stack.gamt_cur - 3;
     ASSERT_EQ(take->point, this->idx(1, 1));
     take->nstone = 3;  // as if the take had made a string of three stones
     EXPECT_EQ(tsucore::repchkx(e), 0);
     take->nstone = 2;
     EXPECT_EQ(tsucore::repchkx(e), 4);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
 }
 
 // End-of-line check: one table of nodes at depth 1, after a move or a pass.
@@ -467,8 +467,8 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
         for (int j = 0; j < length; ++j) {
             for (int tries = 0; tries < 20; ++tries) {
                 const int i = moves[rng() % moves.size()];
-                if (tsucore::b_gamchk(e, i, e.line.defender_to_move) < 0) continue;
-                tsucore::b_gambwd(e);
+                if (tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move) < 0) continue;
+                tsucore::b_gambwd(e.stack);
                 this->play(i);
                 break;
             }
@@ -500,7 +500,7 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
         }
         // Every move that recreates a position does so for real.
         for (int i : tsucore::points(e.line.cur_ply.repeat_moves)) {
-            ASSERT_GE(tsucore::b_gamchk(e, i, e.line.defender_to_move), 0);
+            ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move), 0);
             bool seen = false;
             for (int j = d - 1; j >= 0; j -= 2) {
                 const b_gamt<M>* then = e.stack.gamt_cur - (d + 1 - j);
@@ -508,11 +508,11 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
                     then->stones[0] == e.stack.gamt_cur->stones[0] && then->stones[1] == e.stack.gamt_cur->stones[1];
             }
             EXPECT_TRUE(seen) << "move " << i;
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
         }
         // A trial move: a reported repetition has a matching position of the same side to move.
         const int i = moves[rng() % moves.size()];
-        if (tsucore::b_gamchk(e, i, e.line.defender_to_move) >= 0) {
+        if (tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move) >= 0) {
             const int x = tsucore::repchkx(e);
             ASSERT_TRUE(x >= 0 && x <= 4);
             if (x) {
@@ -524,7 +524,7 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
                 }
                 EXPECT_TRUE(seen);
             }
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
         }
     }
     EXPECT_GT(repeats, 10) << "the lines should repeat often";
