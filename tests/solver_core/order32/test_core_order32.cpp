@@ -86,7 +86,7 @@ protected:
             }
             tsucore::trial_sets<M> sets;
             ASSERT_TRUE(tsucore::trial_strings(*e, i, sets));
-            tsucore::trial_store(*e, i, sets);
+            tsucore::trial_store(e->geo, e->node, i, sets);
             tsucore::b_gambwd(e->stack);
             v.tried |= bit(i);
         }

@@ -722,7 +722,7 @@ TYPED_TEST(CoreCensus, ClrvaldKeepsOnlyTheCarriedFields) {
     auto& e = this->e;
     vald_t<M>& v = e.node.vald;
     std::memset(static_cast<void*>(&v), 0xa5, sizeof v);
-    tsucore::clrvald(e);
+    tsucore::clrvald(v);
     const auto* base = reinterpret_cast<const unsigned char*>(&v);
     struct range {
         std::size_t from, size;
@@ -823,20 +823,20 @@ TYPED_TEST(CoreCensus, SetkstsFillsTheGivenRecordOnly) {
     const b_gamt<M>& top = *e.stack.gamt_cur;
     const M single = this->at(3, 3);
     const int a = this->idx(5, 0);
-    tsucore::setksts(e, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
     EXPECT_EQ(e.node.cand_eval[a].kos_def, single);
     EXPECT_EQ(e.node.cand_eval[a].nkos_def, 1);
     EXPECT_EQ(this->cur().nkos_def, 1);  // the current record is left as it was
     // A second call adds to the same record.
-    tsucore::setksts(e, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
     EXPECT_EQ(e.node.cand_eval[a].nkos_def, 2);
     // Without the single-stone liberty the point is no ko; nothing is an eye.
-    tsucore::setksts(e, a + 1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, M{0});
+    tsucore::setksts(e.geo, e.node, a + 1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, M{0});
     EXPECT_EQ(e.node.cand_eval[a + 1].kos_def | e.node.cand_eval[a + 1].eyes_att | e.node.cand_eval[a + 1].eyes_def,
               M{0});
     const std::vector<candval_t<M>> before(e.node.cand_eval, e.node.cand_eval + W);
-    tsucore::setksts(e, -1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
-    tsucore::setksts(e, W, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, -1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, W, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
     for (int k = 0; k < W; ++k) EXPECT_EQ(std::memcmp(&before[k], &e.node.cand_eval[k], sizeof before[k]), 0) << k;
 }
 

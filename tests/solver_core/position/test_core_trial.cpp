@@ -64,7 +64,7 @@ protected:
         if (tsucore::b_gamchk(e.stack, e.geo, a, side) < 0) return false;
         tsucore::trial_sets<M> sets;
         EXPECT_TRUE(tsucore::trial_strings(e, a, sets));
-        tsucore::trial_store(e, a, sets);
+        tsucore::trial_store(e.geo, e.node, a, sets);
         return true;
     }
 

@@ -337,7 +337,7 @@ protected:
         EXPECT_GE(tsucore::b_gamchk(x.stack, x.geo, k, 1), 0);
         tsucore::trial_sets<std::uint32_t> sets{};
         EXPECT_TRUE(tsucore::trial_strings(x, k, sets));
-        tsucore::trial_store(x, k, sets);
+        tsucore::trial_store(x.geo, x.node, k, sets);
         x.node.vald.tried |= bit<std::uint32_t>(k);
         tsucore::b_gambwd(x.stack);
         tsucore::icbchk(x, k);

@@ -70,7 +70,7 @@ protected:
         EXPECT_GE(tsucore::b_gamchk(obj->stack, obj->geo, a, side), 0);
         tsucore::trial_sets<M> sets;
         EXPECT_TRUE(tsucore::trial_strings(*obj, a, sets));
-        tsucore::trial_store(*obj, a, sets);
+        tsucore::trial_store(obj->geo, obj->node, a, sets);
         tsucore::b_gambwd(obj->stack);
         return a;
     }
