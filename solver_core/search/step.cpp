@@ -32,8 +32,8 @@ void set_answer(::tsume_rs& rs, M m) {
     rs.answer_hi = width<M>::is64 ? static_cast<std::uint64_t>(m) >> 32 : 0;
 }
 
-// Memo slots that hold answers of an unfinished pass are cleared (mode 2: the
-// GK keeps everything; the 64-bit GP answers are dropped).
+// Memo slots that hold answers of an unfinished pass are cleared (kGkClearNone:
+// the GK keeps everything; the 64-bit GP answers are dropped).
 template <class M>
 void clear_slots(tsuobj<M>& e, int mode) {
     GTADinit(e.gk_memo, mode, e.line.attacker_to_move);
@@ -61,7 +61,7 @@ template <class M>
 ::tsume_rs* stop(tsuobj<M>& e) {
     ::tsume_rs& rs = e.report.tsume_rs;
     const int d = e.line.depth;
-    clear_slots(e, 2);
+    clear_slots(e, kGkClearNone);
     rs.depth = d;
     rs.status = TSU_STOPPED;
     rs.move = d > 0 ? e.line.move_seq[d - 1] : -1;
@@ -78,19 +78,20 @@ template <class M>
     rs.depth = d;
 
     if (d > e.line.base_depth) {
-        rs.status = s > 1 ? s : TSU_RUNNING;
+        rs.status = s >= kStatusEnded ? s : TSU_RUNNING;
         rs.move = e.line.move_seq[d - 1];
         rs.refutation = e.line.last_refutation;
         set_open<M>(rs, ~e.line.plies[d - 1].excluded);
         return &rs;
     }
     // A memo or depth failure at the base is never reported as a verdict.
-    if (s >= 2 && s < 16) {
+    if (s >= kStatusEnded && s < kStatusFinishing) {
         rs.status = s;
         rs.move = -1;
         return &rs;
     }
-    if (s >= 0 && s < 2 && e.line.root_verdict[s] > 3) {
+    // A base settled by a rule (node states 4 to 7) reports that state.
+    if (s >= 0 && s < kStatusEnded && e.line.root_verdict[s] > kNodeLost) {
         rs.status = e.line.root_verdict[s];
         rs.move = r;
         return &rs;
@@ -107,12 +108,12 @@ template <class M>
     }
 
     // The root is exhausted.
-    if (s >= 16) {
-        s -= 16;
+    if (s >= kStatusFinishing) {
+        s -= kStatusFinishing;
         e.line.status_word = s;
     }
     rs.move = -1;
-    if (s >= 2) {
+    if (s >= kStatusEnded) {
         rs.status = s;
         return &rs;
     }
@@ -153,7 +154,7 @@ template <class M>
         return &rs;
     }
     // The search has ended: nothing more is written.
-    if (e.line.status_word >= 2) {
+    if (e.line.status_word >= kStatusEnded) {
         rs.status = e.line.status_word;
         rs.depth = e.line.depth;
         return &rs;
@@ -164,11 +165,11 @@ template <class M>
     // Finish.
     if (d == e.line.base_depth &&
         (op == TSU_OP_FINISH || (e.line.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
-        clear_slots(e, 2);
-        e.line.status_word += 16;
+        clear_slots(e, kGkClearNone);
+        e.line.status_word += kStatusFinishing;
         return report(e, -1);
     }
-    if (op > 1) return stop(e);
+    if (op >= TSU_OP_STOP) return stop(e);
     if (d == e.line.base_depth && e.line.cand_cursor[d] != 0) {
         e.line.cur_ply = e.line.plies[d];
         return report(e, tseqctl(e));
@@ -226,7 +227,7 @@ template <class M>
     if (e.line.depth == 0 && e.stack.gamt_cur) {
         const int old = e.problem.tsume_pa.yosekou;
         e.problem.tsume_pa.yosekou = mode;
-        clear_slots(e, old != 0 && mode != 0 ? 1 : 0);
+        clear_slots(e, old != 0 && mode != 0 ? kGkClearBound : kGkClearAll);
         e.line.won_moves[0] = e.line.won_moves[1] = 0;
         e.line.status_word = passFlag != 0 ? 1 : 0;
         e.line.cand_cursor[0] = 0;
@@ -255,7 +256,7 @@ template <class M>
         return &rs;
     }
     // 1. A search that has ended replays nothing.
-    if (static_cast<unsigned>(e.line.status_word) >= 2) {
+    if (static_cast<unsigned>(e.line.status_word) >= kStatusEnded) {
         rs.status = e.line.status_word;
         return &rs;
     }
@@ -315,9 +316,9 @@ template <class M>
                 const int mover = e.line.defender_to_move;
                 if (b_gamchk(e.stack, e.geo, fm, mover) >= 0) {
                     const b_gamt<M>* t = e.stack.gamt_cur;
-                    if (t->kou == 2) {
+                    if (t->kou == kKoRetake) {
                         rs.status = TSU_KO_RETAKE;
-                    } else if (t->kou == 1 && mover != node.goal_side) {
+                    } else if (t->kou == kKoCapture && mover != node.goal_side) {
                         rs.status = TSU_KO_CAPTURE;
                     } else {
                         rs.status = TSU_SEQ_POINTLESS;
@@ -331,7 +332,7 @@ template <class M>
         break;
     }
 
-    // 5.
+    // 5. The ply after the sequence starts a fresh list.
     e.line.cand_cursor[k] = 0;
     e.line.cand_list[k][0] = PASS;
     e.line.won_moves[k] = 0;
