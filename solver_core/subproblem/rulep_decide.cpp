@@ -53,7 +53,7 @@ M close_enclosed(tsuobj<M>& e, M H) {
 const b_gamt<M>* side_string(const tsuobj<M>& e, int side, int k) { return node_string(e, e.node.side_lists[side][k]); }
 
 void clear_block(tsuobj<M>& e) {
-    e.x64.question.question_mode = 0;
+    e.x64.question.question_mode = kModeDefenderFirst;
     e.x64.question.question_built = 0;
     e.x64.question.question_masks[0] = e.x64.question.question_masks[1] = 0;
 }
@@ -94,7 +94,8 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
             if (t->string & s->adjacent) B |= t->string;
         }
     }
-    // 2.3
+    // 2.3 Blocked: pairs of neighbouring shared defender liberties, and the
+    // liberties of the strings of the defender's wall.
     for (int p : points(v.shared_libs[1])) {
         if (e.geo.adj_mask[p] & v.shared_libs[1]) B |= bit<M>(p);
     }
@@ -130,7 +131,8 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     }
     if (cnt(diag) > 1) return false;
 
-    // 2.6
+    // 2.6 Question area: the component with its open first-line neighbours,
+    // neighbouring shared defender liberties, and the points it encloses.
     M H0 = Z | (ZA & FL & E);
     for (int p : points(ZA & E & v.shared_libs[1])) {
         if (e.geo.adj_mask[p] & v.shared_libs[1] & ~bit<M>(p)) H0 |= bit<M>(p);
@@ -170,7 +172,8 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
         H = close_enclosed(e, H);
     }
 
-    // 2.8
+    // 2.8 The area must stay off the wall and leave the target group room; its
+    // largest attacker string (ties: the higher index) is the core.
     if ((H & EW0) || !(v.tgroup_adj & ~H)) return false;
     for (int k = 0; k < nd; ++k) {
         const b_gamt<M>* s = side_string(e, 1, k);
@@ -201,7 +204,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
 void tlpchk0(tsuobj<M>& e) {
     ply_record<M>& cp = e.line.cur_ply;
     const vald_t<M>& v = e.node.vald;
-    cp.question_state = 2;
+    cp.question_state = kQuestionDone;
     clear_block(e);
     const b_gamt<M>* tg = node_string(e, TGT);
     if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (tg && (tg->string & v.ladder_strings))) return;
@@ -246,9 +249,10 @@ void tlpchk0(tsuobj<M>& e) {
         }
     }
 
-    // 2.10
+    // 2.10 Mode: the attacker moves first when a cut point of the group has
+    // a diagonal that is open or not in atari.
     const M Q0 = H & kRegionBits;
-    int mode = 0;
+    int mode = kModeDefenderFirst;
     for (int x : points(v.touch_nolib[0] & H & ~v.atari)) {
         int strings = 0;
         M seen = 0;
@@ -259,20 +263,20 @@ void tlpchk0(tsuobj<M>& e) {
             ++strings;
         }
         if (strings > 1 && (e.geo.ring2_mask[x] & v.touch_nolib[0] & (~H | ~v.atari))) {
-            mode = 2;
+            mode = kModeAttackerFirst;
             break;
         }
     }
     e.x64.question.question_masks[0] = Q0;
     e.x64.question.question_masks[1] = Q1;
     e.x64.question.question_mode = mode;
-    cp.question_state = 1;
+    cp.question_state = kQuestionPending;
 }
 
 void tlpchk1(tsuobj<M>& e) {
     ply_record<M>& cp = e.line.cur_ply;
     const vald_t<M>& v = e.node.vald;
-    cp.question_state = 2;
+    cp.question_state = kQuestionDone;
     clear_block(e);
     if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (v.tgroup & v.alive)) return;
 
@@ -343,7 +347,8 @@ void tlpchk1(tsuobj<M>& e) {
     }
     if (tg && (tg->adjacent & AW & v.ladder_strings)) return;
     if (AW & EW0) return;
-    // 3.4
+    // 3.4 The whole wall: the enclosure wall and AW, grown through strings with a
+    // liberty at a ladder point next to it or touching a weak defender string.
     M WALL = EW0 | AW;
     AWA |= WA;
     for (bool grew = true; grew;) {
@@ -502,9 +507,9 @@ void tlpchk1(tsuobj<M>& e) {
     if (cnt(Q0) < 3 || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
     e.x64.question.question_masks[0] = Q0;
     e.x64.question.question_masks[1] = Q1;
-    e.x64.question.question_mode = 0;
+    e.x64.question.question_mode = kModeDefenderFirst;
     e.x64.question.question_built = 0;
-    cp.question_state = 1;
+    cp.question_state = kQuestionPending;
 }
 
 int tlpfocus(tsuobj<M>& e) {
