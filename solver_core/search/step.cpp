@@ -52,9 +52,9 @@ void free_memo(tsuobj<M>& e) {
 
 // The candidate under the cursor of ply d, the end mark when the cursor has run out.
 template <class M>
-int cursor_candidate(const tsuobj<M>& e, int d) {
-    const int cur = e.line.cand_cursor[d];
-    return cur >= 0 && cur < width<M>::W ? e.line.cand_list[d][cur] : width<M>::list_end;
+int cursor_candidate(const line_t<M>& line, int d) {
+    const int cur = line.cand_cursor[d];
+    return cur >= 0 && cur < width<M>::W ? line.cand_list[d][cur] : width<M>::list_end;
 }
 
 template <class M>
@@ -164,7 +164,7 @@ template <class M>
 
     // Finish.
     if (d == e.line.base_depth &&
-        (op == TSU_OP_FINISH || (e.line.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
+        (op == TSU_OP_FINISH || (e.line.won_moves[d] != 0 && cursor_candidate(e.line, d) == T::list_end))) {
         clear_slots(e, kGkClearNone);
         e.line.status_word += kStatusFinishing;
         return report(e, -1);
