@@ -42,26 +42,20 @@ constexpr int kStageCore64 = 10;
 // mode once, so the third round always ends.
 constexpr int kAskRounds = 4;
 
-void clear_question(tsuobj<M>& e) {
-    e.x64.question.question_mode = kModeDefenderFirst;
-    e.x64.question.question_built = 0;
-    e.x64.question.question_masks[0] = e.x64.question.question_masks[1] = 0;
-}
-
 // The string of the attacker's marked pseudo-point, as the cache keys it.
 M marked_string(const tsuobj<M>& e) {
     const b_gamt<M>* s = node_string(e, kMarkAtt);
     return s ? s->string : bit<M>(kMarkAtt);
 }
 
-int side_to_move(const tsuobj<M>& e) { return e.line.defender_to_move ? 1 : 0; }
+int side_to_move(const line_t<M>& line) { return line.defender_to_move ? 1 : 0; }
 
 // Plays the move at region index p for the side to move and reads the pushed
 // record; false when the move cannot be played.
 template <class F>
 bool with_move(tsuobj<M>& e, int p, F&& read) {
     if (p < 0 || p >= PASS) return false;
-    if (b_gamchk(e.stack, e.geo, p, side_to_move(e)) < 0) return false;
+    if (b_gamchk(e.stack, e.geo, p, side_to_move(e.line)) < 0) return false;
     read(*e.stack.gamt_cur);
     b_gambwd(e.stack);
     return true;
@@ -99,7 +93,7 @@ void close_node(tsuobj<M>& e) {
             const int m = e.line.move_seq[d];
             const int idx = m < 0 ? PASS : (m < e.bpoints ? e.geo.region_index[m] : W);
             bool reopen = idx < 0 || idx > PASS || has(cp.excluded, idx);
-            if (!reopen && cp.goal_side != side_to_move(e) && idx != PASS) {
+            if (!reopen && cp.goal_side != side_to_move(e.line) && idx != PASS) {
                 int kou = 0;
                 with_move(e, idx, [&](const b_gamt<M>& t) { kou = t.kou; });
                 reopen = kou == kKoRetake;
@@ -135,7 +129,7 @@ bool build_subboard(tsuobj<M>& e) {
     const int nn = e.bpoints;
     const M R = e.geo.region_mask;
     const M Q0 = e.x64.question.question_masks[0];
-    const int stm = side_to_move(e);
+    const int stm = side_to_move(e.line);
     const M own = v.stone[stm], other = v.stone[1 - stm];
 
     M border = 0;
@@ -192,7 +186,7 @@ bool build_subboard(tsuobj<M>& e) {
 void fill_request(tsuobj<M>& e, int mode) {
     ::tsume_rq& rq = e.x64.question.tsume_rq;
     const M Q1 = e.x64.question.question_masks[1];
-    const int stm = side_to_move(e);
+    const int stm = side_to_move(e.line);
     rq.point_codes = e.x64.question.subproblem_codes;
     rq.sg_count = 0;
     rq.col_shift = rq.row_shift = 0;
@@ -330,7 +324,7 @@ int tlsctl(tsuobj<M>& e) {
         // 1.1 A step right after an answer.
         if (e.line.cand_cursor[d] != 0) prnerr(e, kRulepCursor);
         if (cp.state != kNodeOpen) {
-            clear_question(e);
+            clear_question(e.x64.question);
         } else {
             if (cp.question_state == kQuestionNone) {
                 if (defender) tlpchk1(e);
@@ -355,7 +349,7 @@ int tlsctl(tsuobj<M>& e) {
             }
         }
         if (!ask) {
-            clear_question(e);
+            clear_question(e.x64.question);
             e.report.tsume_rs.status = TSU_RUNNING;
             if (cp.state == kNodeOpen) {
                 ++e.report.tsume_st.order_runs;

@@ -22,6 +22,14 @@ inline constexpr int kModeDefenderFirst = 0;  // the defender moves first in the
 inline constexpr int kModeAttackerFirst = 2;  // the attacker moves first
 inline constexpr int kModeDone = 4;           // nothing more to ask at this node
 
+// Clears the question of the node: no area, no group, mode kModeDefenderFirst,
+// no sub-board built.
+inline void clear_question(question_t& q) {
+    q.question_mode = kModeDefenderFirst;
+    q.question_built = 0;
+    q.question_masks[0] = q.question_masks[1] = 0;
+}
+
 // Runs the rule at the open or settled node of e.depth and hands the node to
 // the ordering. Status 100 when a question was posed (tsume_rq filled), else
 // -1. Always returns -1.
