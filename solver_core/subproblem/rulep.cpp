@@ -125,10 +125,11 @@ void close_node(tsuobj<M>& e) {
 // when the question cannot be put: stones of the other side at the area's
 // border with the region or on safe points, or more than one open edge.
 bool build_subboard(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     const vald_t<M>& v = e.node.vald;
     const int nn = e.bpoints;
     const M R = e.geo.region_mask;
-    const M Q0 = e.x64.question.question_masks[0];
+    const M Q0 = question.question_masks[0];
     const int stm = side_to_move(e.line);
     const M own = v.stone[stm], other = v.stone[1 - stm];
 
@@ -137,7 +138,7 @@ bool build_subboard(tsuobj<M>& e) {
     border &= Q0;
     if (other & Q0 & (border | e.geo.class3_pts | e.geo.class6_pts)) return false;
 
-    std::int32_t* c = e.x64.question.subproblem_codes;
+    std::int32_t* c = question.subproblem_codes;
     for (int p = 0; p < kPointTable; ++p) c[p] = -1;
     const b_gamt<M>* tg = node_string(e, TGT);
     const bool target_in = e.line.defender_to_move && (Q0 & e.node.vald.tgroup_adj);
@@ -178,16 +179,17 @@ bool build_subboard(tsuobj<M>& e) {
         open_ends += along == 0 ? 2 : along == 1 ? 1 : 0;
     }
     if (open_ends > 2) return false;
-    ++e.x64.question.question_built;
+    ++question.question_built;
     return true;
 }
 
 // The request of the pending question (step 4.3).
 void fill_request(tsuobj<M>& e, int mode) {
-    ::tsume_rq& rq = e.x64.question.tsume_rq;
-    const M Q1 = e.x64.question.question_masks[1];
+    question_t& question = e.x64.question;
+    ::tsume_rq& rq = question.tsume_rq;
+    const M Q1 = question.question_masks[1];
     const int stm = side_to_move(e.line);
-    rq.point_codes = e.x64.question.subproblem_codes;
+    rq.point_codes = question.subproblem_codes;
     rq.sg_count = 0;
     rq.col_shift = rq.row_shift = 0;
     rq.yosekou = e.problem.tsume_pa.yosekou;
@@ -256,16 +258,17 @@ void fill_request(tsuobj<M>& e, int mode) {
 }  // namespace
 
 int tlpexe(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     ply_record<M>& cp = e.line.cur_ply;
     const bool attacker = e.line.defender_to_move == 0;
     cp.question_state = kQuestionDone;
-    cp.question_mask = e.x64.question.question_masks[0];
+    cp.question_mask = question.question_masks[0];
     int mode = kModeAttackerFirst;
     if (attacker) {
-        mode = e.x64.question.question_mode;
+        mode = question.question_mode;
         if (mode > kModeAttackerFirst) return 1;
     }
-    const M Q0 = e.x64.question.question_masks[0], Q1 = e.x64.question.question_masks[1];
+    const M Q0 = question.question_masks[0], Q1 = question.question_masks[1];
     const int r =
         SrchGP(e.gp_memo, e.report.tsume_st, e.stack.gamt_cur->stones, cp.flags, marked_string(e), Q0, mode, Q1);
     check_gp(e);
@@ -277,14 +280,14 @@ int tlpexe(tsuobj<M>& e) {
         tlpmask(e, r);
         if (mode == kModeDefenderFirst) {
             cp.reply_def = r;
-            e.x64.question.question_mode = r != -1 ? kModeDone : kModeAttackerFirst;
+            question.question_mode = r != -1 ? kModeDone : kModeAttackerFirst;
             return 0;
         }
         cp.reply_att = r;
-        e.x64.question.question_mode = kModeDone;
+        question.question_mode = kModeDone;
         return 1;
     }
-    if (e.x64.question.question_built == 0 && !build_subboard(e)) return 1;
+    if (question.question_built == 0 && !build_subboard(e)) return 1;
     fill_request(e, mode);
     e.report.tsume_rs.status = TSU_QUESTION;
     cp.question_state = kQuestionPending;
@@ -378,6 +381,7 @@ int tlsctl(tsuobj<M>& e) {
 }
 
 ::tsume_rs* tsumer(tsuobj<M>& e, int move, int reply) {
+    question_t& question = e.x64.question;
     (void)reply;  // the core has no use for the sub-solver's reply
     ::tsume_rs& rs = e.report.tsume_rs;
     const bool posed = rs.status == TSU_QUESTION;
@@ -393,14 +397,14 @@ int tlsctl(tsuobj<M>& e) {
     if (cp.question_state != kQuestionPending || !posed) return &rs;
 
     const bool attacker = e.line.defender_to_move == 0;
-    const int mode = attacker ? e.x64.question.question_mode : kModeAttackerFirst;
+    const int mode = attacker ? question.question_mode : kModeAttackerFirst;
     if (attacker) {
         // Defender first: the group lives (the pass) when the defender has no winning move.
         if (mode == kModeDefenderFirst) value = value != -1 ? -1 : PASS;
         tlpmask(e, value);
     }
     RegGP(e.gp_memo, e.report.tsume_st, cp.flags, marked_string(e), e.problem.mem_limit, value, mode,
-          e.x64.question.question_masks[1]);
+          question.question_masks[1]);
     check_gp(e);
     cp.question_state = kQuestionDone;
     if (!attacker) {
@@ -411,14 +415,14 @@ int tlsctl(tsuobj<M>& e) {
         }
     } else if (mode == kModeAttackerFirst) {
         cp.reply_att = value;
-        e.x64.question.question_mode = kModeDone;
+        question.question_mode = kModeDone;
     } else {
         cp.reply_def = value;
         if (value >= 0) {
-            e.x64.question.question_mode = kModeDone;
+            question.question_mode = kModeDone;
         } else {
             cp.question_state = kQuestionPending;
-            e.x64.question.question_mode = kModeAttackerFirst;
+            question.question_mode = kModeAttackerFirst;
         }
     }
     return &rs;

@@ -201,10 +201,11 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
 }  // namespace
 
 void tlpchk0(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     ply_record<M>& cp = e.line.cur_ply;
     const vald_t<M>& v = e.node.vald;
     cp.question_state = kQuestionDone;
-    clear_question(e.x64.question);
+    clear_question(question);
     const b_gamt<M>* tg = node_string(e, TGT);
     if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (tg && (tg->string & v.ladder_strings))) return;
 
@@ -266,17 +267,18 @@ void tlpchk0(tsuobj<M>& e) {
             break;
         }
     }
-    e.x64.question.question_masks[0] = Q0;
-    e.x64.question.question_masks[1] = Q1;
-    e.x64.question.question_mode = mode;
+    question.question_masks[0] = Q0;
+    question.question_masks[1] = Q1;
+    question.question_mode = mode;
     cp.question_state = kQuestionPending;
 }
 
 void tlpchk1(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     ply_record<M>& cp = e.line.cur_ply;
     const vald_t<M>& v = e.node.vald;
     cp.question_state = kQuestionDone;
-    clear_question(e.x64.question);
+    clear_question(question);
     if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (v.tgroup & v.alive)) return;
 
     const M R = e.geo.region_mask, E = v.empty, FL = e.geo.edge_pts, L2 = e.geo.line2_pts;
@@ -504,10 +506,10 @@ void tlpchk1(tsuobj<M>& e) {
         if (c.set[k] & v.tgroup_adj) Q0 |= c.set[k];
     Q0 &= kRegionBits;
     if (cnt(Q0) < kDefenderAreaMin || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
-    e.x64.question.question_masks[0] = Q0;
-    e.x64.question.question_masks[1] = Q1;
-    e.x64.question.question_mode = kModeDefenderFirst;
-    e.x64.question.question_built = 0;
+    question.question_masks[0] = Q0;
+    question.question_masks[1] = Q1;
+    question.question_mode = kModeDefenderFirst;
+    question.question_built = 0;
     cp.question_state = kQuestionPending;
 }
 
