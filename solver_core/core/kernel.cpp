@@ -7,13 +7,9 @@ namespace tsucore {
 
 namespace {
 
-// The byte-sliced tables: one row per byte of a mask, indexed by the byte.
-constexpr int kByteBits = 8;
-constexpr unsigned kByteMask = 0xff;
-
 // Union of the neighbour table `tab` over the bytes of m (stops after the highest non-zero byte).
 template <class M>
-inline M slice_union(const M (&tab)[width<M>::bytes][256], M m) {
+inline M slice_union(const M (&tab)[width<M>::bytes][kByteValues], M m) {
     M u = 0;
     for (int j = 0; m; ++j, m >>= kByteBits) u |= tab[j][m & kByteMask];
     return u;
