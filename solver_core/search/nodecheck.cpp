@@ -40,10 +40,6 @@ constexpr int kQuickLoses = 1;   // the move loses at once
 constexpr int kQuickWins = 2;    // the move wins at once
 constexpr int kQuickByRule = 4;  // the move settles the node by rule
 
-// Results of the settled life test iki_s other than 0 (the node stays open).
-constexpr int kLifeLost = 1;  // the side to move has lost
-constexpr int kLifeWon = 2;   // the side to move has already won
-
 // The kind bits a child's kind takes over from the node's: the goal side, the
 // pass phase and its marks; the side to move and the parent's goal side are the
 // child's own.
@@ -499,7 +495,7 @@ int tsuchk(tsuobj<M>& e) {
         if constexpr (T::is64) e.line.ply_lib2[d] = e.line.ply_lib2[k];
         ++e.report.tsume_st.reused_lists;
         if constexpr (T::is64) {
-            e.line.base_verdict = 1;
+            e.line.base_verdict = kBaseReusedList;
             return -1;
         } else {
             return tseqctl(e);
@@ -652,7 +648,9 @@ int tsuchk(tsuobj<M>& e) {
         }
     }
 
-    // 17. Close.
+    // 17. Close: on the replayed line and at the base the node stays open (the
+    // settled moves are reported); below the base a settled move wins it. Moves
+    // that lose at once are excluded.
     int r = -1;
     if (d < e.line.base_depth) {
         e.line.base_quick_losses &= ~v.quick_tested;
@@ -664,7 +662,7 @@ int tsuchk(tsuobj<M>& e) {
     }
     cp.excluded |= e.line.base_quick_losses;
 
-    // 18./19. Filters.
+    // 18./19. Candidate filters of the defender and of the attacker.
     if (cp.state == kNodeOpen && stm == 1) defender_filter(e.geo, e.node, cp);
     if (cp.state == kNodeOpen && stm == 0 && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
 

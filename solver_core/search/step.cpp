@@ -119,17 +119,20 @@ template <class M>
     }
     const int y = e.problem.tsume_pa.yosekou;
     const int w = e.line.last_win_word;
+    // The base's verdicts per pass flag: a node state, or the life test's
+    // result when the base stayed open (both say 2 for a win).
     const std::int32_t* V = e.line.root_verdict;
     const bool defender = e.line.defender_to_move == 1;
     if (w < 0 && s == 1) {
-        rs.status = ((y != 0 && V[0] == 2) || V[1] == 2) ? TSU_NOT_FOUND_SPECIAL : TSU_NOT_FOUND;
-    } else if (w < 0 || w >= 2) {
+        rs.status = ((y != 0 && V[0] == kNodeWon) || V[1] == kNodeWon) ? TSU_NOT_FOUND_SPECIAL : TSU_NOT_FOUND;
+    } else if (w < 0 || w >= kStatusEnded) {
         rs.status = s;
     } else if (s != 0 && y != 0) {
-        rs.status = V[0] == 2 ? TSU_NOT_FOUND_SPECIAL : (defender ? TSU_END2_DEFENDER_FIRST : TSU_END2_ATTACKER_FIRST);
+        rs.status =
+            V[0] == kNodeWon ? TSU_NOT_FOUND_SPECIAL : (defender ? TSU_END2_DEFENDER_FIRST : TSU_END2_ATTACKER_FIRST);
     } else {
-        rs.status = (s == 0 && V[0] == 1) ? TSU_NOT_FOUND_SPECIAL
-                                          : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST);
+        rs.status = (s == 0 && V[0] == kLifeLost) ? TSU_NOT_FOUND_SPECIAL
+                                                  : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST);
     }
     return &rs;
 }
@@ -204,7 +207,7 @@ template <class M>
                 return &rs;
             }
             r = tseqctl(e);
-        } else if (v == 1) {
+        } else if (v == kBaseReusedList) {
             e.line.base_verdict = 0;
             r = tseqctl(e);
         } else if (v != 0) {
