@@ -121,6 +121,9 @@ void close_node(tsuobj<M>& e) {
     if (cp.state == kNodeWon) e.line.last_refutation = e.line.move_seq[d];
 }
 
+// Whether a sub-board code is a point of the question area (empty or a stone).
+constexpr bool area_point(std::int32_t code) { return code == kKindEmpty || code == kKindOwn || code == kKindOther; }
+
 // Sub-board of the pending question into subproblem_codes (step 4.2). False
 // when the question cannot be put: stones of the other side at the area's
 // border with the region or on safe points, or more than one open edge.
@@ -139,42 +142,42 @@ bool build_subboard(tsuobj<M>& e) {
     if (other & Q0 & (border | e.geo.class3_pts | e.geo.class6_pts)) return false;
 
     std::int32_t* c = question.subproblem_codes;
-    for (int p = 0; p < kPointTable; ++p) c[p] = -1;
+    for (int p = 0; p < kPointTable; ++p) c[p] = kCodeOutside;
     const b_gamt<M>* tg = node_string(e, TGT);
     const bool target_in = e.line.defender_to_move && (Q0 & e.node.vald.tgroup_adj);
     if (target_in)
-        for (int k = 0; k < e.problem.target_count; ++k) c[e.problem.target_stones[k]] = 1;
+        for (int k = 0; k < e.problem.target_count; ++k) c[e.problem.target_stones[k]] = kKindOwn;
     for (int i : points(Q0)) {
         const int p = e.geo.region_points[i];
         if (p < 0 || p >= nn) continue;
-        c[p] = has(own, i) ? 1 : has(other, i) ? 2 : 0;
+        c[p] = has(own, i) ? kKindOwn : has(other, i) ? kKindOther : kKindEmpty;
     }
 
     // Frame: the ring of board points around what is coded.
     const M tstring = tg ? tg->string : M{0};
     for (int p = 0; p < nn; ++p) {
-        if (c[p] != -1) continue;
+        if (c[p] != kCodeOutside) continue;
         bool near = false;
         for (int k = 0; k < 4 && !near; ++k) {
             const int a = e.nbr[p][k], b = e.dnbr[p][k];
-            near = (a < nn && c[a] >= 0 && c[a] <= 2) || (b < nn && c[b] >= 0 && c[b] <= 2);
+            near = (a < nn && area_point(c[a])) || (b < nn && area_point(c[b]));
         }
         if (!near) continue;
         // A stone of the target string outside the region takes the colour
         // of the string when the string reaches into the area.
-        if (e.geo.region_index[p] == TGT && (tstring & Q0 & v.stone[1])) c[p] = stm == 1 ? 1 : 2;
-        else c[p] = 4;
+        if (e.geo.region_index[p] == TGT && (tstring & Q0 & v.stone[1])) c[p] = stm == 1 ? kKindOwn : kKindOther;
+        else c[p] = kKindMarkedOther;
     }
 
     // Edge check: each open end of the area on the first line counts.
     int open_ends = 0;
     for (int p = 0; p < nn; ++p) {
-        if (c[p] < 0 || c[p] > 2 || e.pid[p] >= kPidLine2) continue;
-        int along = 0;  // first-line neighbours inside the coded area
+        if (!area_point(c[p]) || e.pid[p] >= kPidLine2) continue;
+        int along = 0;  // first-line neighbours not on the frame
         for (int k = 0; k < 4; ++k) {
             const int a = e.nbr[p][k];
             if (a >= nn || e.pid[a] >= kPidLine2) continue;
-            if (c[a] < 3) ++along;
+            if (c[a] != kKindMarkedOther) ++along;
         }
         open_ends += along == 0 ? 2 : along == 1 ? 1 : 0;
     }
