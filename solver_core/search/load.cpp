@@ -42,6 +42,12 @@ constexpr int kPidLine3 = 32;  // ... of the third line
 constexpr int kExtraPassFlag = 1;   // the pass flag the search starts with (with a mode word)
 constexpr int kExtraPassBonus = 2;  // the pass is the root's focus
 
+// Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
+constexpr int kLadderKoAgainstChaser = 1;
+
+// A sub-problem the core poses may use this part (1/8) of the problem's memory budget.
+constexpr int kSubproblemMemoryShare = 8;
+
 // A refused load: the status in the result record.
 inline ::tsume_rs* refuse(report_t& report, int status) {
     report.tsume_rs.status = status;
@@ -168,7 +174,8 @@ void root_ladder(tsuobj<M>& e) {
             e.line.ladder_dead[0] |= bit<M>(i);
             continue;
         }
-        if (!(e.stack.gamt_cur->captured & targets) && b_shichk(e, i, side, 1) != 0) e.line.ladder_dead[0] |= bit<M>(i);
+        if (!(e.stack.gamt_cur->captured & targets) && b_shichk(e, i, side, kLadderKoAgainstChaser) != 0)
+            e.line.ladder_dead[0] |= bit<M>(i);
         b_gambwd(e.stack);
     }
 }
@@ -474,7 +481,7 @@ template <class M>
     e.line.base_verdict = 0;
     report.tsume_rs.status = TSU_RUNNING;
     if constexpr (T::is64) {
-        e.x64.question.tsume_rq.memory_budget = P.memory_budget / 8;
+        e.x64.question.tsume_rq.memory_budget = P.memory_budget / kSubproblemMemoryShare;
         e.x64.question.tsume_rq.point_codes = e.x64.question.subproblem_codes;
     }
     return &report.tsume_rs;

@@ -54,6 +54,9 @@ constexpr std::uint8_t kGkChildNoPass = kGkUsed | kGkDefenderToMove;
 constexpr std::int32_t kPlyNoProbe = kPlyHistory | kPlyRepeat11 | kPlyRecreate2 | kPlyRepeat0;
 constexpr std::int32_t kPlyNoChildProbe = kPlyHistory | kPlyRepeat11;
 
+// Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
+constexpr int kLadderKoAgainstChaser = 1;
+
 // Narrow search: a node whose parent has already tried more than this many
 // candidates is left alone.
 constexpr int kNarrowCursor = 6;
@@ -542,7 +545,7 @@ int tsuchk(tsuobj<M>& e) {
                 if (has(t->string, TGT)) c = cnt(t->adjacent & t->empty);
                 else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
                 else c = tgt ? tgt->nlib : W;
-                if (c < 3 && b_shichk(e, TGT, 1, 1) != 0) {
+                if (c < 3 && b_shichk(e, TGT, 1, kLadderKoAgainstChaser) != 0) {
                     e.line.base_quick_losses |= bi;
                     b_gambwd(e.stack);
                     continue;

@@ -17,6 +17,12 @@ namespace {
 // check spoke, kPlyExact the pass phase of the line has ended.
 constexpr std::int32_t kPlyNoReg = kPlyNoRegA | kPlyNoRegB;
 
+// Verdicts of the life-area check (node.lifearea_verdict) the end-of-line test
+// tells apart; 0 is a live structure not found.
+constexpr int kAreaLives = 1;            // lives (attacker to move, or weak points left)
+constexpr int kAreaOpenKo = 3;           // not settled: the side to move has ko captures
+constexpr int kAreaLivesNoWeakArea = 4;  // lives with no weak area at all
+
 template <class M>
 bool same_position(const b_gamt<M>* a, const b_gamt<M>* b) {
     return a->stones[0] == b->stones[0] && a->stones[1] == b->stones[1];
@@ -265,18 +271,19 @@ int tenchk(tsuobj<M>& e) {
             if (!seki) {
                 if (s != cur.goal_side && e.node.vald.nkos[s] != 0) return kEndPassStays;
                 if (s == 1) return kEndNoPass;
-                return v == 4 || (width<M>::is64 && v == 1) ? kEndPassStays : kEndNoPass;
+                return v == kAreaLivesNoWeakArea || (width<M>::is64 && v == kAreaLives) ? kEndPassStays : kEndNoPass;
             }
             if (s == 1) {
                 if ((F & kPlyExact) || cur.goal_side == 0) return kEndPassStays;
-                return v != 3 ? kEndPassStays : kEndNoPass;
+                return v != kAreaOpenKo ? kEndPassStays : kEndNoPass;
             }
             if (cur.goal_side == 0) return kEndNoPass;
             if (F & kPlyExact) {
                 const int kp = cur.ko_point;
                 return kp >= 0 && kp < width<M>::pass_index && has(e.geo.region_mask, kp) ? kEndPassStays : kEndNoPass;
             }
-            return v == 4 || e.node.vald.nkos[0] != 0 || e.node.vald.gap_pair[0] != 0 ? kEndPassStays : kEndNoPass;
+            const bool ko_left = e.node.vald.nkos[0] != 0 || e.node.vald.gap_pair[0] != 0;
+            return v == kAreaLivesNoWeakArea || ko_left ? kEndPassStays : kEndNoPass;
         }
     }
     // The last move was a pass.
