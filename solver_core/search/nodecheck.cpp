@@ -143,8 +143,8 @@ void reopen_short_libs(tsuobj<M>& e) {
         const b_gamt<M>* s = node_string(e, e.node.side_lists[1][k]);
         if (s && (s->string & e.problem.goal_mask)) e.line.goal_now |= s->string;
     }
-    const M eyes =
-        e.line.defender_to_move == 0 ? e.node.cand_eval[T::current].eyes_def : e.node.cand_eval[T::current].eyes_att;
+    const candval_t<M>& here = e.node.cand_eval[T::current];
+    const M eyes = e.line.defender_to_move == 0 ? here.eyes_def : here.eyes_att;
     for (int k = 0; k < v.nstrings; ++k) {
         const b_gamt<M>* s = node_string(e, e.node.string_list[k]);
         if (!s || s->nlib > 2 || s->side < 0 || s->side > 1) continue;
@@ -322,6 +322,7 @@ int tsuchk(tsuobj<M>& e) {
     gamvalp(e);
     const int stm = e.line.defender_to_move;
     const b_gamt<M>* const top = e.stack.gamt_cur;
+    const candval_t<M>& here = e.node.cand_eval[T::current];  // the record of the node itself
 
     // 2. Ply start.
     cp.state = kNodeOpen;
@@ -331,9 +332,7 @@ int tsuchk(tsuobj<M>& e) {
     cp.kos[1] = v.kos_att;
     cp.prev_ko = cp.ko_point = PASS;
     cp.refut_keep = -1;
-    cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.node.cand_eval[T::current].eyes_def : e.node.cand_eval[T::current].eyes_att) |
-                  e.problem.all_excluded;
+    cp.excluded = top->stones[0] | top->stones[1] | (stm == 0 ? here.eyes_def : here.eyes_att) | e.problem.all_excluded;
 
     // 3./4. Root, or the line below it.
     if (d == 0) {
@@ -516,7 +515,7 @@ int tsuchk(tsuobj<M>& e) {
         const b_gamt<M>* const tgt = node_string(e, TGT);
         M goals;
         if constexpr (T::is64) goals = e.line.goal_now;
-        else goals = e.node.cand_eval[T::current].goal_strings;
+        else goals = here.goal_strings;
 
         for (int i = 0; i < T::region_max && e.geo.region_points[i] >= 0; ++i) {
             const M bi = bit<M>(i);
@@ -591,7 +590,7 @@ int tsuchk(tsuobj<M>& e) {
                 }
             }
 
-            if (stm == 1) e.node.cand_eval[i].enc_pockets = e.node.cand_eval[T::current].enc_pockets;
+            if (stm == 1) e.node.cand_eval[i].enc_pockets = here.enc_pockets;
 
             // Exact phase: the ko state the child is registered under.
             int cko = PASS, cex = PASS;
