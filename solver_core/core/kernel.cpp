@@ -9,9 +9,9 @@ namespace {
 
 // Union of the neighbour table `tab` over the bytes of m (stops after the highest non-zero byte).
 template <class M>
-inline M slice_union(const M (&tab)[width<M>::bytes][256], M m) {
+inline M slice_union(const M (&tab)[width<M>::bytes][kByteValues], M m) {
     M u = 0;
-    for (int j = 0; m; ++j, m >>= 8) u |= tab[j][m & 0xff];
+    for (int j = 0; m; ++j, m >>= kByteBits) u |= tab[j][m & kByteMask];
     return u;
 }
 
@@ -21,11 +21,11 @@ template <class M>
 void initbpdat(geometry_t<M>& g) {
     constexpr int B = width<M>::bytes;
     for (int j = 0; j < B; ++j) {
-        for (int k = 0; k < 256; ++k) {
+        for (int k = 0; k <= static_cast<int>(kByteMask); ++k) {
             M a = 0, r = 0;
             for (int b : points<std::uint32_t>(k)) {
-                a |= g.adj_mask[8 * j + b];
-                r |= g.ring2_mask[8 * j + b];
+                a |= g.adj_mask[kByteBits * j + b];
+                r |= g.ring2_mask[kByteBits * j + b];
             }
             g.bpdat[0][j][k] = a;
             g.bpdat[1][j][k] = r;
@@ -60,9 +60,9 @@ flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::typ
     M set = 0, adj = 0, ring = 0, wave = seed;
     while (wave) {
         M m = wave;
-        for (int j = 0; m; ++j, m >>= 8) {
-            adj |= g.bpdat[0][j][m & 0xff];
-            ring |= g.bpdat[1][j][m & 0xff];
+        for (int j = 0; m; ++j, m >>= kByteBits) {
+            adj |= g.bpdat[0][j][m & kByteMask];
+            ring |= g.bpdat[1][j][m & kByteMask];
         }
         set |= wave;
         wave = area & adj & ~set;

@@ -86,6 +86,14 @@ struct movestack_t {
     [[no_unique_address]] only64<M, std::int32_t[2]> marked_index{};  // pseudo index of each marked string
 };
 
+namespace tsucore {
+// The search line's status word: the pass flag (0 or 1) while the search runs,
+// the ending status (kStatusEnded or more: TSU_NO_MEMORY, TSU_DEPTH_LIMIT, a base
+// verdict) once it has ended, plus kStatusFinishing while a finish reports.
+inline constexpr std::int32_t kStatusEnded = 2;
+inline constexpr std::int32_t kStatusFinishing = 16;
+}  // namespace tsucore
+
 // The search line: one record per ply, the candidate rows, the moves played
 // and what the root has found.
 template <class M>
@@ -95,7 +103,7 @@ struct line_t {
     ply_record<M> plies[PLY]{};
     ply_record<M> cur_ply{};
     std::int32_t depth{};
-    std::int32_t status_word{};  // pass flag, 9 memo, 10 depth, +16 finishing
+    std::int32_t status_word{};  // pass flag or ending status, + kStatusFinishing
     std::int32_t pass_bonus{};
     std::int32_t last_win_word{};
     std::int32_t base_depth{};

@@ -69,7 +69,7 @@ struct stack_guard {
     tsuobj<M>& e;
     int level;
     ~stack_guard() {
-        while (e.stack.gamt_count > level) b_gambwd(e);
+        while (e.stack.gamt_count > level) b_gambwd(e.stack);
     }
 };
 
@@ -180,11 +180,11 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
 // reads nothing.
 template <class M>
 bool defender_cut_fails(tsuobj<M>& e, int x, int opt) {
-    const int r = b_gamchk(e, x, 1);
+    const int r = b_gamchk(e.stack, e.geo, x, 1);
     if (r == kGamtFull) return false;
     if (r < 0) return true;
     const bool caught = r == 0 && b_shichk(e, x, 1, opt) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return caught;
 }
 
@@ -260,7 +260,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
 // that liberty would itself be in atari. Everything played is taken back.
 template <class M>
 bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
-    if (b_gamchk(e, y, sn) < 0) return false;
+    if (b_gamchk(e.stack, e.geo, y, sn) < 0) return false;
     bool hit = false;
     const b_gamt<M>& c = *e.stack.gamt_cur;
     const int n = libs_in(c, c.empty);
@@ -268,13 +268,13 @@ bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
         hit = two_counts;
     } else if (n == 1) {
         const int z = low(c.adjacent & c.empty);
-        if (b_gamchk(e, z, sm) >= 0) {
+        if (b_gamchk(e.stack, e.geo, z, sm) >= 0) {
             const b_gamt<M>& d = *e.stack.gamt_cur;
             hit = libs_in(d, d.empty) == 1;
-            b_gambwd(e);
+            b_gambwd(e.stack);
         }
     }
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return hit;
 }
 
@@ -392,7 +392,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
             if (has(DLx, y)) bad |= bit<M>(y);
             continue;
         }
-        const int r = b_gamchk(e, y, 1);
+        const int r = b_gamchk(e.stack, e.geo, y, 1);
         if (r == kGamtFull) continue;
         if (r < 0) {
             bad |= bit<M>(y);
@@ -404,7 +404,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
             const bool corner = d.nstone <= 2 && !(d.string & ~g.edge_pts) && (Q.libs & d.adjacent & g.corner_pts);
             if (!corner && b_shichk(e, y, 1, w.O[1]) != 0) bad |= bit<M>(y);
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
     Rx.bad_moves |= bad;
 
@@ -448,7 +448,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
     const int sm = w.sm, sn = w.sn;
     for (int x = 0; x < RM && g.region_points[x] >= 0; ++x) {
         if (has(e.line.cur_ply.excluded, x)) continue;
-        const int r = b_gamchk(e, x, sm);
+        const int r = b_gamchk(e.stack, e.geo, x, sm);
         if (r == kGamtFull) prnerr(e, kPreStackFull);
         if (r < 0) prnerr(e, kPreUnplayable);
         b_gamt<M>& top = *e.stack.gamt_cur;
@@ -500,7 +500,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
 
         const M H = rescues(e, w, x, Q);
         if (sm == 0 && tx) cuts_after(e, w, x, Q, H);
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
 }
 

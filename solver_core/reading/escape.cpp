@@ -315,7 +315,7 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
     while (cand) {
         const int q = high(cand);
         cand &= ~bit<M>(q);
-        const int r = b_gamchk(e, q, s);
+        const int r = b_gamchk(e.stack, e.geo, q, s);
         if (r == kGamtFull) return 0;
         if (r < 0) {
             if (!cand) return bit<M>(q);
@@ -325,10 +325,10 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
         try {
             lad = b_shichk(e, g, s, flag);
         } catch (...) {
-            while (e.stack.gamt_count > base) b_gambwd(e);
+            while (e.stack.gamt_count > base) b_gambwd(e.stack);
             throw;
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
         if (!lad) return 0;
         if (!cand) return lad;
     }

@@ -118,10 +118,10 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
             continue;
         }
         // The capture is legal (it takes s); a full move stack leaves s unsafe.
-        if (b_gamchk(e, p, 0) < 0) continue;
+        if (b_gamchk(e.stack, e.geo, p, 0) < 0) continue;
         const bool lone = e.stack.gamt_cur->nstone == 1;
-        const bool recapture = !lone && b_atari(e, p) >= 0;
-        b_gambwd(e);
+        const bool recapture = !lone && b_atari(e.stack, p) >= 0;
+        b_gambwd(e.stack);
         if (recapture) safe |= s->string;
     }
 

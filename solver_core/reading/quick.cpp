@@ -40,7 +40,7 @@ template <class M>
 bool trial_census(tsuobj<M>& e, int a) {
     trial_sets<M> sets;
     if (!trial_strings(e, a, sets)) return false;
-    trial_store(e, a, sets);
+    trial_store(e.geo, e.node, a, sets);
     trial_connect(e, a);
     return true;
 }
@@ -81,7 +81,7 @@ int sichk(tsuobj<M>& e, int a) {
     if constexpr (!T::is64) {
         if (sets.played_nlib <= 1 && (top.string & v.enc_wall)) return 0;
     }
-    trial_store(e, a, sets);
+    trial_store(e.geo, e.node, a, sets);
     trial_connect(e, a);
     // The census of a is complete: lookups on its position may read it.
     v.tried |= A_bit;

@@ -60,7 +60,7 @@ private:
         return r ? r->string : M{0};
     }
     void unwind() {
-        while (e_.stack.gamt_count > base_count_) b_gambwd(e_);
+        while (e_.stack.gamt_count > base_count_) b_gambwd(e_.stack);
     }
     [[noreturn]] void fail_hard(fault code) {
         unwind();
@@ -294,7 +294,7 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
 
     // The target captured.
     if (has(nr->captured, T::target_index)) {
-        if (b_atari(e_, cand) < 0) return kWin;
+        if (b_atari(e_.stack, cand) < 0) return kWin;
         const b_gamt<M>* before = nr - 1;
         const b_gamt<M>* tgt = string_on<M>(e_.stack.string_map[e_.stack.gamt_count - 1],
                                             before->stones[0] | before->stones[1], T::target_index);
@@ -306,13 +306,13 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
     // The chased string captured.
     if (!has(nr->stones[side_], p_)) {
         if (sm == side_) fail_hard(kShiSelfCapture);
-        if (nr->ncapt == 1 && nr->nstone >= 2 && b_atari(e_, cand) == p_) {
+        if (nr->ncapt == 1 && nr->nstone >= 2 && b_atari(e_.stack, cand) == p_) {
             // Snapback test: the chased side takes back the capturing string.
-            const int rc = b_gamchk(e_, p_, side_);
+            const int rc = b_gamchk(e_.stack, e_.geo, p_, side_);
             if (rc == kGamtFull) return kFull;
             if (rc < 0) return kWin;
-            const bool retaker_in_atari = b_atari(e_, p_) >= 0;
-            b_gambwd(e_);
+            const bool retaker_in_atari = b_atari(e_.stack, p_) >= 0;
+            b_gambwd(e_.stack);
             return retaker_in_atari ? kWin : kFail;
         }
         if (ko_against_chaser() && flag_[d] == kKoCapture && (d == 0 || flag_[d - 1] == 0)) {
@@ -353,10 +353,10 @@ M ladder_reading<M>::run() {
             // A lone stone with an eye-like liberty the chaser cannot fill is no ladder.
             for (int l : points(libs)) {
                 if (geo_.adj_mask[l] & ~top->stones[side_]) continue;
-                const int rc = b_gamchk(e_, l, side_ ^ 1);
+                const int rc = b_gamchk(e_.stack, geo_, l, side_ ^ 1);
                 if (rc == kGamtFull) return 0;
                 if (rc >= 0) {
-                    b_gambwd(e_);
+                    b_gambwd(e_.stack);
                     continue;
                 }
                 bool weak = false;
@@ -386,7 +386,7 @@ M ladder_reading<M>::run() {
                 wins = false;
             }
             --d;
-            b_gambwd(e_);
+            b_gambwd(e_.stack);
             if (!wins) continue;
             if (d == 0) {
                 result |= bit<M>(e_.shicand[e_.shidep[0] - 1]);
@@ -394,12 +394,12 @@ M ladder_reading<M>::run() {
                 continue;
             }
             --d;
-            b_gambwd(e_);
+            b_gambwd(e_.stack);
             continue;
         }
         const int cand = e_.shicand[e_.shidep[d]++];
         const int sm = mover(d);
-        const int rc = b_gamchk(e_, cand, sm);
+        const int rc = b_gamchk(e_.stack, e_.geo, cand, sm);
         if (rc == kGamtFull) {
             unwind();
             return 0;
@@ -418,7 +418,7 @@ M ladder_reading<M>::run() {
             ++d;
             continue;
         }
-        b_gambwd(e_);
+        b_gambwd(e_.stack);
         if (v == kFail) continue;
         if (d == 0) {
             result |= bit<M>(cand);
@@ -427,7 +427,7 @@ M ladder_reading<M>::run() {
         }
         // A win at d refutes the parent's move.
         --d;
-        b_gambwd(e_);
+        b_gambwd(e_.stack);
     }
     if (e_.stack.gamt_cur != base_top_ || e_.stack.gamt_count != base_count_) fail_hard(kShiNotRestored);
     return result;

@@ -328,7 +328,7 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
     auto child = [](Obj& e, int c) {
         e.line.plies[0] = e.line.cur_ply;
         e.line.plies[0].state = 1;
-        if (tsucore::b_gamchk(e, c, 1) < 0) return false;
+        if (tsucore::b_gamchk(e.stack, e.geo, c, 1) < 0) return false;
         e.line.plies[0].tried |= bit(c);
         e.line.move_seq[0] = c == kPass ? -1 : e.geo.region_points[c];
         e.line.depth = 1;
@@ -558,7 +558,7 @@ TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
     const int c = P.idx(6, 0);
     e.line.plies[0] = e.line.cur_ply;
     e.line.plies[0].state = 1;
-    ASSERT_GE(tsucore::b_gamchk(e, c, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, c, 1), 0);
     e.line.plies[0].tried |= bit(c);
     e.line.move_seq[0] = e.geo.region_points[c];
     e.line.depth = 1;

@@ -261,7 +261,7 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
             const M tgroup = e.node.vald.tgroup, tgroup_adj = e.node.vald.tgroup_adj;
             const int level = e.stack.gamt_count;
 
-            ASSERT_GE(tsucore::b_gamchk(e, a, s), 0);
+            ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, a, s), 0);
             vaktest::prepare_links(e);
             ASSERT_EQ(e.node.vald.tgroup, tgroup);
             ASSERT_EQ(e.node.vald.tgroup_adj, tgroup_adj);
@@ -272,7 +272,7 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
             const candval_t<M> want = e.node.cand_eval[this->record(s)];
             const M want_cnn = s == 0 ? e.node.vald.cnn[0] : (cnn | want.cnn);
             b_gamt<M>* const* row = e.stack.string_map[level + 1];
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
 
             vaktest::prepare_links(e);
             for (int i = 0; i < W; ++i) e.node.trial_map[a][i] = row[i];

@@ -286,7 +286,7 @@ TYPED_TEST(CoreLife, SoleSharedLibertyNextToAStringInAtari) {
 TYPED_TEST(CoreLife, SettledTestReturnsEarlyOnlyBelowTheRoot) {
     this->load(kTwoEyes, false);
     auto& e = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, width<TypeParam>::pass_index, 0), 0);
     e.line.defender_to_move = 1;
     e.line.attacker_to_move = 0;
     e.line.depth = 1;
@@ -341,12 +341,12 @@ protected:
     int trial(int r, int c) {
         auto& x = e();
         const int k = idx(r, c);
-        EXPECT_GE(tsucore::b_gamchk(x, k, 1), 0);
+        EXPECT_GE(tsucore::b_gamchk(x.stack, x.geo, k, 1), 0);
         tsucore::trial_sets<std::uint32_t> sets{};
         EXPECT_TRUE(tsucore::trial_strings(x, k, sets));
-        tsucore::trial_store(x, k, sets);
+        tsucore::trial_store(x.geo, x.node, k, sets);
         x.node.vald.tried |= bit<std::uint32_t>(k);
-        tsucore::b_gambwd(x);
+        tsucore::b_gambwd(x.stack);
         tsucore::icbchk(x, k);
         return k;
     }

@@ -134,7 +134,7 @@ TYPED_TEST(CoreLifeArea, TargetInAtariOnAKoPoint) {
 TYPED_TEST(CoreLifeArea, KoRightAfterAPass) {
     this->load(kKo, true);
     auto& e = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, width<TypeParam>::pass_index, 1), 0);
     e.line.defender_to_move = 0;
     e.line.attacker_to_move = 1;
     e.line.depth = 1;
@@ -202,7 +202,7 @@ TYPED_TEST(CoreLifeArea, TargetAreaShrinksBelowTheRoot) {
 
     this->load(kThirdLiberty, false);
     auto& e2 = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e2, width<TypeParam>::pass_index, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e2.stack, e2.geo, width<TypeParam>::pass_index, 0), 0);
     e2.line.defender_to_move = 1;
     e2.line.attacker_to_move = 0;
     e2.line.depth = 1;

@@ -98,9 +98,9 @@ struct EyeNode : vaktest::core_node<M> {
         tried = 0;
         const M open = x.stack.gamt_cur->empty & x.geo.region_mask;
         for (int a : points(open)) {
-            if (tsucore::b_gamchk(x, a, 1) < 0) continue;
+            if (tsucore::b_gamchk(x.stack, x.geo, a, 1) < 0) continue;
             tsucore::lichk(x, a);
-            tsucore::b_gambwd(x);
+            tsucore::b_gambwd(x.stack);
             if (v.tried & bit<M>(a)) tried |= bit<M>(a);
         }
         // The evaluation's masks: the attacker's enclosure and what the

@@ -67,11 +67,11 @@ protected:
     // quick tests leave it; its region index.
     int trial(int r, int c, int side) {
         const int a = idx(r, c);
-        EXPECT_GE(tsucore::b_gamchk(*obj, a, side), 0);
+        EXPECT_GE(tsucore::b_gamchk(obj->stack, obj->geo, a, side), 0);
         tsucore::trial_sets<M> sets;
         EXPECT_TRUE(tsucore::trial_strings(*obj, a, sets));
-        tsucore::trial_store(*obj, a, sets);
-        tsucore::b_gambwd(*obj);
+        tsucore::trial_store(obj->geo, obj->node, a, sets);
+        tsucore::b_gambwd(obj->stack);
         return a;
     }
 };
