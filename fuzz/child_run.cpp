@@ -54,7 +54,8 @@ child_result run_child(const std::vector<std::string>& argv, const std::string& 
     signal(SIGPIPE, SIG_IGN);
     child_result r;
     const auto start = steady::now();
-    const auto deadline = start + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(timeout_s));
+    const auto deadline =
+        start + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(timeout_s));
     // Close-on-exec: a child started meanwhile by another thread must not
     // hold this child's pipes open.
     int in[2], out[2], err[2];

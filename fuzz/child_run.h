@@ -10,11 +10,11 @@ namespace vakfuzz {
 
 // How a run ended.
 struct child_result {
-    int status = -1;        // exit status; -1 when it did not exit
-    int signal = 0;         // the signal that ended it, 0 for none
+    int status = -1;         // exit status; -1 when it did not exit
+    int signal = 0;          // the signal that ended it, 0 for none
     bool timed_out = false;  // killed at the time limit
-    std::string out, err;   // what it wrote, each cut at kCaptureLimit
-    double seconds = 0;     // wall time
+    std::string out, err;    // what it wrote, each cut at kCaptureLimit
+    double seconds = 0;      // wall time
 };
 
 inline constexpr std::size_t kCaptureLimit = std::size_t{4} << 20;

@@ -188,17 +188,29 @@ int point_code(rng_t& r) {
     case 2: return static_cast<int>(r.range(0, 6) << 4 | r.range(0, 7));
     case 3: return static_cast<int>(r.range(7, 15) << 4 | r.range(0, 15));
     case 4:
-        return r.pick<int>({-2, -100, 256, 4096, 1 << 30, std::numeric_limits<int>::max(),
-                            std::numeric_limits<int>::min()});
+        return r.pick<int>(
+            {-2, -100, 256, 4096, 1 << 30, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
     default: return static_cast<int>(r.range(-1, 255));
     }
 }
 
 // ---------------------------------------------------------------- request mutations
 
-const char* const kKeys[] = {"board_arrangement", "target_stone", "player_on_move", "mstt", "detail",
-                             "memory", "yosekou", "sekiiki", "tlchka", "tlchkb",
-                             "tlchkc", "tlchkp", "tlchkq", "target_flag", "sg",
+const char* const kKeys[] = {"board_arrangement",
+                             "target_stone",
+                             "player_on_move",
+                             "mstt",
+                             "detail",
+                             "memory",
+                             "yosekou",
+                             "sekiiki",
+                             "tlchka",
+                             "tlchkb",
+                             "tlchkc",
+                             "tlchkp",
+                             "tlchkq",
+                             "target_flag",
+                             "sg",
                              "mask"};
 
 const char* any_key(rng_t& r) { return kKeys[r.below(std::size(kKeys))]; }
@@ -325,8 +337,7 @@ std::string inconsistent(json& req, rng_t& r, bool) {
 }
 
 std::string board_values(json& req, rng_t& r, bool wild) {
-    if (!req.contains("board_arrangement") || !req["board_arrangement"].is_array() ||
-        req["board_arrangement"].empty())
+    if (!req.contains("board_arrangement") || !req["board_arrangement"].is_array() || req["board_arrangement"].empty())
         return "";
     const int k = static_cast<int>(r.range(1, 4));
     for (int i = 0; i < k; ++i)
@@ -419,8 +430,7 @@ std::string point_list(json& req, rng_t& r, bool wild) {
     for (long long i = 0; i < len; ++i) {
         if (!wild || r.chance(90))
             a.push_back(wild ? r.range(-2, 2 * n2 + 2) : r.range(0, std::max(sg ? n2 - 1 : 2 * n2, 0LL)));
-        else
-            a.push_back(extreme_number(r));
+        else a.push_back(extreme_number(r));
     }
     req[sg ? "sg" : "mask"] = std::move(a);
     return sg ? "list sg" : "list mask";
@@ -451,7 +461,9 @@ std::string options(json& req, rng_t& r, bool wild) {
 // compares values by recursion, which such depths overflow.
 constexpr long long kDeepAsText = 1000;
 // A string that stands for a deep value until the request is written out.
-const std::string kDeepMark = "\x01" "deep:";
+const std::string kDeepMark =
+    "\x01"
+    "deep:";
 
 // A value wrapped deep in arrays and objects.
 std::string nesting(json& req, rng_t& r, bool) {
@@ -511,11 +523,11 @@ struct weighted {
 };
 
 const weighted kRequestMutations[] = {
-    {wrong_type, 8, false},   {drop_key, 4, false},     {extra_key, 2, true},   {extreme_key, 6, false},
-    {point_codes, 14, true},  {code_block, 6, true},    {open_space, 2, true},  {inconsistent, 8, true},
-    {board_values, 5, true},  {target, 6, true},        {player, 3, false},     {array_length, 4, false},
-    {board_side, 6, true},    {symmetry, 6, true},      {point_list, 6, true},  {options, 10, true},
-    {nesting, 2, false},      {long_string, 1, false},  {not_object, 1, false},
+    {wrong_type, 8, false},  {drop_key, 4, false},    {extra_key, 2, true},   {extreme_key, 6, false},
+    {point_codes, 14, true}, {code_block, 6, true},   {open_space, 2, true},  {inconsistent, 8, true},
+    {board_values, 5, true}, {target, 6, true},       {player, 3, false},     {array_length, 4, false},
+    {board_side, 6, true},   {symmetry, 6, true},     {point_list, 6, true},  {options, 10, true},
+    {nesting, 2, false},     {long_string, 1, false}, {not_object, 1, false},
 };
 
 std::string mutate_request(json& req, rng_t& r, bool wild) {
@@ -539,9 +551,9 @@ std::string mutate_request(json& req, rng_t& r, bool wild) {
 // ---------------------------------------------------------------- text mutations
 
 std::string byte_of(rng_t& r) {
-    static const char* const kBytes[] = {"\0",   "\x01", "\x07", "\x08", "\t",   "\x0b", "\x0c", "\r",   "\x1b",
-                                         "\x1f", "\x7f", "\x80", "\xc3", "\xe3", "\xff", "\"",   "\\",   ",",
-                                         "]",    "}",    "[",    "{",    ":",    "-",    "e",    "0",    " "};
+    static const char* const kBytes[] = {"\0",   "\x01", "\x07", "\x08", "\t",   "\x0b", "\x0c", "\r", "\x1b",
+                                         "\x1f", "\x7f", "\x80", "\xc3", "\xe3", "\xff", "\"",   "\\", ",",
+                                         "]",    "}",    "[",    "{",    ":",    "-",    "e",    "0",  " "};
     const std::size_t i = r.below(std::size(kBytes));
     return i == 0 ? std::string(1, '\0') : std::string(kBytes[i]);
 }
@@ -557,7 +569,9 @@ std::string mutate_text(std::string& line, rng_t& r) {
         if (size) line[r.below(size)] = byte_of(r)[0];
         return "replace byte";
     case 2: line.erase(at, static_cast<std::size_t>(r.range(1, 40))); return "delete span";
-    case 3: line.insert(at, line.substr(r.below(size + 1), static_cast<std::size_t>(r.range(1, 200)))); return "repeat span";
+    case 3:
+        line.insert(at, line.substr(r.below(size + 1), static_cast<std::size_t>(r.range(1, 200))));
+        return "repeat span";
     case 4: line.resize(at); return "cut";
     case 5: {
         static const char* const kTails[] = {" x", "}", "{}", " \t", "\r", "//c", "]", "\"", "0"};
@@ -611,10 +625,8 @@ json moves(rng_t& r, int n) {
     json a = json::array();
     const long long len = r.chance(90) ? r.range(0, 8) : r.pick<long long>({60, 500, 5000});
     for (long long i = 0; i < len; ++i) {
-        if (r.chance(92))
-            a.push_back(r.range(-3, n * n + 3));
-        else
-            a.push_back(r.chance(50) ? extreme_number(r) : odd_value(r));
+        if (r.chance(92)) a.push_back(r.range(-3, n * n + 3));
+        else a.push_back(r.chance(50) ? extreme_number(r) : odd_value(r));
     }
     return a;
 }

@@ -55,10 +55,8 @@ TEST(FuzzJudge, FaultsAndCleanEndings) {
     for (const judge_case& c : cases) {
         const child_result r = sh(c.script);
         const std::string fault = vakfuzz::judge_solve(r);
-        if (*c.fault == '\0')
-            EXPECT_EQ(fault, "") << c.name;
-        else
-            EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << c.name << ": " << fault;
+        if (*c.fault == '\0') EXPECT_EQ(fault, "") << c.name;
+        else EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << c.name << ": " << fault;
     }
 }
 
@@ -106,7 +104,8 @@ TEST(FuzzCases, SameSeedSameBytes) {
 // input the fuzzer is for (values nested 20000 deep among them).
 TEST(FuzzCases, BatchReachesEveryKind) {
     std::vector<int> seeds(vakfuzz::seed_names().size());
-    int nul = 0, long_line = 0, control = 0, after_value = 0, wild = 0, tame = 0, inconsistent = 0, nesting = 0, deep = 0;
+    int nul = 0, long_line = 0, control = 0, after_value = 0, wild = 0, tame = 0, inconsistent = 0, nesting = 0,
+        deep = 0;
     for (std::uint64_t i = 0; i < 1000; ++i) {
         const vakfuzz::fuzz_case c = vakfuzz::make_case(1, i);
         ASSERT_FALSE(c.steps.empty());
