@@ -85,6 +85,23 @@ struct flood_t {
     int points[width<M>::W];  // the listed points
 };
 
+// Orthogonal neighbours of the points of m (points of m included where they
+// neighbour each other).
+template <class M>
+M adj_of(const geometry_t<M>& g, std::type_identity_t<M> m) {
+    M r = 0;
+    for (int p : points(m)) r |= g.adj_mask[p];
+    return r;
+}
+
+// Diagonal neighbours of the points of m, in the same sense.
+template <class M>
+M ring2_of(const geometry_t<M>& g, std::type_identity_t<M> m) {
+    M r = 0;
+    for (int p : points(m)) r |= g.ring2_mask[p];
+    return r;
+}
+
 // Fills both byte-sliced tables of g from its adj_mask and ring2_mask.
 template <class M>
 void initbpdat(geometry_t<M>& g);

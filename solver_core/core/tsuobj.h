@@ -243,11 +243,9 @@ struct gamval0_t {
     static constexpr int W = width<M>::W;
     M ob_result[W]{};      // obchk result of each analysed move, [W-1] the current position
     M empty_by_nbrs[5]{};  // empty points by their number of empty neighbours
-    M group_union{};       // marked group over the node and its tried moves
     M held_union{};        // held points over the analysed moves
     M small_union{};       // small areas over the analysed moves
     M ob_free{};           // alive attacker strings the held points hold, not in atari
-    M corner_nbrs{};       // empty points next to a defender liberty or an empty corner
     // Per zone move of the preparation's zone pass: outside neighbours of its
     // flooded zone. Kept across calls: a move of the set-up's zones reads the
     // entry an earlier node left.

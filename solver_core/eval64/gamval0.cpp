@@ -19,14 +19,6 @@ namespace tsucore {
 
 namespace {
 
-// Union of the orthogonal neighbours of the points of m.
-template <class M>
-M nbrs(const tsuobj<M>& e, M m) {
-    M r = 0;
-    for (int p : points(m)) r |= e.geo.adj_mask[p];
-    return r;
-}
-
 // The strings of side s in the current position, in list order.
 template <class M>
 int side_strings(const tsuobj<M>& e, int s, const b_gamt<M>** out) {
@@ -89,7 +81,6 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     const M S1 = e.stack.gamt_cur->stones[1];
     s.cnn_cand_union = v.cnn_cand[0];
     ob.wall_union = v.enc_wall[0];
-    e.x64.g0.group_union = v.marked[0];
     ob.links_union = v.enc_links[0];
     v.eval_moves = 0;
     for (int p = 0; p < T::pass_index; ++p) {
@@ -99,7 +90,6 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         const candval_t<M>& R = e.node.cand_eval[p];
         s.cnn_cand_union |= R.cnn_cand;
         ob.wall_union |= R.enc_wall;
-        e.x64.g0.group_union |= R.group;
         ob.links_union |= R.enc_links;
         const M X = R.cnn & e.geo.adj_mask[p] & R.group_libs;
         if (t->nlib > 2 && (t->string & R.enc_wall) && !(t->string & v.marked[0]) && X &&
@@ -244,7 +234,7 @@ void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
         }
         if (small) {
             const M others = ob.open_target & ~F;
-            code = (nbrs(e, FA & v.empty) & others) ? 1 : 0;
+            code = (adj_of(e.geo, FA & v.empty) & others) ? 1 : 0;
             if (code == 0) ob.closed_areas |= F;
         }
         codes[k] = code;

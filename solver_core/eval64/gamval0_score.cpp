@@ -19,14 +19,6 @@ namespace tsucore {
 
 namespace {
 
-// Union of the orthogonal neighbours of the points of m.
-template <class M>
-M nbrs_of(const tsuobj<M>& e, M m) {
-    M out = 0;
-    for (int p : points(m)) out |= e.geo.adj_mask[p];
-    return out;
-}
-
 // One candidate: its trial string (null when p was not tried at this node) and
 // its trial record (an empty record when not tried).
 template <class M>
@@ -778,7 +770,6 @@ requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, gv0_sets<M>& s, gv0_p
         if (ds) CL |= ds->libs;
     }
     pr.CL = CL;
-    e.x64.g0.corner_nbrs = nbrs_of(e, CL) & v.empty & ~CL;
     e.x64.race.race_hit_moves = e.x64.race.race_cut_moves = e.x64.race.race_win_moves = 0;
     e.x64.race.race_hit_areas = e.x64.race.race_free_area = 0;
     pr.analysed = 0;
@@ -800,7 +791,7 @@ requires width<M>::is64 void gamval0_prepare(tsuobj<M>& e, gv0_sets<M>& s, gv0_p
     area_moves(c);  // 9
 
     // 10. Attacker strings in atari next to an attacker ko point.
-    pr.KOA = c.S0 & v.atari & nbrs_of(e, v.kos_att);
+    pr.KOA = c.S0 & v.atari & adj_of(e.geo, v.kos_att);
 }
 
 template void gamval0_simple<std::uint64_t>(tsuobj<std::uint64_t>&, const gv0_sets<std::uint64_t>&);

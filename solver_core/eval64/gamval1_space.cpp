@@ -56,16 +56,8 @@ struct space_ctx {
 
     M N(int p) const { return e.geo.adj_mask[p]; }
     M D(int p) const { return e.geo.ring2_mask[p]; }
-    M nbrs(M m) const {
-        M r = 0;
-        for (int p : points(m)) r |= e.geo.adj_mask[p];
-        return r;
-    }
-    M diag(M m) const {
-        M r = 0;
-        for (int p : points(m)) r |= e.geo.ring2_mask[p];
-        return r;
-    }
+    M nbrs(M m) const { return adj_of(e.geo, m); }
+    M diag(M m) const { return ring2_of(e.geo, m); }
     M outside_adj(M m) const { return nbrs(m) & ~m; }
     M outside_ring(M m) const { return diag(m) & ~m & ~nbrs(m); }
     const b_gamt<M>& TA(int a) const {

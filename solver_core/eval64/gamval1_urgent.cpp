@@ -20,13 +20,6 @@ namespace {
 
 using namespace b64;
 
-// Union of the orthogonal neighbours of the points of m.
-M nbrs(const Obj& e, M m) {
-    M r = 0;
-    for (int p : points(m)) r |= e.geo.adj_mask[p];
-    return r;
-}
-
 const b_gamt<M> kNoString{};
 
 // Sets of the stage shared by the completion and the levels.
@@ -126,7 +119,7 @@ struct urgent_ctx {
                 M NB = 0;
                 for (bool added = true; added;) {
                     added = false;
-                    NB |= nbrs(e, BITS & E & ~v.cnn_cand[1]);
+                    NB |= adj_of(e.geo, BITS & E & ~v.cnn_cand[1]);
                     for (int q : points(NB & SA & ~EU)) {
                         const b_gamt<M>* t = node_string(e, q);
                         if (!t || (t->string & EU)) continue;
@@ -163,7 +156,7 @@ struct urgent_ctx {
                     const b_gamt<M>* t = node_string(e, q);
                     if (t) AH |= t->adjacent;
                 }
-                AH |= nbrs(e, AI & E);
+                AH |= adj_of(e.geo, AI & E);
                 if ((AI | AH) & goal) break;
                 next = AH & SA & ~used;
                 front = next;
@@ -191,7 +184,7 @@ struct urgent_ctx {
             M B2 = 0;
             const auto caps_test = [&] {
                 if (has(v.kos_att, a) || !CAPS) return;
-                if (nbrs(e, CAPS) & UM & e.geo.region_mask) {
+                if (adj_of(e.geo, CAPS) & UM & e.geo.region_mask) {
                     mark = 3;
                     B2 = CAPS;
                 }
@@ -255,7 +248,7 @@ struct urgent_ctx {
             each_string(e, 1, [&](const b_gamt<M>& d, int dr) {
                 if ((d.string & v.ladder_strings) && (d.string & GA)) UM |= ladder_hits(dr);
             });
-            const M CB = nbrs(e, GA & ls2);
+            const M CB = adj_of(e.geo, GA & ls2);
             UM |= CB & v.tried & ~ls2;
             for (int q : points(CB & SD)) {
                 const b_gamt<M>* t = node_string(e, q);
@@ -309,7 +302,7 @@ struct urgent_ctx {
             const M UMa = UM;
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib < 3) return;
-                const M near = nbrs(e, a.libs & UMa) & ~a.adjacent & E & ~e.geo.edge_pts;
+                const M near = adj_of(e.geo, a.libs & UMa) & ~a.adjacent & E & ~e.geo.edge_pts;
                 for (int p : points(near)) {
                     const M all8 = N(p) | D(p);
                     if (!(all8 & ~E) && cnt(all8) == 8) UM |= bit<M>(p);

@@ -19,19 +19,17 @@ namespace tsucore {
 namespace {
 
 // Option bits of the ladder reader.
-constexpr int kKoAgainstChaser = 1;  // kos count against the chaser
-constexpr int kAllFirstMoves = 2;    // collect every winning first move
 
 // Working values of one pre-check.
 template <class M>
 struct pre_work {
-    int sm = 0, sn = 1;                // side to move, the other side
-    int O[2] = {kKoAgainstChaser, 0};  // ladder option for strings of side 0 and side 1
-    int K = 0;                         // ladder option for the mover's own new strings
-    M DL = 0;                          // cuts the parent found lost, outside NEAR
-    M NEAR = 0;                        // points near the last move where cuts are read again
-    M B = 0;                           // failing cuts dropped because one short string has two
-    M A = 0;                           // neighbours of lost moves whose strings keep two liberties
+    int sm = 0, sn = 1;                   // side to move, the other side
+    int O[2] = {kShiKoAgainstChaser, 0};  // ladder option for strings of side 0 and side 1
+    int K = 0;                            // ladder option for the mover's own new strings
+    M DL = 0;                             // cuts the parent found lost, outside NEAR
+    M NEAR = 0;                           // points near the last move where cuts are read again
+    M B = 0;                              // failing cuts dropped because one short string has two
+    M A = 0;                              // neighbours of lost moves whose strings keep two liberties
 };
 
 // Ko captures open to side s in the current position.
@@ -101,13 +99,13 @@ void option_words(tsuobj<M>& e, pre_work<M>& w) {
         } else {
             against_mover = true;
         }
-        w.O[sn] = against_mover ? 0 : kKoAgainstChaser;
-        w.O[sm] = against_mover ? kKoAgainstChaser : 0;
+        w.O[sn] = against_mover ? 0 : kShiKoAgainstChaser;
+        w.O[sm] = against_mover ? kShiKoAgainstChaser : 0;
     } else {
-        w.O[sn] = kKoAgainstChaser;
+        w.O[sn] = kShiKoAgainstChaser;
         w.O[sm] = 0;
     }
-    w.K = sm == 1 ? 0 : (ply.goal_side == 0 ? kKoAgainstChaser : w.O[0]);
+    w.K = sm == 1 ? 0 : (ply.goal_side == 0 ? kShiKoAgainstChaser : w.O[0]);
 }
 
 // Does the chaser's first move x against string S only look like one? Its new
@@ -146,10 +144,10 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
         // A defender stone or two on the edge with a corner liberty: no ladder to read.
         if (sm == 0 && s == 1 && S->nstone <= 2 && (S->libs & g.corner_pts) && !(S->string & ~g.edge_pts)) continue;
         int u;
-        constexpr int kBoth = kAllFirstMoves | kKoAgainstChaser;
-        if (w.O[s] == 0) u = s == sm ? 0 : ((sm == goal || (S->libs & ko_of(v, sm))) ? kAllFirstMoves : kBoth);
+        constexpr int kBoth = kShiAllWins | kShiKoAgainstChaser;
+        if (w.O[s] == 0) u = s == sm ? 0 : ((sm == goal || (S->libs & ko_of(v, sm))) ? kShiAllWins : kBoth);
         else if (s == 0 && sm == 1 && goal == 1 && S->nstone >= 2) u = 0;
-        else u = s == sn ? kBoth : kKoAgainstChaser;
+        else u = s == sn ? kBoth : kShiKoAgainstChaser;
         const M found = b_shichk(e, p, s, u);
         if (!found) continue;
         v.ladder_strings |= S->string;

@@ -40,14 +40,12 @@ constexpr int kPriPassDefenderSafe = 0x200;  // the defender's pass when its liv
 constexpr int kPriPassDefender = 0x20;       // the defender's pass otherwise
 
 // Option bits of the ladder reader b_shichk.
-constexpr int kLadderKoAgainstChaser = 1;  // a ko inside the reading counts against the chaser
-constexpr int kLadderAllFirstMoves = 2;    // collect every winning first move
 
 // Working values of one call.
 struct order_work {
     int m = 0, o = 1;     // side to move and the other side
     int prev = kPass;     // region index of the last move; kPass at the root or after a pass
-    int ko_flag[2] = {};  // kLadderKoAgainstChaser or 0, per side
+    int ko_flag[2] = {};  // kShiKoAgainstChaser or 0, per side
     bool cuts = false;    // the cut reading of the current position runs
     mask recheck = 0;     // points near the last move where inherited losses are read again
     mask inherited = 0;   // cut losses found by the parent ply, outside the recheck area
@@ -83,7 +81,7 @@ int last_move_index(const environment& e) {
 // mover, or its only ko turns into the mover's eye after a mover's ko capture.
 void ko_flags(const environment& e, order_work& w) {
     const int m = w.m, o = w.o;
-    w.ko_flag[o] = kLadderKoAgainstChaser;
+    w.ko_flag[o] = kShiKoAgainstChaser;
     w.ko_flag[m] = 0;
     if (m != e.line.cur_ply.goal_side || e.stack.gamt_cur->kou != 0) return;
     const int no = e.node.vald.nkos[o], nm = e.node.vald.nkos[m];
@@ -95,7 +93,7 @@ void ko_flags(const environment& e, order_work& w) {
     }
     if (swap) {
         w.ko_flag[o] = 0;
-        w.ko_flag[m] = kLadderKoAgainstChaser;
+        w.ko_flag[m] = kShiKoAgainstChaser;
     }
 }
 
@@ -131,17 +129,16 @@ void ladder_strings(environment& e, order_work& w) {
             continue;
         const int f = w.ko_flag[g->side & 1];
         int mode;
-        if (f == kLadderKoAgainstChaser) {
+        if (f == kShiKoAgainstChaser) {
             if (g->side == 0 && g->nstone >= 2 && m == 1 && goal == 1) mode = 0;
-            else if (g->side == o) mode = f | kLadderAllFirstMoves;
+            else if (g->side == o) mode = f | kShiAllWins;
             else mode = f;
         } else if (g->side == m) {
             mode = 0;
         } else if (m == goal) {
-            mode = kLadderAllFirstMoves;
+            mode = kShiAllWins;
         } else {
-            mode = (g->libs & ko_of(e.node.vald, m)) ? kLadderAllFirstMoves
-                                                     : kLadderAllFirstMoves | kLadderKoAgainstChaser;
+            mode = (g->libs & ko_of(e.node.vald, m)) ? kShiAllWins : kShiAllWins | kShiKoAgainstChaser;
         }
         const mask found = b_shichk(e, i, g->side, mode);
         if (!found) continue;

@@ -26,6 +26,21 @@ b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
     return string_on<M>(e.node.cur_strings, e.node.cur_stones, i);
 }
 
+// Union of the strings of the censused position that have a stone in pts;
+// points without a stone add nothing.
+template <class M>
+M strings_of(const tsuobj<M>& e, std::type_identity_t<M> pts) {
+    M r = 0;
+    while (pts) {
+        const int i = pop_low(pts);
+        if (const b_gamt<M>* s = node_string(e, i)) {
+            r |= s->string;
+            pts &= ~s->string;
+        }
+    }
+    return r;
+}
+
 // Calls f(record, representative) for each string of a side in the censused
 // position, from the last listed to the first.
 template <class M, class F>

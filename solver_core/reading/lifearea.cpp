@@ -22,15 +22,6 @@ struct area_entry {
     int eyes;
 };
 
-// Union of the string masks of the strings on the points of pts.
-template <class M>
-M strings_on(const tsuobj<M>& e, M pts) {
-    M u = 0;
-    for (int p : points(pts))
-        if (const b_gamt<M>* s = node_string(e, p)) u |= s->string;
-    return u;
-}
-
 // Merges entries into d while their strings meet d's strings through the merge
 // key, pass after pass; only entries whose eye count passes `take`.
 template <class M, class P>
@@ -66,7 +57,7 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
     const int dtm = e.line.defender_to_move;
 
     lifearea_t<M> found{};
-    nd.lifearea_verdict = 0;
+    nd.lifearea_verdict = kAreaUnsettled;
     nd.lifearea_pts = 0;
     nd.lifearea_eyes = 0;
     if (!nd.cur_strings || !e.stack.gamt_cur) return found;
@@ -130,7 +121,7 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
         const b_gamt<M>* last = e.stack.gamt_count > 0 ? e.stack.gamt_cur : nullptr;
         if (e.line.cur_ply.goal_side == 0 || (static_cast<std::uint32_t>(e.line.cur_ply.flags) & kFlagExact) ||
             nko >= 2 || (last && (last->kou != 0 || last->point == T::pass_index))) {
-            nd.lifearea_verdict = -1;
+            nd.lifearea_verdict = kAreaKoAtari;
             return found;
         }
         e.line.cur_ply.flags |= kFlagKoLife;
@@ -180,7 +171,7 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
                 continue;
             }
             area_entry<M>& x = a[n++];
-            x.strings = strings_on(e, adjF);
+            x.strings = strings_of(e, adjF);
             if (within<M>(adjF, safe)) {
                 x.in = F;
                 x.out = 0;
@@ -194,7 +185,7 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
             }
         }
 
-        int r = 2;
+        int r = kAreaLivesNoWeakPoint;
         if (n > 0) {
             // 5.3 and 5.4 Merges: eye areas merge with eye areas, open areas with open areas.
             merge_entries<M>(a, n, KM, [](int c) { return c > 0; });
@@ -247,7 +238,7 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
                     }
                 }
             }
-            r = weak == 0 ? 2 : 1;
+            r = weak == 0 ? kAreaLivesNoWeakPoint : kAreaLives;
         }
         nd.lifearea_eyes = found.eyes;
 
@@ -263,19 +254,19 @@ lifearea_t<M> ikiarchk(tsuobj<M>& e) {
         else proven = v.alive_ext;
         if (within<M>(nd.lifearea_pts, found.strings | proven)) {
             if (!found.weak) {
-                nd.lifearea_verdict = 4;
+                nd.lifearea_verdict = kAreaLivesNoWeakArea;
                 return found;
             }
             if (!(found.eyes & v.stone[0] & ~v.atari)) {
-                nd.lifearea_verdict = dtm ? r : 1;
+                nd.lifearea_verdict = dtm ? r : kAreaLives;
                 return found;
             }
         }
     }
 
     // 6. Not settled; verdict 3 when the side to move, not the goal side, has ko captures.
-    nd.lifearea_verdict = 0;
-    if (dtm != e.line.cur_ply.goal_side && v.nkos[dtm & 1] != 0) nd.lifearea_verdict = 3;
+    nd.lifearea_verdict = kAreaUnsettled;
+    if (dtm != e.line.cur_ply.goal_side && v.nkos[dtm & 1] != 0) nd.lifearea_verdict = kAreaOpenKo;
     return found;
 }
 

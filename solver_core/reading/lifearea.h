@@ -17,13 +17,18 @@ struct lifearea_t {
     M weak;
 };
 
-// Verdict in `node.lifearea_verdict`: -1 a target or goal string in atari on a
-// defender ko point, with the attacker to move where that ko decides the node
-// (the node check settles it by rule); 0 not settled; 3 not settled, and the side
-// to move (not the goal side) has ko captures; settled: 1 (attacker to move, or
-// defender to move with weak points left), 2 (defender to move, no weak point),
-// 4 (no weak area at all). Also fills `node.lifearea_pts` (target and goal
-// stones) and `node.lifearea_eyes` (the eye areas of the structure returned);
+// Verdicts in `node.lifearea_verdict`.
+inline constexpr int kAreaKoAtari = -1;          // a target or goal string in atari on a defender ko point, attacker to
+                                                 // move, where that ko decides the node (the node check settles it)
+inline constexpr int kAreaUnsettled = 0;         // no live structure found
+inline constexpr int kAreaLives = 1;             // lives: attacker to move, or defender to move with weak points left
+inline constexpr int kAreaLivesNoWeakPoint = 2;  // lives: defender to move, no weak point
+inline constexpr int kAreaOpenKo = 3;            // not settled: the side to move (not the goal side) has ko captures
+inline constexpr int kAreaLivesNoWeakArea = 4;   // lives with no weak area at all
+
+// Life-area check of the node: sets `node.lifearea_verdict` (above). Also fills
+// `node.lifearea_pts` (target and goal stones) and `node.lifearea_eyes` (the eye
+// areas of the structure returned);
 // below the root it removes the areas outside the live structure from
 // `vald.tmask` and `tmask_open`; in the ko case it marks the ply as living by
 // ko and excludes the ko point. Test captures are played and taken back: the

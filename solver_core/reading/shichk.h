@@ -26,8 +26,12 @@ M b_shichk(tsuobj<M>& e, int p, int side, int opt);
 
 namespace tsuctl {
 using tsucore::b_shichk;
+using tsucore::kShiAllWins;
+using tsucore::kShiKoAgainstChaser;
 }  // namespace tsuctl
 
 namespace tsuctb {
 using tsucore::b_shichk;
+using tsucore::kShiAllWins;
+using tsucore::kShiKoAgainstChaser;
 }  // namespace tsuctb

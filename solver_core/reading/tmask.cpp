@@ -11,35 +11,6 @@ namespace tsucore {
 
 namespace {
 
-// Orthogonal and diagonal neighbours of a set (the set's own points included
-// when they neighbour each other).
-template <class M>
-M adj_of(const geometry_t<M>& g, M x) {
-    M r = 0;
-    for (int p : points(x)) r |= g.adj_mask[p];
-    return r;
-}
-template <class M>
-M diag_of(const geometry_t<M>& g, M x) {
-    M r = 0;
-    for (int p : points(x)) r |= g.ring2_mask[p];
-    return r;
-}
-
-// Union of the string masks of the stones in x.
-template <class M>
-M strings_of(const tsuobj<M>& e, M x) {
-    M r = 0;
-    while (x) {
-        const int i = pop_low(x);
-        if (const b_gamt<M>* s = node_string(e, i)) {
-            r |= s->string;
-            x &= ~s->string;
-        }
-    }
-    return r;
-}
-
 // Liberties of the wall side re-admitted next to its marked group: a shared
 // liberty outside `area` that touches the marked stones and two wall stones, or
 // one wall stone whose cut through the diagonal is not open inside `test`.
@@ -65,7 +36,7 @@ M near_open(const tsuobj<M>& e, M Z, M closed, M cur, M own_pts, M opp, M opp_wa
     const geometry_t<M>& g = e.geo;
     const M E = e.node.vald.empty;
     M U = Z | adj_of(g, Z);
-    const M V = diag_of(g, Z);
+    const M V = ring2_of(g, Z);
     for (M rest = E & V & ~(closed | U); rest;) {
         const int b = high(rest);
         rest &= ~bit<M>(b);

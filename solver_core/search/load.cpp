@@ -43,7 +43,6 @@ constexpr int kExtraPassFlag = 1;   // the pass flag the search starts with (wit
 constexpr int kExtraPassBonus = 2;  // the pass is the root's focus
 
 // Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
-constexpr int kLadderKoAgainstChaser = 1;
 
 // A sub-problem the core poses may use this part (1/8) of the problem's memory budget.
 constexpr int kSubproblemMemoryShare = 8;
@@ -174,7 +173,7 @@ void root_ladder(tsuobj<M>& e) {
             e.line.ladder_dead[0] |= bit<M>(i);
             continue;
         }
-        if (!(e.stack.gamt_cur->captured & targets) && b_shichk(e, i, side, kLadderKoAgainstChaser) != 0)
+        if (!(e.stack.gamt_cur->captured & targets) && b_shichk(e, i, side, kShiKoAgainstChaser) != 0)
             e.line.ladder_dead[0] |= bit<M>(i);
         b_gambwd(e.stack);
     }

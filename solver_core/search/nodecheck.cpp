@@ -55,7 +55,6 @@ constexpr std::int32_t kPlyNoProbe = kPlyHistory | kPlyRepeat11 | kPlyRecreate2 
 constexpr std::int32_t kPlyNoChildProbe = kPlyHistory | kPlyRepeat11;
 
 // Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
-constexpr int kLadderKoAgainstChaser = 1;
 
 // Narrow search: a node whose parent has already tried more than this many
 // candidates is left alone.
@@ -443,7 +442,7 @@ int tsuchk(tsuobj<M>& e) {
     if (cp.state == kNodeOpen) {
         ikiarchk(e);
         M X;
-        if (e.node.lifearea_verdict < 0 && (!T::is64 || d > e.line.base_depth)) {
+        if (e.node.lifearea_verdict == kAreaKoAtari && (!T::is64 || d > e.line.base_depth)) {
             if (stm == 1) prnerr(e, kChkDefenderKoLife);
             cp.state = kNodeWonByRule;
             X = v.tmask;
@@ -544,7 +543,7 @@ int tsuchk(tsuobj<M>& e) {
                 if (has(t->string, TGT)) c = cnt(t->adjacent & t->empty);
                 else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
                 else c = tgt ? tgt->nlib : W;
-                if (c < 3 && b_shichk(e, TGT, 1, kLadderKoAgainstChaser) != 0) {
+                if (c < 3 && b_shichk(e, TGT, 1, kShiKoAgainstChaser) != 0) {
                     e.line.base_quick_losses |= bi;
                     b_gambwd(e.stack);
                     continue;

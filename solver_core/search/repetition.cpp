@@ -4,6 +4,7 @@
 
 #include "solver_core/core/mask.h"
 #include "solver_core/position/movestack.h"
+#include "solver_core/reading/lifearea.h"
 
 namespace tsucore {
 
@@ -16,12 +17,6 @@ namespace {
 // the side to move recreates an earlier position, kPlyEndOfLine the end-of-line
 // check spoke, kPlyExact the pass phase of the line has ended.
 constexpr std::int32_t kPlyNoReg = kPlyNoRegA | kPlyNoRegB;
-
-// Verdicts of the life-area check (node.lifearea_verdict) the end-of-line test
-// tells apart; 0 is a live structure not found.
-constexpr int kAreaLives = 1;            // lives (attacker to move, or weak points left)
-constexpr int kAreaOpenKo = 3;           // not settled: the side to move has ko captures
-constexpr int kAreaLivesNoWeakArea = 4;  // lives with no weak area at all
 
 template <class M>
 bool same_position(const b_gamt<M>* a, const b_gamt<M>* b) {
@@ -262,9 +257,9 @@ int tenchk(tsuobj<M>& e) {
         return d > 0 && (e.line.plies[d - 1].flags & kPlyRepeat11) ? kNodeLostByRule : kEndNoPass;
     }
     const int v = e.node.lifearea_verdict;
-    if (v == 0 && !last_pass) return kEndNoPass;
+    if (v == kAreaUnsettled && !last_pass) return kEndNoPass;
     const bool seki = e.problem.tsume_pa.sekiiki != 0;
-    if (v != 0) {
+    if (v != kAreaUnsettled) {
         const std::int32_t F = cur.flags;
         cur.flags |= kPlyEndOfLine;
         if (!last_pass) {

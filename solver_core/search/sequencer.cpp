@@ -22,7 +22,6 @@ constexpr int kCodeWon = 2;   // won with a recorded move
 constexpr int kCodeLost = 3;  // lost: registered in the GK
 
 // Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
-constexpr int kLadderKoAgainstChaser = 1;
 
 // 64-bit refutation rule: at an attacker's node the rule leaves alone a
 // candidate under the cursor with at least this priority.
@@ -130,7 +129,7 @@ int tseqctl(tsuobj<M>& e) {
                     const b_gamt<M>& top = *e.stack.gamt_cur;
                     const b_gamt<M>* tg =
                         string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], TGT);
-                    if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, kLadderKoAgainstChaser) != 0) {
+                    if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, kShiKoAgainstChaser) != 0) {
                         b_gambwd(e.stack);
                         continue;
                     }
