@@ -47,8 +47,7 @@ move_string attacker_string_at(const environment& e, int c) {
 
 void gamval0(environment& e) {
     const int d = e.line.depth;
-    if (d < 0 || d >= width<mask>::ply_rows || !e.node.cur_strings || !e.stack.gamt_cur)
-        prnerr(e, tsucore::kGv0NoNode);
+    if (d < 0 || d >= width<mask>::ply_rows || !e.node.cur_strings || !e.stack.gamt_cur) prnerr(e, tsucore::kGv0NoNode);
     tsucore::attack32_t& a = e.x32.att;
     const vald_t& v = e.node.vald;
 

@@ -247,8 +247,8 @@ void census::candidate_shapes() {
         const bool tried = has(v.tried, c);
         if (S.nlib >= 2 && !has(v.ladder_strings2, c)) a.edge_gaps |= cc.enc_gaps;
         // Corner capture of a two-stone string.
-        if (tried && cnt(S.captured) == 2 && S.nstone >= 2 && has(a.ob_result, c) &&
-            (S.captured & e.geo.corner_pts) && !(adj(c) & emp)) {
+        if (tried && cnt(S.captured) == 2 && S.nstone >= 2 && has(a.ob_result, c) && (S.captured & e.geo.corner_pts) &&
+            !(adj(c) & emp)) {
             const b_gamt* t = str(low(S.captured));
             if (t && t->string == S.captured && !(t->adjacent & cc.group)) a.tried_cut |= bit(c);
         }

@@ -106,7 +106,8 @@ void gamval0_short(environment& e, const g0_list& list) {
         else if (f != 0 || S.nlib < 2) V = (a.enc_stone_adj & S.captured) ? 0x280 : 0x140 - f;
         else if (a.bonus_pts == B || (a.ob_mask3 & B)) V = 0x600;
         else if ((a.single_cut_pts & B) && !(a.shape_pts & B)) V = (nb & def) ? 0x610 : 0x600;
-        else if ((a.shape_pts | v.shared_libs2[0]) & ~v.cnn[0] & a.cut_libs & B) V = (ce31.cnn_cand & B) ? 0x580 : 0x590;
+        else if ((a.shape_pts | v.shared_libs2[0]) & ~v.cnn[0] & a.cut_libs & B)
+            V = (ce31.cnn_cand & B) ? 0x580 : 0x590;
         else if (a.ladder_lib_pts & B) V = 0x580;
         else if (S.nstone >= 3 && S.nlib < 3 && (S.adjacent & v.open_area & emp & ~(ce.cnn_cand | ce.eyes_att)))
             V = 0x280;

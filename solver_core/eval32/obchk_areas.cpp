@@ -161,8 +161,7 @@ void obwork::wedges() {
         const int* n = e.geo.rnbr[x];
         auto in = [](mask m, int q) { return q < kOff && has(m, q); };
         for (int d = 0; d < 2; ++d) {
-            if (in(live_firm, n[d]) && in(live_firm, n[d + 2]) && in(non_att, n[d + 1]) &&
-                in(non_att, n[(d + 3) & 3]))
+            if (in(live_firm, n[d]) && in(live_firm, n[d + 2]) && in(non_att, n[d + 1]) && in(non_att, n[(d + 3) & 3]))
                 wedge_pts |= bit(x);
         }
     }

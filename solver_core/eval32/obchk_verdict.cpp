@@ -44,8 +44,7 @@ void obwork::verdict() {
             return mark();
         // 4.4 Next to an open gap, or a link string the move's wall drops.
         if (has(gap_strs, p)) return mark();
-        if (!nb_emp && (a.links_union & v.stone[0] & SP & ~(ce.enc_links | ce.enc_wall | v.enc_links)))
-            return mark();
+        if (!nb_emp && (a.links_union & v.stone[0] & SP & ~(ce.enc_links | ce.enc_wall | v.enc_links))) return mark();
         // 4.5 A first-line move under a wall stone the move's wall drops.
         if (first_line && (a.wall_union & line2() & SP & nb & ~ce.enc_wall)) return mark();
         // 4.6 Joins the group next to a bad point of the walls.
@@ -93,10 +92,8 @@ void obwork::verdict() {
                 mark();
             } else if (G) {
                 const int g = low(G);
-                if (nSP >= 3 && !(dia(g) & shl) && (adj(g) & nb & emp) && !(ce.cnn_cand & shl & AP & ~bit(g)))
-                    mark();
-                else if (!has(v.shared_libs[0], p) && (nb & a.open_rest) && (adj(g) & att & ce.lib2))
-                    mark();
+                if (nSP >= 3 && !(dia(g) & shl) && (adj(g) & nb & emp) && !(ce.cnn_cand & shl & AP & ~bit(g))) mark();
+                else if (!has(v.shared_libs[0], p) && (nb & a.open_rest) && (adj(g) & att & ce.lib2)) mark();
             }
         }
         // 5.3 Next to the open area with a free shared liberty.

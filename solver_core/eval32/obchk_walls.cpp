@@ -284,8 +284,8 @@ void obwork::area_passes() {
             }
             // 4.5 Two-liberty strings that share a recorded set.
             int m = 0;
-            while (m < nsemi && !(((t.adjacent & semi_sets[m]) & shl & ~seed_pts) &&
-                                  !((t.adjacent & semi_sets[m]) & seed_pts)))
+            while (m < nsemi &&
+                   !(((t.adjacent & semi_sets[m]) & shl & ~seed_pts) && !((t.adjacent & semi_sets[m]) & seed_pts)))
                 ++m;
             auto marking_test = [&] {
                 if (trial && within(t.string, a.ob_result | ce.enc_area) &&
