@@ -116,7 +116,8 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The 32-bit build has no evaluation of its own yet: "evaluated" orders as flat.
+    // "32-bit evaluated": the attacker's own evaluation (its short mode; the
+    // full mode still gives the flat value), the defender flat.
     const config configs[] = {
         {"32-bit flat", 32, 1, false}, {"32-bit evaluated", 32, 0, false},   {"64-bit flat", 64, 1, false},
         {"64-bit full", 64, 0, false}, {"64-bit full, rule p", 64, 0, true},
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i)
         std::printf("%-22s %12lld %10.1f %14.0f %10lld\n", configs[i].name, all[i].nodes, all[i].seconds * 1e3,
                     all[i].seconds > 0 ? static_cast<double>(all[i].nodes) / all[i].seconds : 0.0, all[i].questions);
+    std::printf("32-bit evaluated / flat nodes: %.3f\n",
+                all[0].nodes > 0 ? static_cast<double>(all[1].nodes) / all[0].nodes : 0.0);
     std::printf("64-bit full / flat nodes: %.3f\n",
                 all[2].nodes > 0 ? static_cast<double>(all[3].nodes) / all[2].nodes : 0.0);
     std::printf("total nodes %lld\n", all_nodes);

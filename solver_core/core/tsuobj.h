@@ -288,11 +288,70 @@ struct blocks64_t {
     gamval1_t g1;         // defender evaluation
 };
 
+// The 32-bit attacker evaluation (gamval0, obchk, btlchk): its working block,
+// emptied by gamval0 at its entry and filled by the three during one call of
+// the ordering ([W]: one entry per region index, the current position at W-1).
+struct attack32_t {
+    using M = std::uint32_t;
+    static constexpr int W = width<M>::W;
+    // Set by gamval0 before obchk and btlchk run.
+    std::int32_t prev_move_index{};                             // region index of the previous move, W-1 none
+    M ob_res[W]{};                                              // obchk result per examined index
+    M ob_result{};                                              // that of the current position
+    M wall_union{}, group_union{}, links_union{}, cnn_union{};  // unions over the tried trials
+    M by_empty_nbrs[5]{};                                       // empty points by their number of empty neighbours
+    M atari_near_ko{};                          // attacker strings in atari next to an attacker ko point
+    M race_focus{}, race_small{}, race_firm{};  // inputs of btlchk
+    // Parts of the open area the current position leaves to the defender.
+    M open_rest{};
+    std::int32_t part_count{};
+    M part_sets[W]{}, part_adj[W]{}, part_ring2[W]{};
+    std::int32_t part_size[W]{};
+    M part_seeds{}, dead_parts{}, parts_adj_union{}, big_area{};
+    std::int32_t part_max_size{};
+    std::int32_t eye_class{};  // 0 no eye space, 1 one eye's worth, 2 more
+    std::int32_t vital_value[W]{};
+    std::int32_t vital_point{};  // -1 none
+    // Census marks the rule chains test.
+    M poor_moves{}, tried_cut{};
+    M edge_gaps{}, gap_breakers{}, gap_prev{};
+    M cut_libs{}, enc_stone_adj{}, short_libs_adj{}, ladder_lib_pts{};
+    M recap_pts{}, shape_pts{}, shape_pts2{}, shape_pts3{};
+    M weak_edge_libs{}, single_cut_pts{}, approach_strs{}, weak_def_strs{}, weak_def_libs{};
+    M bonus_pts{}, bonus_zone{}, bonus_zones[W]{}, cut_exclusion{};
+    std::int32_t prio_bonus[W]{};
+    M prev_answer{}, answer_zone{}, corner_reply{};
+    // Written by obchk.
+    M ob_aux[W]{};      // live attacker strings of each examined position
+    M ob_aux_adj[W]{};  // their neighbours
+    M ob_nbr[W]{};      // neighbours of caught defender strings next to the move
+    M wall_diag_strs{};
+    M ob_list[W]{};                // area passes of the last call
+    std::int32_t ob_list_count{};  // their number (the length of ob_list)
+    std::int32_t ob_count[W]{};    // passes per examined index (raised by the secure points)
+    M list_tail_att{}, list_links{};
+    M ob_cut_strs[W]{}, ob_sets[W]{}, ob_sets2[W]{};
+    M ob_flags{}, list_overlap{}, ob_mask2{}, ob_mask3{}, focus_pts{};
+    M ob_marks{}, ob_marks2{};  // the candidate verdict
+    // Written by btlchk.
+    M race_pts{};
+    std::int32_t race_count{};
+    std::int32_t race_stone{};  // -1 none
+    M race_area{}, race_outer{};
+    M race_cand_areas{}, race_cands{}, race_gain{}, race_new{};
+};
+
+// The blocks of the 32-bit build only, behind one wrapper of the object.
+struct blocks32_t {
+    attack32_t att;  // attacker evaluation
+};
+
 }  // namespace tsucore
 
 // The working object: the stone-string board of the current side, then one
 // member record per owner. The records of the 64-bit build only sit behind
-// one wrapper, empty in the 32-bit build. Members are zero after construction.
+// one wrapper, empty in the 32-bit build, and those of the 32-bit build behind
+// another. Members are zero after construction.
 template <class M>
 struct tsuobj : ::environment {
     using mask = M;
@@ -310,6 +369,7 @@ struct tsuobj : ::environment {
     gktable<M> gk_memo{};                                        // GK transposition table
     [[no_unique_address]] only64<M, gptable> gp_memo{};          // GP answer cache
     [[no_unique_address]] only64<M, tsucore::blocks64_t> x64{};  // rule p and the evaluations
+    [[no_unique_address]] tsucore::only32<M, tsucore::blocks32_t> x32{};  // the attacker evaluation
 
     explicit tsuobj(unsigned n) : ::environment(n) {}
     tsuobj(const tsuobj&) = delete;

@@ -10,8 +10,10 @@
 #include "board/rowplane.h"
 #include "solver_core/core/kernel.h"
 #include "solver_core/core/mask.h"
+#include "solver_core/eval32/gamval0.h"
 #include "solver_core/memo/gk.h"
 #include "solver_core/memo/gp.h"
+#include "solver_core/order32/order32.h"
 #include "solver_core/position/movestack.h"
 #include "solver_core/reading/shichk.h"
 
@@ -192,6 +194,10 @@ template <class M>
     // Memo blocks of an earlier problem go back whatever this load decides.
     ptnbuffr(e.gk_memo);
     if constexpr (T::is64) ptnbuffr(e.gp_memo);
+    // 32-bit: the attacker's evaluation at the ordering's seam, unless one is set.
+    if constexpr (!T::is64) {
+        if (!tsuctl::order_evaluations().attacker) tsuctl::order_evaluations().attacker = &tsuctl::gamval0;
+    }
     for (auto& ply : e.line.plies) ply.gk = nullptr;  // nothing keeps pointing into them
     e.line.cur_ply.gk = nullptr;
     for (auto& g : e.node.trial_gk) g = nullptr;

@@ -209,6 +209,7 @@ TEST_F(Order32, FocusPointAndPassBonusComeFirstAtTheRoot) {
     load(rows, 2);
     const int f = idx(5, 0);
     e->problem.tsume_pa.focus_point = pt(5, 0);
+    e->problem.flat_priorities = 1;  // the focus bonus on top of the flat value
     auto list = order();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], f);
