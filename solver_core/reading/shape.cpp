@@ -17,26 +17,6 @@ M block(const tsuobj<M>& e, int x) {
     return bit<M>(x) | e.geo.adj_mask[x] | e.geo.ring2_mask[x];
 }
 
-// Table of a centre by its zone: corner squares, edge bands, inside.
-inline const std::uint32_t* zone_table(int zone) { return zone < 4 ? detbl0 : zone < 8 ? detbl1 : detbl2; }
-
-// Code of the entry for a centre of kind `kind` whose eight neighbours are
-// nb[0..7] in reading order; `open` holds the area points that count (empty or
-// intruder stones), `intruders` the intruder stones.
-template <class M>
-int table_code(int zone, const int* nb, M open, M intruders, int kind) {
-    int w = 0;
-    int h = 0;
-    int j = 0;
-    for (int k = 0; k < 8; ++k) {
-        if (!has(open, nb[k])) continue;
-        w |= 1 << k;
-        if (has(intruders, nb[k])) h |= 1 << j;
-        ++j;
-    }
-    return shape_code(zone_table(zone)[detptr[w] + h], kind);
-}
-
 // Eight neighbours of region point c from rnbr8, in the reading order of its zone.
 template <class M>
 int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind) {

@@ -1,0 +1,107 @@
+// Floods of region masks through a neighbour relation given as plain tables:
+// the per-index orthogonal and diagonal neighbour masks and their byte-sliced
+// unions. Shared by the core and the staged solver, whose working objects hold
+// such tables under their own layouts. Allocation-free.
+#pragma once
+
+#include "solver_core/core/mask.h"
+#include "solver_core/core/width.h"
+
+namespace tsucore {
+
+// Result of a flood: the points reached, their orthogonal and diagonal
+// neighbours outside them, and the number of points listed.
+template <class M>
+struct flood_t {
+    M set = 0;
+    M adj = 0;
+    M ring2 = 0;
+    int count = 0;
+};
+
+// Byte-sliced unions of one neighbour table: entry [j][k] is the union of the
+// neighbours of the indexes 8j + b for every bit b of the byte value k.
+template <class M>
+using slice_table = M[width<M>::bytes][256];
+
+// Fills slices[0] from adj and slices[1] from ring2 (W entries each).
+template <class M>
+void fill_slices(const M* adj, const M* ring2, slice_table<M>* slices) {
+    for (int j = 0; j < width<M>::bytes; ++j) {
+        for (int k = 0; k < 256; ++k) {
+            M a = 0, r = 0;
+            for (int b : points<std::uint32_t>(static_cast<std::uint32_t>(k))) {
+                a |= adj[8 * j + b];
+                r |= ring2[8 * j + b];
+            }
+            slices[0][j][k] = a;
+            slices[1][j][k] = r;
+        }
+    }
+}
+
+// Union of a sliced table over the bytes of m.
+template <class M>
+M slice_union(const slice_table<M>& tab, M m) {
+    M u = 0;
+    for (int j = 0; m; ++j, m >>= 8) u |= tab[j][m & 0xff];
+    return u;
+}
+
+// Grows seed (taken whole) inside area along adj; lists the points reached
+// wave by wave in list (at least W entries) when list is not null.
+template <class M>
+flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed, int* list) {
+    flood_t<M> f;
+    M wave = seed;
+    while (wave) {
+        for (int i : points(wave)) {
+            if (list) list[f.count] = i;
+            ++f.count;
+            f.adj |= adj[i];
+            f.ring2 |= ring2[i];
+        }
+        f.set |= wave;
+        wave = area & f.adj & ~f.set;
+    }
+    f.adj &= ~f.set;
+    f.ring2 &= ~f.set;
+    return f;
+}
+
+// The same growth through the sliced tables (slices[0] orthogonal, [1]
+// diagonal), without the list; count stays 0.
+template <class M>
+flood_t<M> flood_sliced(const slice_table<M>* slices, M area, M seed) {
+    flood_t<M> f;
+    M wave = seed;
+    while (wave) {
+        f.adj |= slice_union<M>(slices[0], wave);
+        f.ring2 |= slice_union<M>(slices[1], wave);
+        f.set |= wave;
+        wave = area & f.adj & ~f.set;
+    }
+    f.adj &= ~f.set;
+    f.ring2 &= ~f.set;
+    return f;
+}
+
+// Breadth-first growth from `from` inside area (orthogonal slices) until it
+// meets `to`: the points visited plus the points of `to` reached; 0 when no
+// path exists.
+template <class M>
+M flood_path(const slice_table<M>& orth, M area, M from, M to) {
+    M f = from & area;
+    if (!f || !(area & to)) return 0;
+    if (f & to) return f & to;
+    M visited = 0;
+    for (;;) {
+        const M g = (f | slice_union<M>(orth, f)) & area;
+        visited |= f;
+        if (g & to) return visited | (g & to);
+        f = g & ~visited;
+        if (!f) return 0;
+    }
+}
+
+}  // namespace tsucore
