@@ -253,7 +253,7 @@ TEST_F(StagedMemo, GgSlotsLevelsAndWideList) {
     EXPECT_EQ(tsucr::SrchGG(*e, small, 1), tsucr::kGgNotFound);
     tsucr::RegGG(*e, 7, 1, 1);
     EXPECT_EQ(tsucr::SrchGG(*e, small, 1), 7);
-    EXPECT_EQ(tsucr::SrchGG(*e, big, 0), 7);                      // a larger area, a lower level
+    EXPECT_EQ(tsucr::SrchGG(*e, big, 0), 7);                     // a larger area, a lower level
     EXPECT_EQ(tsucr::SrchGG(*e, small, 2), tsucr::kGgNotFound);  // a higher level does not match
     tsucr::RegGG(*e, -1, 2, 0);                                  // a no answer of level 2 for `small`
     EXPECT_EQ(tsucr::SrchGG(*e, small, 2), -1);
@@ -307,10 +307,10 @@ TEST_F(StagedMemo, GmSlotsByLifePointAndKind) {
     EXPECT_EQ(tsucr::SrchGM(*e, big, 6, 1, 2), 9);                // kind 6 takes any answer
     tsucr::SrchGM(*e, q, 1, 1, 2);
     tsucr::RegGM(*e, 4, 1);
-    EXPECT_EQ(tsucr::SrchGM(*e, q, 5, 1, 2), 4);        // kind 5 takes kind 1's answer
-    EXPECT_EQ(tsucr::SrchGM(*e, q, 6, 1, 2), 9);        // the first match in slot order
-    tsucr::RegGM(*e, -1, 6);                             // a no answer of kind 6
-    EXPECT_EQ(tsucr::SrchGM(*e, q, 4, 1, 2), -1);       // matches every query kind within its mask
+    EXPECT_EQ(tsucr::SrchGM(*e, q, 5, 1, 2), 4);   // kind 5 takes kind 1's answer
+    EXPECT_EQ(tsucr::SrchGM(*e, q, 6, 1, 2), 9);   // the first match in slot order
+    tsucr::RegGM(*e, -1, 6);                       // a no answer of kind 6
+    EXPECT_EQ(tsucr::SrchGM(*e, q, 4, 1, 2), -1);  // matches every query kind within its mask
     // Stage q's kinds (8 to 11) count for their own kind.
     tsucr::SrchGM(*e, q, 9, 3, 4);
     tsucr::RegGM(*e, 12, 9);
@@ -330,10 +330,10 @@ TEST_F(StagedMemo, GpModesAndNoAnswers) {
     tsucr::RegGP(*e, 5, 1, goal);
     tsucr::SrchGP(*e, q, 0, 1, 63, goal);
     tsucr::RegGP(*e, 8, 1, goal);
-    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 63, goal), 63);  // the first match
-    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 64, goal), 5);   // the first that is not the pass
-    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 8, goal), 8);    // the focus answer
-    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 20, goal), 5);   // no focus answer: the first but the pass
+    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 63, goal), 63);               // the first match
+    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 64, goal), 5);                // the first that is not the pass
+    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 8, goal), 8);                 // the focus answer
+    EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 1, 20, goal), 5);                // no focus answer: the first but the pass
     EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 0, 63, goal), tsucr::kNoEntry);  // phase 0 below the slots' 1
     EXPECT_EQ(tsucr::SrchGP(*e, big, 0, 9, 63, goal), tsucr::kNoEntry);  // another bit 3
     // A no answer matches a query within its area.
