@@ -58,7 +58,8 @@ void BM_getpa(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & 1023;
-        benchmark::DoNotOptimize(tsucore::getpa(*obj, areas[k] | seeds[k], tsucore::lowbit(seeds[k])));
+        const tsucore::flood_t<M> f = tsucore::getpa(obj->geo, areas[k] | seeds[k], tsucore::lowbit(seeds[k]));
+        benchmark::DoNotOptimize(f);
     }
 }
 
@@ -70,8 +71,8 @@ void BM_getpab(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & 1023;
-        tsucore::getpab(*obj, areas[k] | seeds[k], tsucore::lowbit(seeds[k]));
-        benchmark::DoNotOptimize(obj->node.flood_set);
+        const tsucore::flood_t<M> f = tsucore::getpab(obj->geo, areas[k] | seeds[k], tsucore::lowbit(seeds[k]));
+        benchmark::DoNotOptimize(f.set);
     }
 }
 
@@ -85,7 +86,7 @@ void BM_getpath(benchmark::State& state) {
         const std::size_t k = i++ & 1023;
         const M a = areas[k] | ends[k];
         benchmark::DoNotOptimize(
-            tsucore::getpath(*obj, a, tsucore::lowbit(ends[k]), ends[k] & ~tsucore::lowbit(ends[k])));
+            tsucore::getpath(obj->geo, a, tsucore::lowbit(ends[k]), ends[k] & ~tsucore::lowbit(ends[k])));
     }
 }
 

@@ -4,19 +4,23 @@
 // such tables under their own layouts. Allocation-free.
 #pragma once
 
+#include <cstdint>
+
 #include "solver_core/core/mask.h"
 #include "solver_core/core/width.h"
 
 namespace tsucore {
 
-// Result of a flood: the points reached, their orthogonal and diagonal
-// neighbours outside them, and the number of points listed.
+// Result of a flood: the grown set, its outside neighbours and the points
+// listed wave by wave (ascending within a wave; only the first count entries
+// are set).
 template <class M>
 struct flood_t {
-    M set = 0;
-    M adj = 0;
-    M ring2 = 0;
-    int count = 0;
+    M set{};                  // the grown set, seed included
+    M adj{};                  // orthogonal neighbours of set outside it
+    M ring2{};                // diagonal neighbours of set outside it
+    int count{};              // points listed (0 from a sliced flood)
+    int points[width<M>::W];  // the listed points
 };
 
 // Byte-sliced unions of one neighbour table: entry [j][k] is the union of the
@@ -48,16 +52,15 @@ M slice_union(const slice_table<M>& tab, M m) {
     return u;
 }
 
-// Grows seed (taken whole) inside area along adj; lists the points reached
-// wave by wave in list (at least W entries) when list is not null.
+// Grows seed (taken whole) inside area along adj, listing the points reached
+// wave by wave.
 template <class M>
-flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed, int* list) {
+flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed) {
     flood_t<M> f;
     M wave = seed;
     while (wave) {
         for (int i : points(wave)) {
-            if (list) list[f.count] = i;
-            ++f.count;
+            f.points[f.count++] = i;
             f.adj |= adj[i];
             f.ring2 |= ring2[i];
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "solver_core/core/flood.h"
 #include "solver_core/core/tsuobj.h"
 
 namespace tsucore {
@@ -67,24 +68,24 @@ inline int bpcnt(M m) {
     return cnt(m);
 }
 
-// Fills both byte-sliced tables from adj_mask and ring2_mask.
+// Fills both byte-sliced tables of g from its adj_mask and ring2_mask.
 template <class M>
-void initbpdat(tsuobj<M>& e);
+void initbpdat(geometry_t<M>& g);
 
-// Grows seed through orthogonal neighbours inside area (the seed is taken whole);
-// lists the points wave by wave in flood_points, sets flood_set, flood_adj and
-// flood_ring2; returns the number listed.
+// Grows seed through orthogonal neighbours inside area (the seed is taken
+// whole); the flood with its points listed.
 template <class M>
-int getpa(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed);
+flood_t<M> getpa(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed);
 
-// The same growth through the byte-sliced tables, without the point list.
+// The same growth through the byte-sliced tables, without the point list (count 0).
 template <class M>
-void getpab(tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> seed);
+flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed);
 
 // Breadth-first growth from `from` inside area until it meets `to`: the points
 // visited plus the points of `to` reached; 0 when no path exists.
 template <class M>
-M getpath(const tsuobj<M>& e, std::type_identity_t<M> area, std::type_identity_t<M> from, std::type_identity_t<M> to);
+M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> from,
+          std::type_identity_t<M> to);
 
 }  // namespace tsucore
 
@@ -95,6 +96,7 @@ inline constexpr const auto& cntdat_and_bpsdat = tsucore::cntdat_and_bpsdat;
 inline int bptstk(mask m, int* out) { return tsucore::bptstk<mask>(m, out); }
 inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
 inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
+using tsucore::flood_t;
 using tsucore::getpa;
 using tsucore::getpab;
 using tsucore::getpath;
@@ -108,6 +110,7 @@ inline constexpr const auto& cntdat_and_bpsdat = tsucore::cntdat_and_bpsdat;
 inline int bptstk(mask m, int* out) { return tsucore::bptstk<mask>(m, out); }
 inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
 inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
+using tsucore::flood_t;
 using tsucore::getpa;
 using tsucore::getpab;
 using tsucore::getpath;

@@ -110,6 +110,17 @@ struct vald_t {
     std::int32_t nkos[2];                         // [0] nkos_def, [1] nkos_att of the current position
 };
 
+// One of the two best eyes the eye analysis found in a position (all zero:
+// none).
+template <class M>
+struct best_eye {
+    std::int32_t cost;  // 0 none; lower is better
+    std::int32_t size;  // points of the eye
+    M points;           // its points
+    M border;           // its outside neighbours
+    M corners;          // its diagonal neighbours outside it
+};
+
 // Evaluation record of one position: record W-1 the current one, record a the
 // position after the trial move at a.
 template <class M>
@@ -159,20 +170,19 @@ struct candval_t {
     [[no_unique_address]] o32<M> alive_def;      // defender blocks proven alive
     [[no_unique_address]] o32<M> alive_def_adj;  // and their neighbours
     std::int32_t ecb_count;                      // pockets counted by the enclosure reading
-    std::int32_t me_counts[4];                   // counts of the eye analysis
     std::int32_t btl_value;                      // capturing race: size of the race area the move opens
     std::int32_t outer_verdict;                  // lowest point of an outside area: the area's eye verdict
     std::int32_t inner_code;                     // lowest point of an open-area part: its shape code
     M outer_span;                                // that outside area with its neighbours and diagonals
     M inner_span;                                // that open-area part with its neighbours and diagonals
-    M ecb_masks[2];  // enclosure reading: [0] lowest points of recorded parts, [1] the parts
-    M small_after;   // small areas of an attacker trial position
-    M me_masks[6];   // masks of the eye analysis
-    M si_spare[2];   // attacker quick test: masks around the target zone
-    M ladder_pts;    // laddered string's representative: the chaser's first moves
-    M ladder_hits;   // laddered string of the side to move: the moves that rescue it
-    M ladder_strs;   // first move: the strings it captures in a ladder
-    M eye_small;     // areas of a defender trial position by shape class
+    M ecb_masks[2];          // enclosure reading: [0] lowest points of recorded parts, [1] the parts
+    M small_after;           // small areas of an attacker trial position
+    best_eye<M> me_best[2];  // the eye analysis: the two best eyes of the position
+    M si_spare[2];           // attacker quick test: masks around the target zone
+    M ladder_pts;            // laddered string's representative: the chaser's first moves
+    M ladder_hits;           // laddered string of the side to move: the moves that rescue it
+    M ladder_strs;           // first move: the strings it captures in a ladder
+    M eye_small;             // areas of a defender trial position by shape class
     M eye_half;
     [[no_unique_address]] o32<M> goal_strings;     // stones of the goal strings
     [[no_unique_address]] o32<M> goal_adj;         // and their orthogonal neighbours
@@ -213,9 +223,7 @@ struct candval_t {
 //                                  m[37]       def_wall_adj (42)
 //
 // that is m[k] = word k+5 (eyeinfo_mask below). The per-area fields of the
-// position's candval_t: me_counts[i] the cost of best eye i (0 none, lower is
-// better), me_counts[2+i] its size, me_masks[i] its points, me_masks[2+i] its
-// border, me_masks[4+i] its corners.
+// position's candval_t: me_best[i], the best eyes (see best_eye).
 template <class M>
 struct eyeinfo_t {
     std::int32_t eyes_final;   // 0: spaces after the final search, at most 2 (2 when two were listed)

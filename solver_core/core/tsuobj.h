@@ -145,9 +145,6 @@ struct node_t {
     [[no_unique_address]] tsucore::only32<M, M> ecb_settled2{};  // gaps closed from outside next to the target side
     // 32-bit: the defender's evaluation case of the node (0, 1, 2, 3 or 8), read for the pass.
     [[no_unique_address]] tsucore::only32<M, std::int32_t> case_code{};
-    std::int32_t pf_flags{};  // outcome class of the last pfchk
-    std::int32_t flood_points[W]{};
-    M flood_set{}, flood_adj{}, flood_ring2{};
 };
 
 // Eye analysis (mechk): one record per examined position ([W-1] the current

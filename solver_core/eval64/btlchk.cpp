@@ -141,9 +141,9 @@ void race_areas(btl_work<M>& o) {
     M seed = (o.TGA | bit<M>(T::target_index)) & pending;
     while (pending) {
         if (!seed) seed = bit<M>(low(pending));
-        getpab(e, pending, seed);
+        const flood_t<M> part = getpab(e.geo, pending, seed);
         seed = 0;
-        M FS = e.node.flood_set, FA = e.node.flood_adj, FR = e.node.flood_ring2;
+        M FS = part.set, FA = part.adj, FR = part.ring2;
         pending &= ~FS;
         if (!FS) break;
         const int n = cnt(FS);

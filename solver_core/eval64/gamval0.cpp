@@ -138,7 +138,7 @@ void current_analysis(tsuobj<M>& e) {
     e.x64.ob.ob_result_cur = r;
     e.x64.g0.ob_result[T::current] = r;
     const M held = ~e.stack.gamt_cur->stones[1] & r;
-    const M scope = e.node.cand_eval[T::current].me_masks[0];
+    const M scope = e.node.cand_eval[T::current].me_best[0].points;
     for (int p = 0; p < T::W; ++p) {
         e.line.ob_by_move[d][p] = held;
         e.line.scope_by_move[d][p] = scope;
@@ -185,11 +185,11 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
     M R = e.geo.region_mask & ~S & ~walls & ~E1 & ~(v.enc_reach[0] | v.enc_reach[1]);
     M zone = 0;
     while (R) {
-        getpab(e, R, bit<M>(low(R)));
-        const M F = e.node.flood_set;
+        const flood_t<M> part = getpab(e.geo, R, bit<M>(low(R)));
+        const M F = part.set;
         R &= ~F;
         if (!F) break;
-        if (F & (TG | goals)) zone |= F | e.node.flood_adj;
+        if (F & (TG | goals)) zone |= F | part.adj;
     }
     s.zone = zone;
     for (int p : points(e.x64.ob.open_target)) {
@@ -213,14 +213,15 @@ void open_areas(tsuobj<M>& e) {
     int first_n = 0;
     for (M rest = e.x64.ob.open_target; rest && e.x64.ob.area_count < T::W;) {
         const int seed = low(rest);
-        const int n = getpa(e, e.x64.ob.open_target, bit<M>(seed));
-        const M F = e.node.flood_set, FA = e.node.flood_adj, FR = e.node.flood_ring2;
+        const flood_t<M> area = getpa(e.geo, e.x64.ob.open_target, bit<M>(seed));
+        const int n = area.count;
+        const M F = area.set, FA = area.adj, FR = area.ring2;
         rest &= ~F;
         if (!F) break;
         const int k = e.x64.ob.area_count++;
         if (k == 0) {
             first_n = n < T::W ? n : T::W;
-            for (int i = 0; i < first_n; ++i) first_list[i] = e.node.flood_points[i];
+            for (int i = 0; i < first_n; ++i) first_list[i] = area.points[i];
         }
         e.x64.g0.area_set[k] = F;
         e.x64.g0.area_adj_at[k] = FA;
@@ -232,7 +233,7 @@ void open_areas(tsuobj<M>& e) {
         bool small = n < 3;
         int code = 2;
         if (n >= 3 && n <= 9) {
-            const int sh = pfchk(e, T::current, n, F);
+            const int sh = pfchk(e, T::current, area);
             if (sh >= 0 && (sh & 0xC0) == 0x80) small = true;
             else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.line.cur_ply.goal_side == 0))) code = 1;
         }
@@ -246,8 +247,7 @@ void open_areas(tsuobj<M>& e) {
         // of the open area.
         int part = 0;
         if (has(v.open_area[0], seed)) {
-            getpab(e, v.open_area[0], bit<M>(seed));
-            part = cnt(e.node.flood_set);
+            part = cnt(getpab(e.geo, v.open_area[0], bit<M>(seed)).set);
         }
         if (n > e.x64.g0.area_max || (n == e.x64.g0.area_max && part > 0 && part > big_part)) {
             e.x64.g0.area_max = n;
@@ -262,8 +262,7 @@ void open_areas(tsuobj<M>& e) {
         const int seed = low(F);
         M C = 0;
         if (has(v.open_area[0], seed)) {
-            getpab(e, v.open_area[0], bit<M>(seed));
-            C = e.node.flood_set;
+            C = getpab(e.geo, v.open_area[0], bit<M>(seed)).set;
         }
         const M S = C & S0;
         int best = 0;
@@ -296,8 +295,7 @@ void open_areas(tsuobj<M>& e) {
             if ((def[i]->adjacent & e.x64.ob.open_target) &&
                 (def[i]->nlib == 1 || (def[i]->string & (v.atari | v.ladder_strings))))
                 ext |= def[i]->string;
-        getpab(e, ext | e.x64.g0.big_area, e.x64.g0.big_area);
-        e.x64.g0.big_area = e.node.flood_set;
+        e.x64.g0.big_area = getpab(e.geo, ext | e.x64.g0.big_area, e.x64.g0.big_area).set;
     }
 }
 

@@ -183,7 +183,7 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     // 11.
     {
         const bool a = !(t.string & Mp) || (R.enc_wall & t.string) ||
-                       !(v.touch_nolib[0] & t.adjacent & tq.captured & v.atari & R.atari & ~R.me_masks[0]);
+                       !(v.touch_nolib[0] & t.adjacent & tq.captured & v.atari & R.atari & ~R.me_best[0].points);
         const bool b = e.x64.g0.open_nbrs_at[q] <= cv.V || !E2 || E2 != Eq2 || (Ap & W.S1 & ~Aq & ~E2);
         const bool c = !has(W.R63.eyes_att, p) || has(W.R63.eyes_att, q) || (R.enc_wall & ~Rq.enc_wall & ~bp);
         const bool d = !has(W.EDGE, p) || has(Rq.tgt_zone, p) || !has(R.tgt_zone, q);
@@ -291,7 +291,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             if (e.x64.ob.layer_count_at[q] < 5) f |= 2;
         } else {
             f |= 4;
-            const bool corner_eye = (P.A & t.empty & W.CORNER & R.me_masks[0]) != 0;
+            const bool corner_eye = (P.A & t.empty & W.CORNER & R.me_best[0].points) != 0;
             if (corner_eye && !(P.A & (R.shared_libs | t.string) & W.LINE2)) {
                 ++w;
             } else if (q_preferred(W, P, cv, cs, Q)) {
@@ -412,7 +412,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (within(H, R.enc_wall)) lv += 1;
     if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) && (P.A & R.shared_libs & ~v.shared_libs[0]))
         lv += 0x20;
-    for (int x : points(R.me_masks[0] & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp &
+    for (int x : points(R.me_best[0].points & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp &
                         ~e.x64.ob.pair_moves & ~R.eyes_att)) {
         if (e.geo.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
         if (e.geo.ring2_mask[x] & v.touch[0] & ~R.atari) lv -= 4;
@@ -1046,8 +1046,8 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (l > lv) lv = l;
     }
     // 18.5 The move turns the kind-5 side's eye into a corner.
-    if ((W.R63.me_masks[0] & v.enc_area[1] & ~W.R63.me_masks[4]) && R.me_masks[0] &&
-        within(v.enc_area[1] & R.me_masks[0], R.me_masks[4]))
+    if ((W.R63.me_best[0].points & v.enc_area[1] & ~W.R63.me_best[0].corners) && R.me_best[0].points &&
+        within(v.enc_area[1] & R.me_best[0].points, R.me_best[0].corners))
         lv += 0x200;
     // 18.6 Edge run.
     if (has(e.x64.g0.edge_run, p)) {

@@ -406,7 +406,7 @@ void analyse_candidates(prep_ctx<M>& c) {
                 e.x64.g0.ob_result[p] = X;
                 c.pr.analysed |= bp;
                 e.x64.g0.ob_free |= e.x64.ob.alive_att[p] & X & ~cp.question_mask & ~R.atari;
-                e.line.scope_by_move[d][p] = R.me_masks[0];
+                e.line.scope_by_move[d][p] = R.me_best[0].points;
             }
         }();
 
@@ -467,11 +467,11 @@ void zone_pass(prep_ctx<M>& c) {
         }
         const M seed = Z & v.tgroup_adj;
         if (!seed) continue;
-        getpab(e, Z, seed);
-        if (cnt(G & ~e.node.flood_set) >= 3) {
+        const flood_t<M> zone = getpab(e.geo, Z, seed);
+        if (cnt(G & ~zone.set) >= 3) {
             e.x64.g0.zone_moves2 |= bit<M>(p);
-            e.x64.g0.zone_adj_at[p] = e.node.flood_adj & e.geo.region_mask;
-            e.x64.g0.zone_gain[p] = e.geo.region_size - cnt(e.node.flood_set);
+            e.x64.g0.zone_adj_at[p] = zone.adj & e.geo.region_mask;
+            e.x64.g0.zone_gain[p] = e.geo.region_size - cnt(zone.set);
         }
     }
 }

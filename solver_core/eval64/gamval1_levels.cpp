@@ -38,7 +38,7 @@ struct area_view {
     int value, kind;
 };
 area_view area_of(const candval_t<M>& x, int i) {
-    return {x.me_masks[i], x.me_masks[2 + i], x.me_masks[4 + i], x.me_counts[i], x.me_counts[2 + i]};
+    return {x.me_best[i].points, x.me_best[i].border, x.me_best[i].corners, x.me_best[i].cost, x.me_best[i].size};
 }
 
 // Everything the levels of one node share.
@@ -473,7 +473,7 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
     const int FN = L.fn(c.a);
     const bool att_touch = (N & L.SA) != 0;
     if (c.r & e.x64.g1.small_sure) return 256;
-    if (c.r & L.TWO) return 2560 - xa.me_counts[0];
+    if (c.r & L.TWO) return 2560 - xa.me_best[0].cost;
     if (c.r & e.x64.g1.goal_moves) {
         if ((c.r & L.LS2) && (e.x64.g1.goal_moves & ~L.LS2)) return 512;
         return (e.problem.goal_mask & ~me_m(Ra, 2)) ? 2304 : 2368;
@@ -495,7 +495,7 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
         }
         return b + cnt(c.TA->empty & N);
     }
-    if (me_nsure(L.R63) > 0 && me_nsure(Ra) == 0 && !(N & ~((L.X63.me_masks[0] | L.SD) & ~c.CAPS))) return 384;
+    if (me_nsure(L.R63) > 0 && me_nsure(Ra) == 0 && !(N & ~((L.X63.me_best[0].points | L.SD) & ~c.CAPS))) return 384;
     if ((c.r & P.SURE2 & L.Mk[16]) && (D & L.SA & v.ladder_strings & v.atari)) return 384;
     if (t.OL == 0) return (c.r & (P.EMV | L.LM)) ? 576 : 512;
     const M kg = v.kos_att | v.gap_pair[1];
@@ -563,15 +563,16 @@ int around_group(const levels& L, const cand& c, int H) {
     if (Sx) {
         const M m2 = me_m(Ra, 2);
         const M bad = v.touch_nolib[1] & v.ladder_strings & ~c.CAPS;
-        const M xm01 = xa.me_masks[0] | xa.me_masks[1];
+        const M xm01 = xa.me_best[0].points | xa.me_best[1].points;
         if ((c.MV & met) && (c.MV & ~m2) && (Sx->adjacent & bad)) H = HU - 1;
         else if ((!(c.MV & m2) && (N & Sx->adjacent & bad)) || (!(m2 & ~L.Mk[2]) && (L.Mk[3] & Sx->libs))) H = HU - 1;
         else if (Sx->nlib == 1 && (Sx->adjacent & c.TA->captured)) H = HU + 512;
-        else if (TO < 3 && (!(Sx->adjacent & ~L.X63.me_masks[0]) || !(Sx->adjacent & ~L.X63.me_masks[1]))) H = HU + 32;
+        else if (TO < 3 && (!(Sx->adjacent & ~L.X63.me_best[0].points) || !(Sx->adjacent & ~L.X63.me_best[1].points)))
+            H = HU + 32;
         else if ((c.r & v.shared_libs[1] & ~v.cnn_cand[1]) && (c.MV & Sx->string)) H = HU + 512;
         else if ((Sx->adjacent & xm01) || (N & me_m(Ra, 9) & ~L.Mk[9]) || ((c.MV & Sx->string) && (N & L.SA & xm01)))
             H = HU + 512;
-        else if (Sx->adjacent & (xa.me_masks[2] | xa.me_masks[3])) H = HU + 384;
+        else if (Sx->adjacent & (xa.me_best[0].border | xa.me_best[1].border)) H = HU + 384;
         else if (Sx->adjacent & L.ES) H = HU + 256;
         if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.geo.edge_pts) && !(m2 & Sx->string))
             H -= 16;
@@ -587,7 +588,7 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a);
     M out = att_of(e);
-    if (me_nsure(L.R63) > 0 && OL != 3) out |= L.X63.me_masks[0];
+    if (me_nsure(L.R63) > 0 && OL != 3) out |= L.X63.me_best[0].points;
     const M W0 = (c.TA->captured | xa.me_pts2) & ~out;
     if (!W0) return H;
     // The attacker strings whose representatives lie there, from the last.
@@ -712,8 +713,8 @@ int variant1(levels& L, const v1_prep& P, int a) {
     }
     // 5.
     if (c.NL != 1 || (xa.kos_def & c.TA->libs)) {
-        if (t.OL == 1 && ((xa.me_masks[0] | xa.me_masks[2]) & me_m(Ra, 30))) H -= 4;
-        else if (t.OL == 2 && ((xa.me_masks[1] | xa.me_masks[3]) & me_m(Ra, 30))) H -= 4;
+        if (t.OL == 1 && ((xa.me_best[0].points | xa.me_best[0].border) & me_m(Ra, 30))) H -= 4;
+        else if (t.OL == 2 && ((xa.me_best[1].points | xa.me_best[1].border) & me_m(Ra, 30))) H -= 4;
         else if (t.OL == 3 && me_nmain(Ra) >= 2 && !(c.r & L.X63.eyes_def)) H += 256;
     } else {
         H -= 4;
@@ -787,11 +788,11 @@ int eye_rules(const levels& L, const cand& c, int K2) {
     if ((L.ES & xa.eye_areas) ||
         ((L.ES & L.LS2) && (c.r & v.shared_libs[1] & ~L.LS2) && (L.ES & N & L.SA) && (D & L.SA & ~L.ES)))
         return 1280;
-    if (c.TA->ncapt > 0 && c.TA->ncapt == L.X63.me_counts[2] - 1) return 1152;
-    if (c.r & L.X63.me_masks[2]) return (c.r & L.Mk[24]) ? 896 : 1024;
-    if (L.X63.me_masks[4] & c.TA->captured) return 1008;
+    if (c.TA->ncapt > 0 && c.TA->ncapt == L.X63.me_best[0].size - 1) return 1152;
+    if (c.r & L.X63.me_best[0].border) return (c.r & L.Mk[24]) ? 896 : 1024;
+    if (L.X63.me_best[0].corners & c.TA->captured) return 1008;
     const bool probe = (L.x.PROBE & 4) != 0;
-    if ((c.r & L.X63.me_masks[4]) && !(probe && (L.ES & D & L.E))) return 992;
+    if ((c.r & L.X63.me_best[0].corners) && !(probe && (L.ES & D & L.E))) return 992;
     if ((c.r & L.ES) && probe && att_touch)
         return 656 + 128 * ((c.r & L.LS2) ? 0 : 1) - 16 * ((c.r & v.shared_libs[0]) ? 0 : 1);
     return 640;
@@ -819,7 +820,7 @@ int variant2(levels& L, int a) {
         AM = c.NC + 16 * cnt(A2) + 1696 - (c.NC == 0 ? 32 : 0);
     } else if ((c.r & (v.shared_libs[1] | L.LS2)) || c.NC > 0 || c.NS < 3 || (me_m(Ra, 0) & c.MV)) {
         if (!ls2) {
-            const M A0 = xa.me_masks[0], A1 = xa.me_masks[1];
+            const M A0 = xa.me_best[0].points, A1 = xa.me_best[1].points;
             if ((L.Mk[11] & A0) && (L.Mk[11] & A1)) {
                 AM = 1664;
             } else if (K2 >= 3 && !(N & ~(L.Mk[11] | L.SD))) {
@@ -862,7 +863,7 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     const candval_t<M>& xa = L.X(c.a);
     const Rec& Ra = L.R(c.a);
     const M N = L.N(c.a), D = L.D(c.a);
-    const int V0 = xa.me_counts[0], V1 = xa.me_counts[1];
+    const int V0 = xa.me_best[0].cost, V1 = xa.me_best[1].cost;
     const int FQ = L.fn(c.a);
     if (me_nsure(Ra) >= 2 && !((e.problem.goal_mask | L.TG) & ~me_m(Ra, 2))) {
         int WM = 0;
@@ -874,7 +875,8 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
             if (!(g->libs & xa.cnn & xa.tgroup_adj_copy)) ++WM;
         }
         int WP = 1920;
-        if ((c.r & L.Mk[16]) && !(xa.ladder_strs & L.SA) && !(D & (xa.me_masks[0] | xa.me_masks[1]))) WP = 1840;
+        if ((c.r & L.Mk[16]) && !(xa.ladder_strs & L.SA) && !(D & (xa.me_best[0].points | xa.me_best[1].points)))
+            WP = 1840;
         else if (c.r & v.kos_att) WP = 1856;
         return WP - V0 - V1 - 16 * WM;
     }
@@ -912,7 +914,7 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     }
     const g1_area<M>& ew = EW ? *EW : kNoEntry;
     int E0;
-    if (has(ew.sure, T::target_index)) E0 = V0 < L.X63.me_counts[0] ? 1280 - V0 : 768;
+    if (has(ew.sure, T::target_index)) E0 = V0 < L.X63.me_best[0].cost ? 1280 - V0 : 768;
     else if (ew.points & xa.eye_areas2) E0 = 1568;
     else if (ew.points & L.X63.ecb_masks[1]) E0 = 1024 - V0;
     else E0 = 1280 - V0;

@@ -83,7 +83,7 @@ struct space_ctx {
         if (!(X3 & TG)) Z |= X3;
         if (!Z) return 0;
         const M FU = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e));
-        const M PATH = getpath(e, FU, TGA, Z) & getpath(e, FU, Z, TGA);
+        const M PATH = getpath(e.geo, FU, TGA, Z) & getpath(e.geo, FU, Z, TGA);
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & PATH)) return;
             if (a.string & v.ladder_strings) e.x64.g1.link_moves |= e.node.cand_eval[r].ladder_pts;
@@ -96,7 +96,7 @@ struct space_ctx {
     // Steps 1 to 3: candidates that keep two sure areas, the target alive, the
     // paths to the current position's areas.
     void two_eyes() {
-        const M A0 = X63.me_masks[0];
+        const M A0 = X63.me_best[0].points;
         if (me_nsure(R63) == 1)
             for (int k = 0; k < s.n; ++k) {
                 const int a = s.list[k];
@@ -114,21 +114,21 @@ struct space_ctx {
         e.x64.g1.two_eye_moves = bit<M>(T::target_index);
 
         // 3.1
-        const M X2 = X63.me_masks[2], X3 = X63.me_masks[3];
+        const M X2 = X63.me_best[0].border, X3 = X63.me_best[1].border;
         const bool PW = !(((X2 & TG) && (X3 & TG)) || ((X2 & X3) && ((X2 & TG) || (X3 & TG))));
         const M PATH = PW ? path_test(X2, X3) : M{0};
         // 3.2
         if (e.x64.g1.two_eye_moves)
             for (int i = 0; i < 2 && i < me_narea(R63); ++i) {
-                if (X63.me_masks[i] & v.forbid_area) continue;
-                e.x64.g1.eye_space_adj |= X63.me_masks[2 + i];
-                mask() |= X63.me_masks[i] | X63.me_masks[2 + i];
-                if (!(X63.me_masks[i] & v.outside_areas)) e.x64.g1.eye_space_ring |= X63.me_masks[4 + i];
+                if (X63.me_best[i].points & v.forbid_area) continue;
+                e.x64.g1.eye_space_adj |= X63.me_best[i].border;
+                mask() |= X63.me_best[i].points | X63.me_best[i].border;
+                if (!(X63.me_best[i].points & v.outside_areas)) e.x64.g1.eye_space_ring |= X63.me_best[i].corners;
             }
         // 3.3
         if (PW) {
             const M AF = e.x64.g1.eye_space | (v.ladder_strings & SA) | Mk(31);
-            const M P2 = getpath(e, AF, TGA, PATH) & getpath(e, AF, PATH, TGA);
+            const M P2 = getpath(e.geo, AF, TGA, PATH) & getpath(e.geo, AF, PATH, TGA);
             if (!P2) {
                 e.x64.g1.two_eye_moves = 0;
                 return;
@@ -167,9 +167,10 @@ struct space_ctx {
         }
         // 3.5
         M CM = mask() | (E & (FO | AI));
-        if (X63.me_counts[2] == 1) CM &= ~X63.me_masks[0];
-        if (X63.me_counts[3] == 1) CM &= ~X63.me_masks[1];
-        if (AK && me_nmain(R63) >= 2 && X63.me_counts[0] < 768 && X63.me_counts[1] < 768) e.x64.g1.two_eye_moves |= FO;
+        if (X63.me_best[0].size == 1) CM &= ~X63.me_best[0].points;
+        if (X63.me_best[1].size == 1) CM &= ~X63.me_best[1].points;
+        if (AK && me_nmain(R63) >= 2 && X63.me_best[0].cost < 768 && X63.me_best[1].cost < 768)
+            e.x64.g1.two_eye_moves |= FO;
         mask() = AI | CM;
     }
 
@@ -188,7 +189,7 @@ struct space_ctx {
         const int na = me_narea(R63) < 2 ? me_narea(R63) : 2;
         for (int i = 0; i < na; ++i) {
             const int k = new_entry();
-            const M A = X63.me_masks[i];
+            const M A = X63.me_best[i].points;
             g1_area<M>& t = e.x64.g1.area_table[k];
             t.points = A;
             if (i < me_nsure(R63)) {
@@ -196,7 +197,7 @@ struct space_ctx {
                 x.SA0 = A;
                 if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, Mk(3) | SA))
                     e.x64.g1.small_sure |= A;
-            } else if (i < me_nmain(R63) && (Mk(2) & X63.me_masks[2 + i])) {
+            } else if (i < me_nmain(R63) && (Mk(2) & X63.me_best[i].border)) {
                 t.main |= bit<M>(T::target_index);
                 x.MA0 = A;
             } else {
@@ -207,7 +208,7 @@ struct space_ctx {
 
     // Step 5: the eye space of the current position and the candidates around it.
     void space_start() {
-        if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || within(X63.me_masks[0], v.small_areas)))
+        if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || within(X63.me_best[0].points, v.small_areas)))
             e.x64.g1.eye_space = def_area(e);
         else e.x64.g1.eye_space = Mk(8);
         const M ES = e.x64.g1.eye_space;
@@ -247,10 +248,10 @@ struct space_ctx {
         }
         mask() |= e.x64.g1.link_moves | (v.kos_att & X63.ladder_hits);
         if (me_narea(R63) >= 2) {
-            const M A0 = X63.me_masks[0] | X63.me_masks[2] | X63.me_masks[4];
-            const M A1 = X63.me_masks[1] | X63.me_masks[3] | X63.me_masks[5];
+            const M A0 = X63.me_best[0].points | X63.me_best[0].border | X63.me_best[0].corners;
+            const M A1 = X63.me_best[1].points | X63.me_best[1].border | X63.me_best[1].corners;
             if (!(A0 & A1) || (!(A0 & TGA) && !(A1 & TGA))) {
-                path_test(X63.me_masks[2], X63.me_masks[3]);
+                path_test(X63.me_best[0].border, X63.me_best[1].border);
                 mask() |= e.x64.g1.link_moves;
             }
         }
@@ -274,7 +275,7 @@ struct space_ctx {
                 !(e.line.plies[d - 2].cand_mask & t->captured))
                 drop = true;
             if (!drop && has(v.ladder_strings2, a) && me_nmain(R63) > 0 &&
-                (t->string & ~bit<M>(a) & X63.me_masks[2] & ~v.ladder_strings))
+                (t->string & ~bit<M>(a) & X63.me_best[0].border & ~v.ladder_strings))
                 drop = true;
             if (drop) {
                 mask() &= ~bit<M>(a);
@@ -290,14 +291,14 @@ struct space_ctx {
         me_record<M>& R = e.eyes.eye_info[a];
         candval_t<M>& X = e.node.cand_eval[a];
         if (i == 0) {
-            X.me_counts[0] = X.me_counts[1];
-            X.me_counts[2] = X.me_counts[3];
-            X.me_masks[0] = X.me_masks[1];
-            X.me_masks[2] = X.me_masks[3];
-            X.me_masks[4] = X.me_masks[5];
+            X.me_best[0].cost = X.me_best[1].cost;
+            X.me_best[0].size = X.me_best[1].size;
+            X.me_best[0].points = X.me_best[1].points;
+            X.me_best[0].border = X.me_best[1].border;
+            X.me_best[0].corners = X.me_best[1].corners;
         }
-        X.me_counts[1] = X.me_counts[3] = 0;
-        X.me_masks[1] = X.me_masks[3] = X.me_masks[5] = 0;
+        X.me_best[1].cost = X.me_best[1].size = 0;
+        X.me_best[1].points = X.me_best[1].border = X.me_best[1].corners = 0;
         R.eyes_final -= 1;
         R.eyes_listed -= 1;
         if (R.eyes_used > 0) R.eyes_used -= 1;
@@ -312,7 +313,7 @@ struct space_ctx {
             const me_record<M>& Ra = e.eyes.eye_info[a];
             if (!(me_m(Ra, 9) & N(a) & me_m(Ra, 15))) continue;
             for (int i = 0; i < me_nmain(Ra) && i < 2 && i < me_narea(Ra);) {
-                const M AJ = e.node.cand_eval[a].me_masks[i];
+                const M AJ = e.node.cand_eval[a].me_best[i].points;
                 bool del = false;
                 if (!(AJ == x.SA0 || AJ == x.MA0)) {
                     for (M mb = done & ~bit<M>(a); mb && !del;) {
@@ -325,11 +326,11 @@ struct space_ctx {
                             break;
                         }
                         const candval_t<M>& Xb = e.node.cand_eval[b];
-                        const int vi = e.node.cand_eval[a].me_counts[i];
+                        const int vi = e.node.cand_eval[a].me_best[i].cost;
                         for (int j = 0; j < me_nmain(Rb) && j < 2 && j < me_narea(Rb); ++j) {
-                            const int vj = Xb.me_counts[j];
-                            if (vj > vi || !(vj < 256 || Xb.me_counts[2 + j] != 1)) continue;
-                            const M pj = Xb.me_masks[j];
+                            const int vj = Xb.me_best[j].cost;
+                            if (vj > vi || !(vj < 256 || Xb.me_best[j].size != 1)) continue;
+                            const M pj = Xb.me_best[j].points;
                             if (!within(pj, AJ)) continue;
                             const M RM = AJ & ~pj;
                             if (RM && (RM == (AJ & me_m(Ra, 29) & me_m(Rb, 1)) || RM == (AJ & att_area(e)))) {
@@ -358,7 +359,7 @@ struct space_ctx {
                 ++x.NTWO;
             }
             for (int k = 0; k < me_narea(R) && k < 2; ++k) {
-                const M AW = X.me_masks[k];
+                const M AW = X.me_best[k].points;
                 int at = -1;
                 for (int t = 0; t < e.x64.g1.area_table_count && at < 0; ++t) {
                     const g1_area<M>& en = e.x64.g1.area_table[t];
@@ -370,7 +371,7 @@ struct space_ctx {
                 if (at < 0) continue;  // table full: the area stays out of it
                 g1_area<M>& en = e.x64.g1.area_table[at];
                 if (k < me_nsure(R)) en.sure |= bit<M>(a);
-                else if (k < me_nmain(R) && (me_m(R, 2) & X.me_masks[2 + k])) en.main |= bit<M>(a);
+                else if (k < me_nmain(R) && (me_m(R, 2) & X.me_best[k].border)) en.main |= bit<M>(a);
                 else en.other |= bit<M>(a);
                 en.points |= AW;
             }
@@ -420,10 +421,10 @@ struct space_ctx {
         e.x64.g1.edge_eye_moves = 0;
         x.PROBE = 0;
         for (int i = 0; i < me_nmain(R63) && i < me_narea(R63) && i < 2; ++i) {
-            if (X63.me_counts[2 + i] < 3) continue;
-            const M A = X63.me_masks[i];
+            if (X63.me_best[i].size < 3) continue;
+            const M A = X63.me_best[i].points;
             if (!(A & ~v.small_areas) || !(A & ~Mk(35)) || !(A & ~SA)) continue;
-            if (!(Mk(2) & X63.me_masks[2 + i])) continue;
+            if (!(Mk(2) & X63.me_best[i].border)) continue;
             const int n = cnt(A);
             int CNT = 0, CE = 0;
             bool stopped = false;
@@ -444,8 +445,10 @@ struct space_ctx {
                 accept = true;
                 x.PROBE = 4;
             } else {
-                getpa(e, A, A);
-                const int code = pfchk(e, T::current, n, A);
+                // Seeded with the whole area: its n points are listed in the first wave.
+                const flood_t<M> area = getpa(e.geo, A, A);
+                int pf_class = 0;
+                const int code = pfchk(e, T::current, area, pf_class);
                 if (code >= 0 && ((code >> 2) & 3) == 1) {
                     accept = true;
                     x.PROBE = 4;
@@ -455,10 +458,10 @@ struct space_ctx {
                 if (code >= 0 && (code & 0xff) == 0xaa) X63.small_after |= A;
                 // The lookup's outcome class is kept above the probe's own
                 // bits: its value 4 is not an accepted shape.
-                if (accept) x.PROBE |= e.node.pf_flags << 8;
+                if (accept) x.PROBE |= pf_class << 8;
             }
             if (!accept) continue;
-            const M ext = X63.me_masks[2 + i], outer = X63.me_masks[4 + i];
+            const M ext = X63.me_best[i].border, outer = X63.me_best[i].corners;
             if (within(nbrs(ext & SD) & SA, ext | outer | A | v.enc_wall[0]) && (A & x.SA0)) {
                 e.x64.g1.eye_space = A;
                 e.x64.g1.two_eye_moves |= bit<M>(T::target_index);
@@ -531,27 +534,27 @@ struct space_ctx {
                          (X.cnn_cand & ~v.cnn_cand[1]) | (me_m(R, 1) & ~M1);
             int j = -1;
             for (int i = 0; i < me_nmain(R) && i < me_narea(R) && i < 2; ++i) {
-                const M A = X.me_masks[i];
-                if (!((A | X.me_masks[2 + i] | X.me_masks[4 + i]) & CT)) continue;
-                if (X.me_counts[2 + i] < 3) continue;
+                const M A = X.me_best[i].points;
+                if (!((A | X.me_best[i].border | X.me_best[i].corners) & CT)) continue;
+                if (X.me_best[i].size < 3) continue;
                 if (!(A & ~v.small_areas) || !(A & ~M35)) continue;
                 if (!A && def_area(e)) continue;
-                if (has(v.forbid_area & v.small_areas, a) && X.me_counts[2 + i] == X63.me_counts[2 + i] - 1) continue;
+                if (has(v.forbid_area & v.small_areas, a) && X.me_best[i].size == X63.me_best[i].size - 1) continue;
                 const bool ok =
                     (A & ts.captured) || (A & X.ladder_strs & SA & N(a)) ||
                     ((has(SA, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
                      !(A & v.atari & v.touch_nolib[1]) && !(A & v.touch_nolib[1] & v.ladder_strings & v.lib2) &&
-                     (X.me_masks[2 + i] & me_m(R, 2)));
+                     (X.me_best[i].border & me_m(R, 2)));
                 if (ok) {
                     j = i;
                     break;
                 }
             }
             if (j < 0) continue;
-            const M A = X.me_masks[j];
-            const int val = X.me_counts[j];
+            const M A = X.me_best[j].points;
+            const int val = X.me_best[j].cost;
             if (best >= 0) {
-                const int bval = e.node.cand_eval[best].me_counts[bestj];
+                const int bval = e.node.cand_eval[best].me_best[bestj].cost;
                 if (A == AV && !(AV & (bit<M>(a) | bit<M>(best)))) {
                     if (val < bval) {
                         best = a;
@@ -564,7 +567,7 @@ struct space_ctx {
             bool ay = false;
             if (shape_test(a, A, ay) == 0) continue;
             if (ay) AY |= bit<M>(a);
-            if ((x.PROBE & 4) || best < 0 || val != e.node.cand_eval[best].me_counts[bestj]) {
+            if ((x.PROBE & 4) || best < 0 || val != e.node.cand_eval[best].me_best[bestj].cost) {
                 const M oldAV = AV;
                 best = a;
                 bestj = j;
@@ -572,8 +575,7 @@ struct space_ctx {
                 const M m9 = me_m(R, 9);
                 if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
                 if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
-                    getpab(e, m9 | bit<M>(a), bit<M>(a));
-                    AV |= e.node.flood_set;
+                    AV |= getpab(e.geo, m9 | bit<M>(a), bit<M>(a)).set;
                 }
             }
         }
@@ -611,13 +613,11 @@ struct space_ctx {
             const M seed = x.SURE & DA & ES;
             M F1 = 0;
             if (seed) {
-                getpab(e, DA, seed);
-                F1 = e.node.flood_set;
+                F1 = getpab(e.geo, DA, seed).set;
             }
             const M rest = DA & ~(F1 | ES);
             if (rest & TGA) {
-                getpab(e, rest, rest & TGA);
-                x.FD = e.node.flood_set;
+                x.FD = getpab(e.geo, rest, rest & TGA).set;
                 ES |= x.FD;
             } else if (F1 & ~ES) {
                 ES |= F1;
@@ -735,8 +735,8 @@ struct space_ctx {
         const M QP = e.line.cur_ply.question_points;
         if (mask() & QP) {
             const M Q = e.geo.region_mask & ~QP & ~SD;
-            getpab(e, Q, (e.problem.goal_mask | TGA) & Q);
-            mask() &= e.node.flood_set | e.node.flood_adj | e.node.flood_ring2;
+            const flood_t<M> reach = getpab(e.geo, Q, (e.problem.goal_mask | TGA) & Q);
+            mask() &= reach.set | reach.adj | reach.ring2;
         }
     }
 
@@ -819,8 +819,8 @@ struct space_ctx {
         }
         const M area = e.geo.region_mask & ~QY;
         const M seed = (e.problem.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
-        getpab(e, area, seed);
-        mask() &= (E & e.node.flood_adj) | e.node.flood_set;
+        const flood_t<M> reach = getpab(e.geo, area, seed);
+        mask() &= (E & reach.adj) | reach.set;
     }
 
     // Step 16: marked candidates inside the eye space.

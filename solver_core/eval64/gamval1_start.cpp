@@ -60,7 +60,7 @@ void inherit(Obj& e, g1_sets<M>& s) {
         // are taken from this node, not from an earlier attacker evaluation.
         e.x64.ob.atari_ko_strs = atari_near_ko(e);
         att_area(e) = obchk(e, T::current);
-        e.line.ply_scope[0] = e.node.cand_eval[T::current].me_masks[0];
+        e.line.ply_scope[0] = e.node.cand_eval[T::current].me_best[0].points;
     }
 
     // 3.
@@ -183,8 +183,8 @@ requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     // 6. What the defender's group cannot reach belongs to the attacker.
     const M SD = e.stack.gamt_cur->stones[1];
     const M A = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e) | v.enc_wall[1]);
-    getpab(e, A, A & v.tgroup_adj);
-    att_area(e) |= e.geo.region_mask & ~(v.enc_wall[1] | e.node.flood_set);
+    const M reach = getpab(e.geo, A, A & v.tgroup_adj).set;
+    att_area(e) |= e.geo.region_mask & ~(v.enc_wall[1] | reach);
     def_area(e) = e.geo.region_mask & ~(att_area(e) | SD);
 
     // 7.-9.
@@ -360,11 +360,10 @@ struct wall_test {
         const M OPEN = WS | (E & ~e.geo.edge_pts) | (SD & ~(M2 | v.enc_wall[1])) | LIB | edge_open(LIB);
         M R = 0;
         for (M rest = OPEN; rest;) {
-            getpab(e, OPEN, lowbit(rest));
-            const M P = e.node.flood_set;
+            const flood_t<M> part = getpab(e.geo, OPEN, lowbit(rest));
+            const M P = part.set;
             rest &= ~P;
-            if ((e.node.flood_adj & v.enc_wall[1]) && (e.node.flood_adj & M2 & ~BA))
-                R |= P & ~e.line.cur_ply.self_ladder;
+            if ((part.adj & v.enc_wall[1]) && (part.adj & M2 & ~BA)) R |= P & ~e.line.cur_ply.self_ladder;
         }
         const M G = weak_defenders(e.problem.goal_mask | v.tgroup);
         const M F = R & ~G;
@@ -377,8 +376,8 @@ struct wall_test {
             UR = CV;
         } else {
             const M TO = WA & (E | (v.ladder_strings & SA)) & ~(e.geo.class3_pts | v.enc_reach[0]);
-            CV = getpath(e, F, CU, TO);
-            const M CA = getpath(e, F, TO, CU);
+            CV = getpath(e.geo, F, CU, TO);
+            const M CA = getpath(e.geo, F, TO, CU);
             UR = CV ? CV & CA : M{0};
         }
         if (UR) complete(UR, false);
@@ -397,14 +396,15 @@ struct wall_test {
         const M T61 = adjacent_of(e, T::target_index);
         M R = 0;
         for (M rest = OPEN; rest;) {
-            getpab(e, OPEN, lowbit(rest));
-            M P = e.node.flood_set, PA = e.node.flood_adj;
+            const flood_t<M> part = getpab(e.geo, OPEN, lowbit(rest));
+            M P = part.set, PA = part.adj;
             rest &= ~P;
             if ((P & T61) && (rest & T61)) {
-                getpab(e, rest, rest & T61);
-                P |= e.node.flood_set;
-                PA = (PA | e.node.flood_adj) & ~P;
-                rest &= ~e.node.flood_set;
+                // The rest the target's neighbours reach joins the part.
+                const flood_t<M> joined = getpab(e.geo, rest, rest & T61);
+                P |= joined.set;
+                PA = (PA | joined.adj) & ~P;
+                rest &= ~joined.set;
             }
             if ((P & CG) && (PA & v.enc_wall[1])) R |= P & ~e.line.cur_ply.self_ladder;
         }
@@ -422,7 +422,7 @@ struct wall_test {
             const b_gamt<M>* g = node_string(e, q);
             if (!g || (g->string & taken)) continue;
             taken |= g->string;
-            UR |= getpath(e, F, AK, g->adjacent) & getpath(e, F, g->adjacent, AK);
+            UR |= getpath(e.geo, F, AK, g->adjacent) & getpath(e.geo, F, g->adjacent, AK);
         }
         if (UR) complete(UR, true);
         return UR;
@@ -441,8 +441,9 @@ int eye_value(Obj& e, g1_sets<M>& s) {
     int total = 0;
     const M area = def_area(e) & ~(BA | SD);
     for (M rest = area; rest;) {
-        const int k = getpa(e, area, lowbit(rest));
-        const M P = e.node.flood_set, PADJ = e.node.flood_adj;
+        const flood_t<M> part = getpa(e.geo, area, lowbit(rest));
+        const int k = part.count;
+        const M P = part.set, PADJ = part.adj;
         rest &= ~P;
         // Defender ladder strings around the area that reach out of it.
         int sum = 0;
@@ -472,7 +473,7 @@ int eye_value(Obj& e, g1_sets<M>& s) {
         }
         if ((PADJ & BA) || sum != 0 || cn == 0) continue;
         if (!(QS || !(P & SA & ~v.ladder_strings) || !(PADJ & E & ~e.geo.edge_pts))) continue;
-        const int code = pfchk(e, T::current, k, P);
+        const int code = pfchk(e, T::current, part);
         if (k < 3 || (code & 0xff) == 0xaa) {
             if (P & (v.outside_areas | me_m(R63, 11))) {
                 total += 2;
@@ -520,10 +521,10 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     M AV = AS;
     s.KIND = 0;
     for (M rest = AS & v.tgroup_adj; rest;) {
-        getpab(e, AS, lowbit(rest));
-        rest &= ~e.node.flood_set;
-        if ((e.node.flood_set & v.tgroup_adj) && (e.node.flood_adj & v.enc_wall[1])) {
-            AV = e.node.flood_set | e.node.flood_adj;
+        const flood_t<M> part = getpab(e.geo, AS, lowbit(rest));
+        rest &= ~part.set;
+        if ((part.set & v.tgroup_adj) && (part.adj & v.enc_wall[1])) {
+            AV = part.set | part.adj;
             s.KIND = 1;
             break;
         }
@@ -537,8 +538,8 @@ bool life_area(Obj& e, g1_sets<M>& s) {
             if (a.string & ~(v.ladder_strings & v.touch_nolib[1])) return;
             AB |= a.string | a.libs | e.node.cand_eval[r].ladder_pts;
         });
-        getpab(e, AB, AB & v.tgroup_adj);
-        AZ = e.node.flood_adj | e.node.flood_set | alive;
+        const flood_t<M> reach = getpab(e.geo, AB, AB & v.tgroup_adj);
+        AZ = reach.adj | reach.set | alive;
         if (!(AZ & BA)) return false;
     }
     if (goals & ~(v.tgroup | AZ)) return false;
@@ -556,17 +557,16 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     each_string(e, 1, [&](const b_gamt<M>& d, int r) {
         if (d.string & goals & v.ladder_strings) LH |= e.node.cand_eval[r].ladder_hits;
         if ((d.string & ~AM) || (d.string & (BA | goals))) return;
-        getpab(e, d.string | (AM & ~EUX & ~v.marked_libs[0]), d.string);
-        const M FL = e.node.flood_set;
-        if ((FL & v.ladder_strings & SA) && (AM & ~v.ladder_strings & e.node.flood_ring2 & v.touch_nolib[1])) {
+        const flood_t<M> d_reach = getpab(e.geo, d.string | (AM & ~EUX & ~v.marked_libs[0]), d.string);
+        const M FL = d_reach.set;
+        if ((FL & v.ladder_strings & SA) && (AM & ~v.ladder_strings & d_reach.ring2 & v.touch_nolib[1])) {
             SEED = FL;
             return;
         }
         const M RM = AM & ~FL;
         SEED = RM;
         if (!(RM & v.tgroup_adj)) return;
-        getpab(e, RM, RM & v.tgroup_adj);
-        const M AE = e.node.flood_set | alive;
+        const M AE = getpab(e.geo, RM, RM & v.tgroup_adj).set | alive;
         if ((AE & BA) && !(goals & ~(v.tgroup | AE))) AM = AE;
     });
     e.x64.g1.urgent_moves = AM | LH;
@@ -648,7 +648,7 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     // 8. What the goal strings and the target group reach past the wall.
     const M ET = e.geo.region_mask & ~(s.AW | s.ES);
     s.EU = (e.problem.goal_mask & ~BA) | ((v.tgroup & BA) ? M{0} : ET & v.tgroup_adj);
-    getpab(e, ET, s.EU);
+    const M reach_eu = getpab(e.geo, ET, s.EU).set;
 
     // 9. Eye-value count.
     s.K = true;
@@ -657,7 +657,7 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
         if (s.UR || s.EG) {
             e.x64.g1.goal_groups = goals;
             s.K = false;
-        } else if (s.EU && !(adjacent_of(e, T::kind5_index) & e.node.flood_set)) {
+        } else if (s.EU && !(adjacent_of(e, T::kind5_index) & reach_eu)) {
             s.K = true;
         } else if ((M2 & BA) || (e.problem.goal_mask & ~(M2 | BA))) {
             e.x64.g1.goal_groups = goals;

@@ -295,8 +295,7 @@ struct urgent_ctx {
                 const M RS = UM & ~d.string & ~v.enc_wall[0] & ~d.adjacent;
                 const M from = RS & P61->adjacent;
                 if (!from) return;
-                getpab(e, RS, from);
-                if (e.node.flood_set & UM0 & WA) UM &= ~d.string;
+                if (getpab(e.geo, RS, from).set & UM0 & WA) UM &= ~d.string;
             });
         } else if (M3 & M37 & E) {
             UM |= M3 & v.li_eye2;

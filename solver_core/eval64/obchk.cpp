@@ -463,8 +463,7 @@ void wall_flood(ob_work<M>& o) {
     const M me2 = X.me_pts2;
     const M AREA0 =
         o.SAFE | (e.geo.region_mask & ~o.SAFE & ~(o.Sd & ~me2) & (o.SAFEADJ | v.tmask_fixed | (me2 & o.Sd)));
-    getpab(e, AREA0, (o.GLIB | o.GRP) & AREA0);
-    o.GFLOOD = e.node.flood_set;
+    o.GFLOOD = getpab(e.geo, AREA0, (o.GLIB | o.GRP) & AREA0).set;
 
     o.HOLES = (me2 & o.Sd) | o.CC;
     if (!(o.cand && has(v.ladder_strings2, o.w))) o.HOLES |= o.CAP;
@@ -856,8 +855,8 @@ void enclosed_areas(ob_work<M>& o) {
     const M wallside = o.ALIVEOK | o.EYEPTS | o.PAIRSEEDS;
     M PENDING = e.geo.region_mask & ~(wallside | (o.GLIB & o.E));
     for (int guard = 0; PENDING && guard < width<M>::W; ++guard) {
-        getpab(e, PENDING, lowbit(PENDING));
-        const M A = e.node.flood_set, AD = e.node.flood_adj, AR = e.node.flood_ring2;
+        const flood_t<M> part = getpab(e.geo, PENDING, lowbit(PENDING));
+        const M A = part.set, AD = part.adj, AR = part.ring2;
         PENDING &= ~A;
         if ((AD & ~wallside) || (AD & (o.GRP | (o.GLIB & o.E)))) continue;
         const int n = cnt(A);
@@ -973,9 +972,9 @@ void target_reach(ob_work<M>& o) {
     const M RA = e.geo.region_mask & ~((o.WALLSTONES2 & ~o.ATARI & ~o.WEAK) | EXCL);
     M seed = e.problem.goal_mask & ~v.alive;
     if (!(v.tgroup & v.alive)) seed |= v.tgroup_adj & ~(o.WALL | o.GRP);
-    getpab(e, RA, seed & RA);
-    const M FS = e.node.flood_set;
-    M FA = e.node.flood_adj, FR = e.node.flood_ring2;
+    const flood_t<M> reach = getpab(e.geo, RA, seed & RA);
+    const M FS = reach.set;
+    M FA = reach.adj, FR = reach.ring2;
     const b_gamt<M>* t = o.rec(width<M>::target_index);
     if (t && (t->adjacent & FS)) {
         FA |= t->adjacent;
@@ -990,8 +989,8 @@ void target_reach(ob_work<M>& o) {
     }
     const M me2 = FA & ~o.REACH;
     const M me4 = FR & ~(FS | me2);
-    X.me_masks[2] = me2;
-    X.me_masks[4] = me4;
+    X.me_best[0].border = me2;
+    X.me_best[0].corners = me4;
 
     M add = 0;
     for (int p : points(me4 & o.E)) {
@@ -1004,7 +1003,7 @@ void target_reach(ob_work<M>& o) {
         add |= bit<M>(p) | (o.N(p) & o.DIAGPAIR);
     }
     o.REACH |= add;
-    X.me_masks[0] = o.REACH;
+    X.me_best[0].points = o.REACH;
     X.ob_pts = (me2 | me4 | o.REACH) & ~o.WALLSTONES2;
     o.RESULT = o.JOINED | o.HELD | (e.geo.region_mask & ~o.REACH);
 }
@@ -1025,7 +1024,7 @@ void current_extras(ob_work<M>& o) {
             LADLIBS |= d->libs;
     }
     M reach_reps = 0;
-    const M me2 = X.me_masks[2];
+    const M me2 = X.me_best[0].border;
     for (int i = 0; i < o.count[0]; ++i) {
         const b_gamt<M>* a = o.strs[0][i];
         if (!(a->string & me2)) continue;
@@ -1108,8 +1107,8 @@ void area_verdict(ob_work<M>& o) {
     }
     M REST = e.geo.region_mask & ~(o.RESULT | o.Sd);
     for (int guard = 0; REST && guard < width<M>::W; ++guard) {
-        getpab(e, REST, lowbit(REST));
-        const M A = e.node.flood_set, AD = e.node.flood_adj;
+        const flood_t<M> part = getpab(e.geo, REST, lowbit(REST));
+        const M A = part.set, AD = part.adj;
         REST &= ~A;
         ++o.nareas;
         o.LAST_AREA = A;
@@ -1135,8 +1134,8 @@ void area_verdict(ob_work<M>& o) {
         if (n >= 3 && (((A | AD) & o.MOVED) || (A & ~e.x64.ob.closed_areas))) {
             verdict = 2;
             if ((o.OTHER & o.MOVED) || (AD & o.RESULT & ~e.x64.ob.ob_result_cur) || !(o.OTHER & ~o.NOGO2)) {
-                const int listed = getpa(e, o.OTHER, lowbit(o.OTHER));
-                const int c = pfchk(e, o.w, listed, o.OTHER);
+                // OTHER is the single area found above: one flood lists it whole.
+                const int c = pfchk(e, o.w, getpa(e.geo, o.OTHER, lowbit(o.OTHER)));
                 if (c < 0) verdict = 2;
                 else if ((c & 0xc0) == 0x80) verdict = 0;
                 else if ((c & 0xc0) == 0xc0 && e.line.cur_ply.goal_side == 0) verdict = 0;
@@ -1236,7 +1235,7 @@ void candidate_marks(ob_work<M>& o) {
     }
     if (!(e.x64.ob.att_marks & wb) && !(o.MOVED & ~o.LIB3)) {
         if (ns >= 2) {
-            const M p = getpath(e, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
+            const M p = getpath(e.geo, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
             const int f = low(p);
             if (f >= 0) {
                 const M nf = o.N(f);

@@ -15,7 +15,7 @@ namespace tsucore {
 // vald.tried) or of the current position (w = 63). Needs the node check's
 // census, trial records and pre-check, and vald.eval_moves2 and atari_ko_strs
 // set by the caller. Writes me_pts2, ob_pts3, ob_pts2, me_pts, ob_mask,
-// me_masks[0], [2], [4] and ob_pts of cand_eval[w] (for w = 63 first tgt_zone,
+// me_best[0].points, [2], [4] and ob_pts of cand_eval[w] (for w = 63 first tgt_zone,
 // cnn, cnn_cand and lib3 from the node), the per-move entries alive_att,
 // alive_att_adj, lad_def_adj, layer_count_at, split_contact_at, area_pts_at,
 // area_ext_at, the layer walk (layers, layer_count), the accumulating sets

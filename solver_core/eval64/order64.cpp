@@ -193,8 +193,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     M S2 = 0;
     M R = e.geo.region_mask & ~wall & ~S1;
     for (int guard = 0; R && guard < W; ++guard) {
-        getpab(e, R, lowbit(R));
-        const M F = e.node.flood_set;
+        const M F = getpab(e.geo, R, lowbit(R)).set;
         R &= ~F;
         if (!(F & (e.problem.goal_mask | v.tgroup_adj | v.enc_wall[1])) && cnt(F & st[1] & ~e.geo.edge_pts) <= 1)
             S2 |= F;
@@ -202,15 +201,14 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     M S = S1 | S2;
 
     const M cls3 = e.geo.class3_pts | e.geo.kind3_pts;
-    int pts[W];
     for (int guard = 0; (S & cls3) && guard < W; ++guard) {
-        const int n = getpa(e, S, lowbit(S & cls3));
-        for (int j = 0; j < n; ++j) pts[j] = e.node.flood_points[j];
-        const M F = e.node.flood_set;
+        const flood_t<M> area = getpa(e.geo, S, lowbit(S & cls3));
+        const int n = area.count;
+        const M F = area.set;
         M keep = F, seen = 0;
         int step = 4;
         for (int j = 0; j < n; ++j) {
-            const int p = pts[j];
+            const int p = area.points[j];
             const M bp = bit<M>(p);
             seen |= bp;
             if (p < 0 || p >= PASS || pr[p] <= 0) continue;
@@ -279,11 +277,11 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
     const M E2 = e.geo.line2_pts & v.empty;
     M C = (m == 0 ? e.geo.class3_pts : e.geo.class6_pts) & E2;
     for (int guard = 0; C && guard < W; ++guard) {
-        const int n = getpa(e, E2, lowbit(C));
-        const M F = e.node.flood_set, FA = e.node.flood_adj;
+        const flood_t<M> area = getpa(e.geo, E2, lowbit(C));
+        const M F = area.set, FA = area.adj;
         C &= ~F;
         if (FA & st[m] & e.geo.edge_pts) continue;
-        const int l = e.node.flood_points[n - 1];
+        const int l = area.points[area.count - 1];
         if (!tried(e, l)) continue;
         const M opp = e.geo.adj_mask[l] & st[o];
         if ((opp & v.ladder_strings) || !(opp & ~e.geo.edge_pts & ~v.atari)) continue;

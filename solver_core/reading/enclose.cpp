@@ -189,8 +189,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // Seki is no life for the defender when `sekiiki` is off: its pockets must be eyes.
     const bool seki_no_life = s == 1 && e.problem.tsume_pa.sekiiki == 0;
     for (M rest = A; rest;) {
-        getpab(e, A, bit<M>(low(rest)));
-        const M F = e.node.flood_set, adjF = e.node.flood_adj, ring2F = e.node.flood_ring2;
+        const flood_t<M> part = getpab(e.geo, A, bit<M>(low(rest)));
+        const M F = part.set, adjF = part.adj, ring2F = part.ring2;
         rest &= ~F;
         if constexpr (T::is64)
             if (adjF & (G.string | O_string)) continue;
@@ -364,11 +364,10 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
             if (X.nstone < 6 || (X.string & G.string) || !(X.string & e.geo.edge_pts)) continue;
             const M area = region & ~(X.string | G.adjacent | G.string);
             for (M rest = area; rest;) {
-                const int n = getpa(e, area, bit<M>(low(rest)));
-                const M F = e.node.flood_set;
-                rest &= ~F;
-                if (!within(e.node.flood_adj, X.string)) continue;
-                const int code = cmepfchk_at(e, P.stones, n, F);
+                const flood_t<M> part = getpa(e.geo, area, bit<M>(low(rest)));
+                rest &= ~part.set;
+                if (!within(part.adj, X.string)) continue;
+                const int code = cmepfchk_at(e, P.stones, part);
                 if (code >= 0 && (code & 0xff) == 0x55) {
                     join(X);
                     break;
@@ -432,12 +431,11 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 11. Areas the wall cuts off from the target side.
     {
         const M R = region & ~wall;
-        getpab(e, R, (e.node.vald.tgroup | e.node.vald.tgroup_adj | e.problem.goal_mask) & R);
-        const M F0 = e.node.flood_set;
+        const M F0 = getpab(e.geo, R, (e.node.vald.tgroup | e.node.vald.tgroup_adj | e.problem.goal_mask) & R).set;
         const M cut_off = R & ~F0;
         for (M rest = cut_off; rest;) {
-            getpab(e, cut_off, bit<M>(low(rest)));
-            const M Pa = e.node.flood_set, adjP = e.node.flood_adj;
+            const flood_t<M> part = getpab(e.geo, cut_off, bit<M>(low(rest)));
+            const M Pa = part.set, adjP = part.adj;
             rest &= ~Pa;
             M done = 0;
             for (int p : points((Pa | adjP) & own & ~G.string)) {
@@ -581,8 +579,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     for (int i = 0; i < W; ++i) rank[i] = -1;
     {
         const M area = region & ~wall;
-        const int n = getpa(e, area, Tg.adjacent & area);
-        for (int k = 0; k < n; ++k) rank[e.node.flood_points[k]] = k;
+        const flood_t<M> side = getpa(e.geo, area, Tg.adjacent & area);
+        for (int k = 0; k < side.count; ++k) rank[side.points[k]] = k;
     }
     auto in_firm = [&](int i) { return has(firm, i); };
     M gaps = 0, gap_corners = 0;
@@ -628,8 +626,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
         e.node.ecb_settled2 = 0;
     }
     const M open2 = region & ~(wall | gaps);
-    getpab(e, open2, (e.problem.goal_mask | Tg.adjacent) & open2);
-    const M F2 = e.node.flood_set, adjF2 = e.node.flood_adj;
+    const flood_t<M> zone2 = getpab(e.geo, open2, (e.problem.goal_mask | Tg.adjacent) & open2);
+    const M F2 = zone2.set, adjF2 = zone2.adj;
     const M TZ2 = Tg.string | F2;
     M closed17 = 0;
     for (M m = gaps & adjF2; m;) {
@@ -735,8 +733,8 @@ void ecbchk_side(tsuobj<M>& e, int s, int a) {
     // 19. Final joins and the results.
     {
         const M area = region & ~(closed_gaps | wall);
-        getpab(e, area, (e.problem.goal_mask | Tg.adjacent) & area);
-        const M F3 = e.node.flood_set, adjF3 = e.node.flood_adj;
+        const flood_t<M> zone3 = getpab(e.geo, area, (e.problem.goal_mask | Tg.adjacent) & area);
+        const M F3 = zone3.set, adjF3 = zone3.adj;
         for (int k = nown - 1; k >= 0; --k) {
             const b_gamt<M>& X = str(olist[k]);
             if (!(X.string & wall & ~G.string)) continue;

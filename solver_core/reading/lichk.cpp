@@ -48,7 +48,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
     const M marked0 = marked_entry<M>(v.marked, 0);
     // The safe stones of the trial position and their neighbours.
     M safe, safe_adj, wall_zone;
-    M A, Z;
+    M A, Z, F3;
     M block = 0;
     if constexpr (T::is64) {
         safe = R.group;
@@ -57,9 +57,10 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         const M G = e.problem.goal_mask & ~R.enc_wall;
         M B = region & v.tgroup_adj;
         if (G && (R.enc_wall & v.tgroup)) B = 0;
-        getpab(e, A, A & (G | B));
+        const flood_t<M> zone = getpab(e.geo, A, A & (G | B));
         wall_zone = R.enc_wall;
-        Z = e.node.flood_set | ((((t.J & R.group) ? M{0} : t.Jadj) | e.node.flood_adj) & (reach0 | R.enc_gaps));
+        F3 = zone.set;
+        Z = zone.set | ((((t.J & R.group) ? M{0} : t.Jadj) | zone.adj) & (reach0 | R.enc_gaps));
     } else {
         safe = R.alive_def;
         safe_adj = R.alive_def_adj;
@@ -103,11 +104,11 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         const M G = e.problem.goal_mask & ~R.alive_def;
         M B = region & v.tgroup_adj;
         if (G && (R.alive_def & v.tgroup)) B = 0;
-        getpab(e, A, A & (G | B));
+        const flood_t<M> zone = getpab(e.geo, A, A & (G | B));
         wall_zone = block;
-        Z = e.node.flood_set | ((e.node.flood_adj | t.Jlibs) & (g | (v.enc_reach & ~t.abit)));
+        F3 = zone.set;
+        Z = zone.set | ((zone.adj | t.Jlibs) & (g | (v.enc_reach & ~t.abit)));
     }
-    const M F3 = e.node.flood_set;
     // Shared liberties of the attacker next to its marked group, and of the
     // defender next to its safe stones, close the zone.
     for (M m = region & v.shared_libs[0] & ~Z; m;) {
@@ -153,8 +154,7 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
             return 0;
         const M O = region & ~R.enc_wall & ~R.enc_reach;
         if ((R.group & ~v.marked[1]) && (O & P_bit)) {
-            getpab(e, O, P_bit);
-            const M reached = e.node.flood_set & ~R.enc_wall;
+            const M reached = getpab(e.geo, O, P_bit).set & ~R.enc_wall;
             if (!(reached & e.problem.goal_mask) && ((t.J & R.group) || !(reached & t.Jadj))) return 4;
         }
         if (prev.captured) return 0;
@@ -170,8 +170,7 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
         if (v.enc_reach & t.abit) return 0;
         const M O = region & ~(R.alive_def | v.enc_reach | t.g2 | v.marked);
         if (O & v.tmask_ext & ~R.tgt_zone & P_bit) {
-            getpab(e, O, P_bit);
-            if (!(e.node.flood_set & (t.Jlibs | e.problem.goal_mask) & ~R.alive_def)) return 4;
+            if (!(getpab(e.geo, O, P_bit).set & (t.Jlibs | e.problem.goal_mask) & ~R.alive_def)) return 4;
         }
         return 0;
     }
@@ -223,8 +222,7 @@ int lichk(tsuobj<M>& e, int a) {
             m &= ~bit<M>(w);
             if (!has(pairs, w)) continue;
             if (w == a || has(R.cnn, w) || (e.geo.adj_mask[w] & R.cnn)) {
-                getpab(e, pairs, bit<M>(w));
-                pairs &= ~e.node.flood_set;
+                pairs &= ~getpab(e.geo, pairs, bit<M>(w)).set;
             }
         }
         C |= pairs;
@@ -294,15 +292,16 @@ int lichk(tsuobj<M>& e, int a) {
         int first_size = 0, first_code = 0;
         bool first_examined = false;
         for (M rest = Q; rest;) {
-            const int k = getpa(e, Q, lowbit(rest));
-            const M N = e.node.flood_set, Nadj = e.node.flood_adj;
+            const flood_t<M> part = getpa(e.geo, Q, lowbit(rest));
+            const int k = part.count;
+            const M N = part.set, Nadj = part.adj;
             rest &= ~N;
             if (++parts == 1) {
                 first = N;
                 first_size = k;
             }
             if (Nadj & ~t.J) continue;
-            const int c = k < 3 ? 0xaa : trial_area_code(e, a, k, N, true);
+            const int c = k < 3 ? 0xaa : trial_area_code(e, a, part, true);
             if (parts == 1 && k >= 3) {
                 first_code = c;
                 first_examined = true;
@@ -326,7 +325,7 @@ int lichk(tsuobj<M>& e, int a) {
                 // when it is long and has no corner end.
                 bool chain = true, end_point = false;
                 for (int i = 0; i < k && chain; ++i) {
-                    const M in = e.geo.adj_mask[e.node.flood_points[i]] & N;
+                    const M in = e.geo.adj_mask[part.points[i]] & N;
                     if (cnt(in) > 2) chain = false;
                     if (in && !(in & ~e.geo.corner_pts) && (in & e.geo.corner_pts & t.empty)) end_point = true;
                 }
@@ -372,8 +371,8 @@ int lichk(tsuobj<M>& e, int a) {
             auto single_code = [&]() {
                 if (first_examined) return first_code;
                 if (first_size >= 10) return 0;
-                getpa(e, first, lowbit(first));
-                return pfchk(e, a, first_size, first);
+                // The first part flooded again from its lowest point (first_size points).
+                return pfchk(e, a, getpa(e.geo, first, lowbit(first)));
             };
             auto one_eye = [&]() {
                 if (first_size < 3) return true;

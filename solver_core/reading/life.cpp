@@ -27,21 +27,6 @@ M strings_on(const tsuobj<M>& e, M pts, M& libs, M less) {
     return u;
 }
 
-// One part of area: the lowest point's flood inside area, listed in
-// flood_points for the shape lookup; the part's adj and ring2 are returned.
-template <class M>
-struct part {
-    M f, adj, ring2;
-    int n, low;
-};
-
-template <class M>
-part<M> next_part(tsuobj<M>& e, M area) {
-    const int first = low(area);
-    const int n = getpa(e, area, bit<M>(first));
-    return {e.node.flood_set, e.node.flood_adj, e.node.flood_ring2, n, first};
-}
-
 // True when the shape code of an eye area speaks for the group around it: the
 // lookup takes every defender stone near its centre for a stone of the
 // enclosing group, so a defender string of its own inside the area reads as
@@ -115,17 +100,18 @@ void icbchk(tsuobj<M>& e, int k) {
         // Two eyes of the block's own.
         int sum = 0;
         for (M rest = e.geo.region_mask & ~B; rest;) {
-            const part<M> F = next_part(e, rest);
-            rest &= ~F.f;
+            // One part: the flood of the lowest point left inside the rest.
+            const flood_t<M> F = getpa(e.geo, rest, lowbit(rest));
+            rest &= ~F.set;
             if (!within<M>(F.adj, B)) continue;
             int u;
-            if (F.n < 3) {
+            if (F.count < 3) {
                 u = 1;
             } else {
                 // A part holding a defender string outside the block is no two-eye
                 // shape by its code.
-                const int code = pfchk(e, k, F.n, F.f);
-                u = (code >= 0 && (code & 3) == 1 && own_shape(e, k, F.f)) ? 2 : (F.n < 6 && sekiiki) ? 1 : 0;
+                const int code = pfchk(e, k, F);
+                u = (code >= 0 && (code & 3) == 1 && own_shape(e, k, F.set)) ? 2 : (F.count < 6 && sekiiki) ? 1 : 0;
             }
             sum += u;
             if (sum >= 2) {
@@ -215,8 +201,7 @@ int iki(tsuobj<M>& e) {
             m &= ~bit<M>(q);
             if (!has(P, q)) continue;
             if (has(v.cnn[1], q) || (e.geo.adj_mask[q] & v.cnn[1])) {
-                getpab(e, P, bit<M>(q));
-                P &= ~e.node.flood_set;
+                P &= ~getpab(e.geo, P, bit<M>(q)).set;
             }
         }
         C = P | v.cnn[1];
@@ -314,9 +299,8 @@ int iki(tsuobj<M>& e) {
         const M tlibs = tr ? tr->libs : 0;
         for (int k = 0; k < 2; ++k) {
             const M R = e.geo.region_mask & ~(v.enc_reach[k] | v.enc_wall[k] | v.marked[1 - k]);
-            getpab(e, R, (e.problem.goal_mask | tadj) & R);
-            const M F = e.node.flood_set;
-            const M keep = (e.geo.region_mask & tstring) | F | ((tlibs | e.node.flood_adj) & v.enc_reach[k]);
+            const flood_t<M> zone = getpab(e.geo, R, (e.problem.goal_mask | tadj) & R);
+            const M keep = (e.geo.region_mask & tstring) | zone.set | ((tlibs | zone.adj) & v.enc_reach[k]);
             v.enc_weak[k] |= v.empty & ~keep;
             v.enc_area[k] |= v.enc_weak[k];
             e.node.cand_eval[k == 0 ? T::kind4_index : T::kind5_index].enc_area = v.enc_area[k];
@@ -388,38 +372,39 @@ int iki_s(tsuobj<M>& e) {
     if (counted && (!(v.tgroup & v.atari) && R)) {
         int eyes = 0;
         for (M rest = R; rest;) {
-            const part<M> F = next_part(e, rest);
-            rest &= ~F.f;
+            const int first = low(rest);
+            const flood_t<M> F = getpa(e.geo, rest, bit<M>(first));
+            rest &= ~F.set;
             if (!within<M>(F.adj, v.tgroup)) continue;
             int val = eyes;
             int code = 0xaa;
-            if (F.n >= 3) {
-                code = pfchk(e, W - 1, F.n, F.f);
+            if (F.count >= 3) {
+                code = pfchk(e, W - 1, F);
                 if (code >= 0) {
                     // Not for a part holding a defender string of its own.
-                    const int k = within<M>(F.adj, tstring) ? cnt(tlibs & ~F.f) : 0;
-                    if (own_shape(e, W - 1, F.f) && ((code & 3) == 1 || (k >= 3 && (code & 0x300) == 0x100)))
+                    const int k = within<M>(F.adj, tstring) ? cnt(tlibs & ~F.set) : 0;
+                    if (own_shape(e, W - 1, F.set) && ((code & 3) == 1 || (k >= 3 && (code & 0x300) == 0x100)))
                         val = eyes + 2;
-                } else if (sekiiki && F.n >= 11 && !(F.f & v.stone[0])) {
+                } else if (sekiiki && F.count >= 11 && !(F.set & v.stone[0])) {
                     val = eyes + 2;
                 }
             }
-            candval_t<M>& rec = e.node.cand_eval[F.low];
+            candval_t<M>& rec = e.node.cand_eval[first];
             rec.outer_verdict = code;
-            rec.outer_span = F.f | F.adj | F.ring2;
-            const M E = F.f & ~(v.stone[0] | v.tgroup_adj);
+            rec.outer_span = F.set | F.adj | F.ring2;
+            const M E = F.set & ~(v.stone[0] | v.tgroup_adj);
             if (!E) {
                 ++val;
             } else if (sekiiki) {
-                if (F.n <= 5) ++val;
-                else if (!(F.f & e.geo.corner_pts) && F.n < 8) ++val;
+                if (F.count <= 5) ++val;
+                else if (!(F.set & e.geo.corner_pts) && F.count < 8) ++val;
                 else if (one(E)) ++val;
             }
-            if (F.f & v.stone[1]) {
-                v.outer_areas |= F.f;
+            if (F.set & v.stone[1]) {
+                v.outer_areas |= F.set;
             } else {
-                v.outside_areas |= F.f;
-                if (val > eyes) v.forbid_area |= F.f;
+                v.outside_areas |= F.set;
+                if (val > eyes) v.forbid_area |= F.set;
             }
             eyes = val;
         }
@@ -448,51 +433,52 @@ int iki_s(tsuobj<M>& e) {
     // 3. Parts of the open area: shape codes, small areas, exclusions.
     int units = 0;
     for (M rest = open0; rest;) {
-        const part<M> F = next_part(e, rest);
-        rest &= ~F.f;
+        const int first = low(rest);
+        const flood_t<M> F = getpa(e.geo, rest, bit<M>(first));
+        rest &= ~F.set;
         v.area_adj |= F.adj;
         int code;
         int u;
-        if (F.n < 3) {
-            v.small_areas |= F.f;
+        if (F.count < 3) {
+            v.small_areas |= F.set;
             code = 0xaa;
             u = 1;
-        } else if (F.n > 9) {
+        } else if (F.count > 9) {
             code = -1;
             u = 2;
         } else {
-            const bool flag = within<M>(F.adj, v.tgroup) && within<M>(v.tgroup_adj, enc_wall0 | F.f);
-            code = pfchk(e, W - 1, F.n, F.f);
+            const bool flag = within<M>(F.adj, v.tgroup) && within<M>(v.tgroup_adj, enc_wall0 | F.set);
+            code = pfchk(e, W - 1, F);
             u = 2;
             if (code >= 0) {
                 const int c = flag ? code * 4 : code;
                 if ((c & 0xc0) == 0x80) {
-                    v.small_areas |= F.f;
+                    v.small_areas |= F.set;
                     u = 1;
                 } else if (!dtm && (c & 0xc) == 8) {
                     u = 1;
                 }
             }
         }
-        candval_t<M>& rec = e.node.cand_eval[F.low];
+        candval_t<M>& rec = e.node.cand_eval[first];
         rec.inner_code = code;
-        rec.inner_span = F.f | F.adj | F.ring2;
+        rec.inner_span = F.set | F.adj | F.ring2;
 
-        if (F.n == 1 && (F.f & v.forbid_area)) {
-            e.line.cur_ply.excluded |= F.f;
-        } else if (within<M>(F.f, v.small_areas) && within<M>(F.adj, top.stones[1]) && !(F.f & v.touch[1])) {
+        if (F.count == 1 && (F.set & v.forbid_area)) {
+            e.line.cur_ply.excluded |= F.set;
+        } else if (within<M>(F.set, v.small_areas) && within<M>(F.adj, top.stones[1]) && !(F.set & v.touch[1])) {
             // A small eye of the defender's own: filling it is hopeless.
-            const M emp = F.f & v.empty;
+            const M emp = F.set & v.empty;
             const int m = cnt(emp);
             if (m == 2) {
                 if (dtm) {
-                    if (!(F.f & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.f;
+                    if (!(F.set & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.set;
                 } else {
                     const M hi = bit<M>(high(emp));
                     e.line.cur_ply.excluded |= (hi & e.geo.corner_pts) ? hi : (emp & ~hi);
                 }
             } else if (m == 1) {
-                if (F.n <= 3 && dtm && !(F.f & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.f;
+                if (F.count <= 3 && dtm && !(F.set & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.set;
             }
         }
         units += u;
@@ -517,8 +503,7 @@ int iki_s(tsuobj<M>& e) {
     if (T::is64 || (e.problem.goal_mask && S0)) {
         for (int guard = 0; guard <= W && (S0 & R2); ++guard) {
             const M seed = (v.tgroup_adj & R2) ? (v.tgroup | v.tgroup_adj) & R2 : lowbit(S0 & R2);
-            getpab(e, R2, seed);
-            const M F = e.node.flood_set;
+            const M F = getpab(e.geo, R2, seed).set;
             bool fail;
             if constexpr (T::is64) {
                 const M ea1 = v.enc_area[1];
@@ -528,8 +513,7 @@ int iki_s(tsuobj<M>& e) {
                     if (!(F & ~ea1 & gaps0)) {
                         fail = true;
                     } else {
-                        getpab(e, F & (~gaps0 | ea1), F & ea1);
-                        fail = (e.node.flood_set & S0) != 0;
+                        fail = (getpab(e.geo, F & (~gaps0 | ea1), F & ea1).set & S0) != 0;
                     }
                 }
             } else {
@@ -539,8 +523,7 @@ int iki_s(tsuobj<M>& e) {
                 const M X = esc & F;
                 if (!X) return dead;
                 if (within<M>(X, v.small_areas)) {
-                    getpab(e, X, lowbit(X));
-                    if (e.node.flood_set == X) return dead;
+                    if (getpab(e.geo, X, lowbit(X)).set == X) return dead;
                 }
             }
             R2 &= ~F;

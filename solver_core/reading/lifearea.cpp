@@ -165,9 +165,9 @@ void ikiarchk(tsuobj<M>& e) {
         M outside = 0;
         const M area = e.geo.region_mask & ~(safe | marked0);
         for (M rest = area; rest && n < W;) {
-            getpab(e, rest, lowbit(rest));
-            const M F = e.node.flood_set;
-            const M adjF = e.node.flood_adj;
+            const flood_t<M> part = getpab(e.geo, rest, lowbit(rest));
+            const M F = part.set;
+            const M adjF = part.adj;
             rest &= ~F;
             if (!(adjF & safe & ~V)) {
                 outside |= F;

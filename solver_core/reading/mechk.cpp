@@ -761,8 +761,8 @@ void eyework<M>::enclosure() {
     const M flibs = frame ? frame->libs : M{0};
 
     const M area = e.geo.region_mask & ~((live & ~sealed_str) | GATES | edge_gate);
-    getpab(e, area, fstones & area);
-    const M outer = e.node.flood_set, outer_adj = e.node.flood_adj;
+    const flood_t<M> from_frame = getpab(e.geo, area, fstones & area);
+    const M outer = from_frame.set, outer_adj = from_frame.adj;
     inner = e.geo.region_mask & ~(outer | live | outer_adj);
     const M seeds = (outer_adj & FEW) | (GATES & flibs & ~outer);
     if (seeds) {
@@ -874,8 +874,7 @@ void eyework<M>::breach_walk() {
                 }
                 if (!spare) {
                     breach &= ~N(z);
-                    getpab(e, inner, bz);
-                    inner &= ~e.node.flood_set;
+                    inner &= ~getpab(e.geo, inner, bz).set;
                 }
             }
             const bool ze = (empty & bz) != 0;
@@ -944,8 +943,8 @@ void eyework<M>::breach_walk() {
                 if (!S) {
                     inner &= ~(bx | nx | N(z));
                 } else {
-                    getpab(e, I2, S);
-                    const M F2 = e.node.flood_set, A2 = e.node.flood_adj;
+                    const flood_t<M> f2 = getpab(e.geo, I2, S);
+                    const M F2 = f2.set, A2 = f2.adj;
                     const M U = A2 & empty & ~bx;
                     if (U & breach) {
                         breach &= ~U;
@@ -980,8 +979,8 @@ void eyework<M>::list_spaces() {
     nspaces = 0;
     for (int guard = 0; eye_area && guard <= W; ++guard) {
         const int x = low(eye_area);
-        getpab(e, eye_area, bit<M>(x));
-        const M F = e.node.flood_set, B = e.node.flood_adj, R = e.node.flood_ring2;
+        const flood_t<M> space = getpab(e.geo, eye_area, bit<M>(x));
+        const M F = space.set, B = space.adj, R = space.ring2;
         const int c = cnt(F);
         bool skip;
         if constexpr (T::is64) skip = (B & v.enc_wall[1]) || !(B & tg_ext);
@@ -1409,23 +1408,23 @@ void eyework<M>::costs() {
         }
 
         // 5. Slots: ties keep the earlier space.
-        if (cr.me_counts[0] == 0 || cost < cr.me_counts[0]) {
-            cr.me_counts[1] = cr.me_counts[0];
-            cr.me_counts[3] = cr.me_counts[2];
-            cr.me_masks[1] = cr.me_masks[0];
-            cr.me_masks[3] = cr.me_masks[2];
-            cr.me_masks[5] = cr.me_masks[4];
-            cr.me_counts[0] = cost;
-            cr.me_counts[2] = c;
-            cr.me_masks[0] = F;
-            cr.me_masks[2] = B;
-            cr.me_masks[4] = K;
-        } else if (cr.me_counts[1] == 0 || cost < cr.me_counts[1]) {
-            cr.me_counts[1] = cost;
-            cr.me_counts[3] = c;
-            cr.me_masks[1] = F;
-            cr.me_masks[3] = B;
-            cr.me_masks[5] = K;
+        if (cr.me_best[0].cost == 0 || cost < cr.me_best[0].cost) {
+            cr.me_best[1].cost = cr.me_best[0].cost;
+            cr.me_best[1].size = cr.me_best[0].size;
+            cr.me_best[1].points = cr.me_best[0].points;
+            cr.me_best[1].border = cr.me_best[0].border;
+            cr.me_best[1].corners = cr.me_best[0].corners;
+            cr.me_best[0].cost = cost;
+            cr.me_best[0].size = c;
+            cr.me_best[0].points = F;
+            cr.me_best[0].border = B;
+            cr.me_best[0].corners = K;
+        } else if (cr.me_best[1].cost == 0 || cost < cr.me_best[1].cost) {
+            cr.me_best[1].cost = cost;
+            cr.me_best[1].size = c;
+            cr.me_best[1].points = F;
+            cr.me_best[1].border = B;
+            cr.me_best[1].corners = K;
         }
     }
 }
@@ -1442,11 +1441,11 @@ void eyework<M>::single_eyes() {
         const M bq = bit<M>(q);
         listed |= bq;
         const int s = nspaces;
-        cr.me_counts[s] = (N(q) & tg_ext) ? 0x180 : 0x480;
-        cr.me_counts[2 + s] = 1;
-        cr.me_masks[s] = bq;
-        cr.me_masks[2 + s] = N(q);
-        cr.me_masks[4 + s] = Dg(q);
+        cr.me_best[s].cost = (N(q) & tg_ext) ? 0x180 : 0x480;
+        cr.me_best[s].size = 1;
+        cr.me_best[s].points = bq;
+        cr.me_best[s].border = N(q);
+        cr.me_best[s].corners = Dg(q);
         e.eyes.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
         ++nspaces;
     }
@@ -1493,8 +1492,8 @@ void eyework<M>::final_search() {
     int found = nspaces;
     for (int guard = 0; cand && guard <= W; ++guard) {
         const int x = low(cand);
-        getpab(e, cand, bit<M>(x));
-        const M F = e.node.flood_set, A2 = e.node.flood_adj, R = e.node.flood_ring2;
+        const flood_t<M> part = getpab(e.geo, cand, bit<M>(x));
+        const M F = part.set, A2 = part.adj, R = part.ring2;
         cand &= ~F;
         const int c = cnt(F);
         if (c <= 2 && (A2 & def & lost)) continue;
@@ -1526,17 +1525,17 @@ void eyework<M>::final_search() {
     eyes_listed = nspaces;
     auto put = [&](int slot, int i) {
         const eyespace_t<M>& s = e.eyes.eye_spaces[i];
-        cr.me_counts[slot] = 0x200;
-        cr.me_counts[2 + slot] = s.size;
-        cr.me_masks[slot] = s.points;
-        cr.me_masks[2 + slot] = s.border;
-        cr.me_masks[4 + slot] = s.corners;
+        cr.me_best[slot].cost = 0x200;
+        cr.me_best[slot].size = s.size;
+        cr.me_best[slot].points = s.points;
+        cr.me_best[slot].border = s.border;
+        cr.me_best[slot].corners = s.corners;
     };
     if (nspaces == 0) {
         if (found >= 1) put(0, 0);
         if (found >= 2) put(1, 1);
     } else if (nspaces == 1 && found >= 2) {
-        put(1, (cr.me_masks[0] & e.eyes.eye_spaces[0].points) ? 1 : 0);
+        put(1, (cr.me_best[0].points & e.eyes.eye_spaces[0].points) ? 1 : 0);
     }
 }
 
@@ -1596,8 +1595,8 @@ void eyework<M>::eye_scope() {
         }
         O = e.geo.region_mask & ~((alive_ext_adj & empty) | alive_ext | v.enc_wall | v.marked_libs);
     }
-    getpab(e, O, O & tg_ext_adj);
-    const M F3 = e.node.flood_set, A3 = e.node.flood_adj, R3 = e.node.flood_ring2;
+    const flood_t<M> f3 = getpab(e.geo, O, O & tg_ext_adj);
+    const M F3 = f3.set, A3 = f3.adj, R3 = f3.ring2;
     scope = F3 | A3;
     for (int q : points(R3 & e.geo.region_mask)) {
         const b_gamt<M>* r = rec(q);
@@ -1670,8 +1669,7 @@ int mechk(tsuobj<M>& e, int p) {
     candval_t<M>& cr = e.node.cand_eval[p];
     // The two best-eye slots belong to this analysis; an earlier writer's
     // masks are not left behind an empty slot.
-    for (int k = 0; k < 4; ++k) cr.me_counts[k] = 0;
-    for (int k = 0; k < 6; ++k) cr.me_masks[k] = 0;
+    for (auto& b : cr.me_best) b = {};
 
     eyework<M> w(e, p);
     w.census();

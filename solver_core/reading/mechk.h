@@ -5,7 +5,7 @@
 // cheapest to make into eyes. Results go into the eye record of the position
 // (`eye_info`, see eyeinfo_t in census.h for the field table and the names the
 // 64-bit evaluation uses), the eye-space list `eye_spaces` and the position's
-// candval_t record (me_pts, me_pts2, me_counts, me_masks).
+// candval_t record (me_pts, me_pts2, me_best).
 #pragma once
 
 #include "solver_core/core/tsuobj.h"

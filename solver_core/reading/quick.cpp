@@ -18,9 +18,8 @@ namespace {
 
 // A connected mask: one flood from its lowest point covers it.
 template <class M>
-bool connected(tsuobj<M>& e, M m) {
-    getpab(e, m, lowbit(m));
-    return e.node.flood_set == m;
+bool connected(const geometry_t<M>& g, M m) {
+    return getpab(g, m, lowbit(m)).set == m;
 }
 
 }  // namespace
@@ -46,20 +45,20 @@ bool trial_census(tsuobj<M>& e, int a) {
 }
 
 template <class M>
-int trial_area_code(tsuobj<M>& e, int a, int n, std::type_identity_t<M> area, bool outer) {
+int trial_area_code(const tsuobj<M>& e, int a, const flood_t<M>& f, bool outer) {
     constexpr int W = width<M>::W;
     const M region = e.geo.region_mask;
-    const int first = low(area);
+    const int first = low(f.set);
     if (a >= 0 && a < W - 1 && first >= 0) {
         const candval_t<M>& rec = e.node.cand_eval[first];
-        const M span = area | e.node.flood_adj | e.node.flood_ring2;
+        const M span = f.set | f.adj | f.ring2;
         const b_gamt<M>& top = e.node.trial_gamt[a][a];
         const M moved =
             ((e.node.vald.stone[0] ^ (top.stones[0] & region)) | (e.node.vald.stone[1] ^ (top.stones[1] & region)));
         if ((outer ? rec.outer_span : rec.inner_span) == span && !(moved & span))
             return outer ? rec.outer_verdict : rec.inner_code;
     }
-    return pfchk(e, a, n, area);
+    return pfchk(e, a, f);
 }
 
 template <class M>
@@ -100,8 +99,8 @@ int sichk(tsuobj<M>& e, int a) {
     } else {
         seeds |= e.problem.goal_mask;
     }
-    getpab(e, A, seeds & A);
-    const M F = e.node.flood_set, Fadj = e.node.flood_adj, Fring = e.node.flood_ring2;
+    const flood_t<M> zone = getpab(e.geo, A, seeds & A);
+    const M F = zone.set, Fadj = zone.adj, Fring = zone.ring2;
     R.si_spare[0] = Fadj | (Tt.adjacent & ~F);
     M Z = F | (region & Tt.string) | (R.enc_reach & (Fadj | Tt.libs));
     for (M m = v.tmask & ~Z & R.shared_libs; m;) {
@@ -146,8 +145,8 @@ int sichk(tsuobj<M>& e, int a) {
         if constexpr (T::is64) {
             if (P < T::target_index && quiet && !(Z & P_bit)) {
                 const M area = region & ~(v.marked[1] | R.group | R.enc_reach);
-                getpab(e, area, seeds & area);
-                const M F2 = e.node.flood_set, F2adj = e.node.flood_adj;
+                const flood_t<M> zone2 = getpab(e.geo, area, seeds & area);
+                const M F2 = zone2.set, F2adj = zone2.adj;
                 if (captured & P_bit) {
                     if (!((F2 | F2adj) & P_bit)) return 4;
                 } else if ((stones0 | stones1) & P_bit) {
@@ -187,13 +186,14 @@ int sichk(tsuobj<M>& e, int a) {
     if (!reused) {
         int weight = 0;
         for (M rest = I; rest;) {
-            const int n = getpa(e, I, lowbit(rest));
-            const M C = e.node.flood_set;
+            const flood_t<M> part = getpa(e.geo, I, lowbit(rest));
+            const int n = part.count;
+            const M C = part.set;
             rest &= ~C;
             bool small = n < 3;
             if (n >= 3 && n <= 9) {
-                const int shift = (!(e.node.flood_adj & ~v.tgroup) && !(v.tgroup_adj & ~(C | R.enc_wall))) ? 4 : 6;
-                const int code = trial_area_code(e, a, n, C, false);
+                const int shift = (!(part.adj & ~v.tgroup) && !(v.tgroup_adj & ~(C | R.enc_wall))) ? 4 : 6;
+                const int code = trial_area_code(e, a, part, false);
                 small = code >= 0 && ((code >> shift) & 3) == 2;
             }
             if (small) R.small_after |= C;
@@ -215,16 +215,15 @@ int sichk(tsuobj<M>& e, int a) {
         if constexpr (T::is64) I2 &= ~(e.geo.class2_pts | e.geo.class5_pts);
         for (int guard = 0; (L & Mset) && guard <= W; ++guard) {
             const M seed = (v.tgroup_adj & L) ? L & (v.tgroup_adj | v.tgroup) : lowbit(L & Mset);
-            getpab(e, L, seed);
-            const M Pf = e.node.flood_set;
+            const M Pf = getpab(e.geo, L, seed).set;
             bool skip;
             if constexpr (T::is64) {
                 skip = (Pf & (e.geo.marked_adj[1] | v.enc_wall[1]) & ~v.enc_wall[0]) != 0;
                 if (!skip && (Pf & v.enc_area[1] & ~R.enc_wall)) {
                     skip = !(Pf & R.enc_gaps & ~v.enc_area[1]);
                     if (!skip) {
-                        getpab(e, Pf & (~R.enc_gaps | v.enc_area[1]), Pf & v.enc_area[1]);
-                        skip = (e.node.flood_set & Mset) != 0;
+                        const M inner = getpab(e.geo, Pf & (~R.enc_gaps | v.enc_area[1]), Pf & v.enc_area[1]).set;
+                        skip = (inner & Mset) != 0;
                     }
                 }
             } else {
@@ -233,7 +232,7 @@ int sichk(tsuobj<M>& e, int a) {
             if (!skip) {
                 const M K = Pf & I2;
                 if (!K) return 2;
-                if (!(K & ~R.small_after) && connected(e, K)) return 2;
+                if (!(K & ~R.small_after) && connected(e.geo, K)) return 2;
             }
             L &= ~Pf;
         }
@@ -260,10 +259,10 @@ int sichk(tsuobj<M>& e, int a) {
     }
 }
 
-#define VAK_TRIAL_INSTANCES(M)                                   \
-    template void trial_connect(tsuobj<M>&, int);                \
-    template bool trial_census(tsuobj<M>&, int);                 \
-    template int trial_area_code(tsuobj<M>&, int, int, M, bool); \
+#define VAK_TRIAL_INSTANCES(M)                                                    \
+    template void trial_connect(tsuobj<M>&, int);                                 \
+    template bool trial_census(tsuobj<M>&, int);                                  \
+    template int trial_area_code(const tsuobj<M>&, int, const flood_t<M>&, bool); \
     template int sichk(tsuobj<M>&, int);
 VAK_TRIAL_INSTANCES(std::uint32_t)
 VAK_TRIAL_INSTANCES(std::uint64_t)

@@ -2,8 +2,7 @@
 // the shape code of one of its areas, and the attacker's quick test.
 #pragma once
 
-#include <type_traits>
-
+#include "solver_core/core/kernel.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_core/position/trial.h"
 
@@ -19,13 +18,12 @@ void trial_connect(tsuobj<M>& e, int a);
 template <class M>
 bool trial_census(tsuobj<M>& e, int a);
 
-// Shape code of the area (n points just flooded, listed in flood_points) in
-// the trial position of a: the code the life test stored in the record of the
-// area's lowest point (outer: an eye area, else an open-area part) when the
-// area, its neighbours and the stones there are unchanged by the move, else a
-// fresh lookup.
+// Shape code of the area of flood f (getpa) in the trial position of a: the
+// code the life test stored in the record of the area's lowest point (outer:
+// an eye area, else an open-area part) when the area, its neighbours and the
+// stones there are unchanged by the move, else a fresh lookup.
 template <class M>
-int trial_area_code(tsuobj<M>& e, int a, int n, std::type_identity_t<M> area, bool outer);
+int trial_area_code(const tsuobj<M>& e, int a, const flood_t<M>& f, bool outer);
 
 // Attacker's quick test of the move at a on top of the stack: trial census,
 // enclosure of the attacker's marked group, target zone and small areas.

@@ -2,7 +2,6 @@
 // the rules for areas that no 3x3 square covers.
 #include "solver_core/reading/shape.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "solver_core/core/mask.h"
@@ -28,7 +27,7 @@ int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind)
     return table_code(zone, nb, open, intruders, kind);
 }
 
-// Everything a lookup needs about the area, gathered in flood_points order.
+// Everything a lookup needs about the area, gathered in the flood's listing order.
 template <class M>
 struct area_scan {
     int pts[width<M>::W];
@@ -41,14 +40,11 @@ struct area_scan {
 };
 
 template <class M>
-void scan_area(const tsuobj<M>& e, int n, M area, M own, M opp, area_scan<M>& a) {
-    constexpr int W = width<M>::W;
+void scan_area(const tsuobj<M>& e, const flood_t<M>& f, M own, M opp, area_scan<M>& a) {
     a.centre = (own | e.geo.region_mask) & ~e.geo.edge_pts;
     a.stone_box = e.geo.region_mask;
-    const int listed = std::clamp(n, 0, W);
-    for (int i = 0; i < listed; ++i) {
-        const int x = e.node.flood_points[i];
-        if (x < 0 || x >= W) continue;
+    for (int i = 0; i < f.count; ++i) {
+        const int x = f.points[i];
         a.pts[a.np++] = x;
         const M bx = block(e, x);
         a.centre &= bx;
@@ -59,7 +55,7 @@ void scan_area(const tsuobj<M>& e, int n, M area, M own, M opp, area_scan<M>& a)
         }
         if (e.geo.adj_mask[x] & own) a.touch_own |= bit<M>(x);
     }
-    a.centre &= area | own;
+    a.centre &= f.set | own;
 }
 
 // Walk of the chain rule: true when every point has at most two area
@@ -79,11 +75,11 @@ bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& 
     return true;
 }
 
-// Lowest encloser stone of the boundary on a corner point, when all its
+// Lowest encloser stone of the boundary `adj` on a corner point, when all its
 // neighbours lie in the area; -1 otherwise.
 template <class M>
-int corner_anchor(const tsuobj<M>& e, M area, M own) {
-    const int b = low(M(e.node.flood_adj & own & e.geo.corner_pts));
+int corner_anchor(const tsuobj<M>& e, M area, M adj, M own) {
+    const int b = low(M(adj & own & e.geo.corner_pts));
     if (b < 0) return -1;
     return (e.geo.adj_mask[b] & ~area) == 0 ? b : -1;
 }
@@ -184,21 +180,22 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
 }  // namespace
 
 template <class M>
-int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, std::type_identity_t<M> area,
-             int& flags) {
+int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, const flood_t<M>& f, int& flags) {
     using T = width<M>;
+    const int n = f.count;
+    const M area = f.set;
     const M att = stones[0];
     const M def = stones[1];
     const bool seki = e.problem.tsume_pa.sekiiki != 0;
     // Only codes of a plain eye pass while seki does not count as life.
     auto filter = [seki](int code) { return !seki && code >= 0 && (code & 0xff) != 0xaa ? -1 : code; };
     flags = 0;
-    if ((att & e.node.flood_adj) || !(area & ~att & ~def)) {
+    if ((att & f.adj) || !(area & ~att & ~def)) {
         flags = kPfRefused;
         return -1;
     }
     area_scan<M> a;
-    scan_area(e, n, area, def, att, a);
+    scan_area(e, f, def, att, a);
     if constexpr (T::is64) {
         if (a.centre & T::marked_bits) return -1;
     }
@@ -243,12 +240,12 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
     if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
     if (s == 2 && a.first >= 0 && (e.geo.adj_mask[a.first] & att) && a.stone_adj == area && n == 8)
         return seki ? 341 : -1;
-    if (n >= 5 && !(e.node.flood_adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
+    if (n >= 5 && !(f.adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return 341;
     }
     if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
-        const int t = corner_anchor(e, area, def);
+        const int t = corner_anchor(e, area, f.adj, def);
         if (s >= 7 && t < 0) {
             const int corner = low(M(area & e.geo.corner_pts));
             if (corner < 0 || (e.geo.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? 341 : -1;
@@ -261,14 +258,16 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, 
 }
 
 template <class M>
-int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t<M> area) {
+int cmepfchk_at(const tsuobj<M>& e, const M* stones, const flood_t<M>& f) {
     using T = width<M>;
+    const int n = f.count;
+    const M area = f.set;
     if (n < 3) return 682;
     // The attacker encloses; defender stones are the intruders.
     const M own = stones[0];
     const M opp = stones[1];
     area_scan<M> a;
-    scan_area(e, n, area, own, opp, a);
+    scan_area(e, f, own, opp, a);
     if constexpr (T::is64) {
         if (a.centre & T::marked_bits) return -1;
     }
@@ -291,12 +290,12 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t
         if (n == 8 && a.stone_adj == area) return 341;
         if (!(emp & ~a.stone_adj)) return 682;
     }
-    if (n >= 5 && !(e.node.flood_adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
+    if (n >= 5 && !(f.adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
         bool noted = false;
         if (chain_walk(e, a, area, opp, noted) && (n >= 6 || s == 0 || !noted)) return 341;
     }
     if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
-        const int t = corner_anchor(e, area, own);
+        const int t = corner_anchor(e, area, f.adj, own);
         if (s > 6 && t < 0) {
             const int corner = low(M(area & e.geo.corner_pts));
             if (corner < 0 || (e.geo.adj_mask[corner] & own)) return !(emp & ~a.touch_own) ? 341 : -1;
@@ -329,37 +328,30 @@ bool select_position(const tsuobj<M>& e, int cand, const M*& stones, b_gamt<M>* 
 }  // namespace
 
 template <class M>
-int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area) {
+int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, int& flags) {
     const M* stones = nullptr;
     b_gamt<M>* const* map = nullptr;
-    if (!select_position(e, cand, stones, map)) {
-        e.node.pf_flags = 0;
-        return -1;
-    }
-    int flags = 0;
-    const int code = pfchk_at(e, stones, map, n, area, flags);
-    e.node.pf_flags = flags;
-    return code;
+    flags = 0;
+    if (!select_position(e, cand, stones, map)) return -1;
+    return pfchk_at(e, stones, map, f, flags);
 }
 
 template <class M>
-int cmepfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area, std::type_identity_t<M>) {
-    if (n < 3) return 682;
+int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, std::type_identity_t<M>) {
+    if (f.count < 3) return 682;
     const M* stones = nullptr;
     b_gamt<M>* const* map = nullptr;
     if (!select_position(e, cand, stones, map)) return -1;
-    return cmepfchk_at(e, stones, n, area);
+    return cmepfchk_at(e, stones, f);
 }
 
-template int pfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t);
-template int pfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t);
-template int cmepfchk<std::uint32_t>(tsuobj<std::uint32_t>&, int, int, std::uint32_t, std::uint32_t);
-template int cmepfchk<std::uint64_t>(tsuobj<std::uint64_t>&, int, int, std::uint64_t, std::uint64_t);
-template int pfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*, b_gamt<std::uint32_t>* const*,
-                                     int, std::uint32_t, int&);
-template int pfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*, b_gamt<std::uint64_t>* const*,
-                                     int, std::uint64_t, int&);
-template int cmepfchk_at<std::uint32_t>(const tsuobj<std::uint32_t>&, const std::uint32_t*, int, std::uint32_t);
-template int cmepfchk_at<std::uint64_t>(const tsuobj<std::uint64_t>&, const std::uint64_t*, int, std::uint64_t);
+#define VAK_SHAPE_INSTANCES(M)                                                                        \
+    template int pfchk_at<M>(const tsuobj<M>&, const M*, b_gamt<M>* const*, const flood_t<M>&, int&); \
+    template int cmepfchk_at<M>(const tsuobj<M>&, const M*, const flood_t<M>&);                       \
+    template int pfchk<M>(const tsuobj<M>&, int, const flood_t<M>&, int&);                            \
+    template int cmepfchk<M>(const tsuobj<M>&, int, const flood_t<M>&, M);
+VAK_SHAPE_INSTANCES(std::uint32_t)
+VAK_SHAPE_INSTANCES(std::uint64_t)
+#undef VAK_SHAPE_INSTANCES
 
 }  // namespace tsucore

@@ -2,46 +2,54 @@
 // fields, see shape_tables.h) from one table read around a centre point whose
 // 3x3 square covers the area, or from a few rules for areas no centre covers.
 //
-// pfchk_at and cmepfchk_at look up an area of a given position (stones of both
-// sides and the string map); pfchk and cmepfchk select the position by
-// candidate and keep the flags in the working object.
+// The area is a flood listed by getpa: its set, its points and its outside
+// neighbours. pfchk_at and cmepfchk_at look up an area of a given position
+// (stones of both sides and the string map); pfchk and cmepfchk select the
+// position by candidate.
 #pragma once
 
 #include <type_traits>
 
+#include "solver_core/core/kernel.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_core/reading/shape_tables.h"
 
 namespace tsucore {
 
-// Outcome classes of a defender-area lookup (the value of `pf_flags`).
+// Outcome classes of a defender-area lookup (its `flags`).
 inline constexpr int kPfRefused = 1;     // attacker stones on the boundary, or no empty point
 inline constexpr int kPfNoCentre = 2;    // no single centre covers the area
 inline constexpr int kPfNoStoneBox = 4;  // with kPfNoCentre: the attacker stones have no common centre
 
-// Shape code of the defender's area `area` (n connected points, listed in
-// flood_points, outside neighbours in flood_adj) in the position with attacker
-// stones stones[0], defender stones stones[1] and string map `map`; -1 no code.
-// `flags` gets the outcome class. Reads the problem's sekiiki switch.
+// Shape code of the defender's area, the flood f (f.count points listed, f.set,
+// outside neighbours f.adj), in the position with attacker stones stones[0],
+// defender stones stones[1] and string map `map`; -1 no code. `flags` gets the
+// outcome class. Reads the problem's sekiiki switch.
 template <class M>
-int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, int n, std::type_identity_t<M> area,
-             int& flags);
+int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, const flood_t<M>& f, int& flags);
 
-// Shape code of an area enclosed by the attacker (sides exchanged), same
-// preconditions; no refusal, no sekiiki filter, no vital-point search.
+// Shape code of the area of flood f enclosed by the attacker (sides exchanged);
+// no refusal, no sekiiki filter, no vital-point search.
 template <class M>
-int cmepfchk_at(const tsuobj<M>& e, const M* stones, int n, std::type_identity_t<M> area);
+int cmepfchk_at(const tsuobj<M>& e, const M* stones, const flood_t<M>& f);
 
-// Shape code of the defender's area `area` (n points in flood_points, outside
-// neighbours in flood_adj): in the trial position of candidate cand when cand
-// is at most W-2 (its trial record must hold that move: -1 otherwise), else in
-// the current position. Writes pf_flags; -1 no code.
+// Shape code of the defender's area of flood f: in the trial position of
+// candidate cand when cand is at most W-2 (its trial record must hold that
+// move: -1 otherwise), else in the current position; -1 no code. `flags` gets
+// the outcome class (0 when there is no position to judge).
 template <class M>
-int pfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area);
+int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, int& flags);
+
+// The same when the outcome class is not wanted.
+template <class M>
+int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f) {
+    int flags = 0;
+    return pfchk(e, cand, f, flags);
+}
 
 // The same for an area enclosed by the attacker; the last argument is not read.
 template <class M>
-int cmepfchk(tsuobj<M>& e, int cand, int n, std::type_identity_t<M> area, std::type_identity_t<M> ignored);
+int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, std::type_identity_t<M> ignored);
 
 }  // namespace tsucore
 

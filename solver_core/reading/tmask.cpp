@@ -159,8 +159,7 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
         const int p = high(rest);
         rest &= ~bit<M>(p);
         const M blk = bit<M>(p) | strings_of(e, Sk & e.geo.adj_mask[p] & T & ~EWk);
-        getpab(e, e.geo.region_mask & ~(EWk | blk), seeds & ~(EWk | blk));
-        M reach = e.node.flood_set | Xk | blk;
+        M reach = getpab(e.geo, e.geo.region_mask & ~(EWk | blk), seeds & ~(EWk | blk)).set | Xk | blk;
         if (within(E & T, reach)) continue;
         const M B = EWk & ~(Mk | blk);
         const M C = Mk | blk;
@@ -285,8 +284,8 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     const M WALL = EW[0] | EW[1] | ER[0] | ER[1];
     M seeds = G & ~EW[1];
     if (!seeds || !(TG & EW[1])) seeds |= TGA & R & ~WALL;
-    getpab(e, R & ~WALL, seeds);
-    const M F = e.node.flood_set, FA = e.node.flood_adj;
+    const flood_t<M> zone = getpab(e.geo, R & ~WALL, seeds);
+    const M F = zone.set, FA = zone.adj;
 
     // 3. Per side: the flood with the reach points it touches, less reach points
     // the side has closed, plus the liberties its marked wall re-admits.
@@ -432,8 +431,8 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     const M WALL = v.enc_reach | v.enc_wall | v.alive_blocks | v.alive_edge;
     M seeds = G & ~v.alive_ext;
     if (!seeds || !(TG & v.alive_ext)) seeds |= TGA & R & ~WALL;
-    getpab(e, R & ~WALL, seeds);
-    const M F = e.node.flood_set, FA = e.node.flood_adj;
+    const flood_t<M> zone = getpab(e.geo, R & ~WALL, seeds);
+    const M F = zone.set, FA = zone.adj;
     v.tmask = F | ((TGA | FA) & (v.enc_reach | v.alive_edge));
     if (!(TG & v.alive_ext)) v.tmask |= TG & R;
     v.tmask_open = v.tmask & ~v.tmask_fixed;

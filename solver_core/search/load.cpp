@@ -346,7 +346,7 @@ template <class M>
     e.geo.corner_pts &= ~pseudo;
     e.geo.edge_pts &= ~pseudo;
     e.geo.line2_pts &= ~pseudo;
-    initbpdat(e);
+    initbpdat(e.geo);
 
     // 8. Knight's-move paths: slot 2d turns from direction d to (d+1)&3, slot
     // 2d+1 to (d+3)&3 (up-left, up-right, left-down, left-up, ...).

@@ -30,12 +30,12 @@ struct comps {
 void components(tsuobj<M>& e, M area, comps& out) {
     out.n = 0;
     for (M rest = area; rest && out.n < W;) {
-        getpab(e, area, lowbit(rest));
-        out.set[out.n] = e.node.flood_set;
-        out.adj[out.n] = e.node.flood_adj;
-        out.ring[out.n] = e.node.flood_ring2;
+        const flood_t<M> part = getpab(e.geo, area, lowbit(rest));
+        out.set[out.n] = part.set;
+        out.adj[out.n] = part.adj;
+        out.ring[out.n] = part.ring2;
         ++out.n;
-        rest &= ~e.node.flood_set;
+        rest &= ~part.set;
     }
 }
 
@@ -155,11 +155,11 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
             if (s->string & B) Tn |= s->adjacent;
         }
         const M X = B | (Tn & FL & (E | Sa) & ~H0);
-        getpab(e, R & ~X, H0 & R & ~X);
-        const M F2 = e.node.flood_set;
+        const flood_t<M> reach = getpab(e.geo, R & ~X, H0 & R & ~X);
+        const M F2 = reach.set;
         M H1 = H0;
         if (!(F2 & EW0)) {
-            H1 = F2 | (e.node.flood_adj & FL & (E | Sa));
+            H1 = F2 | (reach.adj & FL & (E | Sa));
             for (int k = 0; k < na; ++k) {
                 const b_gamt<M>* s = side_string(e, 0, k);
                 if ((s->string & H1) && !(s->libs & H1)) H1 |= s->string | s->libs;

@@ -4,7 +4,6 @@
 // Allocation-free; the floods read the object and write only their outputs.
 #pragma once
 
-#include "solver_core/core/flood.h"
 #include "solver_core/core/kernel.h"
 #include "solver_staged/core/object.h"
 
@@ -26,17 +25,18 @@ inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
 // Number of set bits of m.
 inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
 
+// A flood: the points reached, their outside neighbours, the points listed.
+using flood_t = tsucore::flood_t<mask>;
+
 // Fills bpdat[0] from adj_mask and bpdat[1] from ring2_mask.
 void initbpdat(environment& e);
 
-// Grows seed (taken whole) inside area through adj_mask; writes the points
-// reached to list (64 entries) wave by wave and returns their number; set =
-// the points reached, adj and ring2 = their orthogonal and diagonal neighbours
-// outside set.
-int getpa(const environment& e, mask area, mask seed, int* list, mask& set, mask& adj, mask& ring2);
+// Grows seed (taken whole) inside area through adj_mask: the points reached
+// (listed wave by wave), their orthogonal and diagonal neighbours outside them.
+flood_t getpa(const environment& e, mask area, mask seed);
 
-// The same growth through bpdat, without the list (returns 0).
-int getpab(const environment& e, mask area, mask seed, mask& set, mask& adj, mask& ring2);
+// The same growth through bpdat, without the list (count 0).
+flood_t getpab(const environment& e, mask area, mask seed);
 
 // The breadth-first flood from `from` inside area up to and including the
 // wave that first touches `to`, plus the points of `to` it touches; 0 when

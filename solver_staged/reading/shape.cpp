@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "solver_core/reading/shape_tables.h"
-#include "solver_staged/core/kernel.h"
 
 namespace tsucr {
 
@@ -256,10 +255,12 @@ int lookup::rules() {
 
 }  // namespace
 
-int pfchk(const environment& e, int flag, int cand, int count, mask area, const int* points, mask border) {
+int pfchk(const environment& e, int flag, int cand, const flood_t& f) {
     // 1. One or two points.
-    if (count < 3) return kShapeAllTwo;
-    lookup L{e, e.geo, flag == 1 && e.problem.pa.sekiiki == 0, std::min(count, limits::W), area, points, border};
+    if (f.count < 3) return kShapeAllTwo;
+    const mask area = f.set;
+    const mask border = f.adj;
+    lookup L{e, e.geo, flag == 1 && e.problem.pa.sekiiki == 0, std::min(f.count, limits::W), area, f.points, border};
     // 2. The position; refusals.
     if (!L.select(flag, cand)) return -1;
     if (border & L.opp) return -1;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "solver_staged/core/kernel.h"
 #include "solver_staged/core/object.h"
 
 namespace tsucr {
@@ -19,12 +20,12 @@ inline constexpr int kShapeAllOne = 0x155;    // every field 1
 inline constexpr int kShapeLowTwo = 0x0aa;    // fields 0 to 3 hold 2
 inline constexpr int kShapeFirstTwo = 0x00a;  // fields 0 and 1 hold 2
 
-// Shape code of `area` (count points listed in `points`, each once; `border`
-// its outside orthogonal neighbours) as eye space of side 1 (flag 1: own
-// stones side 1's, filtered by the problem's sekiiki switch) or side 0 (flag
-// 0: own stones side 0's with the pseudo-string), in the position after the
-// trial move at cand (0..62; its trial records must hold that move, -1
-// otherwise) or in the current position (cand 63 or above).
-int pfchk(const environment& e, int flag, int cand, int count, mask area, const int* points, mask border);
+// Shape code of the area of flood f (f.set, its f.count points listed in
+// f.points, each once; f.adj its outside orthogonal neighbours) as eye space
+// of side 1 (flag 1: own stones side 1's, filtered by the problem's sekiiki
+// switch) or side 0 (flag 0: own stones side 0's with the pseudo-string), in
+// the position after the trial move at cand (0..62; its trial records must
+// hold that move, -1 otherwise) or in the current position (cand 63 or above).
+int pfchk(const environment& e, int flag, int cand, const flood_t& f);
 
 }  // namespace tsucr

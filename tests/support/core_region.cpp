@@ -105,7 +105,7 @@ bool load_region(tsuobj<M>& e, const std::vector<std::string>& rows) {
             e.geo.ring2_mask[i] |= tsucore::bit<M>(e.geo.rnbr2[i][k]);
         }
     }
-    tsucore::initbpdat(e);
+    tsucore::initbpdat(e.geo);
 
     // Target and marked neighbour masks.
     e.geo.target_adj = e.geo.target_ring2 = 0;

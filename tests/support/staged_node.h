@@ -55,18 +55,9 @@ struct staged_node {
     }
 };
 
-// An area flooded as the lookup's callers flood it: its points wave by wave
-// from the lowest point, and its outside orthogonal neighbours.
-struct staged_area {
-    tsucr::mask area = 0;
-    int count = 0;
-    int list[64] = {};
-    tsucr::mask border = 0;
-
-    staged_area(const tsucr::environment& e, tsucr::mask a) : area(a) {
-        tsucr::mask set = 0, ring = 0;
-        count = tsucr::getpa(e, a, tsucr::lowbit(a), list, set, border, ring);
-    }
-};
+// An area flooded as the lookup's callers flood it: from its lowest point.
+inline tsucr::flood_t area_flood(const tsucr::environment& e, tsucr::mask area) {
+    return tsucr::getpa(e, area, tsucr::lowbit(area));
+}
 
 }  // namespace vaktest

@@ -50,7 +50,7 @@ protected:
                     (dr == 0 || dc == 0 ? e.geo.adj_mask[i] : e.geo.ring2_mask[i]) |= bit<M>(j);
                 }
         }
-        tsucore::initbpdat(e);
+        tsucore::initbpdat(e.geo);
     }
 
     // Breadth-first distances from `seed` (distance 0, taken whole) through area; -1 unreached.
@@ -152,18 +152,18 @@ TYPED_TEST(CoreKernel, FloodsMatchBreadthFirstSearch) {
             adj &= ~set;
             ring &= ~set;
 
-            const int n = tsucore::getpa(this->e, area, seed);
-            ASSERT_EQ(n, static_cast<int>(order.size()));
-            for (int k = 0; k < n; ++k) EXPECT_EQ(this->e.node.flood_points[k], order[k].second) << k;
-            EXPECT_EQ(this->e.node.flood_set, set);
-            EXPECT_EQ(this->e.node.flood_adj, adj);
-            EXPECT_EQ(this->e.node.flood_ring2, ring);
+            const tsucore::flood_t<M> listed = tsucore::getpa(this->e.geo, area, seed);
+            ASSERT_EQ(listed.count, static_cast<int>(order.size()));
+            for (int k = 0; k < listed.count; ++k) EXPECT_EQ(listed.points[k], order[k].second) << k;
+            EXPECT_EQ(listed.set, set);
+            EXPECT_EQ(listed.adj, adj);
+            EXPECT_EQ(listed.ring2, ring);
 
-            this->e.node.flood_set = this->e.node.flood_adj = this->e.node.flood_ring2 = ~M{0};
-            tsucore::getpab(this->e, area, seed);
-            EXPECT_EQ(this->e.node.flood_set, set);
-            EXPECT_EQ(this->e.node.flood_adj, adj);
-            EXPECT_EQ(this->e.node.flood_ring2, ring);
+            const tsucore::flood_t<M> sliced = tsucore::getpab(this->e.geo, area, seed);
+            EXPECT_EQ(sliced.count, 0);
+            EXPECT_EQ(sliced.set, set);
+            EXPECT_EQ(sliced.adj, adj);
+            EXPECT_EQ(sliced.ring2, ring);
         }
     }
 }
@@ -188,7 +188,7 @@ TYPED_TEST(CoreKernel, PathIsTheBallUpToTheNearestTarget) {
                     for (int i = 0; i < W; ++i)
                         if (d[i] >= 0 && (d[i] < best || (d[i] == best && (to >> i & 1)))) want |= M{1} << i;
             }
-            EXPECT_EQ(tsucore::getpath(this->e, area, from, to), want) << "round " << round << " case " << r;
+            EXPECT_EQ(tsucore::getpath(this->e.geo, area, from, to), want) << "round " << round << " case " << r;
         }
     }
 }
@@ -208,21 +208,22 @@ TYPED_TEST(CoreKernel, EdgeCases) {
 
     // A seed outside the area is listed and grows into the area beside it.
     const M area = (M{1} << 2) | (M{1} << 3) | (M{1} << 10);  // 2, 3 on row 0; 10 below 2
-    EXPECT_EQ(tsucore::getpa(this->e, area, M{1} << 1), 4);
-    EXPECT_EQ(this->e.node.flood_points[0], 1);
-    EXPECT_EQ(this->e.node.flood_points[1], 2);
-    EXPECT_EQ(this->e.node.flood_points[2], 3);
-    EXPECT_EQ(this->e.node.flood_points[3], 10);
-    tsucore::getpab(this->e, area, 0);
-    EXPECT_EQ(this->e.node.flood_set, M{0});
-    EXPECT_EQ(this->e.node.flood_adj, M{0});
+    const tsucore::flood_t<M> f = tsucore::getpa(this->e.geo, area, M{1} << 1);
+    EXPECT_EQ(f.count, 4);
+    EXPECT_EQ(f.points[0], 1);
+    EXPECT_EQ(f.points[1], 2);
+    EXPECT_EQ(f.points[2], 3);
+    EXPECT_EQ(f.points[3], 10);
+    const tsucore::flood_t<M> none = tsucore::getpab(this->e.geo, area, 0);
+    EXPECT_EQ(none.set, M{0});
+    EXPECT_EQ(none.adj, M{0});
 
     // Paths: meeting sets, another component, and a plain walk along row 0.
     const M row0 = 0xff;
-    EXPECT_EQ(tsucore::getpath(this->e, row0, M{0x6}, M{0xc}), M{0x4});
-    EXPECT_EQ(tsucore::getpath(this->e, row0 & ~M{0x10}, M{0x1}, M{0x80}), M{0});
-    EXPECT_EQ(tsucore::getpath(this->e, row0, M{0x1}, M{0x80}), row0);
-    EXPECT_EQ(tsucore::getpath(this->e, row0, M{0x1}, M{1} << 8), M{0});  // target outside the area
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0, M{0x6}, M{0xc}), M{0x4});
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0 & ~M{0x10}, M{0x1}, M{0x80}), M{0});
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0, M{0x1}, M{0x80}), row0);
+    EXPECT_EQ(tsucore::getpath(this->e.geo, row0, M{0x1}, M{1} << 8), M{0});  // target outside the area
 }
 
 TEST(CoreKernelBuilds, NamespacesReachTheirWidth) {

@@ -195,7 +195,7 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
         EXPECT_EQ(e.x64.g0.ob_result[kCurrent], e.x64.ob.ob_result_cur);
         for (int p = 0; p < W; ++p) {
             EXPECT_EQ(e.line.ob_by_move[0][p], ~S1 & e.x64.ob.ob_result_cur);
-            EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_masks[0]);
+            EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_best[0].points);
         }
         EXPECT_EQ(e.x64.g0.ob_union[0], e.x64.ob.ob_result_cur);
         EXPECT_EQ(e.x64.g0.ob_union[1], v.small_areas);
@@ -283,7 +283,7 @@ TEST(Gamval0Setup, EmptyCandidateListStillAnalysesTheNode) {
     for (int p = 0; p < W; ++p) {
         EXPECT_EQ(e.line.cand_priority[0][p], 7);
         EXPECT_EQ(e.line.ob_by_move[0][p], ~e.stack.gamt_cur->stones[1] & e.x64.ob.ob_result_cur);
-        EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_masks[0]);
+        EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_best[0].points);
     }
 }
 

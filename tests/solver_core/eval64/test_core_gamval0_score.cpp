@@ -164,7 +164,7 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
         for (int p = 0; p < W; ++p) {
             const b_gamt<M>* t = tsucore::trial_string(e, p, p);
             if (has(pr.analysed, p)) {
-                EXPECT_EQ(e.line.scope_by_move[d][p], e.node.cand_eval[p].me_masks[0]);
+                EXPECT_EQ(e.line.scope_by_move[d][p], e.node.cand_eval[p].me_best[0].points);
             } else {
                 EXPECT_EQ(e.line.scope_by_move[d][p], scope_before[p]) << p;
             }
@@ -196,13 +196,44 @@ void untry(Obj& e, int u, M fill) {
     }
     for (b_gamt<M>*& m : e.node.trial_map[u]) m = &e.node.trial_gamt[u][u];
     candval_t<M>& R = e.node.cand_eval[u];
-    for (M* f : {&R.side_reps[0], &R.side_reps[1], &R.atari,     &R.lib2,        &R.lib3,         &R.shared_libs,
-                 &R.touch,        &R.cnn,          &R.cnn_cand,  &R.group,       &R.group_libs,   &R.enc_wall,
-                 &R.enc_wall_ext, &R.enc_weak,     &R.enc_gaps,  &R.enc_links,   &R.enc_link_pts, &R.enc_cuts,
-                 &R.ob_mask,      &R.enc_area,     &R.enc_reach, &R.tgt_zone,    &R.enc_pockets,  &R.ob_pts,
-                 &R.enc_pockets2, &R.ob_pts2,      &R.me_pts,    &R.me_pts2,     &R.ob_pts3,      &R.eyes_def,
-                 &R.eyes_att,     &R.kos_def,      &R.kos_att,   &R.small_after, &R.si_spare[0],  &R.si_spare[1],
-                 &R.me_masks[0],  &R.escape_strs})
+    for (M* f : {&R.side_reps[0],
+                 &R.side_reps[1],
+                 &R.atari,
+                 &R.lib2,
+                 &R.lib3,
+                 &R.shared_libs,
+                 &R.touch,
+                 &R.cnn,
+                 &R.cnn_cand,
+                 &R.group,
+                 &R.group_libs,
+                 &R.enc_wall,
+                 &R.enc_wall_ext,
+                 &R.enc_weak,
+                 &R.enc_gaps,
+                 &R.enc_links,
+                 &R.enc_link_pts,
+                 &R.enc_cuts,
+                 &R.ob_mask,
+                 &R.enc_area,
+                 &R.enc_reach,
+                 &R.tgt_zone,
+                 &R.enc_pockets,
+                 &R.ob_pts,
+                 &R.enc_pockets2,
+                 &R.ob_pts2,
+                 &R.me_pts,
+                 &R.me_pts2,
+                 &R.ob_pts3,
+                 &R.eyes_def,
+                 &R.eyes_att,
+                 &R.kos_def,
+                 &R.kos_att,
+                 &R.small_after,
+                 &R.si_spare[0],
+                 &R.si_spare[1],
+                 &R.me_best[0].points,
+                 &R.escape_strs})
         *f = fill;
 }
 

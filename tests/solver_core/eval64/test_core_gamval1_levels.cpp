@@ -138,8 +138,8 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     e.x64.g1.two_eye_moves = bit(N.b);
     e.line.cur_ply.cand_mask = bit(N.a);
     e.eyes.eye_info[N.a].eyes_used = 1;
-    e.node.cand_eval[N.a].me_counts[0] = 100;
-    e.node.cand_eval[kCurrent].me_counts[0] = 50;
+    e.node.cand_eval[N.a].me_best[0].cost = 100;
+    e.node.cand_eval[kCurrent].me_best[0].cost = 50;
     ASSERT_FALSE(e.node.cand_eval[N.a].cnn_cand & bit(far));
     e.x64.g1.area_table_count = W;
     e.x64.g1.area_table[W - 1].sure = bit(kTarget) | bit(N.a);
@@ -155,8 +155,8 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     f.x64.g1.two_eye_moves = bit(N2.b);
     f.line.cur_ply.cand_mask = bit(N2.a);
     f.eyes.eye_info[N2.a].eyes_used = 1;
-    f.node.cand_eval[N2.a].me_counts[0] = 100;
-    f.node.cand_eval[kCurrent].me_counts[0] = 50;
+    f.node.cand_eval[N2.a].me_best[0].cost = 100;
+    f.node.cand_eval[kCurrent].me_best[0].cost = 50;
     f.x64.g1.area_table_count = W;
     f.x64.g1.area_table[W - 1].sure = bit(kTarget) | bit(N2.a);
     f.x64.g1.area_table[W - 1].points = bit(N2.a);
@@ -174,7 +174,7 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
         e.line.cur_ply.cand_mask = bit(N.a);
         e.eyes.eye_info[N.a].eyes_used = 2;
         e.eyes.eye_info[N.a].tgroup_ext = e.geo.region_mask;
-        e.node.cand_eval[N.a].me_counts[0] = e.node.cand_eval[N.a].me_counts[1] = 1500;
+        e.node.cand_eval[N.a].me_best[0].cost = e.node.cand_eval[N.a].me_best[1].cost = 1500;
         tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
         EXPECT_EQ(prio(e, N.a), 1);
     }
@@ -185,7 +185,7 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
         e.x64.g1.g1_case = 1;
         e.x64.g1.two_eye_moves = bit(N.a);  // a region point: variant 1
         e.line.cur_ply.cand_mask = N.r.s.L;
-        e.node.cand_eval[N.a].me_counts[0] = 100000;
+        e.node.cand_eval[N.a].me_best[0].cost = 100000;
         tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
         EXPECT_EQ(prio(e, N.a), 1);
         for (int k = 0; k < N.r.s.n; ++k) EXPECT_GE(prio(e, N.r.s.list[k]), 1);
@@ -293,8 +293,8 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     for (int a : points(L & e.node.vald.tried)) {
         tsucore::mechk(e, a);
         if (coin(rng)) {
-            e.node.cand_eval[a].me_counts[0] = cost(rng);
-            e.node.cand_eval[a].me_counts[1] = cost(rng);
+            e.node.cand_eval[a].me_best[0].cost = cost(rng);
+            e.node.cand_eval[a].me_best[1].cost = cost(rng);
             e.eyes.eye_info[a].eyes_used = small(rng);
             e.eyes.eye_info[a].eyes_listed = small(rng);
         }

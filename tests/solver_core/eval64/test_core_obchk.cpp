@@ -91,7 +91,7 @@ struct records {
         strings = e.node.cur_strings;
         for (candval_t<M>& c : cand) {
             c.me_pts2 = c.ob_pts3 = c.ob_pts2 = c.me_pts = c.ob_mask = c.ob_pts = 0;
-            c.me_masks[0] = c.me_masks[2] = c.me_masks[4] = 0;
+            c.me_best[0].points = c.me_best[0].border = c.me_best[0].corners = 0;
         }
         // The current position's record takes these from the node first.
         cand[W - 1].tgt_zone = cand[W - 1].cnn = cand[W - 1].cnn_cand = cand[W - 1].lib3 = 0;
@@ -220,7 +220,7 @@ TEST(ObchkWalls, CutInTheWallIsAGapTheTargetReaches) {
     EXPECT_TRUE(X.ob_mask & cut);
     EXPECT_EQ(X.ob_mask & X.enc_gaps, X.enc_gaps);
     // The target side reaches the cut, and the wall's inside stays held.
-    EXPECT_TRUE(X.me_masks[0] & cut);
+    EXPECT_TRUE(X.me_best[0].points & cut);
     EXPECT_TRUE(result & P.at(1, 1));
     EXPECT_FALSE(result & P.at(6, 4));
     EXPECT_EQ(e.x64.ob.layer_count, 1);
@@ -235,7 +235,7 @@ TEST(ObchkWalls, SolidWallHasNoGapAndKeepsTheTargetOut) {
     M row3 = 0;
     for (int c = 0; c < 7; ++c) row3 |= P.at(3, c);
     EXPECT_EQ(X.ob_pts2 & row3, row3);
-    EXPECT_FALSE(X.me_masks[0] & row3);
+    EXPECT_FALSE(X.me_best[0].points & row3);
     // Everything above the wall is held.
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 7; ++c) EXPECT_TRUE(result & P.at(r, c)) << r << "," << c;
@@ -284,10 +284,10 @@ TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
             EXPECT_EQ(e.geo.adj_mask[p] & ~e.node.vald.empty, M{0});
         }
         EXPECT_GE(e.x64.ob.layer_count_at[kCurrent], e.x64.ob.layer_count);
-        EXPECT_EQ(e.node.cand_eval[kCurrent].me_masks[2] & e.node.cand_eval[kCurrent].me_masks[4], M{0});
+        EXPECT_EQ(e.node.cand_eval[kCurrent].me_best[0].border & e.node.cand_eval[kCurrent].me_best[0].corners, M{0});
         EXPECT_EQ(e.node.cand_eval[kCurrent].ob_pts &
-                      ~(e.node.cand_eval[kCurrent].me_masks[0] | e.node.cand_eval[kCurrent].me_masks[2] |
-                        e.node.cand_eval[kCurrent].me_masks[4]),
+                      ~(e.node.cand_eval[kCurrent].me_best[0].points | e.node.cand_eval[kCurrent].me_best[0].border |
+                        e.node.cand_eval[kCurrent].me_best[0].corners),
                   M{0});
     }
 }
@@ -454,12 +454,12 @@ TEST(ObchkRecords, RandomNodesKeepRecordsAndTheResultsRules) {
         for (int w : points(e.node.vald.tried)) {
             const M result = tsucore::obchk(e, w);
             const candval_t<M>& X = e.node.cand_eval[w];
-            EXPECT_EQ(X.me_masks[4] & X.me_masks[2], M{0});
-            EXPECT_EQ(X.ob_pts & ~(X.me_masks[0] | X.me_masks[2] | X.me_masks[4]), M{0});
+            EXPECT_EQ(X.me_best[0].corners & X.me_best[0].border, M{0});
+            EXPECT_EQ(X.ob_pts & ~(X.me_best[0].points | X.me_best[0].border | X.me_best[0].corners), M{0});
             // The wall stones and the group are held; what the target
             // side does not reach is held.
             EXPECT_EQ(X.ob_pts2 & (X.enc_wall | X.group), X.enc_wall | X.group);
-            EXPECT_EQ(e.geo.region_mask & ~X.me_masks[0] & ~result, M{0});
+            EXPECT_EQ(e.geo.region_mask & ~X.me_best[0].points & ~result, M{0});
             EXPECT_EQ(X.me_pts2 & ~e.node.trial_gamt[w][w].stones[1], M{0});  // defender stones only
             EXPECT_EQ(e.x64.ob.area_pts_at[w] & ~e.geo.region_mask, M{0});
             EXPECT_GE(e.x64.ob.layer_count_at[w], e.x64.ob.layer_count);

@@ -218,8 +218,9 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
             }
             // The lookup alone (with the switch on) takes the area for life.
             if (seki) {
-                const int n = tsucore::getpa(e, area, this->at(0, 0));
-                const int code = tsucore::pfchk(e, this->W - 1, n, area);
+                const tsucore::flood_t<TypeParam> f = tsucore::getpa(e.geo, area, this->at(0, 0));
+                ASSERT_EQ(f.set, area);
+                const int code = tsucore::pfchk(e, this->W - 1, f);
                 EXPECT_EQ(code & 3, 1) << code;
             }
         }

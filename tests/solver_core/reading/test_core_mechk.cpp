@@ -121,8 +121,8 @@ struct EyeNode : vaktest::core_node<M> {
         }
         for (auto& l : x.eyes.ladder_clear) l = 0;
         const M Z = x.geo.region_mask & ~(enc_reach | x.eyes.eye_aux | alive_blocks);
-        tsucore::getpab(x, Z, v.tgroup_adj & Z);
-        x.eyes.eye_outside |= x.geo.region_mask & ~(x.node.flood_set | alive_blocks);
+        const M reach = tsucore::getpab(x.geo, Z, v.tgroup_adj & Z).set;
+        x.eyes.eye_outside |= x.geo.region_mask & ~(reach | alive_blocks);
         x.eyes.eye_inside = x.geo.region_mask & ~(x.eyes.eye_outside | v.stone[1]);
         x.eyes.rich_points = 0;
         if constexpr (!T::is64) x.eyes.rich_points = v.empty & v.alive_adj;
@@ -142,9 +142,9 @@ struct EyeNode : vaktest::core_node<M> {
                   r.eyes_used,
                   r.nspaces,
                   r.eyes_found,
-                  {c.me_counts[0], c.me_counts[1]},
-                  {c.me_counts[2], c.me_counts[3]},
-                  {board_bits(c.me_masks[0]), board_bits(c.me_masks[1])}};
+                  {c.me_best[0].cost, c.me_best[1].cost},
+                  {c.me_best[0].size, c.me_best[1].size},
+                  {board_bits(c.me_best[0].points), board_bits(c.me_best[1].points)}};
         return s;
     }
     Summary current() const { return summary(W - 1); }
@@ -247,8 +247,8 @@ TYPED_TEST(Mechk, ShapeCatalogue) {
         this->load(k.rows);
         EXPECT_EQ(this->current(), k.current);
         const candval_t<TypeParam>& c = this->e().node.cand_eval[W - 1];
-        if (c.me_counts[1]) {
-            EXPECT_LE(c.me_counts[0], c.me_counts[1]);
+        if (c.me_best[1].cost) {
+            EXPECT_LE(c.me_best[0].cost, c.me_best[1].cost);
         }
         for (const TrialCase& t : k.trials) {
             SCOPED_TRACE(testing::Message() << "trial " << t.r << "," << t.c);
@@ -327,11 +327,16 @@ TYPED_TEST(Mechk, RecordWords) {
     // Stale slots of an earlier writer do not survive a call that finds nothing.
     this->load({".T.TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& y = this->e();
-    y.node.cand_eval[W - 1].me_masks[1] = 0x3;
-    y.node.cand_eval[W - 1].me_counts[1] = 7;
+    y.node.cand_eval[W - 1].me_best[1].points = 0x3;
+    y.node.cand_eval[W - 1].me_best[1].cost = 7;
     tsucore::mechk(y, W - 1);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(y.node.cand_eval[W - 1].me_counts[k], 0);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(y.node.cand_eval[W - 1].me_masks[k], TypeParam{0});
+    for (const auto& b : y.node.cand_eval[W - 1].me_best) {
+        EXPECT_EQ(b.cost, 0);
+        EXPECT_EQ(b.size, 0);
+        EXPECT_EQ(b.points, TypeParam{0});
+        EXPECT_EQ(b.border, TypeParam{0});
+        EXPECT_EQ(b.corners, TypeParam{0});
+    }
     EXPECT_EQ(y.eyes.eye_info[W - 1].nspaces, 0);
     EXPECT_EQ(y.eyes.eye_info[W - 1].eyes_final, 0);
 }
@@ -429,11 +434,12 @@ std::string check_record(const tsuobj<M>& e, int p) {
     }
     if (seen & ~r.listed) err << "spaces outside listed; ";
     for (int i = 0; i < 2; ++i) {
-        if (c.me_counts[i] < 0) err << "negative cost; ";
-        if (c.me_counts[i] && cnt(c.me_masks[i]) != c.me_counts[2 + i]) err << "slot " << i << " size; ";
-        if (!c.me_counts[i] && (c.me_masks[i] || c.me_counts[2 + i])) err << "empty slot " << i << " holds data; ";
+        if (c.me_best[i].cost < 0) err << "negative cost; ";
+        if (c.me_best[i].cost && cnt(c.me_best[i].points) != c.me_best[i].size) err << "slot " << i << " size; ";
+        if (!c.me_best[i].cost && (c.me_best[i].points || c.me_best[i].size))
+            err << "empty slot " << i << " holds data; ";
     }
-    if (c.me_counts[1] && !c.me_counts[0]) err << "slot 1 without slot 0; ";
+    if (c.me_best[1].cost && !c.me_best[0].cost) err << "slot 1 without slot 0; ";
     M all = 0;
     for (int k = 0; k < 6; ++k) {
         if (r.occ[k] & all) err << "classes overlap; ";
@@ -565,7 +571,7 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
             const auto& r = a.obj->eyes.eye_info[p32];
             const auto& s = a.obj->node.cand_eval[p32];
             for (int i = 0; i < 2; ++i)
-                if (s.me_counts[i] && !(s.me_masks[2 + i] & r.tgroup_ext)) return false;
+                if (s.me_best[i].cost && !(s.me_best[i].border & r.tgroup_ext)) return false;
             for (int i = 0; i < r.nspaces; ++i)
                 if (!(a.obj->eyes.eye_spaces[i].border & r.tgroup_ext) || a.obj->eyes.eye_spaces[i].size > 6)
                     return false;

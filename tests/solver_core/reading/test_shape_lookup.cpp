@@ -48,20 +48,20 @@ protected:
         }
         return m;
     }
-    // Floods the area as the callers do, then looks it up in the position of
-    // cand (the current one by default); flags gets pf_flags.
+    // Floods the area as the callers do (the cells must form one area), then
+    // looks it up in the position of cand (the current one by default); flags
+    // gets the outcome class.
     int pf(const Cells& cells, int cand = width<M>::W - 1) {
-        const M a = area_of(cells);
-        const int n = tsucore::getpa(*obj, a, lowbit(a));
-        obj->node.pf_flags = -7;
-        const int code = tsucore::pfchk(*obj, cand, n, a);
-        flags = obj->node.pf_flags;
-        return code;
+        const tsucore::flood_t<M> f = flood(cells);
+        flags = -7;
+        return tsucore::pfchk(*obj, cand, f, flags);
     }
-    int cme(const Cells& cells) {
+    int cme(const Cells& cells) { return tsucore::cmepfchk(*obj, width<M>::W - 1, flood(cells), ~M{0}); }
+    tsucore::flood_t<M> flood(const Cells& cells) const {
         const M a = area_of(cells);
-        const int n = tsucore::getpa(*obj, a, lowbit(a));
-        return tsucore::cmepfchk(*obj, width<M>::W - 1, n, a, ~M{0});
+        const tsucore::flood_t<M> f = tsucore::getpa(obj->geo, a, lowbit(a));
+        EXPECT_EQ(f.set, a) << "the cells are no single area";
+        return f;
     }
     // Trial census of the move at (r, c) by side, taken back afterwards, as the
     // quick tests leave it; its region index.
@@ -276,10 +276,11 @@ TEST(ShapeLookup64, MarkedCentreGuard) {
     ASSERT_EQ(P.load(rows, 1, [](code_board& b) { b.pa.sekiiki = 1; }), TSU_RUNNING);
     auto& e = P.e();
     const std::uint64_t a = P.cells({{0, 2}, {0, 3}, {0, 4}});
-    const int n = tsucore::getpa(e, a, lowbit(a));
-    e.node.pf_flags = -7;
-    EXPECT_EQ(tsuctb::pfchk(e, width<std::uint64_t>::current, n, a), -1);
-    EXPECT_EQ(e.node.pf_flags, 0);
+    const tsucore::flood_t<std::uint64_t> f = tsucore::getpa(e.geo, a, lowbit(a));
+    ASSERT_EQ(f.set, a);
+    int flags = -7;
+    EXPECT_EQ(tsuctb::pfchk(e, width<std::uint64_t>::current, f, flags), -1);
+    EXPECT_EQ(flags, 0);
 }
 
 }  // namespace

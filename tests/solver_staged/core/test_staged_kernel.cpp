@@ -124,25 +124,22 @@ TEST_F(StagedFlood, FloodsAgainstBreadthFirstSearch) {
         adj &= ~set;
         ring &= ~set;
 
-        int list[64];
-        mask s1 = 0, a1 = 0, r1 = 0;
-        const int count = tsucr::getpa(s.e(), area, seed, list, s1, a1, r1);
-        EXPECT_EQ(s1, set);
-        EXPECT_EQ(a1, adj);
-        EXPECT_EQ(r1, ring);
-        ASSERT_EQ(count, std::popcount(set));
-        for (int k = 1; k < count; ++k) EXPECT_LE(d[list[k - 1]], d[list[k]]) << "wave order";
-        mask s2 = 1, a2 = 1, r2 = 1;
-        tsucr::getpab(s.e(), area, seed, s2, a2, r2);
-        EXPECT_EQ(s2, set);
-        EXPECT_EQ(a2, adj);
-        EXPECT_EQ(r2, ring);
+        const tsucr::flood_t f = tsucr::getpa(s.e(), area, seed);
+        EXPECT_EQ(f.set, set);
+        EXPECT_EQ(f.adj, adj);
+        EXPECT_EQ(f.ring2, ring);
+        ASSERT_EQ(f.count, std::popcount(set));
+        for (int k = 1; k < f.count; ++k) EXPECT_LE(d[f.points[k - 1]], d[f.points[k]]) << "wave order";
+        const tsucr::flood_t g = tsucr::getpab(s.e(), area, seed);
+        EXPECT_EQ(g.set, set);
+        EXPECT_EQ(g.adj, adj);
+        EXPECT_EQ(g.ring2, ring);
+        EXPECT_EQ(g.count, 0);
     }
     // An empty seed: nothing at all.
-    int list[64];
-    mask a = 1, b = 1, c = 1;
-    EXPECT_EQ(tsucr::getpa(s.e(), ~mask{0}, 0, list, a, b, c), 0);
-    EXPECT_EQ(a | b | c, 0u);
+    const tsucr::flood_t f = tsucr::getpa(s.e(), ~mask{0}, 0);
+    EXPECT_EQ(f.count, 0);
+    EXPECT_EQ(f.set | f.adj | f.ring2, 0u);
 }
 
 TEST_F(StagedFlood, PathsAgainstBreadthFirstSearch) {

@@ -38,14 +38,13 @@ struct both {
     }
     // The staged lookup of the cells as eye space of side flag.
     int staged(const Cells& cells, int flag) const {
-        const vaktest::staged_area a(s.e(), s.cells(cells));
-        return tsucr::pfchk(s.e(), flag, 63, a.count, a.area, a.list, a.border);
+        return tsucr::pfchk(s.e(), flag, 63, vaktest::area_flood(s.e(), s.cells(cells)));
     }
     // The core's lookup of the same cells: the defender's (flag 1) or the attacker's.
     int core(const Cells& cells, int flag) const {
         const std::uint64_t area = c.cells(cells);
-        const int n = tsucore::getpa(*c.obj, area, tsucore::lowbit(area));
-        return flag ? tsucore::pfchk(*c.obj, 63, n, area) : tsucore::cmepfchk(*c.obj, 63, n, area, ~std::uint64_t{0});
+        const tsucore::flood_t<std::uint64_t> f = tsucore::getpa(c.obj->geo, area, tsucore::lowbit(area));
+        return flag ? tsucore::pfchk(*c.obj, 63, f) : tsucore::cmepfchk(*c.obj, 63, f, ~std::uint64_t{0});
     }
 };
 
@@ -84,14 +83,20 @@ struct shape {
     std::vector<int> ks;  // neighbours in reading order: 0 up, 1 up-left, 2 left, ... 7 up-right
 };
 const std::vector<shape> kShapes = {
-    {"straight three", {0, 4}}, {"bent three", {0, 2}},        {"square four", {0, 1, 2}},
-    {"pyramid four", {0, 2, 6}}, {"bulky five", {0, 1, 2, 6}}, {"cross five", {0, 2, 4, 6}},
-    {"full box", {0, 1, 2, 3, 4, 5, 6, 7}}, {"first-line three", {1, 0, 7}},
+    {"straight three", {0, 4}},
+    {"bent three", {0, 2}},
+    {"square four", {0, 1, 2}},
+    {"pyramid four", {0, 2, 6}},
+    {"bulky five", {0, 1, 2, 6}},
+    {"cross five", {0, 2, 4, 6}},
+    {"full box", {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"first-line three", {1, 0, 7}},
 };
 
 TEST(StagedShape, TellingShapesInEveryZoneAgreeWithTheCore) {
     // Centres: the four 2-2 points, the second line of each side, inside.
-    const std::pair<int, int> centres[] = {{1, 1}, {11, 1}, {11, 11}, {1, 11}, {1, 6}, {6, 1}, {11, 6}, {6, 11}, {6, 6}};
+    const std::pair<int, int> centres[] = {{1, 1}, {11, 1}, {11, 11}, {1, 11}, {1, 6},
+                                           {6, 1}, {11, 6}, {6, 11},  {6, 6}};
     int compared = 0;
     for (const auto& [r, c] : centres) {
         for (const char centre : {'.', 'O', 'X'}) {
@@ -102,9 +107,8 @@ TEST(StagedShape, TellingShapesInEveryZoneAgreeWithTheCore) {
                     const Cells cells = shape_cells(b.s.e(), r, c, sh.ks);
                     for (const int flag : {0, 1}) {
                         const int got = b.staged(cells, flag);
-                        EXPECT_EQ(got, b.core(cells, flag))
-                            << sh.name << " at (" << r << "," << c << ") centre " << centre << " flag " << flag
-                            << " seki " << seki;
+                        EXPECT_EQ(got, b.core(cells, flag)) << sh.name << " at (" << r << "," << c << ") centre "
+                                                            << centre << " flag " << flag << " seki " << seki;
                         ++compared;
                     }
                 }
@@ -152,8 +156,7 @@ TEST(StagedShape, RefusalsAndFilter) {
               TSU_RUNNING);
     tsucr::gamvalp(s.e());
     auto pf = [&](const Cells& cells, int flag) {
-        const vaktest::staged_area a(s.e(), s.cells(cells));
-        return tsucr::pfchk(s.e(), flag, 63, a.count, a.area, a.list, a.border);
+        return tsucr::pfchk(s.e(), flag, 63, vaktest::area_flood(s.e(), s.cells(cells)));
     };
     // Two points: 0x2aa whatever the border holds.
     EXPECT_EQ(pf({{1, 3}, {2, 3}}, 1), 0x2aa);
@@ -162,8 +165,7 @@ TEST(StagedShape, RefusalsAndFilter) {
     // Own stones only: no verdict.
     EXPECT_EQ(pf({{2, 4}, {3, 4}, {3, 3}}, 1), -1);
     // A trial candidate whose trial records do not hold its move: no verdict.
-    const vaktest::staged_area a(s.e(), s.cells({{1, 3}, {2, 3}, {3, 3}}));
-    EXPECT_EQ(tsucr::pfchk(s.e(), 1, 5, a.count, a.area, a.list, a.border), -1);
+    EXPECT_EQ(tsucr::pfchk(s.e(), 1, 5, vaktest::area_flood(s.e(), s.cells({{1, 3}, {2, 3}, {3, 3}}))), -1);
 }
 
 // The straight three inside: 0x25a; with the seki switch off the defender's
@@ -211,21 +213,14 @@ TEST(StagedShape, MarkedCentre) {
     vaktest::staged_node s;
     ASSERT_EQ(s.load({"#######", "#######", "###.###", "##.M.##", "###.###", "#######", "T######"}), TSU_RUNNING);
     tsucr::gamvalp(s.e());
-    const mask area = s.cells({{2, 3}, {3, 2}, {3, 4}, {4, 3}});
-    int list[64];
-    const int n = tsucr::bptstk(area, list);
-    mask set = 0, border = 0, ring = 0;
-    for (int i = 0; i < n; ++i) {
-        int one[64];
-        mask ss = 0, bb = 0, rr = 0;
-        tsucr::getpa(s.e(), bit(list[i]), bit(list[i]), one, ss, bb, rr);
-        border |= bb;
-    }
-    border &= ~area;
-    (void)set;
-    (void)ring;
-    EXPECT_EQ(tsucr::pfchk(s.e(), 0, 63, n, area, list, border), 0x088);
-    EXPECT_EQ(tsucr::pfchk(s.e(), 1, 63, n, area, list, border), -1);  // the defender has no such centre
+    // Four points around it, not connected: listed by hand, with their outside neighbours.
+    tsucr::flood_t f;
+    f.set = s.cells({{2, 3}, {3, 2}, {3, 4}, {4, 3}});
+    f.count = tsucr::bptstk(f.set, f.points);
+    for (int i = 0; i < f.count; ++i) f.adj |= s.e().geo.adj_mask[f.points[i]];
+    f.adj &= ~f.set;
+    EXPECT_EQ(tsucr::pfchk(s.e(), 0, 63, f), 0x088);
+    EXPECT_EQ(tsucr::pfchk(s.e(), 1, 63, f), -1);  // the marked stone borders the defender's area
 }
 
 // Rules without a centre: a straight four inside an all-own border (N4), two
@@ -233,16 +228,16 @@ TEST(StagedShape, MarkedCentre) {
 TEST(StagedShape, RulesWithoutACentre) {
     for (const int seki : {0, 1}) {
         both b;
-        ASSERT_TRUE(b.load({"#########", "#OOOOOO##", "O....O###", "#OOOOOO##", "#########", "#########",
-                            "#########", "#########", "T#######M"},
+        ASSERT_TRUE(b.load({"#########", "#OOOOOO##", "O....O###", "#OOOOOO##", "#########", "#########", "#########",
+                            "#########", "T#######M"},
                            seki));
         const Cells four = {{2, 1}, {2, 2}, {2, 3}, {2, 4}};
         EXPECT_EQ(b.staged(four, 1), seki ? 0x155 : -1) << seki;
     }
     for (const int seki : {0, 1}) {
         both b;
-        ASSERT_TRUE(b.load({"#########", "###OO####", "##O..O###", "#O.XX.O##", "##O..O###", "###OO####",
-                            "#########", "#########", "T#######M"},
+        ASSERT_TRUE(b.load({"#########", "###OO####", "##O..O###", "#O.XX.O##", "##O..O###", "###OO####", "#########",
+                            "#########", "T#######M"},
                            seki));
         const Cells eight = {{2, 3}, {2, 4}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 3}, {4, 4}};
         EXPECT_EQ(b.staged(eight, 1), seki ? 0x155 : -1) << seki;
