@@ -52,41 +52,40 @@ M slice_union(const slice_table<M>& tab, M m) {
     return u;
 }
 
-// Grows seed (taken whole) inside area along adj, listing the points reached
-// wave by wave.
-template <class M>
-flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed) {
+// Grows seed (taken whole) inside area: spread(wave, f) adds the neighbours
+// of each wave to f.adj and f.ring2; the result's neighbours lie outside set.
+template <class M, class Spread>
+flood_t<M> grow(M area, M seed, Spread&& spread) {
     flood_t<M> f;
-    M wave = seed;
-    while (wave) {
-        for (int i : points(wave)) {
-            f.points[f.count++] = i;
-            f.adj |= adj[i];
-            f.ring2 |= ring2[i];
-        }
+    for (M wave = seed; wave; wave = area & f.adj & ~f.set) {
+        spread(wave, f);
         f.set |= wave;
-        wave = area & f.adj & ~f.set;
     }
     f.adj &= ~f.set;
     f.ring2 &= ~f.set;
     return f;
 }
 
+// Grows seed inside area along adj, listing the points reached wave by wave.
+template <class M>
+flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed) {
+    return grow<M>(area, seed, [&](M wave, flood_t<M>& f) {
+        for (int i : points(wave)) {
+            f.points[f.count++] = i;
+            f.adj |= adj[i];
+            f.ring2 |= ring2[i];
+        }
+    });
+}
+
 // The same growth through the sliced tables (slices[0] orthogonal, [1]
 // diagonal), without the list; count stays 0.
 template <class M>
 flood_t<M> flood_sliced(const slice_table<M>* slices, M area, M seed) {
-    flood_t<M> f;
-    M wave = seed;
-    while (wave) {
+    return grow<M>(area, seed, [&](M wave, flood_t<M>& f) {
         f.adj |= slice_union<M>(slices[0], wave);
         f.ring2 |= slice_union<M>(slices[1], wave);
-        f.set |= wave;
-        wave = area & f.adj & ~f.set;
-    }
-    f.adj &= ~f.set;
-    f.ring2 &= ~f.set;
-    return f;
+    });
 }
 
 // Breadth-first growth from `from` inside area (orthogonal slices) until it

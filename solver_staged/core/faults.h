@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
+
+#include "solver_core/core/tsuobj.h"
 
 namespace tsucr {
 
@@ -17,15 +18,7 @@ enum fault : std::int32_t {
     kMemoBadSlot,       // a table's block bookkeeping is out of range
 };
 
-// Thrown by prnerr: an internal inconsistency ended the running operation.
-class internal_error : public std::exception {
-public:
-    explicit internal_error(fault code) : code_(code) {}
-    fault code() const noexcept { return code_; }
-    const char* what() const noexcept override { return "internal inconsistency in the staged solver"; }
-
-private:
-    fault code_;
-};
+// Thrown by prnerr: the core's exception of an internal inconsistency.
+using internal_error = ::tsu_internal_error;
 
 }  // namespace tsucr

@@ -1,9 +1,9 @@
-// Limits and index conventions of the staged solver tsucr, and its mask
-// vocabulary. A region index is a bit of a 64-bit mask: indexes 0 to 62 are
-// region points; 63 is the pass as a move, the none value of an index field
+// Limits and index conventions of the staged solver tsucr. A region index is
+// a bit of a 64-bit mask: indexes 0 to 62 are region points; 63 is the pass as a move, the none value of an index field
 // and the marked pseudo-string of the kind-4 points; 64 ends every candidate
 // list and stands for "outside the region" in the neighbour tables (its
-// bpat entry is empty, so it adds no point to a mask).
+// bpat entry is empty, so it adds no point to a mask). The mask vocabulary
+// (mask, bit, has, within, low, points, ...) is the shared one of mask.h.
 #pragma once
 
 #include <cstdint>
@@ -12,20 +12,6 @@
 #include "solver_core/core/width.h"
 
 namespace tsucr {
-
-using mask = std::uint64_t;
-
-// The set {i}; empty for an index outside 0..63 (64 included).
-constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
-using tsucore::cnt;
-using tsucore::has;
-using tsucore::high;
-using tsucore::low;
-using tsucore::lowbit;
-using tsucore::one;
-using tsucore::points;
-using tsucore::pop_low;
-using tsucore::within;
 
 struct limits {
     static constexpr int W = width<mask>::W;   // mask width

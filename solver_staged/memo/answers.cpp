@@ -64,6 +64,22 @@ Node* node_for_registration(environment& e, memo_table<Node>& t, const pool_word
     return n;
 }
 
+// The node and slot a registration of a stored answer writes (answer -2, the
+// host's failure, is never stored): null when the answer is not stored, no
+// node can be had, or every slot of the node is used (counted in full_word).
+template <class Node>
+Node* registration(environment& e, memo_table<Node>& t, const pool_words& w, int answer, int reg_word, int full_word,
+                   int& slot) {
+    if (answer == kNoEntry) return nullptr;
+    ++stat(e.report.stats, reg_word);
+    Node* n = node_for_registration(e, t, w, slot);
+    if (n && slot >= Node::slots) {
+        ++stat(e.report.stats, full_word);
+        return nullptr;
+    }
+    return n;
+}
+
 // The byte an answer is stored as: the index, or 255 for -1.
 std::uint8_t answer_byte(int answer) { return static_cast<std::uint8_t>(answer); }
 bool is_no_answer(std::uint8_t b) { return (b & kNoAnswerBit) != 0; }
@@ -106,15 +122,9 @@ gosave* SrchGO(environment& e, mask query) {
 }
 
 void RegGO(environment& e, int answer, int kind) {
-    if (answer == kNoEntry) return;
-    ++stat(e.report.stats, kGoRegistrations);
     int s = 0;
-    gosave* n = node_for_registration(e, e.memo.go, kGoWords, s);
+    gosave* n = registration(e, e.memo.go, kGoWords, answer, kGoRegistrations, kGoFull, s);
     if (!n) return;
-    if (s >= gosave::slots) {
-        ++stat(e.report.stats, kGoFull);
-        return;
-    }
     n->answer[s] = answer_byte(answer);
     n->kind[s] = static_cast<std::uint8_t>(kind);
     n->area[s] = e.memo.last.query;
@@ -150,15 +160,9 @@ int SrchGP(environment& e, mask query, mask extra, int kind, int mode, mask goal
 }
 
 void RegGP(environment& e, int answer, int kind, mask goal) {
-    if (answer == kNoEntry) return;
-    ++stat(e.report.stats, kGpRegistrations);
     int s = 0;
-    gpsave* n = node_for_registration(e, e.memo.gp, kGpWords, s);
+    gpsave* n = registration(e, e.memo.gp, kGpWords, answer, kGpRegistrations, kGpFull, s);
     if (!n) return;
-    if (s >= gpsave::slots) {
-        ++stat(e.report.stats, kGpFull);
-        return;
-    }
     n->answer[s] = answer_byte(answer);
     n->kind[s] = static_cast<std::uint8_t>(kind);
     n->area[s] = e.memo.last.query;
@@ -196,15 +200,9 @@ int SrchGM(environment& e, mask query, int kind, mask key_lo, mask key_hi) {
 }
 
 void RegGM(environment& e, int answer, int kind) {
-    if (answer == kNoEntry) return;
-    ++stat(e.report.stats, kGmRegistrations);
     int s = 0;
-    gmsave* n = node_for_registration(e, e.memo.gm, kGmWords, s);
+    gmsave* n = registration(e, e.memo.gm, kGmWords, answer, kGmRegistrations, kGmFull, s);
     if (!n) return;
-    if (s >= gmsave::slots) {
-        ++stat(e.report.stats, kGmFull);
-        return;
-    }
     n->answer[s] = answer_byte(answer);
     n->kind[s] = static_cast<std::uint8_t>(kind);
     n->point[s] = static_cast<std::uint8_t>(e.line.cur_ply.life_point);
