@@ -4,6 +4,7 @@
 // freed on reload and release.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -278,23 +279,72 @@ TEST_F(StagedMemo, GgSlotsLevelsAndWideList) {
     EXPECT_EQ(word(tsucr::kGgFullNode), 1);
 }
 
-TEST_F(StagedMemo, GgRecyclesUnderItsBudget) {
-    load(0);
-    for (int k = 0; k < 2500; ++k) {
-        // Distinct keys: the query's stones are T's and nothing else changes,
-        // so vary the position through the side-0 key bits of the query.
-        e->stack.gamt_cur->stones[0] = (rng() & e->geo.region_mask & ~bit(0)) | bit(63);
-        e->stack.gamt_cur->stones[1] = bit(0);
-        const mask q = e->geo.region_mask;
-        if (tsucr::SrchGG(*e, q, 0) != tsucr::kGgNotFound) continue;
-        tsucr::RegGG(*e, k % 60, 0, 0);
-        ASSERT_EQ(tsucr::SrchGG(*e, q, 0), k % 60) << k;
+// Each answer table alone under a budget of one block: distinct positions
+// beyond 1024 make it recycle; its trees stay valid and the latest answer is
+// found.
+TEST_F(StagedMemo, AnswerTablesRecycleUnderTheirBudget) {
+    struct Table {
+        const char* name;
+        int recycled_word;
+        std::function<void(mask q, int answer)> reg;    // search, then register
+        std::function<bool(mask q, int answer)> found;  // the answer is stored
+        std::function<int()> trees;
+        std::function<std::int64_t()> blocks;
+    };
+    const std::vector<Table> tables = {
+        {"GO", tsucr::kGoRecycled,
+         [&](mask q, int a) {
+             tsucr::SrchGO(*e, q);
+             tsucr::RegGO(*e, a, 1);
+         },
+         [&](mask q, int a) {
+             const tsucr::gosave* n = tsucr::SrchGO(*e, q);
+             return n && n->answer[0] == a;
+         },
+         [&] { return check_trees(e->memo.go); }, [&] { return e->memo.go.blocks; }},
+        {"GP", tsucr::kGpRecycled,
+         [&](mask q, int a) {
+             tsucr::SrchGP(*e, q, 0, 0, 63, 0);
+             tsucr::RegGP(*e, a, 0, 0);
+         },
+         [&](mask q, int a) { return tsucr::SrchGP(*e, q, 0, 0, 63, 0) == a; }, [&] { return check_trees(e->memo.gp); },
+         [&] { return e->memo.gp.blocks; }},
+        {"GM", tsucr::kGmRecycled,
+         [&](mask q, int a) {
+             tsucr::SrchGM(*e, q, 2, q & e->stack.gamt_cur->stones[0], q & e->stack.gamt_cur->stones[1]);
+             tsucr::RegGM(*e, a, 2);
+         },
+         [&](mask q, int a) {
+             return tsucr::SrchGM(*e, q, 2, q & e->stack.gamt_cur->stones[0], q & e->stack.gamt_cur->stones[1]) == a;
+         },
+         [&] { return check_trees(e->memo.gm); }, [&] { return e->memo.gm.blocks; }},
+        {"GG", tsucr::kGgRecycled,
+         [&](mask q, int a) {
+             tsucr::SrchGG(*e, q, 0);
+             tsucr::RegGG(*e, a, 0, 0);
+         },
+         [&](mask q, int a) { return tsucr::SrchGG(*e, q, 0) == a; }, [&] { return check_trees(e->memo.gg); },
+         [&] { return e->memo.gg.blocks; }},
+    };
+    for (const Table& t : tables) {
+        load(0);
+        e->line.cur_ply.life_point = 0;  // the target: GM slots count
+        std::set<mask> seen;
+        for (int k = 0; k < 2500; ++k) {
+            // A position of its own: the side-0 stones of the query vary.
+            e->stack.gamt_cur->stones[0] = (rng() & e->geo.region_mask & ~bit(0)) | bit(63);
+            e->stack.gamt_cur->stones[1] = bit(0);
+            if (!seen.insert(e->stack.gamt_cur->stones[0]).second) continue;
+            const mask q = e->geo.region_mask;
+            t.reg(q, k % 60);
+            ASSERT_TRUE(t.found(q, k % 60)) << t.name << " " << k;
+        }
+        EXPECT_EQ(t.blocks(), 1) << t.name;
+        EXPECT_GT(word(t.recycled_word), 0) << t.name;
+        const int stored = t.trees();
+        EXPECT_GT(stored, 0) << t.name;
+        EXPECT_LE(stored, 1024) << t.name;
     }
-    EXPECT_EQ(e->memo.gg.blocks, 1);
-    EXPECT_GT(word(tsucr::kGgRecycled), 0);
-    const int stored = check_trees(e->memo.gg);
-    EXPECT_GT(stored, 0);
-    EXPECT_LE(stored, 1024);
 }
 
 TEST_F(StagedMemo, GmSlotsByLifePointAndKind) {
