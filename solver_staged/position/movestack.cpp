@@ -52,6 +52,10 @@ void b_gamini(environment& e) {
             r.string |= bit(j);
             adj |= g.adj_mask[j];
             ring |= g.ring2_mask[j];
+            if (j == kMarked) {  // region stones joined to the kind-4 string: its neighbours too
+                adj |= ps.adjacent;
+                ring |= ps.ring2;
+            }
         }
         r.adjacent = adj & ~r.string;
         r.ring2 = ring & ~r.string;

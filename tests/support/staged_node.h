@@ -55,6 +55,20 @@ struct staged_node {
     }
 };
 
+// Exact copy of the staged move stack: level, top, live records and map rows.
+struct staged_stack {
+    int count;
+    const tsucr::b_gamt* top;
+    std::vector<unsigned char> records, rows;
+    explicit staged_stack(const tsucr::environment& e) : count(e.stack.gamt_count), top(e.stack.gamt_cur) {
+        const auto* rb = reinterpret_cast<const unsigned char*>(e.stack.gamt);
+        records.assign(rb, rb + (e.stack.gamt_cur - e.stack.gamt + 1) * sizeof(tsucr::b_gamt));
+        const auto* mb = reinterpret_cast<const unsigned char*>(e.stack.string_map);
+        rows.assign(mb, mb + (e.stack.gamt_count + 1) * sizeof(e.stack.string_map[0]));
+    }
+    bool operator==(const staged_stack&) const = default;
+};
+
 // An area flooded as the lookup's callers flood it: from its lowest point.
 inline tsucr::flood_t area_flood(const tsucr::environment& e, tsucr::mask area) {
     return tsucr::getpa(e, area, tsucr::lowbit(area));

@@ -218,6 +218,18 @@ TEST_F(StagedMoveStack, PseudoStringAndPass) {
     EXPECT_EQ(tsucr::b_atari(*e, s.idx(0, 1)), -1);  // empty
 }
 
+TEST_F(StagedMoveStack, RegionStonesJoinedToTheMarkedStringKeepItsNeighbours) {
+    // The X at (2,0) is on the board string of the marked stone at (3,0): the
+    // record on index 63 holds both, and its neighbours are those of both
+    // stones, so the marked stone's own liberties (4,0) and (3,1) stay in it.
+    load({"T....", ".....", "X....", "M....", "....."});
+    const b_gamt* joined = e->stack.string_map[0][63];
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->string, bit(63) | bit(s.idx(2, 0)));
+    EXPECT_EQ(joined->adjacent, s.cells({{1, 0}, {2, 1}, {4, 0}, {3, 1}}));
+    EXPECT_EQ(e->stack.string_map[0][s.idx(2, 0)], joined);
+}
+
 TEST_F(StagedMoveStack, FullStackIsRefusedCleanly) {
     load(kWalled);
     for (int k = 0; k < 239; ++k) ASSERT_EQ(tsucr::b_gamchk(*e, 63, k % 2), 0) << k;
