@@ -22,7 +22,12 @@ constexpr int kDepthBound = std::min(limits::map_levels, kLadderDepth);
 class ladder_reading {
 public:
     ladder_reading(environment& e, int point, int side, int opt)
-        : e_(e), point_(point), side_(side), chaser_(side ^ 1), opt_(opt), base_count_(e.stack.gamt_count),
+        : e_(e),
+          point_(point),
+          side_(side),
+          chaser_(side ^ 1),
+          opt_(opt),
+          base_count_(e.stack.gamt_count),
           base_top_(e.stack.gamt_cur) {}
 
     mask run();
