@@ -369,8 +369,8 @@ mask connection_reading::second_pass(mask& dropped) const {
 
 }  // namespace
 
-mask cnnchk(const environment& e, int side, b_gamt* const* smap, mask shared, mask own, mask opp, mask atari,
-            mask lib2, mask /*lib3*/, mask& marked, mask& dropped) {
+mask cnnchk(const environment& e, int side, b_gamt* const* smap, mask shared, mask own, mask opp, mask atari, mask lib2,
+            mask /*lib3*/, mask& marked, mask& dropped) {
     marked = 0;
     dropped = 0;
     if ((side != 0 && side != 1) || !smap) return 0;

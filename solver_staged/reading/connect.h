@@ -14,8 +14,8 @@ namespace tsucr {
 // strings with one / at most two liberties (lib3 is not read). marked gets
 // every point the first pass marks, dropped the recorded points the second
 // pass drops; the result is the recorded points it accepts.
-mask cnnchk(const environment& e, int side, b_gamt* const* smap, mask shared, mask own, mask opp, mask atari,
-            mask lib2, mask lib3, mask& marked, mask& dropped);
+mask cnnchk(const environment& e, int side, b_gamt* const* smap, mask shared, mask own, mask opp, mask atari, mask lib2,
+            mask lib3, mask& marked, mask& dropped);
 
 // bit(index) plus the representative points of the strings joined to the
 // string on index through rings of at most four strings whose links are

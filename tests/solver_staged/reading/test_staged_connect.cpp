@@ -65,17 +65,33 @@ TEST_F(StagedConnect, SharedLibertiesJudgedOnHandDrawnShapes) {
     const std::vector<shape_case> cases = {
         // Two sound strings whose only common liberty is the corner, every
         // neighbour of it their stones: a solid connection (rule C).
-        {"solid corner, defender", {".OO....", "O#.....", "O......", ".......", "......T", ".......", "M......"}, 1, 0, 0,
+        {"solid corner, defender",
+         {".OO....", "O#.....", "O......", ".......", "......T", ".......", "M......"},
+         1,
+         0,
+         0,
          true},
-        {"solid corner, attacker", {".XX....", "X#.....", "X......", ".......", "......T", ".......", "M......"}, 0, 0, 0,
+        {"solid corner, attacker",
+         {".XX....", "X#.....", "X......", ".......", "......T", ".......", "M......"},
+         0,
+         0,
+         0,
          true},
         // One of the two strings in atari: never the solid rule; with a
         // single sound string beside it the point is no connection.
-        {"string in atari", {".OO....", "O#.....", "X......", ".......", "......T", ".......", "M......"}, 1, 0, 0,
+        {"string in atari",
+         {".OO....", "O#.....", "X......", ".......", "......T", ".......", "M......"},
+         1,
+         0,
+         0,
          false},
         // A cutting stone in atari whose neighbours are all sound: taking it
         // connects (rule F, first row).
-        {"cutter in atari", {".O.O...", ".OXO...", "..O....", ".......", "......T", ".......", "M......"}, 1, 0, 2,
+        {"cutter in atari",
+         {".O.O...", ".OXO...", "..O....", ".......", "......T", ".......", "M......"},
+         1,
+         0,
+         2,
          true},
     };
     for (const auto& k : cases) {
@@ -96,8 +112,8 @@ TEST_F(StagedConnect, EmptySharedSetGivesNothing) {
     load({".OO....", "O#.....", "O......", ".......", "......T", ".......", "M......"});
     mask marked = ~mask{0}, dropped = ~mask{0};
     const tsucr::vald_t& v = e().node.vald;
-    EXPECT_EQ(tsucr::cnnchk(e(), 1, e().node.cur_strings, 0, v.stone[1], v.stone[0] | bit(63), v.atari, v.lib2,
-                            v.lib3, marked, dropped),
+    EXPECT_EQ(tsucr::cnnchk(e(), 1, e().node.cur_strings, 0, v.stone[1], v.stone[0] | bit(63), v.atari, v.lib2, v.lib3,
+                            marked, dropped),
               0u);
     EXPECT_EQ(marked, 0u);
     EXPECT_EQ(dropped, 0u);
@@ -148,8 +164,8 @@ TEST_F(StagedConnect, ResultsWithinMarkedWithinShared) {
 //   . . C . . .
 struct ring_case {
     const char* name;
-    std::vector<std::pair<int, int>> links;  // the connection points
-    bool with_c;                             // C listed
+    std::vector<std::pair<int, int>> links;   // the connection points
+    bool with_c;                              // C listed
     std::vector<std::pair<int, int>> joined;  // representatives expected besides T
 };
 
@@ -178,8 +194,8 @@ TEST_F(StagedConnect, RingsJoinStringsToTheIndexString) {
             const tsucr::b_gamt* s = e().node.cur_strings[node.idx(r, c)];
             want |= bit(s->repr);
         }
-        const mask got = tsucr::gncon(0, t, node.cells(k.links), static_cast<int>(reps.size()), reps.data(),
-                                      e().node.cur_strings);
+        const mask got =
+            tsucr::gncon(0, t, node.cells(k.links), static_cast<int>(reps.size()), reps.data(), e().node.cur_strings);
         EXPECT_EQ(got, want);
     }
 }
