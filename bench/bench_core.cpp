@@ -106,20 +106,20 @@ void BM_movestack(benchmark::State& state) {
         int i = width<M>::pass_index;
         for (int t = 0; t < 8 && !empties.empty(); ++t) {
             const int c = empties[rng() % empties.size()];
-            if (tsucore::b_gamchk(e, c, side) >= 0) {
-                tsucore::b_gambwd(e);
+            if (tsucore::b_gamchk(e.stack, e.geo, c, side) >= 0) {
+                tsucore::b_gambwd(e.stack);
                 i = c;
                 break;
             }
         }
-        tsucore::b_gamchk(e, i, side);
+        tsucore::b_gamchk(e.stack, e.geo, i, side);
         line.push_back({i, side});
         side ^= 1;
     }
-    while (e.stack.gamt_count) tsucore::b_gambwd(e);
+    while (e.stack.gamt_count) tsucore::b_gambwd(e.stack);
     for (auto _ : state) {
-        for (auto [i, s] : line) tsucore::b_gamchk(e, i, s);
-        for (std::size_t k = 0; k < line.size(); ++k) tsucore::b_gambwd(e);
+        for (auto [i, s] : line) tsucore::b_gamchk(e.stack, e.geo, i, s);
+        for (std::size_t k = 0; k < line.size(); ++k) tsucore::b_gambwd(e.stack);
         benchmark::DoNotOptimize(e.stack.gamt_cur);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));

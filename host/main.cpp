@@ -1,12 +1,15 @@
 // Process entry: options, mode selection and the JSON-line loops of the modes.
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "host/cmdline.h"
 #include "host/jsonline.h"
 #include "host/solver.h"
+#include "host/stdin_poll.h"
+#include "host/vakapp.h"
 
 namespace {
 
@@ -24,12 +27,19 @@ bool first_line(std::string& line) {
     return false;
 }
 
-// Extraction front and edit loop: not part of this build yet.
+// The first analysis, then one edit and one answer per line, until end of
+// input or an answer without a target stone.
 int extract_mode() {
     std::string line;
     if (!first_line(line)) return 1;
-    (void)vak::parse_line(line);
-    throw std::runtime_error("extract mode is not available in this build");
+    auto app = std::make_unique<vak::CVakApp>();
+    app->MakeBoard(vak::parse_line(line).get<vak::CVakApp::BoardInput>());
+    vak::print_app_data(*app, std::cout);
+    while (vak::read_line(std::cin, line)) {
+        vak::apply_edit(*app, vak::parse_line(line));
+        if (vak::print_app_data(*app, std::cout)) return 0;
+    }
+    return 0;
 }
 
 // Scorer: not part of this build yet.
@@ -57,8 +67,10 @@ int solve_mode() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Standard input gets a buffer of its own, so the abort poll can see lines read ahead.
+    // Standard input is read straight from descriptor 0, so the abort poll
+    // takes what has arrived without waiting for a line feed.
     std::ios::sync_with_stdio(false);
+    vak::attach_stdin();
     vak::CCmdLine cmd(kOptions);
     if (const int status = cmd.ParseCheck(argc, argv, std::cerr); status >= 0) return status;
 

@@ -12,7 +12,6 @@
 #include "host/driver.h"
 #include "host/jsonline.h"
 #include "host/solver.h"
-#include "host/stdin_poll.h"
 #include "host/subproblem.h"
 #include "host/switch.h"
 
@@ -74,15 +73,15 @@ void abort_search(solve_drive& s) {
     write_line(*s.out, abort_line(s.found, s.kept->status));
 }
 
-// One line from the input, if one waits: true for an abort request. Other
-// lines are kept for the reply loop; at end of input polling stops.
+// One whole line from the input, if one has arrived (a partial line waits for
+// its line feed): true for an abort request. Other lines are kept for the
+// reply loop; at end of input polling stops.
 bool poll_abort(solve_drive& s) {
-    if (s.input_ended || !can_read_without_blocking(*s.in)) return false;
+    if (s.input_ended) return false;
     std::string line;
-    if (!std::getline(*s.in, line)) {
-        s.input_ended = true;
-        return false;
-    }
+    const line_poll got = poll_line(*s.in, line);
+    if (got == line_poll::ended) s.input_ended = true;
+    if (got != line_poll::line) return false;
     const json value = parse_line(line);
     if (value.is_object() && value.contains("abort")) return value.at("abort").get<bool>();
     keep_line(*s.in, std::move(line));

@@ -23,20 +23,26 @@ struct flood_t {
     int points[width<M>::W];  // the listed points
 };
 
+// Bytes of a mask, as the kernel's byte tables and the byte-sliced neighbour
+// tables slice them.
+inline constexpr int kByteBits = 8;          // bits of a byte
+inline constexpr int kByteValues = 256;      // values of a byte: the rows of a byte table
+inline constexpr unsigned kByteMask = 0xff;  // the low byte of a word
+
 // Byte-sliced unions of one neighbour table: entry [j][k] is the union of the
 // neighbours of the indexes 8j + b for every bit b of the byte value k.
 template <class M>
-using slice_table = M[width<M>::bytes][256];
+using slice_table = M[width<M>::bytes][kByteValues];
 
 // Fills slices[0] from adj and slices[1] from ring2 (W entries each).
 template <class M>
 void fill_slices(const M* adj, const M* ring2, slice_table<M>* slices) {
     for (int j = 0; j < width<M>::bytes; ++j) {
-        for (int k = 0; k < 256; ++k) {
+        for (int k = 0; k < kByteValues; ++k) {
             M a = 0, r = 0;
             for (int b : points<std::uint32_t>(static_cast<std::uint32_t>(k))) {
-                a |= adj[8 * j + b];
-                r |= ring2[8 * j + b];
+                a |= adj[kByteBits * j + b];
+                r |= ring2[kByteBits * j + b];
             }
             slices[0][j][k] = a;
             slices[1][j][k] = r;
@@ -48,7 +54,7 @@ void fill_slices(const M* adj, const M* ring2, slice_table<M>* slices) {
 template <class M>
 M slice_union(const slice_table<M>& tab, M m) {
     M u = 0;
-    for (int j = 0; m; ++j, m >>= 8) u |= tab[j][m & 0xff];
+    for (int j = 0; m; ++j, m >>= kByteBits) u |= tab[j][m & kByteMask];
     return u;
 }
 

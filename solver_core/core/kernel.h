@@ -22,30 +22,30 @@ inline constexpr std::array<M, width<M>::bpat_len> bpat = [] {
 }();
 
 // rmdat[k]: index of the lowest set bit of byte k, -1 for 0.
-inline constexpr std::array<std::int32_t, 256> rmdat = [] {
-    std::array<std::int32_t, 256> t{};
+inline constexpr std::array<std::int32_t, kByteValues> rmdat = [] {
+    std::array<std::int32_t, kByteValues> t{};
     t[0] = -1;
-    for (int k = 1; k < 256; ++k) t[k] = std::countr_zero(static_cast<unsigned>(k));
+    for (int k = 1; k < kByteValues; ++k) t[k] = std::countr_zero(static_cast<unsigned>(k));
     return t;
 }();
 
 // Bit counts of every byte, then per byte the positions of its set bits
 // ascending (rest of the row 0).
 struct cntbps_table {
-    std::int32_t cnt[256];
-    std::int8_t bps[256][8];
+    std::int32_t cnt[kByteValues];
+    std::int8_t bps[kByteValues][kByteBits];
 };
 inline constexpr cntbps_table cntdat_and_bpsdat = [] {
     cntbps_table t{};
-    for (int k = 0; k < 256; ++k) {
+    for (int k = 0; k < kByteValues; ++k) {
         t.cnt[k] = std::popcount(static_cast<unsigned>(k));
         int n = 0;
-        for (int b = 0; b < 8; ++b)
+        for (int b = 0; b < kByteBits; ++b)
             if (k & (1 << b)) t.bps[k][n++] = static_cast<std::int8_t>(b);
     }
     return t;
 }();
-static_assert(sizeof(cntbps_table) == 256 * 4 + 256 * 8);
+static_assert(sizeof(cntbps_table) == kByteValues * sizeof(std::int32_t) + kByteValues * kByteBits);
 
 // Indexes of the set bits of m in ascending order into out; their number.
 template <class M>

@@ -191,131 +191,51 @@ struct candval_t {
     [[no_unique_address]] o64<M> escape_strs;      // defender strings in atari without escape
 };
 
-// Eye record of one position, written by the eye analysis `mechk` (record W-1
-// the current position, record a the position after the defender's trial move
-// at a). Words 0 to 4 are counts, the rest masks; words 41 and 42 exist only in
-// the 64-bit build. Word 38 is the defender evaluation's own.
-//
-// The 64-bit defender evaluation reads this record under other names
-// (`me_recs`[k] is eye_info[k], a `me_record`):
-//
-//   me_record   eyeinfo_t          me_record   eyeinfo_t
-//   narea       eyes_final (0)     m[12..17]   occ[0..5] (17..22)
-//   nmain       eyes_listed (1)    m[18]       eye_pts (23)
-//   nsure       eyes_used (2)      m[19]       need (24)
-//   rank1       nspaces (3)        m[20]       fill (25)
-//   rank2       eyes_found (4)     m[21]       gates (26)
-//   m[0]        tgroup (5)         m[22]       gate_risk (27)
-//   m[1]        live_strings (6)   m[23]       breach (28)
-//   m[2]        tgroup_ext (7)     m[24]       sure_eye (29)
-//   m[3]        tgroup_ext_adj (8) m[25]       breach_extra (30)
-//   m[4]        tgroup_strong (9)  m[26]       empty_safe (31)
-//   m[5]        capturable (10)    m[27]       word32 (32, always 0)
-//   m[6]        cut_points (11)    m[28]       free_strings (33)
-//   m[7]        cut_in (12)        m[29]       good_pts (34)
-//   m[8]        reachable (13)     m[30]       spare_libs (35)
-//   m[9]        listed (14)        m[31]       blocked (36)
-//   m[10]       final_area (15)    m[32]       blocked_edge (37)
-//   m[11]       eye_points (16)    m[33]       reach (38)
-//                                  m[34]       eye_scope (39)
-//                                  m[35]       other_eyes (40)
-//                                  m[36]       def_wall (41)
-//                                  m[37]       def_wall_adj (42)
-//
-// that is m[k] = word k+5 (eyeinfo_mask below). The per-area fields of the
-// position's candval_t: me_best[i], the best eyes (see best_eye).
+// Eye record of one position, written by the eye analysis `mechk` (record
+// `current` the current position, record a the position after the defender's trial
+// move at a): five counts, then masks. The two best eyes of the position are in
+// its candval_t (me_best, see best_eye).
 template <class M>
 struct eyeinfo_t {
-    std::int32_t eyes_final;   // 0: spaces after the final search, at most 2 (2 when two were listed)
-    std::int32_t eyes_listed;  // 1: spaces listed before the final search, at most 2
-    std::int32_t eyes_used;    // 2: eyes_found, or 2 when three or more spaces were listed and two found
-    std::int32_t nspaces;      // 3: listed eye spaces, single-point eyes included
-    std::int32_t eyes_found;   // 4: cheap listed spaces bordered only by the extended target group
-    M tgroup;                  // 5: the target group of the position
-    M live_strings;            // 6: defender strings that count for life
-    M tgroup_ext;              // 7: the target group with the joined defender strings
-    M tgroup_ext_adj;          // 8: their orthogonal neighbours
-    M tgroup_strong;           // 9: the target group plus joined strings of 2+ stones and 3+ liberties
-    M capturable;              // 10: attacker strings the defender can capture (not ladder-caught)
-    M cut_points;              // 11: examined points whose occupied neighbours form separate groups
-    M cut_in;                  // 12: cut points inside the final eye area
-    M reachable;               // 13: points that may be the defender's space, plus the listed spaces
-    M listed;                  // 14: points of the listed eye spaces
-    M final_area;              // 15: listed spaces plus what the final search adds
-    M eye_points;              // 16: points of the spaces counted in eyes_found
-    M occ[6];                  // 17..22: examined points by neighbour class 0..5
-    M eye_pts;                 // 23: eye points inside the eye spaces
-    M need;                    // 24: points the defender must play to keep an eye, plus eye_pts
-    M fill;                    // 25: liberties of two-liberty defender strings the attacker can fill
-    M gates;                   // 26: gate and split-gate points
-    M gate_risk;               // 27: points at which a gate can be attacked
-    M breach;                  // 28: points where the attacker breaks into the enclosure
-    M sure_eye;                // 29: sure eye points
-    M breach_extra;            // 30: breach points with an extra attacker resource
-    M empty_safe;              // 31: empty points of the final area safe from the outside
-    M word32;                  // 32: always 0
-    M free_strings;            // 33: defender strings that do not touch the final area
-    M good_pts;                // 34: points of the counting test of the cost stage
-    M spare_libs;              // 35: spare liberties of two-liberty defender strings
-    M blocked;                 // 36: points that cannot be part of an eye space
-    M blocked_edge;            // 37: the part of `blocked` from the pass, bare and edge tests
-    M reach;                   // 38: written by the defender evaluation after the call
-    M eye_scope;               // 39: the area the extended target group reaches
-    M other_eyes;              // 40: cheap spaces bordered only by live strings outside the target group
-    [[no_unique_address]] only64<M, M> def_wall;      // 41: the defender's wall set after joining
-    [[no_unique_address]] only64<M, M> def_wall_adj;  // 42: neighbours of its strings
+    std::int32_t eyes_final;   // spaces after the final search, at most 2 (2 when two were listed)
+    std::int32_t eyes_listed;  // spaces listed before the final search, at most 2
+    std::int32_t eyes_used;    // eyes_found, or 2 when three or more spaces were listed and two found
+    std::int32_t nspaces;      // listed eye spaces, single-point eyes included
+    std::int32_t eyes_found;   // cheap listed spaces bordered only by the extended target group
+    M tgroup;                  // the target group of the position
+    M live_strings;            // defender strings that count for life
+    M tgroup_ext;              // the target group with the joined defender strings
+    M tgroup_ext_adj;          // their orthogonal neighbours
+    M tgroup_strong;           // the target group plus joined strings of 2+ stones and 3+ liberties
+    M capturable;              // attacker strings the defender can capture (not ladder-caught)
+    M cut_points;              // examined points whose occupied neighbours form separate groups
+    M cut_in;                  // cut points inside the final eye area
+    M reachable;               // points that may be the defender's space, plus the listed spaces
+    M listed;                  // points of the listed eye spaces
+    M final_area;              // listed spaces plus what the final search adds
+    M eye_points;              // points of the spaces counted in eyes_found
+    M occ[6];                  // examined points by occupied orthogonal neighbours (0-4; 5 two opposite)
+    M eye_pts;                 // eye points inside the eye spaces
+    M need;                    // points the defender must play to keep an eye, plus eye_pts
+    M fill;                    // liberties of two-liberty defender strings the attacker can fill
+    M gates;                   // gate and split-gate points
+    M gate_risk;               // points at which a gate can be attacked
+    M breach;                  // points where the attacker breaks into the enclosure
+    M sure_eye;                // sure eye points
+    M breach_extra;            // breach points with an extra attacker resource
+    M empty_safe;              // empty points of the final area safe from the outside
+    M word32;                  // always 0: the analysis clears it
+    M free_strings;            // defender strings that do not touch the final area
+    M good_pts;                // points of the counting test of the cost stage
+    M spare_libs;              // spare liberties of two-liberty defender strings
+    M blocked;                 // points that cannot be part of an eye space
+    M blocked_edge;            // the part of `blocked` from the pass, bare and edge tests
+    M reach;                   // left as it was by the analysis; no solver code writes it
+    M eye_scope;               // the area the extended target group reaches
+    M other_eyes;              // cheap spaces bordered only by live strings outside the target group
+    [[no_unique_address]] only64<M, M> def_wall;      // the defender's wall set after joining
+    [[no_unique_address]] only64<M, M> def_wall_adj;  // neighbours of its strings
 };
-
-// Mask m[k] of the 64-bit callers' view of the eye record: word k+5 (0 for a k
-// outside 0..37, and for 36 and 37 in the 32-bit build).
-template <class M>
-constexpr M eyeinfo_mask(const eyeinfo_t<M>& r, int k) {
-    switch (k) {
-    case 0: return r.tgroup;
-    case 1: return r.live_strings;
-    case 2: return r.tgroup_ext;
-    case 3: return r.tgroup_ext_adj;
-    case 4: return r.tgroup_strong;
-    case 5: return r.capturable;
-    case 6: return r.cut_points;
-    case 7: return r.cut_in;
-    case 8: return r.reachable;
-    case 9: return r.listed;
-    case 10: return r.final_area;
-    case 11: return r.eye_points;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17: return r.occ[k - 12];
-    case 18: return r.eye_pts;
-    case 19: return r.need;
-    case 20: return r.fill;
-    case 21: return r.gates;
-    case 22: return r.gate_risk;
-    case 23: return r.breach;
-    case 24: return r.sure_eye;
-    case 25: return r.breach_extra;
-    case 26: return r.empty_safe;
-    case 27: return r.word32;
-    case 28: return r.free_strings;
-    case 29: return r.good_pts;
-    case 30: return r.spare_libs;
-    case 31: return r.blocked;
-    case 32: return r.blocked_edge;
-    case 33: return r.reach;
-    case 34: return r.eye_scope;
-    case 35: return r.other_eyes;
-    case 36:
-        if constexpr (width<M>::is64) return r.def_wall;
-        else return 0;
-    case 37:
-        if constexpr (width<M>::is64) return r.def_wall_adj;
-        else return 0;
-    default: return 0;
-    }
-}
 
 // One entry of the eye analysis's list of eye spaces.
 template <class M>

@@ -86,6 +86,14 @@ struct movestack_t {
     [[no_unique_address]] only64<M, std::int32_t[2]> marked_index{};  // pseudo index of each marked string
 };
 
+namespace tsucore {
+// The search line's status word: the pass flag (0 or 1) while the search runs,
+// the ending status (kStatusEnded or more: TSU_NO_MEMORY, TSU_DEPTH_LIMIT, a base
+// verdict) once it has ended, plus kStatusFinishing while a finish reports.
+inline constexpr std::int32_t kStatusEnded = 2;
+inline constexpr std::int32_t kStatusFinishing = 16;
+}  // namespace tsucore
+
 // The search line: one record per ply, the candidate rows, the moves played
 // and what the root has found.
 template <class M>
@@ -95,7 +103,7 @@ struct line_t {
     ply_record<M> plies[PLY]{};
     ply_record<M> cur_ply{};
     std::int32_t depth{};
-    std::int32_t status_word{};  // pass flag, 9 memo, 10 depth, +16 finishing
+    std::int32_t status_word{};  // pass flag or ending status, + kStatusFinishing
     std::int32_t pass_bonus{};
     std::int32_t last_win_word{};
     std::int32_t base_depth{};
@@ -136,13 +144,12 @@ struct node_t {
     b_gamt<M> trial_gamt[W][W]{};                      // per trial move a: string records by representative
     b_gamt<M>* trial_map[W][W]{};                      // per trial move a: string record on each stone point
     gksave<M>* trial_gk[W]{};                          // per trial move: its GK node
-    std::int32_t lifearea_verdict{};
-    M lifearea_pts{};
-    M lifearea_masks[4]{};
-    M cnn_work{};                                                // connection candidates of the last cnnchk
-    ecb_group_t<M> ecb_group{};                                  // group record of the last ecbchk
-    [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};   // gaps closed from the target side
-    [[no_unique_address]] tsucore::only32<M, M> ecb_settled2{};  // gaps closed from outside next to the target side
+    std::int32_t lifearea_verdict{};                   // verdict of the life-area check (ikiarchk)
+    M lifearea_pts{};                                  // target and goal stones the life-area check read
+    M lifearea_eyes{};                                 // eye areas of the live structure the life-area check found
+    // 32-bit: the settled gaps of the current position's enclosure reading,
+    // kept by the life test for the target masks later in the node check.
+    [[no_unique_address]] tsucore::only32<M, M> ecb_settled{};
     // 32-bit: the defender's evaluation case of the node (0, 1, 2, 3 or 8), read for the pass.
     [[no_unique_address]] tsucore::only32<M, std::int32_t> case_code{};
 };
@@ -182,6 +189,15 @@ struct question_t {
 struct obchk_t {
     using M = std::uint64_t;
     static constexpr int W = width<M>::W;
+    // Area verdicts (area_target, and per move closing_moves / one_eye_moves).
+    static constexpr std::int32_t area_closed = 0;   // no open area left
+    static constexpr std::int32_t area_one_eye = 1;  // one area, one eye at most
+    static constexpr std::int32_t area_open = 2;     // room for two eyes
+    // Flag bit of att_marks_x (the target's index, never a move): when set,
+    // a marked move whose areas touch the outer layers keeps its mark. No
+    // call sets it (obchk never runs for w = target_index), so such marks
+    // are always dropped.
+    static constexpr int keep_outer_marks = width<M>::target_index;
     M atari_ko_strs{};     // attacker strings in atari next to an attacker ko point
     M wall_diag_strs{};    // alive attacker strings diagonal to the wall
     M weak_nbr_moves{};    // moves that endanger a neighbouring attacker string
@@ -191,80 +207,51 @@ struct obchk_t {
     M layers[W]{};         // wall layers of the last analysis
     std::int32_t layer_count{};
     std::int32_t layer_count_at[W]{};
-    M layer_stones{};   // attacker stones of layers 2 to k-1 (current position)
-    M layer1_stones{};  // attacker stones of layer 1 (current position)
-    M layer_def[W]{};   // strings bridging each layer pair (current position)
-    M layer_def_union{};
-    M split_contact_at[W]{};  // strings split at their contact point, per move
-    M area_pts_at[W]{};       // enclosed areas after each move
-    M area_ext_at[W]{};       // and their extensions
-    M area_join_moves{};      // moves whose enclosed areas share attacker stones
-    M area_ref{};             // reference areas of the evaluation
-    M wall_union{};           // enc_wall over the node and its tried moves
-    M links_union{};          // enc_links over the node and its tried moves
-    M open_target{};          // the target's open area not held now
-    M closed_areas{};         // areas of open_target found closed
-    std::int32_t area_count{};
-    std::int32_t area_target{};
+    M layer_stones{};            // attacker stones of layers 2 to k-1 (current position)
+    M layer1_stones{};           // attacker stones of layer 1 (current position)
+    M layer_def_union{};         // strings bridging the layer pairs from the third on (current position)
+    M split_contact_at[W]{};     // strings split at their contact point, per move
+    M area_pts_at[W]{};          // enclosed areas after each move
+    M area_ext_at[W]{};          // and their extensions
+    M area_join_moves{};         // moves whose enclosed areas share attacker stones
+    M area_ref{};                // reference areas of the evaluation
+    M wall_union{};              // enc_wall over the node and its tried moves
+    M links_union{};             // enc_links over the node and its tried moves
+    M open_target{};             // the target's open area not held now
+    M closed_areas{};            // areas of open_target found closed
+    std::int32_t area_count{};   // areas of open_target
+    std::int32_t area_target{};  // their verdict: area_closed, area_one_eye or area_open
     M pair_moves{};
-    M free_empty{};      // empty points nothing of the analysis claims
-    M lad_reach{};       // neighbours of liberties of ladder-reached defender strings
-    M open_points{};     // isolated empty points of the current position
-    M few_area_moves{};  // moves by the area verdict
-    M area_moves0{};
-    M area_moves1{};
-    M att_marks{};  // the attacker evaluation's candidate marks
-    M att_marks2{};
-    M att_marks_x{};    // moves whose areas touch the outer wall layers; bit 61 a flag
+    M free_empty{};       // empty points nothing of the analysis claims
+    M lad_reach{};        // neighbours of liberties of ladder-reached defender strings
+    M open_points{};      // isolated empty points of the current position
+    M few_area_moves{};   // moves that leave fewer areas than the node has
+    M closing_moves{};    // moves whose areas the verdict finds closed
+    M one_eye_moves{};    // moves that leave one area of one eye at most, the node's being open
+    M att_marks{};        // the attacker evaluation's candidate marks
+    M weak_join_marks{};  // marked moves that join a weak attacker string at a new shared liberty
+    M att_marks_x{};    // moves whose areas touch the outer wall layers (W-1 the current position); keep_outer_marks a
+                        // flag
     M ob_result_cur{};  // obchk of the current position
 };
 
-// Attacker evaluation gamval0: results of its set-up that the ordering, obchk
-// and the scoring paths read, and the full scoring's per-candidate gains.
+// Attacker evaluation gamval0: what it leaves for the readers after it (the
+// ordering, obchk and btlchk); the scratch of one call lives in gv0_sets and
+// gv0_prep (eval64/gamval0.h).
 struct gamval0_t {
     using M = std::uint64_t;
     static constexpr int W = width<M>::W;
-    M ob_result[W]{};               // obchk result of each analysed move, [W-1] the current position
-    std::int32_t prev_index{};      // region index of the previous move, W-1 at the root or after a pass
-    M empty_by_nbrs[5]{};           // empty points by their number of empty neighbours
-    M cnn_cand_union{};             // connection candidates over the node and its tried moves
-    M group_union{};                // marked group over the node and its tried moves
-    M ob_union[2]{};                // [0] held points, [1] small areas, over the analysed moves
-    M ob_free{};                    // alive attacker strings the held points hold, not in atari
-    std::int32_t vital_score[W]{};  // score of each point of the single open area
-    std::int32_t vital_point{};     // best vital point of that area, -1 none
-    M area_set[W]{};                // areas of open_target in discovery order
-    M area_adj_at[W]{};             // their outside neighbours
-    M area_ring_at[W]{};            // their outside diagonal neighbours
-    std::int32_t area_size_at[W]{};
-    M area_seeds{};                  // lowest point of every area
-    M areas_adj{};                   // union of the areas' outside neighbours
-    std::int32_t area_max{};         // size of the largest area
-    M big_area{};                    // the largest area, later extended
-    M weak_adj{};                    // short-liberty defender strings next to weak attacker strings
-    M ladder_libs{};                 // liberties of defender strings touching attacker strings in the open area
-    M cut_gaps{};                    // first-line gaps the candidates' walls leave
-    M pair_nbrs{};                   // neighbouring pair points
-    M cut_moves{};                   // cutting moves off the shared liberties
-    M snap_moves{};                  // ladder-lost moves that give a snapback
-    M single_libs{};                 // single shared liberties the attacker may fill
-    M zone_moves{};                  // moves whose target zone covers the gaps
-    M zone_out{};                    // points outside those zones
-    std::int32_t zone_gain[W]{};     // region size less the move's target zone
-    M edge_run{};                    // moves that answer the parent's first-line gaps
-    M cap_back{};                    // liberties to fill when the last lone corner stone is in atari
-    std::int32_t diag_point{};       // first-line point diagonal to a wall group, -1 none
-    M corner_nbrs{};                 // empty points next to a defender liberty or an empty corner
-    M zone_moves2{};                 // zone_moves plus the second zone pass
-    M zone_adj_at[W]{};              // per such move: outside neighbours of its flooded zone
-    std::int32_t open_nbrs_at[W]{};  // empty neighbours after the move outside the kind-5 area
-    M safe_gain[W]{};                // attacker stones the move makes alive beyond the held points
-    M unique_ob_moves{};             // moves whose held points no other tried move covers
-    M wrap_moves{};                  // moves whose enclosure wraps an open area
-    M cover_moves{};                 // moves whose held points cover an open area
-    M wrap_single{};                 // the sole wrapping move of an area
-    M cover_single{};                // the sole covering move of an area
-    M shared_areas{};                // areas wrapped by two or more moves
+    M ob_result[W]{};      // obchk result of each analysed move, [W-1] the current position
+    M empty_by_nbrs[5]{};  // empty points by their number of empty neighbours
+    M group_union{};       // marked group over the node and its tried moves
+    M held_union{};        // held points over the analysed moves
+    M small_union{};       // small areas over the analysed moves
+    M ob_free{};           // alive attacker strings the held points hold, not in atari
+    M corner_nbrs{};       // empty points next to a defender liberty or an empty corner
+    // Per zone move of the preparation's zone pass: outside neighbours of its
+    // flooded zone. Kept across calls: a move of the set-up's zones reads the
+    // entry an earlier node left.
+    M zone_adj_at[W]{};
 };
 
 // Capturing race (btlchk): the race of the current position and the
@@ -286,30 +273,12 @@ struct race_t {
     M race_cut_moves{};  // moves that attack a race string through a touching alive string
 };
 
-// Defender evaluation gamval1: working members of one call. The ordering
-// reads g1_case and two_eye_moves, the next ply ply_scope.
+// Defender evaluation gamval1: what one call leaves for the ordering of the
+// node (the rest of its work lives in the call's own sets, eval64/gamval1.h).
 struct gamval1_t {
     using M = std::uint64_t;
-    static constexpr int W = width<M>::W;
-    std::int32_t g1_case{};           // 0 none, 1 urgent reply or eye case 1, 2 or 8
-    std::int32_t area_table_count{};  // entries of area_table in use
-    M me_done{};                      // candidates whose position mechk examined; bit 61 the current one
-    M eye_space{};                    // the eye space the defender works in
-    M eye_space_adj{};                // its outside neighbours
-    M eye_space_ring{};               // its outside diagonal neighbours (extended)
-    M link_moves{};                   // paths between the main areas and the target group
-    M two_eye_moves{};                // candidates keeping two sure areas; bit 61 the current position
-    M goal_moves{};                   // candidates keeping the most goal strings in their group
-    M eye_seen{};                     // eye areas of the candidates met so far
-    M eye_twice{};                    // those shared by candidates or on a defender eye point
-    M edge_links{};                   // liberty points that join inner attacker strings
-    std::int32_t cand_order[W]{};     // order number of each candidate, higher nearer the target
-    std::int32_t free_nbrs[W]{};      // per candidate: free orthogonal neighbours
-    M goal_groups{};                  // goal and target stones not judged alive
-    M urgent_moves{};                 // the urgent reply set
-    M small_sure{};                   // small sure areas of the current position outside the group
-    M edge_eye_moves{};               // second-line areas found by the eye-shape probe
-    g1_area<M> area_table[W]{};
+    std::int32_t g1_case{};  // 0 none, 1 urgent reply or eye case 1, 2 or 8
+    M two_eye_moves{};       // candidates keeping two sure areas; bit target_index the current position
 };
 
 // The blocks of the 64-bit build only, behind one wrapper of the object.

@@ -9,9 +9,10 @@
 
 namespace tsucore {
 
-// Race reading of the position after the attacker's trial move at w (0..62,
-// w in vald.tried) or of the current position (w = 63). obchk(w) must have
-// run for the same node (and move). For w = 63 writes race_count, race_str
+// Race reading of the position after the attacker's trial move at w (w below
+// W-1, in vald.tried) or of the current position (w = W-1). obchk(w) must have
+// run for the same node (and move); reads the attacker evaluation's
+// ob_result[w], ob_free, held_union, small_union and empty_by_nbrs. For w = W-1 writes race_count, race_str
 // (-1 none), race_area, race_area_adj, race_area_span, race_free_area,
 // race_moves and race_ko_moves; for a move it adds to race_hit_moves,
 // race_hit_areas, race_win_moves, race_cut_moves and race_moves and may set

@@ -58,48 +58,49 @@ M strings_of(const tsuobj<M>& e, M m) {
 // tried moves and the extendable points.
 template <class M>
 void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
-    e.x64.g0.prev_index = T::pass_index;
+    s.prev_index = T::pass_index;
     if (d > 0) {
         const int mv = e.line.move_seq[d - 1];
         if (mv >= 0 && mv < kPointTable) {
             const int i = e.geo.region_index[mv];
-            if (i >= 0 && i < T::pass_index) e.x64.g0.prev_index = i;
+            if (i >= 0 && i < T::pass_index) s.prev_index = i;
         }
     }
     for (int i = 0; i < T::W; ++i) {
         e.x64.g0.ob_result[i] = 0;
-        e.x64.ob.layer_count_at[i] = 0;
-        e.x64.ob.alive_att[i] = 0;
-        e.x64.ob.alive_att_adj[i] = 0;
-        e.x64.ob.split_contact_at[i] = 0;
-        e.x64.ob.area_pts_at[i] = 0;
-        e.x64.ob.area_ext_at[i] = 0;
-        e.x64.g0.zone_gain[i] = 0;
+        ob.layer_count_at[i] = 0;
+        ob.alive_att[i] = 0;
+        ob.alive_att_adj[i] = 0;
+        ob.split_contact_at[i] = 0;
+        ob.area_pts_at[i] = 0;
+        ob.area_ext_at[i] = 0;
+        s.zone_gain[i] = 0;
     }
     for (M& m : e.x64.g0.empty_by_nbrs) m = 0;
-    e.x64.ob.area_join_moves = 0;
+    ob.area_join_moves = 0;
 
     s.L = v.tmask & e.geo.region_mask & ~e.line.cur_ply.excluded & ((M{1} << T::region_max) - 1);
     s.NC = bptstk(s.L, s.list);
 
     const M S1 = e.stack.gamt_cur->stones[1];
-    e.x64.g0.cnn_cand_union = v.cnn_cand[0];
-    e.x64.ob.wall_union = v.enc_wall[0];
+    s.cnn_cand_union = v.cnn_cand[0];
+    ob.wall_union = v.enc_wall[0];
     e.x64.g0.group_union = v.marked[0];
-    e.x64.ob.links_union = v.enc_links[0];
+    ob.links_union = v.enc_links[0];
     v.eval_moves = 0;
     for (int p = 0; p < T::pass_index; ++p) {
         if (has(v.empty, p)) e.x64.g0.empty_by_nbrs[cnt(e.geo.adj_mask[p] & v.empty)] |= bit<M>(p);
         const b_gamt<M>* t = trial_string(e, p, p);
         if (!t) continue;
         const candval_t<M>& R = e.node.cand_eval[p];
-        e.x64.g0.cnn_cand_union |= R.cnn_cand;
-        e.x64.ob.wall_union |= R.enc_wall;
+        s.cnn_cand_union |= R.cnn_cand;
+        ob.wall_union |= R.enc_wall;
         e.x64.g0.group_union |= R.group;
-        e.x64.ob.links_union |= R.enc_links;
+        ob.links_union |= R.enc_links;
         const M X = R.cnn & e.geo.adj_mask[p] & R.group_libs;
         if (t->nlib > 2 && (t->string & R.enc_wall) && !(t->string & v.marked[0]) && X &&
             (e.geo.ring2_mask[p] & v.marked[0]) && !(e.geo.adj_mask[low(X)] & S1))
@@ -109,10 +110,10 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     v.eval_moves2 = v.marked_libs[0];
-    e.x64.ob.atari_ko_strs = 0;
+    ob.atari_ko_strs = 0;
     for (int i = 0; i < na; ++i) {
         if (att[i]->nlib > 3) v.eval_moves2 |= att[i]->libs;
-        if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) e.x64.ob.atari_ko_strs |= att[i]->string;
+        if (att[i]->nlib == 1 && (att[i]->adjacent & v.kos_att)) ob.atari_ko_strs |= att[i]->string;
     }
     for (int p : points(v.quick_tested & ~v.eval_moves2)) {
         const b_gamt<M>* t = trial_string(e, p, p);
@@ -122,20 +123,20 @@ void first_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 
 // Rules 4 to 6: the analysis of the current position and the per-ply rows.
 template <class M>
-void current_analysis(tsuobj<M>& e) {
+void current_analysis(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
-    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.area_moves0 = e.x64.ob.area_moves1 =
-        e.x64.ob.layer_def_union = 0;
-    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.att_marks2 = 0;
+    ob.wall_diag_strs = ob.layer_stones = ob.closing_moves = ob.one_eye_moves = ob.layer_def_union = 0;
+    ob.att_marks = ob.att_marks_x = ob.weak_join_marks = 0;
     e.x64.race.race_free_area = e.x64.race.race_hit_areas = 0;
     // Sets the candidates' analyses add to; none of them may carry over from
     // another node.
-    e.x64.ob.weak_nbr_moves = e.x64.ob.few_area_moves = e.x64.ob.pair_moves = e.x64.ob.area_ref = 0;
-    e.x64.ob.layer1_stones = v.enc_wall[0];
+    ob.weak_nbr_moves = ob.few_area_moves = ob.pair_moves = ob.area_ref = 0;
+    ob.layer1_stones = v.enc_wall[0];
     const M r = obchk(e, T::current);
-    e.x64.ob.ob_result_cur = r;
+    ob.ob_result_cur = r;
     e.x64.g0.ob_result[T::current] = r;
     const M held = ~e.stack.gamt_cur->stones[1] & r;
     const M scope = e.node.cand_eval[T::current].me_best[0].points;
@@ -143,13 +144,13 @@ void current_analysis(tsuobj<M>& e) {
         e.line.ob_by_move[d][p] = held;
         e.line.scope_by_move[d][p] = scope;
     }
-    e.x64.g0.ob_union[0] = r;
-    e.x64.g0.ob_union[1] = v.small_areas;
-    e.x64.g0.ob_free = e.x64.ob.alive_att[T::current] & r & ~v.atari;
-    for (std::int32_t& x : e.x64.g0.vital_score) x = 0;
-    e.x64.g0.areas_adj = e.x64.g0.weak_adj = e.x64.g0.ladder_libs = 0;
-    e.x64.g0.vital_point = -1;
-    e.x64.ob.open_target = v.open_area[0] & v.tmask & ~r;
+    e.x64.g0.held_union = r;
+    e.x64.g0.small_union = v.small_areas;
+    e.x64.g0.ob_free = ob.alive_att[T::current] & r & ~v.atari;
+    for (std::int32_t& x : s.vital_score) x = 0;
+    s.areas_adj = s.weak_adj = s.ladder_libs = 0;
+    s.vital_point = -1;
+    ob.open_target = v.open_area[0] & v.tmask & ~r;
 }
 
 // Rule 7: the zone of a sub-problem answer.
@@ -201,46 +202,50 @@ void answer_zone(tsuobj<M>& e, gv0_sets<M>& s) {
 // Rules 8 and 9: the areas of open_target, their eye codes, the largest area
 // and the vital point of a single area.
 template <class M>
-void open_areas(tsuobj<M>& e) {
+void open_areas(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0];
-    e.x64.ob.area_count = e.x64.g0.area_max = 0;
-    e.x64.g0.big_area = e.x64.g0.area_seeds = e.x64.ob.closed_areas = 0;
+    ob.area_count = 0;
+    int area_max = 0;  // size of the largest area
+    s.big_area = s.area_seeds = ob.closed_areas = 0;
     int codes[T::W]{};
     int big_part = 0;  // open_area[0] part around the seed of big_area
     std::int32_t first_list[T::W]{};
     int first_n = 0;
-    for (M rest = e.x64.ob.open_target; rest && e.x64.ob.area_count < T::W;) {
+    for (M rest = ob.open_target; rest && ob.area_count < T::W;) {
         const int seed = low(rest);
-        const flood_t<M> area = getpa(e.geo, e.x64.ob.open_target, bit<M>(seed));
+        const flood_t<M> area = getpa(e.geo, ob.open_target, bit<M>(seed));
         const int n = area.count;
         const M F = area.set, FA = area.adj, FR = area.ring2;
         rest &= ~F;
         if (!F) break;
-        const int k = e.x64.ob.area_count++;
+        const int k = ob.area_count++;
         if (k == 0) {
             first_n = n < T::W ? n : T::W;
             for (int i = 0; i < first_n; ++i) first_list[i] = area.points[i];
         }
-        e.x64.g0.area_set[k] = F;
-        e.x64.g0.area_adj_at[k] = FA;
-        e.x64.g0.area_ring_at[k] = FR;
-        e.x64.g0.area_size_at[k] = n;
-        e.x64.g0.area_seeds |= bit<M>(seed);
-        e.x64.g0.areas_adj |= FA;
+        s.area_set[k] = F;
+        s.area_adj_at[k] = FA;
+        s.area_ring_at[k] = FR;
+        s.area_size_at[k] = n;
+        s.area_seeds |= bit<M>(seed);
+        s.areas_adj |= FA;
         // Eye code: 0 closed, 1 one eye at most, 2 open.
         bool small = n < 3;
         int code = 2;
         if (n >= 3 && n <= 9) {
             const int sh = pfchk(e, T::current, area);
-            if (sh >= 0 && (sh & 0xC0) == 0x80) small = true;
-            else if (sh >= 0 && ((sh & 0x0C) == 8 || ((sh & 0x0C) == 0x0C && e.line.cur_ply.goal_side == 0))) code = 1;
+            if (sh >= 0 && (sh & kShapeDefFirst) == kShapeDefFirstOneEye) small = true;
+            else if (sh >= 0 && ((sh & kShapeAttFirst) == kShapeAttFirstOneEye ||
+                                 ((sh & kShapeAttFirst) == kShapeAttFirstKo && e.line.cur_ply.goal_side == 0)))
+                code = 1;
         }
         if (small) {
-            const M others = e.x64.ob.open_target & ~F;
+            const M others = ob.open_target & ~F;
             code = (nbrs(e, FA & v.empty) & others) ? 1 : 0;
-            if (code == 0) e.x64.ob.closed_areas |= F;
+            if (code == 0) ob.closed_areas |= F;
         }
         codes[k] = code;
         // The largest area; of two equal ones the one lying in a larger part
@@ -249,16 +254,16 @@ void open_areas(tsuobj<M>& e) {
         if (has(v.open_area[0], seed)) {
             part = cnt(getpab(e.geo, v.open_area[0], bit<M>(seed)).set);
         }
-        if (n > e.x64.g0.area_max || (n == e.x64.g0.area_max && part > 0 && part > big_part)) {
-            e.x64.g0.area_max = n;
-            e.x64.g0.big_area = F;
+        if (n > area_max || (n == area_max && part > 0 && part > big_part)) {
+            area_max = n;
+            s.big_area = F;
             big_part = part;
         }
     }
-    e.x64.ob.area_target = e.x64.ob.area_count == 0 ? 0 : e.x64.ob.area_count >= 2 ? 2 : codes[0];
+    ob.area_target = ob.area_count == 0 ? 0 : ob.area_count >= 2 ? 2 : codes[0];
 
-    if (e.x64.ob.area_count == 1) {
-        const M F = e.x64.g0.area_set[0];
+    if (ob.area_count == 1) {
+        const M F = s.area_set[0];
         const int seed = low(F);
         M C = 0;
         if (has(v.open_area[0], seed)) {
@@ -272,30 +277,31 @@ void open_areas(tsuobj<M>& e) {
             const M around = e.geo.adj_mask[q] | e.geo.ring2_mask[q] | bit<M>(q);
             if (S & ~around) continue;
             const int sc = cnt(e.geo.ring2_mask[q] & C) + 4 * cnt(e.geo.adj_mask[q] & C) - 4;
-            e.x64.g0.vital_score[q] = sc;
+            s.vital_score[q] = sc;
             if (sc > best) {
                 best = sc;
-                e.x64.g0.vital_point = q;
+                s.vital_point = q;
             }
         }
         for (int x : points(F & v.empty))
-            if (!(e.geo.adj_mask[x] & S0)) e.x64.g0.vital_point = -1;
+            if (!(e.geo.adj_mask[x] & S0)) s.vital_point = -1;
     }
 
-    // Rule 9.
+    // Rule 9: the largest area, unless small, extended by the defender
+    // strings in atari or in a ladder next to open_target.
     e.line.cur_ply.cand_mask = e.geo.region_mask;
-    if (!(e.x64.g0.big_area & ~v.small_areas)) {
-        e.x64.g0.area_max = 0;
-        e.x64.g0.big_area = 0;
+    if (!(s.big_area & ~v.small_areas)) {
+        area_max = 0;
+        s.big_area = 0;
     } else {
-        M ext = e.x64.ob.open_target;
+        M ext = ob.open_target;
         const b_gamt<M>* def[T::W];
         const int nd = side_strings(e, 1, def);
         for (int i = 0; i < nd; ++i)
-            if ((def[i]->adjacent & e.x64.ob.open_target) &&
+            if ((def[i]->adjacent & ob.open_target) &&
                 (def[i]->nlib == 1 || (def[i]->string & (v.atari | v.ladder_strings))))
                 ext |= def[i]->string;
-        e.x64.g0.big_area = getpab(e.geo, ext | e.x64.g0.big_area, e.x64.g0.big_area).set;
+        s.big_area = getpab(e.geo, ext | s.big_area, s.big_area).set;
     }
 }
 
@@ -303,10 +309,11 @@ void open_areas(tsuobj<M>& e) {
 // ladder-lost defender strings.
 template <class M>
 void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const candval_t<M>& X63 = e.node.cand_eval[T::current];
-    const M SA = e.stack.gamt_cur->stones[0] & e.x64.ob.ob_result_cur & ~v.enc_area[0];
+    const M SA = e.stack.gamt_cur->stones[0] & ob.ob_result_cur & ~v.enc_area[0];
     const b_gamt<M>* att[T::W];
     const int na = side_strings(e, 0, att);
     for (int i = 0; i < na; ++i) {
@@ -316,12 +323,12 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
             if (st & SA) s.ADJ_A |= a->adjacent;
             else if (st & v.enc_area[0]) s.ADJ_E |= a->adjacent;
         }
-        if ((a->nlib == 2 || a->nlib == 3) && !(st & v.enc_area[0]) && (a->libs & e.x64.g0.areas_adj)) {
+        if ((a->nlib == 2 || a->nlib == 3) && !(st & v.enc_area[0]) && (a->libs & s.areas_adj)) {
             const M near = a->adjacent & e.stack.gamt_cur->stones[1];
             for (const M cls : {v.atari, v.lib2, v.lib3}) {
                 const M w = strings_of(e, near & cls);
                 if (w) {
-                    e.x64.g0.weak_adj |= w;
+                    s.weak_adj |= w;
                     break;
                 }
             }
@@ -334,17 +341,17 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
                 const b_gamt<M>* ds = node_string(e, low(m));
                 if (!ds) break;
                 m &= ~ds->string;
-                if (!(ds->adjacent & e.x64.ob.open_target)) LB |= ds->libs;
+                if (!(ds->adjacent & ob.open_target)) LB |= ds->libs;
             }
             if (st & v.ladder_strings) {
                 const int r = a->repr;
                 LB &= (r >= 0 && r < T::W) ? e.node.cand_eval[r].ladder_hits : M{0};
             }
-            e.x64.g0.ladder_libs |= LB;
+            s.ladder_libs |= LB;
         }
     }
 
-    for (M& m : e.x64.ob.lad_def_adj) m = 0;
+    for (M& m : ob.lad_def_adj) m = 0;
     const M S1 = e.stack.gamt_cur->stones[1];
     for (int i = 0; i < s.NC; ++i) {
         const int p = s.list[i];
@@ -354,17 +361,18 @@ void string_pass(tsuobj<M>& e, gv0_sets<M>& s) {
             m &= ~ds->string;
             const int r = ds->repr;
             const M pts = (r >= 0 && r < T::W) ? e.node.cand_eval[r].ladder_pts : M{0};
-            if (pts == bit<M>(p) || has(ds->adjacent, p)) e.x64.ob.lad_def_adj[p] |= ds->adjacent;
+            if (pts == bit<M>(p) || has(ds->adjacent, p)) ob.lad_def_adj[p] |= ds->adjacent;
         }
     }
 }
 
 // Rule 12: captures, snapbacks, cuts and pair points of the candidates.
 template <class M>
-void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
+void shape_pass(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
-    e.x64.g0.cut_gaps = e.x64.ob.pair_moves = e.x64.g0.pair_nbrs = e.x64.g0.cut_moves = e.x64.g0.snap_moves = 0;
+    s.cut_gaps = ob.pair_moves = s.pair_nbrs = s.cut_moves = s.snap_moves = 0;
     M B = 0;
     auto att = [&](int i) { return has(S0, i); };
     for (int i = s.NC - 1; i >= 0; --i) {
@@ -372,18 +380,18 @@ void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
         const b_gamt<M>* t = trial_string(e, p, p);
         const bool lost = has(v.ladder_strings2, p);
         if (t) {
-            if (t->nlib >= 2 && !lost) e.x64.g0.cut_gaps |= e.node.cand_eval[p].enc_gaps;
-            if (t->ncapt == 2 && t->nstone >= 2 && has(e.x64.ob.ob_result_cur, p) && (t->captured & e.geo.corner_pts) &&
+            if (t->nlib >= 2 && !lost) s.cut_gaps |= e.node.cand_eval[p].enc_gaps;
+            if (t->ncapt == 2 && t->nstone >= 2 && has(ob.ob_result_cur, p) && (t->captured & e.geo.corner_pts) &&
                 !(e.geo.adj_mask[p] & v.empty)) {
                 const b_gamt<M>* c = node_string(e, low(t->captured));
                 if (c && c->string == t->captured && !(c->adjacent & e.node.cand_eval[p].group))
-                    e.x64.ob.weak_nbr_moves |= bit<M>(p);
+                    ob.weak_nbr_moves |= bit<M>(p);
             }
         }
         if (lost) {
             if (t && t->nlib == 1 && t->nstone > 2 && t->ncapt == 1) {
                 const b_gamt<M>* c = node_string(e, low(t->captured));
-                if (c && (t->string & ~bit<M>(p) & c->adjacent)) e.x64.g0.snap_moves |= bit<M>(p);
+                if (c && (t->string & ~bit<M>(p) & c->adjacent)) s.snap_moves |= bit<M>(p);
             }
             continue;
         }
@@ -403,51 +411,52 @@ void shape_pass(tsuobj<M>& e, const gv0_sets<M>& s) {
                   (att(Gk[k]) && att(Nk[k3]) && !att(Nk[k2]) && !att(Nk[k1]));
         }
         if (!has(v.shared_libs[0], p)) {
-            if (cut) e.x64.g0.cut_moves |= bit<M>(p);
+            if (cut) s.cut_moves |= bit<M>(p);
         } else {
-            if (code == 10 || code == 5) e.x64.ob.pair_moves |= bit<M>(p);
+            if (code == 10 || code == 5) ob.pair_moves |= bit<M>(p);
             if ((att(Nk[0]) && att(Nk[2])) || (att(Nk[1]) && att(Nk[3]))) {
                 const M nb = e.geo.adj_mask[p] & B;
-                if (nb) e.x64.g0.pair_nbrs |= bit<M>(p) | nb;
+                if (nb) s.pair_nbrs |= bit<M>(p) | nb;
                 B |= bit<M>(p);
             }
         }
     }
-    e.x64.ob.pair_moves &= ~e.x64.g0.pair_nbrs;
-    e.x64.g0.cut_gaps &= e.geo.edge_pts & ~v.enc_gaps[0];
+    ob.pair_moves &= ~s.pair_nbrs;
+    s.cut_gaps &= e.geo.edge_pts & ~v.enc_gaps[0];
 }
 
 // Rules 13 to 15: liberties the attacker need not fill, single shared
 // liberties to fill, and first-line points that weaken a neighbour.
 template <class M>
 void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
     const b_gamt<M>* att[width<M>::W];
     const int na = side_strings(e, 0, att);
     M LA = 0;
     for (int i = 0; i < na; ++i)
-        if ((att[i]->string & e.x64.ob.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.geo.edge_pts)))
+        if ((att[i]->string & ob.open_target) && (att[i]->nstone > 2 || (att[i]->string & ~e.geo.edge_pts)))
             LA |= att[i]->libs;
     const M sl0 = v.shared_libs[0];
-    int c = e.x64.ob.layer_count_at[width<M>::current];
+    int c = ob.layer_count_at[width<M>::current];
     if (c < 0) c = 0;
     if (c > width<M>::W) c = width<M>::W;
     for (int i = 0; i < na; ++i) {
         const b_gamt<M>* a = att[i];
         if (a->nstone > 2 || (a->string & ~e.geo.edge_pts) || (a->string & v.marked[0])) continue;
-        if (!(a->string & e.x64.ob.open_target)) {
+        if (!(a->string & ob.open_target)) {
             if (a->libs & sl0 & LA) continue;
             int k = 0;
-            while (k < c && !(e.x64.ob.layers[k] & a->string)) ++k;
-            if (!(k < c - 1 && (e.x64.ob.layers[k + 1] & sl0 & a->libs))) s.LX |= sl0 & a->libs;
+            while (k < c && !(ob.layers[k] & a->string)) ++k;
+            if (!(k < c - 1 && (ob.layers[k + 1] & sl0 & a->libs))) s.LX |= sl0 & a->libs;
         } else {
             const M T = a->adjacent & v.touch[0] & e.geo.edge_pts;
             if (cnt(T) <= 1) s.LX |= sl0 & a->libs;
         }
     }
 
-    e.x64.g0.single_libs = 0;
+    s.single_libs = 0;
     M R = 0;
     const M at1 = S1 & v.atari;
     for (M m = v.single_shared[0] & (e.geo.edge_pts | v.shared_libs2[0]) &
@@ -459,14 +468,14 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         const int q = low(e.geo.adj_mask[p] & ~S0);
         if (q < 0 || !has(v.empty, q) || has(v.marked_libs[0], q)) continue;
         const M nq = e.geo.adj_mask[q];
-        if (!(nq & v.empty & ~bit<M>(p)) && !(nq & at1)) e.x64.g0.single_libs |= bit<M>(p);
+        if (!(nq & v.empty & ~bit<M>(p)) && !(nq & at1)) s.single_libs |= bit<M>(p);
         else if (!(nq & at1)) R |= nq & e.geo.edge_pts & ~bit<M>(p);
     }
 
-    for (int p : points(R & v.tried & v.empty & ~e.x64.ob.wall_union & ~v.marked_libs[0])) {
+    for (int p : points(R & v.tried & v.empty & ~ob.wall_union & ~v.marked_libs[0])) {
         const b_gamt<M>* t = trial_string(e, p, p);
         if (!t || t->ncapt != 0 || (e.node.cand_eval[p].ladder_strs & S1)) continue;
-        if (cnt(e.geo.adj_mask[p] & v.empty) < 2) e.x64.ob.weak_nbr_moves |= bit<M>(p);
+        if (cnt(e.geo.adj_mask[p] & v.empty) < 2) ob.weak_nbr_moves |= bit<M>(p);
     }
 }
 
@@ -474,6 +483,7 @@ void liberty_passes(tsuobj<M>& e, gv0_sets<M>& s) {
 // that answer the parent node's first-line gaps.
 template <class M>
 void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const int d = e.line.depth;
@@ -482,7 +492,7 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         if (e.geo.adj_mask[p] & v.enc_reach[0]) G &= ~bit<M>(p);
     }
     s.G = G;
-    e.x64.g0.zone_moves = e.x64.g0.zone_out = 0;
+    s.zone_moves = s.zone_out = 0;
     if (G) {
         for (int i = s.NC - 1; i >= 0; --i) {
             const int p = s.list[i];
@@ -490,21 +500,20 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
             const candval_t<M>& R = e.node.cand_eval[p];
             const M Z = R.tgt_zone;
             if (!Z || (Z & G & ~R.enc_reach)) continue;
-            e.x64.g0.zone_moves |= bit<M>(p);
-            e.x64.g0.zone_out |= e.geo.region_mask & ~Z;
-            e.x64.g0.zone_gain[p] = e.geo.region_size - cnt(Z & e.geo.region_mask);
+            s.zone_moves |= bit<M>(p);
+            s.zone_out |= e.geo.region_mask & ~Z;
+            s.zone_gain[p] = e.geo.region_size - cnt(Z & e.geo.region_mask);
         }
-        e.x64.ob.free_empty &= ~e.x64.g0.zone_moves;
+        ob.free_empty &= ~s.zone_moves;
     }
 
-    e.x64.g0.edge_run = 0;
+    s.edge_run = 0;
     if (d <= 0) return;
-    const M Mh = (e.x64.ob.alive_att[T::current] & e.x64.ob.ob_result_cur) | e.node.cand_eval[T::current].ob_mask |
-                 v.cnn_cand[0];
+    const M Mh = (ob.alive_att[T::current] & ob.ob_result_cur) | e.node.cand_eval[T::current].ob_mask | v.cnn_cand[0];
     M EC = e.geo.edge_pts & e.line.ply_enc_gaps[d - 1] & ~Mh;
     if (!EC) return;
     const M ME = Mh & e.geo.edge_pts;
-    const int pv = e.x64.g0.prev_index;
+    const int pv = s.prev_index;
     const b_gamt<M>* PS = pv < T::pass_index ? node_string(e, pv) : nullptr;
     M HIT = 0, NB = 0, L2N = 0;
     for (M m = EC; m;) {
@@ -533,20 +542,20 @@ void gap_passes(tsuobj<M>& e, gv0_sets<M>& s) {
         if (R.atari & L2N) continue;
         const M U = (R.enc_gaps | R.enc_wall_ext | R.cnn_cand | t->captured) & R.enc_area;
         const bool wall_meets = R.enc_wall & EC, zone_meets = R.tgt_zone & EC, u_meets = U & EC;
-        if (!has(e.x64.ob.free_empty, p) && ((!wall_meets && zone_meets && u_meets) || wall_meets || !zone_meets))
+        if (!has(ob.free_empty, p) && ((!wall_meets && zone_meets && u_meets) || wall_meets || !zone_meets))
             Wm |= bit<M>(p);
-        if (u_meets) e.x64.g0.edge_run |= bit<M>(p);
+        if (u_meets) s.edge_run |= bit<M>(p);
     }
-    if (Wm) e.x64.g0.edge_run = Wm;
+    if (Wm) s.edge_run = Wm;
 }
 
 // Rule 18: liberties to fill when the previous move's lone corner stone is in
 // atari (a capture-back).
 template <class M>
-void capture_back(tsuobj<M>& e) {
+void capture_back(tsuobj<M>& e, gv0_sets<M>& s) {
     const vald_t<M>& v = e.node.vald;
-    e.x64.g0.cap_back = 0;
-    const int pv = e.x64.g0.prev_index;
+    s.cap_back = 0;
+    const int pv = s.prev_index;
     if (pv >= width<M>::pass_index) return;
     const b_gamt<M>* PS = node_string(e, pv);
     if (!PS || PS->nlib != 1 || !(PS->libs & v.tried)) return;
@@ -559,15 +568,15 @@ void capture_back(tsuobj<M>& e) {
     if (!sx) return;
     if (k < 0) {
         const M c = sx->libs & (v.enc_links[0] | v.enc_cuts[0]);
-        if (c & ~v.ladder_strings2) e.x64.g0.cap_back |= c;
+        if (c & ~v.ladder_strings2) s.cap_back |= c;
         return;
     }
     const M LS = sx->libs & v.enc_area[0] & ~v.ladder_strings2;
     if (!LS) {
         const b_gamt<M>* ds = node_string(e, low(sx->adjacent & S1 & v.atari & ~PS->string));
-        if (ds) e.x64.g0.cap_back |= ds->libs & v.enc_area[0];
+        if (ds) s.cap_back |= ds->libs & v.enc_area[0];
     } else if (!(e.geo.adj_mask[low(X)] & e.geo.line2_pts & S1 & v.ladder_strings)) {
-        e.x64.g0.cap_back |= LS;
+        s.cap_back |= LS;
     }
 }
 
@@ -607,11 +616,11 @@ bool walk_fine(const tsuobj<M>& e, int p, M blocked) {
 // Rule 19: a first-line point diagonal to an attacker group that touches the
 // marked group only diagonally.
 template <class M>
-void diagonal_point(tsuobj<M>& e) {
+void diagonal_point(tsuobj<M>& e, gv0_sets<M>& s) {
     using T = width<M>;
     const vald_t<M>& v = e.node.vald;
     const M S0 = e.stack.gamt_cur->stones[0], S1 = e.stack.gamt_cur->stones[1];
-    e.x64.g0.diag_point = -1;
+    s.diag_point = -1;
     const b_gamt<M>* mk = node_string(e, T::kind4_index);
     const M mstr = mk ? mk->string : M{0}, mlibs = mk ? mk->libs : M{0};
     const b_gamt<M>* att[T::W];
@@ -653,7 +662,7 @@ void diagonal_point(tsuobj<M>& e) {
 
                 if (ok) {
                     const M blocked = v.enc_wall[0] | v.enc_wall[1] | v.enc_gaps[0] | v.enc_gaps[1] | t->string;
-                    if (walk_fine(e, p, blocked)) e.x64.g0.diag_point = p;
+                    if (walk_fine(e, p, blocked)) s.diag_point = p;
                 }
             }
             return;
@@ -661,7 +670,7 @@ void diagonal_point(tsuobj<M>& e) {
         const int p = low(GR & e.geo.edge_pts & v.tried & ~v.ladder_strings2);
         const b_gamt<M>* t = trial_string(e, p, p);
         if (t && (t->adjacent & e.node.cand_eval[p].cnn_cand)) {
-            e.x64.g0.diag_point = p;
+            s.diag_point = p;
             return;
         }
     }
@@ -671,28 +680,29 @@ void diagonal_point(tsuobj<M>& e) {
 
 template <class M>
 requires width<M>::is64 bool gamval0_setup(tsuobj<M>& e, gv0_sets<M>& s) {
+    auto& ob = e.x64.ob;
     if (e.line.depth < 0 || e.line.depth >= tsuobj<M>::PLY || !e.stack.gamt_cur || !e.node.cur_strings ||
         e.node.cur_strings != e.stack.string_map[e.stack.gamt_count])
         prnerr(e, kGv0NoNode);
     s = gv0_sets<M>{};
     first_passes(e, s);
-    current_analysis(e);
+    current_analysis(e, s);
     answer_zone(e, s);
-    open_areas(e);
+    open_areas(e, s);
     string_pass(e, s);
     shape_pass(e, s);
     liberty_passes(e, s);
     gap_passes(e, s);
-    capture_back(e);
-    diagonal_point(e);
+    capture_back(e, s);
+    diagonal_point(e, s);
 
     // Rule 20: the regime. Areas in the zone count 1 when closed, else 2.
     const vald_t<M>& v = e.node.vald;
     int n = 0;
-    for (int k = 0; k < e.x64.ob.area_count; ++k)
-        if (e.x64.g0.area_set[k] & s.zone) n += (e.x64.g0.area_set[k] & ~e.x64.ob.closed_areas) ? 2 : 1;
+    for (int k = 0; k < ob.area_count; ++k)
+        if (s.area_set[k] & s.zone) n += (s.area_set[k] & ~ob.closed_areas) ? 2 : 1;
     e.x64.race.race_str = -1;
-    return (e.x64.ob.area_target != 0 && n > 1) || (v.tmask & v.marked_libs[1] & ~e.geo.safe_pts[1]);
+    return (ob.area_target != 0 && n > 1) || (v.tmask & v.marked_libs[1] & ~e.geo.safe_pts[1]);
 }
 
 template bool gamval0_setup<std::uint64_t>(tsuobj<std::uint64_t>&, gv0_sets<std::uint64_t>&);

@@ -160,13 +160,14 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
         if (has(cut_in & ~v.shared_libs[0], q) && (P.D & cut_in) && !(Ap & IN)) return true;
         if (has(cut_in & ~v.shared_libs[0], p) && (Q.D & cut_in) && !(Aq & IN)) return false;
     }
-    // 5.
+    // 5. p holds more, q's outside points lie within p's and miss its captures.
     if (p_more && q_within && !(Rq.ob_pts & (E | bp))) return true;
     // 6. p encloses the gain, q does not.
     if (within(H, R.enc_area) && !within(H, Rq.enc_area)) return false;
     // 7. Same captures, q on the defender's shared liberty.
     if (tq.nlib >= 2 && E2 && E2 == Eq2 && !has(v.shared_libs[1], p) && has(v.shared_libs[1], q)) return true;
-    // 8.
+    // 8. p keeps the gain in its group outside q's wall; p on a single shared
+    // liberty next to defender strings without two liberties; p's area captures.
     if (within(H, R.group) && !within(H, Rq.enc_wall)) return false;
     if (has(v.single_shared[0], p) && !has(e.x64.ob.att_marks, p)) {
         for (int x : points(Ap & W.S1)) {
@@ -180,21 +181,22 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
     // 10. Every stone p captures cuts two attacker strings that share no
     // liberty: p reconnects, keep it.
     if (t.ncapt > 0 && within(t.captured, v.touch_nolib[0])) return false;
-    // 11.
+    // 11. q is preferred unless p is as good on captures in atari, open
+    // neighbours, eyes, first-line zones and links.
     {
         const bool a = !(t.string & Mp) || (R.enc_wall & t.string) ||
                        !(v.touch_nolib[0] & t.adjacent & tq.captured & v.atari & R.atari & ~R.me_best[0].points);
-        const bool b = e.x64.g0.open_nbrs_at[q] <= cv.V || !E2 || E2 != Eq2 || (Ap & W.S1 & ~Aq & ~E2);
+        const bool b = W.pp.open_nbrs_at[q] <= cv.V || !E2 || E2 != Eq2 || (Ap & W.S1 & ~Aq & ~E2);
         const bool c = !has(W.R63.eyes_att, p) || has(W.R63.eyes_att, q) || (R.enc_wall & ~Rq.enc_wall & ~bp);
         const bool d = !has(W.EDGE, p) || has(Rq.tgt_zone, p) || !has(R.tgt_zone, q);
         const bool f = !(R.enc_links & R.lib2 & t.stones[0]) || !has(Rq.enc_links & ~Rq.lib2, q);
         if (!(a && b && c && d && f)) return true;
     }
-    // 12.
+    // 12. q encloses the attacker's area, or fills a single liberty p leaves.
     {
         const M ea = v.enc_area[0] & W.S0;
         if (!within(ea, R.enc_area) && within(ea, Rq.enc_area)) return true;
-        const M SL = e.x64.g0.single_libs & Mp;
+        const M SL = W.s.single_libs & Mp;
         if ((R.cnn_cand & SL & ~Rq.shared_libs & ~R.eyes_att) && !(Rq.cnn_cand & SL & ~R.shared_libs & ~Rq.eyes_att))
             return true;
     }
@@ -211,7 +213,8 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
         }
         return true;
     }
-    // 14.
+    // 14. q next to p on a capture, on a shared liberty of the held
+    // strings, holding the gain in its group, or without p's bad moves.
     if (has(Ap, q) && !(t.adjacent & v.enc_area[0]) && !(Ap & Eq2) && (Aq & Eq2 & ~v.atari)) return true;
     if (!(Ap & t.empty) && has(R.shared_libs & IN & v.shared_libs[0], q)) return true;
     if (!E && within(H, Rq.group) && !(R.enc_wall & (H | bp))) return true;
@@ -232,6 +235,7 @@ bool q_preferred(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M
 template <class M>
 int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const M bp = P.bp;
@@ -258,105 +262,111 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     // short-liberty string marks p.
     for (int x : points(t.empty & cs.OUT & cs.IN & ~R.cnn_cand)) {
         if (e.geo.adj_mask[x] & cs.BIG & R.lib2) {
-            e.x64.ob.att_marks |= bp;
+            ob.att_marks |= bp;
             break;
         }
     }
-    // 13.2
-    cv.c1 = cnt(Mp & W.RM & ~W.S1 & ~e.x64.ob.ob_result_cur);
+    // 13.2 Counts of new held points and the capture sets.
+    cv.c1 = cnt(Mp & W.RM & ~W.S1 & ~ob.ob_result_cur);
     const int c1 = cv.c1, c2 = cv.c2, ns = cv.ns;
     cs.E = capt_set(W, R);
     cs.E2 = cs.E & ~W.R63.me_pts2;
-    cs.E3 = (e.x64.ob.area_pts_at[p] | v.touch_nolib[0]) & cs.E2;
+    cs.E3 = (ob.area_pts_at[p] | v.touch_nolib[0]) & cs.E2;
     const M E = cs.E;
 
     // 13.3 Flags against the nested candidates, last to first.
+    constexpr int kGainPastOther = 1;      // p's gain reaches past a nested candidate's held points
+    constexpr int kOtherGainPast = 2;      // a nested gain reaches past p's held points
+    constexpr int kSameHold = 4;           // a nested candidate holds p's gain and no more
+    constexpr int kOtherPreferred = 0x10;  // a nested candidate is preferred to p
+    constexpr int kClosedArea = 0x20;      // the closed-area flag of 13.4
+    constexpr int kNested = kGainPastOther | kOtherGainPast | kSameHold;
+    constexpr int kPast = kGainPastOther | kOtherGainPast;
     int f = 0;
-    for (int i = W.s.NC - 1; i >= 0 && !(f & 0x10); --i) {
+    for (int i = W.s.NC - 1; i >= 0 && !(f & kOtherPreferred); --i) {
         const int q = W.s.list[i];
         if (q == p) continue;
-        if (has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty, q)) continue;
+        if (has(ob.weak_nbr_moves | ob.free_empty, q)) continue;
         const cand_view<M> Q = W.view(q);
         if (!Q.tried) continue;
         if (has(v.ladder_strings2, q) && Q.t->ncapt == 0) continue;
-        const M Hq = e.x64.g0.safe_gain[q];
+        const M Hq = W.pp.safe_gain[q];
         if (!(Hq & H) || !(within(Hq, H) || within(H, Hq))) continue;
         if (H & ~Q.Mp) {
-            f |= 1;
+            f |= kGainPastOther;
         } else if (Hq & ~Mp) {
             // Two attacker strings with two liberties next to p: no preference.
             const M two = P.A & W.S0 & W.two_libs();
             const b_gamt<M>* first = W.cur(low(two));
             if (first && (two & ~first->string)) continue;
-            if (e.x64.ob.layer_count_at[q] < 5) f |= 2;
+            if (ob.layer_count_at[q] < 5) f |= kOtherGainPast;
         } else {
-            f |= 4;
+            f |= kSameHold;
             const bool corner_eye = (P.A & t.empty & W.CORNER & R.me_best[0].points) != 0;
             if (corner_eye && !(P.A & (R.shared_libs | t.string) & W.LINE2)) {
                 ++w;
             } else if (q_preferred(W, P, cv, cs, Q)) {
-                f |= 0x10;
+                f |= kOtherPreferred;
             }
-            if (has(e.x64.ob.area_join_moves, p) && has(e.x64.ob.area_join_moves, q) &&
-                has(v.shared_libs[0] & v.cnn[0], p) && has(v.shared_libs[0] & ~v.cnn[0], q))
-                f |= 0x10;
+            if (has(ob.area_join_moves, p) && has(ob.area_join_moves, q) && has(v.shared_libs[0] & v.cnn[0], p) &&
+                has(v.shared_libs[0] & ~v.cnn[0], q))
+                f |= kOtherPreferred;
         }
     }
 
     // 13.4 Closed-area flag.
     if (!has(e.geo.class3_pts | e.geo.class2_pts, p)) {
-        const M U = e.x64.ob.closed_areas & e.x64.g0.area_seeds & Mp & ~e.x64.ob.ob_result_cur;
+        const M U = ob.closed_areas & W.s.area_seeds & Mp & ~ob.ob_result_cur;
         if (U && !e.x64.race.race_moves && within(R.enc_area & t.stones[0], v.enc_area[0] | bp | H) &&
-            (v.open_area[0] & ~e.x64.ob.closed_areas & ~e.x64.ob.ob_result_cur)) {
+            (v.open_area[0] & ~ob.closed_areas & ~ob.ob_result_cur)) {
             int k = -1;
-            for (int j = 0; j < e.x64.ob.area_count && j < width<M>::W; ++j)
-                if (e.x64.g0.area_set[j] & U) {
+            for (int j = 0; j < ob.area_count && j < width<M>::W; ++j)
+                if (W.s.area_set[j] & U) {
                     k = j;
                     break;
                 }
-            if (k >= 0 && !(Mp & v.open_area[0] & ~e.x64.ob.ob_result_cur & ~e.x64.g0.area_set[k])) f |= 0x20;
+            if (k >= 0 && !(Mp & v.open_area[0] & ~ob.ob_result_cur & ~W.s.area_set[k])) f |= kClosedArea;
         }
         if (within(H, R.atari) && (R.kos_att & cs.IN)) {
-            f |= 0x20;
+            f |= kClosedArea;
         } else if (one(H) && !(cs.IN & W.S1)) {
-            f |= 0x20;
+            f |= kClosedArea;
         } else if (H & R.lib2) {
             const int y = low(R.shared_libs & cs.IN & ~R.kos_att & ~W.EDGE);
-            if (y >= 0 && (e.geo.adj_mask[y] & t.stones[0] & R.atari & ~H)) f |= 0x20;
+            if (y >= 0 && (e.geo.adj_mask[y] & t.stones[0] & R.atari & ~H)) f |= kClosedArea;
         }
     }
     // 13.5 Marked flag.
     bool m = has(e.geo.class3_pts | e.geo.class2_pts, p);
-    if (!m && has(e.x64.ob.att_marks, p) && !has(v.shared_libs[0], p) && (!(E & v.touch_nolib[0]) || !(E & P.A)))
-        m = true;
+    if (!m && has(ob.att_marks, p) && !has(v.shared_libs[0], p) && (!(E & v.touch_nolib[0]) || !(E & P.A))) m = true;
 
     // 13.6 Level.
     int b = -1;
     bool tail = false;  // the last four groups
-    if (m && (f & 0xF) == 2) b = 0x200;
-    else if (m && (f & 0xF) == 3) b = 0x300;
-    if (b < 0 && (f & 0x10)) {
-        if (m && !(f & 2)) b = 0x300;
+    if (m && (f & kNested) == kOtherGainPast) b = 0x200;
+    else if (m && (f & kNested) == kPast) b = 0x300;
+    if (b < 0 && (f & kOtherPreferred)) {
+        if (m && !(f & kOtherGainPast)) b = 0x300;
         else if (m) b = 0x200;
-        else if (has(e.x64.ob.att_marks2, p)) b = 0x300;
+        else if (has(ob.weak_join_marks, p)) b = 0x300;
     }
     if (b < 0 && has(v.enc_cuts[0], p) && (t.string & v.small_areas)) b = 0x500;
     if (b < 0) {
         tail = true;
-        if ((f & 0xB) == 2) {
+        if ((f & kPast) == kOtherGainPast) {
             b = 0x580;
-        } else if (ns > 0 && c1 < 2 && !has(Mp & ~e.x64.ob.ob_result_cur, p)) {
+        } else if (ns > 0 && c1 < 2 && !has(Mp & ~ob.ob_result_cur, p)) {
             b = 0x300;
-        } else if ((f & 0xB) == 3) {
+        } else if ((f & kPast) == kPast) {
             b = 0x680;
-        } else if (!(f & 0x20)) {
+        } else if (!(f & kClosedArea)) {
             const M HL = H & v.ladder_strings & ~W.EDGE;
             if (E & (e.problem.goal_mask | v.tgroup)) {
                 b = 0x880;
             } else if (c2 >= 3) {
                 b = 0x800;
             } else if (has(e.x64.race.race_moves & ~v.ladder_strings2, p) || (c2 == 2 && HL) ||
-                       (c1 >= 5 && c2 > 0 && !(f & 0x10) && HL)) {
+                       (c1 >= 5 && c2 > 0 && !(f & kOtherPreferred) && HL)) {
                 b = 0x780;
             } else {
                 int reps = 0;  // strings of the held ladder stones
@@ -370,7 +380,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 if (reps >= 2) {
                     b = 0x730;
                 } else if (c1 < 5 && c2 == 0) {
-                    if (has(e.x64.ob.att_marks, p) && !has(v.single_shared[0], p)) {
+                    if (has(ob.att_marks, p) && !has(v.single_shared[0], p)) {
                         b = 0x680;
                     } else if (t.ncapt > 0 || has(R.enc_links | R.enc_wall | R.enc_cuts | v.shared_libs[0], p) ||
                                t.nlib > 2) {
@@ -387,8 +397,9 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         }
     }
     if (tail) {
-        if (f & 0x10) b -= 0x80;
-        if ((f & 4) && b > 0x680 && c2 == 0 && has(v.kos_def, p) && !(P.D & e.x64.ob.open_target & W.EMPTY)) b = 0x680;
+        if (f & kOtherPreferred) b -= 0x80;
+        if ((f & kSameHold) && b > 0x680 && c2 == 0 && has(v.kos_def, p) && !(P.D & ob.open_target & W.EMPTY))
+            b = 0x680;
     }
 
     // 13.7 Additions.
@@ -404,7 +415,7 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     }
     const ply_record<M>& cp = e.line.cur_ply;
     if (lv > 0x700 && has(cp.question_mask, p) && !(cp.reply_def < 0 && cp.reply_att < 0)) lv = 0x700;
-    if (has(e.x64.g0.single_libs, p)) {
+    if (has(W.s.single_libs, p)) {
         lv += 8;
         if (P.A & W.S1) lv += 16;
     }
@@ -413,11 +424,11 @@ int compare_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (has(W.LINE2, p) && (P.A & W.S0 & W.LINE2) && !(t.string & W.EDGE) && (P.A & R.shared_libs & ~v.shared_libs[0]))
         lv += 0x20;
     for (int x : points(R.me_best[0].points & Mp & v.single_shared[0] & (W.EDGE | v.shared_libs2[0]) & ~bp &
-                        ~e.x64.ob.pair_moves & ~R.eyes_att)) {
+                        ~ob.pair_moves & ~R.eyes_att)) {
         if (e.geo.adj_mask[x] & t.stones[0] & (~Mp | R.atari)) continue;
         if (e.geo.ring2_mask[x] & v.touch[0] & ~R.atari) lv -= 4;
     }
-    lv += t.ncapt - e.x64.ob.layer_count_at[p];
+    lv += t.ncapt - ob.layer_count_at[p];
     if (has(e.geo.class3_pts | e.geo.class2_pts, p)) lv += 0x200;
     lv += cnt(((R.enc_wall & ~v.enc_wall[0]) | (R.group & ~v.marked[0])) & W.RM);
     lv -= 4 * cnt(R.bad_moves & Mp & W.RM);
@@ -495,28 +506,29 @@ int race_raise(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>&
 template <class M>
 int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
     const b_gamt<M>& t = *P.t;
     const int V = cv.V, ns = cv.ns;
-    const bool in_big = has(e.x64.g0.big_area, p);
-    const bool vital = e.x64.g0.vital_point >= 0 && e.x64.g0.vital_point < width<M>::region_max;
-    if (!in_big && !has(e.x64.ob.open_target, p)) return 0;
+    const bool in_big = has(W.s.big_area, p);
+    const bool vital = W.s.vital_point >= 0 && W.s.vital_point < width<M>::region_max;
+    if (!in_big && !has(ob.open_target, p)) return 0;
     const bool goal0 = e.line.cur_ply.goal_side == 0;
     const bool eyes63 = has(W.R63.eyes_att, p);
     int b;
     if (!in_big) {
         if (V >= 4) {
-            b = within(P.A, e.x64.ob.open_target) ? 0x380 : 0x300;
+            b = within(P.A, ob.open_target) ? 0x380 : 0x300;
         } else if (goal0 && ns == 0 && !eyes63 && (v.touch_nolib[0] & R.ladder_strs)) {
             b = 0x290;
-        } else if (e.x64.g0.vital_point == -1 && ns == 0 && has(v.shared_libs[0] & ~W.R63.eyes_att & ~v.cnn[0], p)) {
+        } else if (W.s.vital_point == -1 && ns == 0 && has(v.shared_libs[0] & ~W.R63.eyes_att & ~v.cnn[0], p)) {
             b = has(v.kos_att, p) ? 0x80 : has(v.single_shared[0], p) ? 0x288 : 0x240;
         } else if (t.ncapt > 0 && (W.S0 & v.atari & ~R.atari)) {
             b = 0x280 + t.ncapt + cnt(W.S0 & v.atari & ~R.atari);
         } else if (P.tried && t.nstone <= 2 && has(v.shared_libs[1], p) &&
-                   (v.touch[1] & e.x64.ob.alive_att[p] & P.D & e.x64.ob.area_ext_at[p])) {
+                   (v.touch[1] & ob.alive_att[p] & P.D & ob.area_ext_at[p])) {
             b = 0x208;
         } else if (V == 3) {
             b = 0x180 + t.nlib;
@@ -528,8 +540,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
         } else {
             b = (has(v.outside_areas, p) && !(t.adjacent & W.R63.enc_pockets2)) ? 0x180 : 0x80;
             if (vital) {
-                if (has(P.A, e.x64.g0.vital_point)) b += 0x10;
-                if (has(P.D, e.x64.g0.vital_point)) b += 4;
+                if (has(P.A, W.s.vital_point)) b += 0x10;
+                if (has(P.D, W.s.vital_point)) b += 4;
             }
             if (ns == 0 && !eyes63) b += 0x10;
         }
@@ -546,9 +558,8 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
                             (P.D & W.S0 & v.atari) && (P.A & W.S1 & W.two_libs());
         if (ns == 0 && P.tried && (links || answer)) {
             b = 0x600;
-        } else if ((p == e.x64.g0.vital_point && e.x64.ob.area_moves0 == P.bp) ||
-                   (e.x64.ob.area_count == 1 && e.x64.ob.area_moves0 == P.bp &&
-                    within(e.x64.g0.area_set[0], R.small_after))) {
+        } else if ((p == W.s.vital_point && ob.closing_moves == P.bp) ||
+                   (ob.area_count == 1 && ob.closing_moves == P.bp && within(W.s.area_set[0], R.small_after))) {
             b = 0x380;
         } else if (goal0 && ns == 0 && !eyes63 && (R.ladder_strs & v.touch_nolib[0])) {
             b = 0x290;
@@ -562,13 +573,12 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
             else if (ns < 2 && (ns == 0 || a > 0)) b = 0x280 + t.nlib;
             else b = 0xA0 + t.nlib;
         } else if (P.tried && t.nstone <= 2 && has(v.shared_libs[1] & ~v.kos_def, p) &&
-                   (v.touch[1] & e.x64.ob.alive_att[p] & P.D & e.x64.ob.area_ext_at[p])) {
+                   (v.touch[1] & ob.alive_att[p] & P.D & ob.area_ext_at[p])) {
             b = 0x208;
         } else {
             b = -1;
             if (V >= 2) {
-                const bool loose =
-                    !(t.string & e.x64.ob.alive_att[p] & e.x64.ob.area_ext_at[p]) || has(v.tmask_open0, p);
+                const bool loose = !(t.string & ob.alive_att[p] & ob.area_ext_at[p]) || has(v.tmask_open0, p);
                 if (!loose) b = 0x200;
                 else if (V > 2) b = 0x180 + t.nlib;
             }
@@ -584,9 +594,9 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
                         b = (ns > 0 || t.nlib < 2) ? 0xA0 : 0x100;
                     }
                     if (vital) {
-                        if (has(P.A, e.x64.g0.vital_point)) b += 0x10;
-                        if (has(P.D, e.x64.g0.vital_point)) b += 4;
-                    } else if (e.x64.g0.vital_point == -1 && P.tried && t.nstone == 1 && has(W.EDGE, p) &&
+                        if (has(P.A, W.s.vital_point)) b += 0x10;
+                        if (has(P.D, W.s.vital_point)) b += 4;
+                    } else if (W.s.vital_point == -1 && P.tried && t.nstone == 1 && has(W.EDGE, p) &&
                                !(P.A & W.S1 & W.two_libs()) && within(P.D, W.S0)) {
                         cv.drop = true;
                     }
@@ -605,6 +615,7 @@ int open_target_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
 template <class M>
 int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -612,60 +623,60 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1;
     int n_in = 0, n_cov = 0, n_sh = 0, n_out = 0;
-    for (int k = 0; k < e.x64.ob.area_count && k < width<M>::W; ++k) {
-        const M A = e.x64.g0.area_set[k];
+    for (int k = 0; k < ob.area_count && k < width<M>::W; ++k) {
+        const M A = W.s.area_set[k];
         if (!A) continue;
         if (within(A, Mp)) {
             ++n_in;
             if (within(A, R.enc_area)) ++n_cov;
-            if (A & e.x64.g0.shared_areas) ++n_sh;
+            if (A & W.pp.shared_areas) ++n_sh;
         } else if (A & Mp) {
             ++n_out;
-        } else if (e.x64.g0.area_adj_at[k] & R.group_libs & t.empty & ~v.marked_libs[0]) {
+        } else if (W.s.area_adj_at[k] & R.group_libs & t.empty & ~v.marked_libs[0]) {
             ++n_out;
         }
     }
     int b = -1;
     bool ns0 = ns == 0;
-    if (has(e.x64.ob.att_marks, p)) {
+    if (has(ob.att_marks, p)) {
         if (t.nlib < 3) {
             cv.drop = true;
             b = 0x180;
         } else {
             b = (t.string & R.enc_wall) ? 0x280 : c1 >= 2 ? 0x240 : 0x210;
         }
-    } else if (ns >= 2 && (e.x64.ob.open_target & v.cnn_cand[0] & t.adjacent & ~R.cnn_cand)) {
+    } else if (ns >= 2 && (ob.open_target & v.cnn_cand[0] & t.adjacent & ~R.cnn_cand)) {
         b = 0x180;
     } else if (ns >= 1) {
-        if (!has(e.x64.ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
-        else if (!within(e.x64.ob.ob_result_cur, Mp)) b = 0x180;
+        if (!has(ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
+        else if (!within(ob.ob_result_cur, Mp)) b = 0x180;
         else ns0 = true;
     }
     if (b < 0 && ns0) {
         const bool small_v = V < 2 || (V == 2 && !has(W.EDGE, p));
         if (has(v.marked_libs[0], p) && small_v && within(P.A, W.EMPTY | v.marked[0])) {
             b = 0x200;
-        } else if (has(e.x64.ob.area_moves0, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
+        } else if (has(ob.closing_moves, p) || has(e.x64.race.race_hit_moves & e.x64.race.race_win_moves, p)) {
             b = 0x600;
         } else if (n_in == 0) {
             b = within(Mp & t.stones[0], R.enc_area) ? 0x380 : 0x240;
-        } else if (n_in == 1 && (e.x64.ob.area_moves0 & ~P.bp)) {
+        } else if (n_in == 1 && (ob.closing_moves & ~P.bp)) {
             b = 0x300;
         } else if (n_in == n_sh) {
             b = n_out > 0 ? 0x3A0 : 0x380;
         } else if (n_in >= 3) {
-            b = (e.x64.ob.open_target & v.ladder_strings & e.x64.ob.alive_att[p] & Mp) ? 0x620 : 0x580;
+            b = (ob.open_target & v.ladder_strings & ob.alive_att[p] & Mp) ? 0x620 : 0x580;
         } else if (t.kou != 0) {
             b = 0x340;
         } else if (n_cov == 0 && !(t.string & R.enc_wall)) {
             b = 0x3C0;
-        } else if ((v.ladder_strings & Mp & e.x64.ob.open_target & e.x64.ob.alive_att[p]) ||
-                   (t.ncapt > 0 && (Mp & v.atari & e.x64.ob.alive_att[p]))) {
+        } else if ((v.ladder_strings & Mp & ob.open_target & ob.alive_att[p]) ||
+                   (t.ncapt > 0 && (Mp & v.atari & ob.alive_att[p]))) {
             b = 0x600;
-        } else if (n_in == 2 || has(e.x64.g0.cover_single | e.x64.g0.wrap_single, p)) {
+        } else if (n_in == 2 || has(W.pp.cover_single | W.pp.wrap_single, p)) {
             b = 0x500;
         } else {
-            b = e.x64.ob.area_count == 2 ? 0x500 : 0x400;
+            b = ob.area_count == 2 ? 0x500 : 0x400;
         }
     }
     return b + n_in + cnt(R.enc_wall & t.stones[0] & ~v.enc_wall[0]);
@@ -676,6 +687,7 @@ int closed_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) 
 template <class M>
 int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -683,11 +695,11 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const M Mp = P.Mp;
     const int V = cv.V, ns = cv.ns, c1 = cv.c1, c2 = cv.c2;
     const bool edge = has(W.EDGE, p);
-    const M OT = e.x64.ob.open_target;
-    const M X6 = Mp & e.x64.ob.alive_att[p] & v.tmask & t.stones[0] & ~e.x64.ob.ob_result_cur;
-    const bool unique = has(e.x64.g0.unique_ob_moves, p);
+    const M OT = ob.open_target;
+    const M X6 = Mp & ob.alive_att[p] & v.tmask & t.stones[0] & ~ob.ob_result_cur;
+    const bool unique = has(W.pp.unique_ob_moves, p);
     int b = -1;
-    if (has(e.x64.ob.att_marks, p)) {
+    if (has(ob.att_marks, p)) {
         if (X6 && c1 > 2) {
             b = 0x300;
         } else if (t.nlib < 3) {
@@ -702,14 +714,14 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             switch (rule) {
             case 1:
                 if (edge && within(P.A, W.EMPTY) && (P.D & W.EMPTY) &&
-                    (P.D & e.x64.ob.alive_att[width<M>::current] & e.x64.ob.ob_result_cur))
+                    (P.D & ob.alive_att[width<M>::current] & ob.ob_result_cur))
                     b = 0x280;
                 break;
             case 2:
                 if (ns >= 2 && (t.adjacent & OT & R.shared_libs & ~R.cnn_cand)) b = 0x180;
                 break;
             case 3:
-                if (ns >= 1 && !has(e.x64.ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
+                if (ns >= 1 && !has(ob.ob_result_cur | v.shared_libs[1], p)) b = has(R.atari, p) ? 0x180 : 0x190;
                 break;
             case 4:
                 if (has(v.marked_libs[0], p) && (V < 2 || (V == 2 && !edge)) && within(P.A, W.EMPTY | v.marked[0]))
@@ -726,8 +738,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     (P.A & W.LINE2 & W.S1 & W.two_libs() & ~v.ladder_strings)) {
                     const int y = low(P.A & OT);
                     bool low_b = false;
-                    if (y >= 0 && !has(e.x64.g0.wrap_single, p) &&
-                        e.line.cur_ply.goal_side != e.line.defender_to_move) {
+                    if (y >= 0 && !has(W.pp.wrap_single, p) && e.line.cur_ply.goal_side != e.line.defender_to_move) {
                         const M yl2 = e.geo.adj_mask[y] & W.LINE2;
                         const bool open_l2 = (yl2 & t.empty) || (yl2 & t.stones[0] & R.atari);
                         low_b = open_l2 && within(e.geo.ring2_mask[y], t.stones[1]);
@@ -736,7 +747,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                 }
                 break;
             case 7:
-                if (e.x64.g0.safe_gain[p]) b = 0x500;
+                if (W.pp.safe_gain[p]) b = 0x500;
                 break;
             case 8:
                 if ((R.enc_links & t.stones[0] & v.open_area[0]) && has(v.shared_libs[1] & R.enc_wall, p)) b = 0x520;
@@ -776,11 +787,11 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
                     b = 0x560;
                 break;
             case 13:
-                if (has(e.x64.g0.wrap_single, p)) b = (P.D & v.marked[0]) ? 0x560 : 0x520;
+                if (has(W.pp.wrap_single, p)) b = (P.D & v.marked[0]) ? 0x560 : 0x520;
                 break;
             case 14:
-                if (has(e.x64.g0.cover_single & ~e.x64.g0.wrap_moves, p) ||
-                    (V >= 2 && !(t.string & W.EDGE) && (P.A & e.x64.g0.big_area & ~W.EDGE) && (t.string & v.lib2) &&
+                if (has(W.pp.cover_single & ~W.pp.wrap_moves, p) ||
+                    (V >= 2 && !(t.string & W.EDGE) && (P.A & W.s.big_area & ~W.EDGE) && (t.string & v.lib2) &&
                      (t.string & ~R.lib2)))
                     b = 0x500;
                 break;
@@ -823,7 +834,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     if (!unique) {
         bm = b - 1;
     } else {
-        const M Y = e.x64.g0.big_area & P.A & Mp;
+        const M Y = W.s.big_area & P.A & Mp;
         if (!Y) {
             bm = b | 1;
         } else {
@@ -832,11 +843,11 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
             bm = (ny & t.stones[1]) ? (b | 2) : (b | 1);
             if (t.nlib > 2) bm += 1;
             if (edge && (ny & W.LINE2 & t.empty) &&
-                (e.geo.ring2_mask[y] & t.stones[0] & ~e.x64.ob.ob_result_cur & ~v.lib2 & ~t.string)) {
+                (e.geo.ring2_mask[y] & t.stones[0] & ~ob.ob_result_cur & ~v.lib2 & ~t.string)) {
                 bm += 0x10;
-            } else if (W.pid(p) > 0x21 && (R.group & t.string) && (ny & t.empty & e.x64.g0.big_area)) {
+            } else if (W.pid(p) > 0x21 && (R.group & t.string) && (ny & t.empty & W.s.big_area)) {
                 bm += 0x10;
-                if (cnt(ny & e.x64.g0.big_area) >= 2) bm = 0x6D0;
+                if (cnt(ny & W.s.big_area) >= 2) bm = 0x6D0;
             }
         }
     }
@@ -850,6 +861,7 @@ int open_area_level(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 template <class M>
 int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>& cv, M W2) {
     const tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
@@ -859,24 +871,24 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
     const M ADJ_A = W.s.ADJ_A;
     const M two = W.S0 & W.two_libs();
 
-    if (has(e.x64.g0.single_libs & ~e.x64.g0.pair_nbrs, p)) return 0x560;
+    if (has(W.s.single_libs & ~W.s.pair_nbrs, p)) return 0x560;
     if (has(v.single_shared[1] & v.marked_libs[0] & ~v.shared_libs[0], p) && (A & W.S1 & v.lib3) &&
-        (D & e.x64.ob.open_target & W.S0))
+        (D & ob.open_target & W.S0))
         return 0x550;
     const M C = t.captured;
     if (!(C & ADJ_A & v.touch_nolib[0] & ~W.EDGE)) {
         if (has(v.single_shared[0] & W.R63.bad_moves & ~R.enc_wall, p) && (W.R63.bad_moves & t.adjacent)) return 0x540;
-        if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(e.x64.ob.pair_moves, p) && !edge && (A & W.S1))
+        if ((t.string & v.open_area[0] & W.S0) && t.nlib >= 3 && has(ob.pair_moves, p) && !edge && (A & W.S1))
             return 0x540;
         if (!edge && (t.string & R.enc_wall & ~v.enc_wall[0]) && (A & W.S0 & v.atari) && (A & two & v.open_area[0]))
             return 0x540;
         if (has(v.single_shared[0] & W.R63.bad_moves, p) && !edge && (A & two & ~v.enc_wall[0])) return 0x530;
-        if (has(e.x64.ob.lad_reach, p)) return 0x510;
+        if (has(ob.lad_reach, p)) return 0x510;
     } else {
         int b;
-        if (cv.V < 3 && within(C, W.R63.me_pts2) && !(A & t.empty & e.x64.g0.areas_adj)) {
+        if (cv.V < 3 && within(C, W.R63.me_pts2) && !(A & t.empty & W.s.areas_adj)) {
             if ((A & t.empty) && (A & W.S1 & ~C)) b = 0x550;
-            else b = (C & e.x64.ob.layer_def_union) ? 0x480 : 0x400;
+            else b = (C & ob.layer_def_union) ? 0x480 : 0x400;
         } else {
             b = t.nlib == 1 ? 0x300 : 0x550;
         }
@@ -893,7 +905,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         return b + 2 * cnt(C) + cnt(W.S1 & R.ladder_strs & ~C) + ((R.group & t.string) ? 1 : 0);
     }
     if ((has(W.LINE2 & v.marked_libs[0], p) && (A & W.LINE2 & W.S1) && (A & W.EDGE & ~v.enc_wall[0])) ||
-        (has(W.EDGE & ADJ_A & e.x64.ob.pair_moves, p) && (A & W.LINE2 & W.EMPTY) && (D & W.S1)))
+        (has(W.EDGE & ADJ_A & ob.pair_moves, p) && (A & W.LINE2 & W.EMPTY) && (D & W.S1)))
         return 0x480;
     if (W.pid(p) == 0x11 && has(v.shared_libs[0], p) && !(AD & W.S0 & W.EDGE)) return (AD & W.S1) ? 0x480 : 0x380;
 
@@ -904,7 +916,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         if (W.ATARI_DIAG & R.enc_wall) return 0x400;
         if (has(v.enc_gaps[0] & v.shared_libs[1], p)) return 0x3F0;
         if (t.nlib >= 2 && (R.ladder_strs & ADJ_A)) return 0x380;
-        if ((e.x64.ob.layer_stones & t.string) && (t.adjacent & R.enc_pockets2 & ~W.R63.enc_pockets2)) return 0x340;
+        if ((ob.layer_stones & t.string) && (t.adjacent & R.enc_pockets2 & ~W.R63.enc_pockets2)) return 0x340;
         if (has(v.single_shared[0] & ADJ_A & ~W.R63.eyes_att, p)) return 0x300;
         if (has(v.enc_links[0], p) && (t.string & v.enc_cuts[0])) return 0x280;
         // The rest of the group, by the new wall stones and the marked
@@ -917,7 +929,7 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
         if (A & v.marked_libs[0]) return 0x204;
         return 0x200;
     }
-    if (has(e.x64.g0.ladder_libs, p)) return 0x280;
+    if (has(W.s.ladder_libs, p)) return 0x280;
     if (has(v.shared_libs[0] & R.enc_wall, p)) return has(v.shared_libs[1], p) ? 0x220 : 0x210;
     if (R.enc_wall & t.stones[0] & R.atari) return 0x220;
     if (cv.V >= 2 && has(R.group & ~v.tmask_fixed, p)) return 0x210;
@@ -930,12 +942,13 @@ int quiet_level(const lv_work<M>& W, const cand_view<M>& P, const cand_values<M>
 template <class M>
 void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const candval_t<M>& R = *P.R;
     const b_gamt<M>& t = *P.t;
     const int ns = cv.ns;
-    if (!P.tried || has(e.x64.ob.free_empty | e.x64.ob.weak_nbr_moves, p)) return;
+    if (!P.tried || has(ob.free_empty | ob.weak_nbr_moves, p)) return;
     if (!(cv.v < 0x600 && (cv.v == 0 || cv.c1 > 0))) return;
 
     // New wall strings of the move.
@@ -976,11 +989,11 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         return;
     }
     int ev;
-    if (has(e.x64.ob.att_marks, p)) {
+    if (has(ob.att_marks, p)) {
         ev = 0x180;
     } else if (!((P.bp | P.A | P.D) & v.enc_area[0])) {
         ev = ns > 0 ? 0x40 : 0x80;
-    } else if ((t.ncapt > 0 && has(e.geo.class2_pts, p)) || p == e.x64.g0.diag_point) {
+    } else if ((t.ncapt > 0 && has(e.geo.class2_pts, p)) || p == W.s.diag_point) {
         ev = 0x600;
     } else if (k == 0) {
         ev = quiet_level(W, P, cv, W2);
@@ -999,6 +1012,7 @@ void common_rules(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 template <class M>
 void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const int p = P.p;
     const M bp = P.bp;
@@ -1006,8 +1020,8 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     const b_gamt<M>& t = *P.t;
     const int c1 = cv.c1, ns = cv.ns;
     int& lv = cv.v;
-    const bool vital0 = has(e.x64.g0.big_area, p) && e.x64.g0.vital_point >= 0 &&
-                        e.x64.g0.vital_point < width<M>::region_max && e.x64.g0.vital_score[p] == 0;
+    const bool vital0 = has(W.s.big_area, p) && W.s.vital_point >= 0 && W.s.vital_point < width<M>::region_max &&
+                        W.s.vital_score[p] == 0;
 
     // 18.1 Races.
     const bool k1 = has(e.x64.race.race_hit_moves, p), k2 = has(e.x64.race.race_win_moves, p),
@@ -1016,32 +1030,30 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
     auto single_hit = [&] {
         if (lv < c1 + 0x680 && k1 && !has(v.kos_att, p) && (t.nlib > 2 || (R.enc_wall & t.string))) {
             lv = c1 + 0x680;
-        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(e.x64.ob.open_target, p) &&
-                   !(P.A & e.x64.ob.ob_result_cur)) {
+        } else if (lv < 0x680 && k1 && !has(v.kos_att, p) && has(ob.open_target, p) && !(P.A & ob.ob_result_cur)) {
             lv = vital0 ? lv + 1 : 0x680;
         }
     };
     if (!(k1 && k2)) {
         single_hit();
-    } else if (!(R.group & t.string) && !has(e.x64.ob.open_target, p)) {
-        if (!(e.x64.ob.alive_att[p] & e.x64.ob.open_target & ~e.x64.ob.alive_att[width<M>::current] & ~W.EDGE))
-            single_hit();
+    } else if (!(R.group & t.string) && !has(ob.open_target, p)) {
+        if (!(ob.alive_att[p] & ob.open_target & ~ob.alive_att[width<M>::current] & ~W.EDGE)) single_hit();
         else lv = race_level;
     } else {
         lv = vital0 ? lv + 1 : race_level;
     }
     // 18.2 A gap of the enclosure the defender cannot use.
-    if (lv < 0x600 && has(v.enc_gaps[0] & v.tmask_open & ~e.x64.g0.cnn_cand_union, p) && P.tried &&
+    if (lv < 0x600 && has(v.enc_gaps[0] & v.tmask_open & ~W.s.cnn_cand_union, p) && P.tried &&
         within(P.D, W.S1 | R.atari))
         lv = 0x600;
     // 18.3 Zones.
-    lv += e.x64.g0.zone_gain[p];
-    if (lv < 0x720 && has(e.x64.g0.zone_moves2 | e.x64.g0.zone_moves, p)) {
+    lv += W.s.zone_gain[p];
+    if (lv < 0x720 && has(W.pp.zone_moves2 | W.s.zone_moves, p)) {
         int l;
-        if (e.x64.g0.zone_moves == bp) l = 0x720;
-        else if (e.x64.g0.zone_moves2 == bp) l = 0x710;
+        if (W.s.zone_moves == bp) l = 0x720;
+        else if (W.pp.zone_moves2 == bp) l = 0x710;
         else if (R.ob_mask & t.captured & W.EDGE) l = 0x600;
-        else if (has(e.x64.g0.zone_moves, p) && cnt(R.enc_wall & ~v.enc_wall[0] & ~bp & W.RM) > 3) l = 0x500;
+        else if (has(W.s.zone_moves, p) && cnt(R.enc_wall & ~v.enc_wall[0] & ~bp & W.RM) > 3) l = 0x500;
         else l = 0x300;
         if (l > lv) lv = l;
     }
@@ -1050,10 +1062,10 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         within(v.enc_area[1] & R.me_best[0].points, R.me_best[0].corners))
         lv += 0x200;
     // 18.6 Edge run.
-    if (has(e.x64.g0.edge_run, p)) {
+    if (has(W.s.edge_run, p)) {
         if (lv > 0x6FE) {
             lv += 0x10;
-        } else if (ns == 0 || ((ns == 1 || ns == 2) && (e.x64.ob.open_target & t.libs & ~R.shared_libs))) {
+        } else if (ns == 0 || ((ns == 1 || ns == 2) && (ob.open_target & t.libs & ~R.shared_libs))) {
             lv += 0x300;
             if (lv > 0x6FF) lv = 0x6FF;
         }
@@ -1063,7 +1075,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
         if (R.eyes_att & v.kos_att) {
             if (lv < 0x211) lv = 0x210;
         } else if (P.tried && cv.nD < 2 && within(W.S0 & v.atari, R.atari)) {
-            if (c1 == 0 && has(e.x64.ob.open_target, p) && !(P.A & t.stones[1] & R.atari)) lv = 1;
+            if (c1 == 0 && has(ob.open_target, p) && !(P.A & t.stones[1] & R.atari)) lv = 1;
             else if (lv > 0x201 && c1 < 2 && (P.A & P.Mp) && (v.kos_att & ~P.Mp)) lv = 0x201;
         }
     }
@@ -1073,6 +1085,7 @@ void final_adjust(lv_work<M>& W, const cand_view<M>& P, cand_values<M>& cv) {
 template <class M>
 void score(lv_work<M>& W, int p) {
     tsuobj<M>& e = W.e;
+    auto& ob = e.x64.ob;
     const vald_t<M>& v = W.v;
     const cand_view<M> P = W.view(p);
     const candval_t<M>& R = *P.R;
@@ -1082,25 +1095,25 @@ void score(lv_work<M>& W, int p) {
     cand_values<M> cv;
 
     // 11. Values of p.
-    cv.V = e.x64.g0.open_nbrs_at[p];
-    M c1set = Mp & W.RM & ~W.S1 & ~e.x64.ob.ob_result_cur & ~R.enc_link_pts;
-    if (!has(e.x64.g0.zone_moves, p)) c1set &= ~e.x64.g0.zone_out;
+    cv.V = W.pp.open_nbrs_at[p];
+    M c1set = Mp & W.RM & ~W.S1 & ~ob.ob_result_cur & ~R.enc_link_pts;
+    if (!has(W.s.zone_moves, p)) c1set &= ~W.s.zone_out;
     cv.c1 = cnt(c1set);
     cv.DL = (t.captured | R.ladder_strs) & W.S1;
     cv.nD = cnt(cv.DL);
-    cv.H = e.x64.g0.safe_gain[p];
-    cv.c2 = cnt(cv.H & ~e.x64.ob.alive_att[width<M>::current] & ~bp);
+    cv.H = W.pp.safe_gain[p];
+    cv.c2 = cnt(cv.H & ~ob.alive_att[width<M>::current] & ~bp);
     cv.ns = (t.string & v.ladder_strings2) ? t.nstone : 0;
     const int ns = cv.ns, c1 = cv.c1;
 
     // 12. Level.
     int lv;
-    if (has(e.x64.ob.weak_nbr_moves, p)) {
+    if (has(ob.weak_nbr_moves, p)) {
         if (has(v.marked_libs[0], p)) lv = 0x208;
         else if (!has(v.kos_att, p) || !(v.tmask_open0 & ~e.line.cur_ply.excluded)) lv = 0x30 - ns;
         else if (ns == 0) lv = 0x210;
-        else lv = (e.x64.ob.area_ref & t.adjacent) ? 0x30 - ns : 0x210;
-    } else if (has(e.x64.ob.free_empty, p)) {
+        else lv = (ob.area_ref & t.adjacent) ? 0x30 - ns : 0x210;
+    } else if (has(ob.free_empty, p)) {
         lv = 0x30 - ns;
     } else if (!P.tried) {
         lv = 0x80;
@@ -1109,13 +1122,13 @@ void score(lv_work<M>& W, int p) {
     } else if (has(W.LINE2, p) &&
                ((has(e.geo.class3_pts, p) && (P.A & W.S1)) || (has(e.geo.class2_pts, p) && (P.A & W.S1 & W.EDGE)))) {
         lv = 0xB00;
-    } else if (has(e.x64.g0.cap_back, p)) {
+    } else if (has(W.s.cap_back, p)) {
         lv = 0xB00 + c1;
     } else if (W.T.nlib == 2 && has(W.T.libs & R.enc_wall, p) && !(W.T.adjacent & R.atari) &&
-               (W.R63.eyes_def & e.x64.ob.open_target & W.T.libs)) {
+               (W.R63.eyes_def & ob.open_target & W.T.libs)) {
         lv = 0xA00;
     } else if (cv.H && (ns == 0 || ns <= cv.nD) &&
-               (c1 > 4 || e.x64.ob.area_count > 2 || (e.x64.ob.open_target & ~e.x64.ob.closed_areas))) {
+               (c1 > 4 || ob.area_count > 2 || (ob.open_target & ~ob.closed_areas))) {
         lv = compare_level(W, P, cv);
     } else {
         // A race candidate needs the race string; without one the race rule
@@ -1126,19 +1139,18 @@ void score(lv_work<M>& W, int p) {
             int b;
             if (!(LR & v.shared_libs[1])) b = cv.V >= 3 ? 0x750 : 0x740;
             else if (!has(v.shared_libs[1], p)) b = 0x740;
-            else b = has(e.x64.ob.pair_moves, p) ? 0x754 : 0x744;
+            else b = has(ob.pair_moves, p) ? 0x754 : 0x744;
             if (has(v.ladder_strings2, p)) b -= 0x100;
             if (has(R.enc_wall, p)) b += 2;
             if (t.captured & v.touch_nolib[0]) b += 8;
             if (v.touch_nolib[0] & R.ladder_strs) b += 4;
             if (t.nlib == 1) b -= 1;
             lv = b;
-        } else if (has(e.x64.ob.area_join_moves, p) &&
-                   (R.enc_pockets2 & e.x64.ob.area_ext_at[p] & ~W.R63.enc_pockets2)) {
+        } else if (has(ob.area_join_moves, p) && (R.enc_pockets2 & ob.area_ext_at[p] & ~W.R63.enc_pockets2)) {
             lv = c1 + 0x680;
         } else if (!has(Mp, p) || c1 == 0) {
             lv = open_target_level(W, P, cv);
-        } else if (within(e.x64.ob.open_target, e.x64.ob.closed_areas)) {
+        } else if (within(ob.open_target, ob.closed_areas)) {
             lv = closed_area_level(W, P, cv);
         } else {
             lv = open_area_level(W, P, cv);

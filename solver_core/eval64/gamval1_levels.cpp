@@ -19,17 +19,15 @@ namespace tsucore {
 namespace {
 
 using namespace b64;
-using Rec = me_record<M>;
 
 int floor1(int v) { return v < 1 ? 1 : v; }
 
-// The attacker's and the defender's areas of the evaluation.
-M att_of(const Obj& e) { return e.eyes.eye_outside; }
-M def_of(const Obj& e) { return e.eyes.eye_inside; }
+// An eye cost of the eye analysis less its band (the bands are multiples of 0x100).
+constexpr int kCostInBand = 0xff;
 
 // The entry read when no entry of the area table applies: no candidate, no point.
 const g1_area<M> kNoEntry{};
-const Rec kNoRec{};
+const eyeinfo_t<M> kNoRec{};
 const candval_t<M> kNoEval{};
 
 // Area i (0 or 1) of a position's record: points, extension, outer part, value, kind.
@@ -47,28 +45,27 @@ struct levels {
     const g1_sets<M>& s;
     g1_eye<M>& x;
     const vald_t<M>& v;
-    const Rec& R63;
-    const candval_t<M>& X63;
+    const eyeinfo_t<M>& cur_eye;
+    const candval_t<M>& cur_eval;
     M SA, SD, E, ES, ESA, ESR, LM, TWO, TG, TGA, CM, EXC, LS2;
-    M P61adj = 0, P61libs = 0;
-    int P61nlib = 0;
+    M tgt_adj = 0, tgt_libs = 0;
+    int tgt_nlib = 0;
     int C;
-    M Mk[38];
 
     levels(Obj& env, const g1_sets<M>& sets, g1_eye<M>& eye)
         : e(env),
           s(sets),
           x(eye),
           v(env.node.vald),
-          R63(env.eyes.eye_info[T::current]),
-          X63(env.node.cand_eval[T::current]) {
+          cur_eye(env.eyes.eye_info[T::current]),
+          cur_eval(env.node.cand_eval[T::current]) {
         SA = e.stack.gamt_cur->stones[0];
         SD = e.stack.gamt_cur->stones[1];
         E = v.empty;
-        ES = e.x64.g1.eye_space;
-        ESA = e.x64.g1.eye_space_adj;
-        ESR = e.x64.g1.eye_space_ring;
-        LM = e.x64.g1.link_moves;
+        ES = s.eye_space;
+        ESA = s.eye_space_adj;
+        ESR = s.eye_space_ring;
+        LM = s.link_moves;
         TWO = e.x64.g1.two_eye_moves;
         TG = v.tgroup;
         TGA = v.tgroup_adj;
@@ -77,17 +74,16 @@ struct levels {
         LS2 = v.ladder_strings2;
         C = e.x64.g1.g1_case;
         if (const b_gamt<M>* t = node_string(e, T::target_index)) {
-            P61adj = t->adjacent;
-            P61libs = t->libs;
-            P61nlib = t->nlib;
+            tgt_adj = t->adjacent;
+            tgt_libs = t->libs;
+            tgt_nlib = t->nlib;
         }
-        for (int k = 0; k < 38; ++k) Mk[k] = me_m(R63, k);
     }
 
     M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
     M D(int p) const { return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0}; }
     // Records of region index a; an index outside the region reads empty records.
-    const Rec& R(int a) const { return a >= 0 && a < T::W ? e.eyes.eye_info[a] : kNoRec; }
+    const eyeinfo_t<M>& R(int a) const { return a >= 0 && a < T::W ? e.eyes.eye_info[a] : kNoRec; }
     const candval_t<M>& X(int a) const { return a >= 0 && a < T::W ? e.node.cand_eval[a] : kNoEval; }
     bool corner(int a) const { return has(e.geo.corner_pts, a); }
     bool edge(int a) const { return has(e.geo.edge_pts, a); }
@@ -142,7 +138,7 @@ cand make_cand(const levels& L, int a) {
     c.NL = c.own.nlib;
     c.CAPS = (c.own.captured | L.X(a).ladder_strs) & L.SA;
     c.NC = cnt(c.CAPS);
-    c.R1A = me_m(L.R(a), 1) & ~(c.r | L.Mk[1]);
+    c.R1A = L.R(a).live_strings & ~(c.r | L.cur_eye.live_strings);
     c.PC = L.pc(a);
     return c;
 }
@@ -153,28 +149,33 @@ const b_gamt<M>* after(const levels& L, int a, int p) { return trial_string(L.e,
 // ---------------------------------------------------------------- variant 1
 
 struct v1_prep {
-    M MD = 0, MC = 0, EMV = 0, MI = 0, MJ = 0, EA = 0, SURE2 = 0, ME = 0;
+    M MD = 0;     // liberties of the attacker strings in the eye space
+    M EMV = 0;    // edge moves
+    M MI = 0;     // neighbours of the edge moves on gates
+    M MJ = 0;     // empty points of MD in the eye space or next to it
+    M SURE2 = 0;  // sure areas of the table beyond the current position's last
+    M ME = 0;     // empty first-line points of MI that are no breach
 };
 
 // Edge moves: first-line points that close or defend the edge of the eye space.
 void edge_moves(levels& L, v1_prep& P) {
     Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const M att = att_area(e), def = def_area(e);
-    const M skip = L.EXC | L.Mk[23] | v.cnn_cand[1] | e.geo.corner_pts | L.LS2 | v.enc_reach[0];
+    const M att = e.eyes.eye_outside, def = e.eyes.eye_inside;
+    const M skip = L.EXC | L.cur_eye.breach | v.cnn_cand[1] | e.geo.corner_pts | L.LS2 | v.enc_reach[0];
     for (M m = e.geo.edge_pts & e.geo.region_mask & ~skip; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
         const M Np = L.N(p), Dp = L.D(p);
         if (Np & e.geo.edge_pts & L.SD) continue;
-        const M cm_edge = Np & e.geo.edge_pts & L.E & L.CM & ~me_m(L.R(p), 16);
+        const M cm_edge = Np & e.geo.edge_pts & L.E & L.CM & ~L.R(p).occ[4];
         if (!has(L.CM, p) && cm_edge) {
             const candval_t<M>& xp = L.X(p);
             bool join = true;
             if (Np & L.SA & ~v.ladder_strings & xp.atari) {
                 const bool second = (Np & L.SA & ~v.enc_wall[0] & e.geo.line2_pts) != 0;
                 const int q = low(Np & xp.shared_libs);
-                join = second && (Dp & L.SD) && q >= 0 && (L.D(q) & L.ES & e.geo.line2_pts & L.Mk[15]);
+                join = second && (Dp & L.SD) && q >= 0 && (L.D(q) & L.ES & e.geo.line2_pts & L.cur_eye.occ[3]);
             }
             if (join) {
                 L.CM |= bit<M>(p);
@@ -208,10 +209,10 @@ void edge_moves(levels& L, v1_prep& P) {
         const int IX = e.geo.rnbr[I][dx], IY = e.geo.rnbr[I][dy];
         const auto at = [&](M set, int q) { return has(set, q); };
         if (at(L.SD, I)) {
-            if (Np & L.Mk[21]) continue;
+            if (Np & L.cur_eye.gates) continue;
             if (at(L.SA, X) || at(L.SA, Y)) {
-                const bool y13 = at(L.E & L.Mk[13], Y);
-                const bool iy13 = at(L.E & L.Mk[13], IY) && (L.N(IY) & L.SA);
+                const bool y13 = at(L.E & L.cur_eye.occ[1], Y);
+                const bool iy13 = at(L.E & L.cur_eye.occ[1], IY) && (L.N(IY) & L.SA);
                 P.EMV |= (y13 && iy13) ? bit<M>(IY) : bit<M>(p);
             } else if (at(L.SA, IX) && at(L.SA, IY)) {
                 const b_gamt<M>* sy = node_string(e, IY);
@@ -236,15 +237,12 @@ v1_prep prepare_v1(levels& L) {
     each_string(e, 0, [&](const b_gamt<M>& a, int) {
         if (!(a.string & L.ES) || (a.libs & v.marked_libs[0])) return;
         P.MD |= a.libs;
-        if ((a.string & v.touch_nolib[1] & ~v.ladder_strings) && (a.ring2 & L.SA & ~L.ES) &&
-            !(a.adjacent & v.ladder_strings))
-            P.MC |= a.string;
     });
     // 2. Edge moves.
     edge_moves(L, P);
     // 3. Links to the target string.
-    for (int p : points(P.EMV & L.Mk[21])) P.MI |= L.N(p);
-    if (!((L.CM | L.LM) & L.P61adj)) L.LM |= L.P61adj & v.tmask_open;
+    for (int p : points(P.EMV & L.cur_eye.gates)) P.MI |= L.N(p);
+    if (!((L.CM | L.LM) & L.tgt_adj)) L.LM |= L.tgt_adj & v.tmask_open;
     L.CM |= L.LM;
     // 4. Lone cutting stones of the attacker's enclosure.
     each_string(e, 0, [&](const b_gamt<M>& a, int) {
@@ -265,12 +263,11 @@ v1_prep prepare_v1(levels& L) {
             if ((L.N(a) & WA) || (L.X(a).enc_wall & mv)) L.CM |= bit<M>(a);
         }
     }
-    // 6.
-    for (int k = 0; k < L.s.n; ++k) e.x64.g1.free_nbrs[L.s.list[k]] = L.fn(L.s.list[k]);
+    // 6. Free neighbours of every candidate, and the sets built on MD and MI.
+    for (int k = 0; k < L.s.n; ++k) L.x.free_nbrs[L.s.list[k]] = L.fn(L.s.list[k]);
     P.MJ = (L.ESA | L.ES) & L.E & P.MD;
-    P.EA = L.SA & (L.ES | (v.lib3 & ~att_area(e)));
     P.SURE2 = L.x.SURE & ~L.x.SA0;
-    P.ME = e.geo.edge_pts & L.E & P.MI & ~L.Mk[23];
+    P.ME = e.geo.edge_pts & L.E & P.MI & ~L.cur_eye.breach;
     return P;
 }
 
@@ -281,33 +278,32 @@ struct contact {
     const g1_area<M>* EA0 = nullptr;
     const g1_area<M>* EA1 = nullptr;
     int SUMT = 0;
-    int OJ = 0, OL = 0;
+    int OJ = 0;  // the move's own areas it meets: bit 1 its first, bit 2 its second
+    int OL = 0;  // OJ, or 1 for a move of the mask that meets neither
 };
 
 contact contact_of(const levels& L, const cand& c) {
-    const Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     contact t;
     M r1 = 0;
     if (c.MV & c.R1A) r1 = (c.r & L.CM) ? c.R1A : c.R1A & ~c.MV;
-    t.CT = c.r | c.CAPS | r1 | (xa.cnn_cand & v.touch[1] & ~L.X63.cnn_cand);
+    t.CT = c.r | c.CAPS | r1 | (xa.cnn_cand & v.touch[1] & ~L.cur_eval.cnn_cand);
     for (int p : points(L.ES & xa.me_pts & L.SD)) {
         const b_gamt<M>* s = after(L, c.a, p);
-        if (s && s->nstone >= 3 && (s->ring2 & me_m(Ra, 0))) ++t.TOTAL;
+        if (s && s->nstone >= 3 && (s->ring2 & Ra.tgroup)) ++t.TOTAL;
     }
     const area_view A0 = area_of(xa, 0), A1 = area_of(xa, 1);
-    const M m2 = me_m(Ra, 2);
-    const M cls0 = me_nsure(Ra) > 0 ? 0 : (me_nmain(Ra) > 0 && (m2 & A0.ext)) ? 1 : 2;
-    const M cls1 = (me_nmain(Ra) >= 2 && (m2 & A1.ext)) ? 1 : 2;
+    const M cls0 = Ra.eyes_used > 0 ? 0 : (Ra.eyes_listed > 0 && (Ra.tgroup_ext & A0.ext)) ? 1 : 2;
+    const M cls1 = (Ra.eyes_listed >= 2 && (Ra.tgroup_ext & A1.ext)) ? 1 : 2;
     const auto in_class = [&](const g1_area<M>& g, M k) {
         return has(k == 0 ? g.sure : k == 1 ? g.main : g.other, c.a);
     };
-    const M live = me_m(Ra, 1) & ~(L.Mk[1] | c.r);
-    const int n = e.x64.g1.area_table_count < T::W ? e.x64.g1.area_table_count : T::W;
+    const M live = Ra.live_strings & ~(L.cur_eye.live_strings | c.r);
+    const int n = L.s.area_table_count < T::W ? L.s.area_table_count : T::W;
     for (int i = 0; i < n; ++i) {
-        const g1_area<M>& g = e.x64.g1.area_table[i];
+        const g1_area<M>& g = L.s.area_table[i];
         if (!((g.points | g.adj | g.ring) & t.CT)) continue;
         if ((g.points & A0.pts) && in_class(g, cls0)) t.EA0 = &g;
         if ((g.points & A1.pts) && in_class(g, cls1)) t.EA1 = &g;
@@ -344,7 +340,7 @@ contact contact_of(const levels& L, const cand& c) {
 bool ko_bound(const levels& L) {
     const vald_t<M>& v = L.v;
     if (!((v.kos_def | v.kos_att) & v.open_area[0])) return false;
-    const M settled = L.Mk[35] | v.kos_att | v.kos_def | L.LS2 | L.EXC;
+    const M settled = L.cur_eye.other_eyes | v.kos_att | v.kos_def | L.LS2 | L.EXC;
     return !(L.E & ~settled);
 }
 
@@ -382,30 +378,29 @@ int ko_level(const levels& L, const cand& c) {
 int one_area(const levels& L, const cand& c, const contact& t) {
     const Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a), D = L.D(c.a);
     const int FN = L.fn(c.a);
     const area_view A0 = area_of(xa, 0), A1 = area_of(xa, 1);
     if (!t.EA0 && !t.EA1 && !(c.r & L.ES)) return 544;
-    if (t.EA0 && !t.EA1 && me_nsure(Ra) > 0 && t.SUMT == 0 && A0.kind < 3 && has(t.EA0->sure, T::target_index))
+    if (t.EA0 && !t.EA1 && Ra.eyes_used > 0 && t.SUMT == 0 && A0.kind < 3 && has(t.EA0->sure, kCurrentPos))
         return (!L.x.FD || (L.x.FD & (N | D))) ? 768 : 576;
     if (c.TA->ncapt >= 3 && (L.SD & v.atari & ~xa.atari) && (N & ~(L.SD | c.TA->captured))) return 1536;
-    if ((c.r & def_of(e)) && c.NC >= 3 && (c.CAPS & v.touch_nolib[1])) return 1472;
+    if ((c.r & e.eyes.eye_inside) && c.NC >= 3 && (c.CAPS & v.touch_nolib[1])) return 1472;
     if (c.r & L.x.MK) return 768;
-    const M m2 = me_m(Ra, 2);
     if (!(c.r & xa.enc_wall)) {
-        if (me_nmain(Ra) < 2 || !(m2 & A0.ext) || !(m2 & A1.ext)) {
-            const bool i_outer = L.C < 7 && me_nsure(Ra) > 0;
+        if (Ra.eyes_listed < 2 || !(Ra.tgroup_ext & A0.ext) || !(Ra.tgroup_ext & A1.ext)) {
+            const bool i_outer = L.C < 7 && Ra.eyes_used > 0;
             if (i_outer) {
-                if (me_nsure(L.R63) > 0 && FN < 3 && (c.r & L.Mk[9] & ~L.Mk[6]) && c.PC != 17)
-                    return (N & ~L.Mk[9] & ~L.SD) ? 1024 : 896;
-            } else if (L.C >= 7 && (me_nmain(Ra) == 0 || !(m2 & A0.ext))) {
-                const int na = me_narea(Ra);
+                if (L.cur_eye.eyes_used > 0 && FN < 3 && (c.r & L.cur_eye.listed & ~L.cur_eye.cut_points) && c.PC != 17)
+                    return (N & ~L.cur_eye.listed & ~L.SD) ? 1024 : 896;
+            } else if (L.C >= 7 && (Ra.eyes_listed == 0 || !(Ra.tgroup_ext & A0.ext))) {
+                const int na = Ra.eyes_final;
                 if (na == 0) return 512;
                 if (na == 1 && FN >= 3) return 1024;
-                if (na == 1 && (me_nsure(L.R63) > 0 || me_nsure(Ra) == 0)) {
-                    if (N & att_of(e)) return FN == 2 ? 1024 : 896;
+                if (na == 1 && (L.cur_eye.eyes_used > 0 || Ra.eyes_used == 0)) {
+                    if (N & e.eyes.eye_outside) return FN == 2 ? 1024 : 896;
                     if (c.R1A) return 896;
                     return FN == 2 ? 768 : 640;
                 }
@@ -414,11 +409,11 @@ int one_area(const levels& L, const cand& c, const contact& t) {
         return 1024;
     }
     int K = ((c.r & v.shared_libs[1] & ~v.cnn_cand[1]) || !(c.r & xa.lib2)) ? 1536 : 1024;
-    const M M1w = L.Mk[1] & ~v.enc_wall[1];
-    bool near = (M1w & (D | N)) != 0;
+    const M live_off_wall = L.cur_eye.live_strings & ~v.enc_wall[1];
+    bool near = (live_off_wall & (D | N)) != 0;
     if (!near) {
         const int q = low(N & L.E & ~v.enc_area[1]);
-        near = q >= 0 && ((L.N(q) | L.D(q)) & M1w);
+        near = q >= 0 && ((L.N(q) | L.D(q)) & live_off_wall);
     }
     if (near && (xa.enc_wall & (c.MV | D))) {
         const int touching = cnt(N & L.SA);
@@ -430,20 +425,19 @@ int one_area(const levels& L, const cand& c, const contact& t) {
 
 // Area rule: two or more sure areas in the table.
 int area_rule(const levels& L, const cand& c, const contact& t) {
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const area_view A0 = area_of(xa, 0), A1 = area_of(xa, 1);
     const g1_area<M>& ea0 = t.EA0 ? *t.EA0 : kNoEntry;
     int K;
     if (!t.EA0 && c.NC == 0) K = 640;
-    else if (!(c.r & xa.cnn_cand) && ((L.Mk[16] & ~L.Mk[11]) & me_m(Ra, 11))) K = 1536;
-    else if (has(ea0.sure, T::target_index)) K = 1024;
-    else if ((c.r & L.Mk[21]) && (L.N(c.a) & ~A0.pts & (L.Mk[21] | L.Mk[22]))) K = 1088;
+    else if (!(c.r & xa.cnn_cand) && ((L.cur_eye.occ[4] & ~L.cur_eye.eye_points) & Ra.eye_points)) K = 1536;
+    else if (has(ea0.sure, kCurrentPos)) K = 1024;
+    else if ((c.r & L.cur_eye.gates) && (L.N(c.a) & ~A0.pts & (L.cur_eye.gates | L.cur_eye.gate_risk))) K = 1088;
     else K = 1152;
-    const M m2 = me_m(Ra, 2);
-    if (me_nmain(Ra) >= 2 && (m2 & A0.ext) && (m2 & A1.ext)) K |= 256;
+    if (Ra.eyes_listed >= 2 && (Ra.tgroup_ext & A0.ext) && (Ra.tgroup_ext & A1.ext)) K |= 256;
     int H = K + 128 * (ea0.sure == c.r ? 1 : 0) + 32 * (t.SUMT > 0 ? 1 : 0);
-    if (t.EA0) H -= A0.value & 0xff;
+    if (t.EA0) H -= A0.value & kCostInBand;
     return H;
 }
 
@@ -459,7 +453,7 @@ int edge_rule(const levels& L, const cand& c, const contact& t) {
 }
 
 int edge_eye_rule(const levels& L, const cand& c, const contact& t) {
-    if (L.edge(c.a) && (c.r & L.e.x64.g1.edge_eye_moves)) return 640;
+    if (L.edge(c.a) && (c.r & L.s.edge_eye_moves)) return 640;
     return edge_rule(L, c, t);
 }
 
@@ -467,21 +461,21 @@ int edge_eye_rule(const levels& L, const cand& c, const contact& t) {
 int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
     Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a), D = L.D(c.a);
     const int FN = L.fn(c.a);
     const bool att_touch = (N & L.SA) != 0;
-    if (c.r & e.x64.g1.small_sure) return 256;
+    if (c.r & L.s.small_sure) return 256;
     if (c.r & L.TWO) return 2560 - xa.me_best[0].cost;
-    if (c.r & e.x64.g1.goal_moves) {
-        if ((c.r & L.LS2) && (e.x64.g1.goal_moves & ~L.LS2)) return 512;
-        return (e.problem.goal_mask & ~me_m(Ra, 2)) ? 2304 : 2368;
+    if (c.r & L.s.goal_moves) {
+        if ((c.r & L.LS2) && (L.s.goal_moves & ~L.LS2)) return 512;
+        return (e.problem.goal_mask & ~Ra.tgroup_ext) ? 2304 : 2368;
     }
     if (e.line.depth > 0 && FN >= 3 && att_touch &&
         (c.r & e.line.plies[e.line.depth - 1].seq_marks & xa.enc_wall & e.geo.edge_pts))
         return 1536;
-    if (!(L.P61adj & L.ES) && ((L.P61adj & ~L.x.SURE) & v.touch_nolib[1] & xa.ladder_strs)) return 1536;
+    if (!(L.tgt_adj & L.ES) && ((L.tgt_adj & ~L.x.SURE) & v.touch_nolib[1] & xa.ladder_strs)) return 1536;
     if ((c.r & L.LS2) && c.NS >= c.NC) {
         int b;
         if (c.NS == c.NC) {
@@ -495,19 +489,21 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
         }
         return b + cnt(c.TA->empty & N);
     }
-    if (me_nsure(L.R63) > 0 && me_nsure(Ra) == 0 && !(N & ~((L.X63.me_best[0].points | L.SD) & ~c.CAPS))) return 384;
-    if ((c.r & P.SURE2 & L.Mk[16]) && (D & L.SA & v.ladder_strings & v.atari)) return 384;
+    if (L.cur_eye.eyes_used > 0 && Ra.eyes_used == 0 && !(N & ~((L.cur_eval.me_best[0].points | L.SD) & ~c.CAPS)))
+        return 384;
+    if ((c.r & P.SURE2 & L.cur_eye.occ[4]) && (D & L.SA & v.ladder_strings & v.atari)) return 384;
     if (t.OL == 0) return (c.r & (P.EMV | L.LM)) ? 576 : 512;
     const M kg = v.kos_att | v.gap_pair[1];
     if (c.r & kg) {
-        if ((v.kos_att & ~(c.r | xa.kos_att)) || (xa.kos_att & D & L.X63.eyes_att)) return 1536;
+        if ((v.kos_att & ~(c.r | xa.kos_att)) || (xa.kos_att & D & L.cur_eval.eyes_att)) return 1536;
         return 513;
     }
     if (t.TOTAL > 0) return 640 - t.TOTAL;
     const bool cut = (c.r & L.x.CUTS) != 0;
     if (c.R1A) return cut ? 640 : edge_rule(L, c, t);
     const bool not_mj = !(c.r & P.MJ);
-    if (!(c.r & xa.enc_wall) && ((FN < 2 && not_mj) || (FN == 2 && not_mj && !(N & att_area(e)))) && (N & P.MJ)) {
+    if (!(c.r & xa.enc_wall) && ((FN < 2 && not_mj) || (FN == 2 && not_mj && !(N & e.eyes.eye_outside))) &&
+        (N & P.MJ)) {
         if ((N & ((L.ES & L.E & ~P.MJ) | L.SA)) && !cut) return edge_eye_rule(L, c, t);
         return 640;
     }
@@ -518,7 +514,7 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
 int around_group(const levels& L, const cand& c, int H) {
     const Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a);
     int TO = 0, Q = 0;
@@ -537,7 +533,7 @@ int around_group(const levels& L, const cand& c, int H) {
         if (e.line.cur_ply.goal_side && s->nlib == 1 && (s->libs & c.r & v.kos_def)) continue;
         if (c.TA->ncapt == 0 && (c.TA->adjacent & L.SA & v.atari) && !(c.r & v.shared_libs[1])) continue;
         if (s->libs & ~c.r & v.marked_libs[1]) continue;
-        if (s->nstone == 1 && !(L.D(p) & L.Mk[1]) && cnt(L.N(p) & v.touch[1]) < 3) continue;
+        if (s->nstone == 1 && !(L.D(p) & L.cur_eye.live_strings) && cnt(L.N(p) & v.touch[1]) < 3) continue;
         if (!(s->string & v.enc_wall[1]) && (s->ring2 & v.enc_wall[1]) && (s->adjacent & v.ladder_strings) && c.NC == 0)
             continue;
         TO += s->nstone;
@@ -557,24 +553,28 @@ int around_group(const levels& L, const cand& c, int H) {
     }
     const int HU = H + 16 * TO;
     if (Q >= 2) return HU + 1280;
-    if (Q == 1 && (c.R1A & me_m(Ra, 36)) && (v.marked_libs[1] & ~e.geo.safe_pts[1])) return HU + 1280;
+    if (Q == 1 && (c.R1A & Ra.def_wall) && (v.marked_libs[1] & ~e.geo.safe_pts[1])) return HU + 1280;
     if (TN > 0) return HU + 1024;
     H = HU;
     if (Sx) {
-        const M m2 = me_m(Ra, 2);
         const M bad = v.touch_nolib[1] & v.ladder_strings & ~c.CAPS;
         const M xm01 = xa.me_best[0].points | xa.me_best[1].points;
-        if ((c.MV & met) && (c.MV & ~m2) && (Sx->adjacent & bad)) H = HU - 1;
-        else if ((!(c.MV & m2) && (N & Sx->adjacent & bad)) || (!(m2 & ~L.Mk[2]) && (L.Mk[3] & Sx->libs))) H = HU - 1;
+        if ((c.MV & met) && (c.MV & ~Ra.tgroup_ext) && (Sx->adjacent & bad)) H = HU - 1;
+        else if ((!(c.MV & Ra.tgroup_ext) && (N & Sx->adjacent & bad)) ||
+                 (!(Ra.tgroup_ext & ~L.cur_eye.tgroup_ext) && (L.cur_eye.tgroup_ext_adj & Sx->libs)))
+            H = HU - 1;
         else if (Sx->nlib == 1 && (Sx->adjacent & c.TA->captured)) H = HU + 512;
-        else if (TO < 3 && (!(Sx->adjacent & ~L.X63.me_best[0].points) || !(Sx->adjacent & ~L.X63.me_best[1].points)))
+        else if (TO < 3 &&
+                 (!(Sx->adjacent & ~L.cur_eval.me_best[0].points) || !(Sx->adjacent & ~L.cur_eval.me_best[1].points)))
             H = HU + 32;
         else if ((c.r & v.shared_libs[1] & ~v.cnn_cand[1]) && (c.MV & Sx->string)) H = HU + 512;
-        else if ((Sx->adjacent & xm01) || (N & me_m(Ra, 9) & ~L.Mk[9]) || ((c.MV & Sx->string) && (N & L.SA & xm01)))
+        else if ((Sx->adjacent & xm01) || (N & Ra.listed & ~L.cur_eye.listed) ||
+                 ((c.MV & Sx->string) && (N & L.SA & xm01)))
             H = HU + 512;
         else if (Sx->adjacent & (xa.me_best[0].border | xa.me_best[1].border)) H = HU + 384;
         else if (Sx->adjacent & L.ES) H = HU + 256;
-        if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.geo.edge_pts) && !(m2 & Sx->string))
+        if (c.NC == 0 && L.edge(c.a) && px >= 0 && (L.X(px).ladder_hits & ~e.geo.edge_pts) &&
+            !(Ra.tgroup_ext & Sx->string))
             H -= 16;
     }
     return H;
@@ -584,11 +584,11 @@ int around_group(const levels& L, const cand& c, int H) {
 int weakened(const levels& L, const cand& c, int H, int OL) {
     const Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a);
-    M out = att_of(e);
-    if (me_nsure(L.R63) > 0 && OL != 3) out |= L.X63.me_best[0].points;
+    M out = e.eyes.eye_outside;
+    if (L.cur_eye.eyes_used > 0 && OL != 3) out |= L.cur_eval.me_best[0].points;
     const M W0 = (c.TA->captured | xa.me_pts2) & ~out;
     if (!W0) return H;
     // The attacker strings whose representatives lie there, from the last.
@@ -598,21 +598,20 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
         if (s && s->side == 0 && s->repr >= 0 && s->repr < T::W && has(W0, s->repr)) reps |= bit<M>(s->repr);
     }
     const bool single = cnt(reps) == 1;
-    const M m9 = me_m(Ra, 9);
     int U = 0, UC = 0, S2 = 0;
     for (M m = reps; m;) {
         const int rp = high(m);
         m &= ~bit<M>(rp);
         const b_gamt<M>* s = node_string(e, rp);
-        if (!s || !(s->string & m9)) continue;
-        if (!(me_nmain(Ra) >= 2 || s->nstone >= 3 || !(s->string & L.Mk[5]))) continue;
-        if (single && (c.r & (L.Mk[14] | L.Mk[15] | L.Mk[17]) & ~v.shared_libs[0]) &&
+        if (!s || !(s->string & Ra.listed)) continue;
+        if (!(Ra.eyes_listed >= 2 || s->nstone >= 3 || !(s->string & L.cur_eye.capturable))) continue;
+        if (single && (c.r & (L.cur_eye.occ[2] | L.cur_eye.occ[3] | L.cur_eye.occ[5]) & ~v.shared_libs[0]) &&
             !((s->adjacent & v.lib2) || (N & L.E & ~e.eyes.rich_points)))
             continue;
         U += 1;
         UC += s->nstone;
-        if ((s->string & L.P61adj) &&
-            (L.P61nlib == 1 || ((s->string & L.ES & v.touch_nolib[1]) && (s->ring2 & v.enc_wall[0]))))
+        if ((s->string & L.tgt_adj) &&
+            (L.tgt_nlib == 1 || ((s->string & L.ES & v.touch_nolib[1]) && (s->ring2 & v.enc_wall[0]))))
             U += 3;
         const M off = ~e.geo.edge_pts;
         const bool examine = ((s->string & L.ES & off) != 0) ||
@@ -625,11 +624,11 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
         }
         int q = low(lq & s->adjacent);
         if (q < 0) q = low(lq);
-        if (c.NL >= 2 || (N & me_m(Ra, 16))) {
+        if (c.NL >= 2 || (N & Ra.occ[4])) {
             const b_gamt<M>* tq = trial_string(e, q, q);
-            if (tq && tq->nlib == 1 && !(L.N(q) & me_m(L.R(q), 16))) ++S2;
-            else if (has(L.Mk[21], q) && has(L.Mk[21], c.a)) {
-                if (!(N & L.Mk[21])) ++S2;
+            if (tq && tq->nlib == 1 && !(L.N(q) & L.R(q).occ[4])) ++S2;
+            else if (has(L.cur_eye.gates, q) && has(L.cur_eye.gates, c.a)) {
+                if (!(N & L.cur_eye.gates)) ++S2;
             } else if (!(L.N(q) & s->string)) {
                 ++S2;
             } else if (s->adjacent & c.r) {
@@ -640,7 +639,7 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
     }
     if (U == 2) H += 256;
     else if (U >= 3) H += 512;
-    if (S2 > 0 && !(c.r & L.X63.eyes_def)) H += 64;
+    if (S2 > 0 && !(c.r & L.cur_eval.eyes_def)) H += 64;
     H += UC;
     if (c.r & v.shared_libs[0]) H += 1;
     return H;
@@ -651,12 +650,12 @@ int variant1(levels& L, const v1_prep& P, int a) {
     const vald_t<M>& v = L.v;
     cand c = make_cand(L, a);
     const contact t = contact_of(L, c);
-    const Rec& Ra = L.R(a);
+    const eyeinfo_t<M>& Ra = L.R(a);
     const candval_t<M>& xa = L.X(a);
     const M N = L.N(a), D = L.D(a);
     const int FN = L.fn(a);
 
-    if (c.r & L.Mk[35]) return e.x64.g1.cand_order[a] + 32;
+    if (c.r & L.cur_eye.other_eyes) return L.s.cand_order[a] + 32;
     if (ko_bound(L)) return ko_level(L, c);
     if (!(c.r & L.CM)) {
         if ((c.r & v.kos_att) && (v.kos_att & ~c.r)) {
@@ -664,7 +663,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
             return 513;
         }
         if ((c.MV & L.TG) && (c.MV & e.problem.goal_mask & ~L.TG)) return 432;
-        return e.x64.g1.cand_order[a] + 96;
+        return L.s.cand_order[a] + 96;
     }
     int H = base_level(L, P, c, t);
 
@@ -673,14 +672,15 @@ int variant1(levels& L, const v1_prep& P, int a) {
         !(N & e.geo.corner_pts & (L.E | L.SA))) {
         const M dd = D & L.SD;
         const b_gamt<M>* ds = cnt(dd) == 1 ? node_string(e, low(dd)) : nullptr;
-        if (ds && ds->nstone == 1 && !(c.NL >= 3 && !(N & e.geo.line2_pts & att_area(e)))) H -= 64;
+        if (ds && ds->nstone == 1 && !(c.NL >= 3 && !(N & e.geo.line2_pts & e.eyes.eye_outside))) H -= 64;
     }
-    // 2.
+    // 2. Beside a single attacker liberty of the eye space that the defender
+    // shares: just below the base.
     const M nmj = N & P.MJ;
     if (cnt(nmj) == 1 && (nmj & v.shared_libs[1] & ~L.LS2) && !(c.r & v.shared_libs[1]) && !(N & L.SA & ~v.enc_wall[0]))
         return H - 1;
     // 3. Second-line shape.
-    if (FN >= 3 && !(c.r & L.X63.enc_pockets2) && (c.r & e.geo.line2_pts)) {
+    if (FN >= 3 && !(c.r & L.cur_eval.enc_pockets2) && (c.r & e.geo.line2_pts)) {
         const M qs = N & e.geo.line2_pts & L.E;
         if (qs) {
             int Q3 = 0, Q3L = 0;
@@ -697,53 +697,54 @@ int variant1(levels& L, const v1_prep& P, int a) {
     }
     if (c.NS == 1 && c.NL >= 4) H += 32;
     if (!(c.r & L.LS2)) {
-        const M m151617 = me_m(Ra, 15) | me_m(Ra, 16) | me_m(Ra, 17);
-        if (cnt(N & m151617) >= 3) H += 32;
+        if (cnt(N & (Ra.occ[3] | Ra.occ[4] | Ra.occ[5])) >= 3) H += 32;
     }
-    if (c.r & me_m(Ra, 0)) H += 1;
-    if (c.NS >= 2 && (me_m(Ra, 1) & D & ~c.MV)) H += 4;
+    if (c.r & Ra.tgroup) H += 1;
+    if (c.NS >= 2 && (Ra.live_strings & D & ~c.MV)) H += 4;
     // 4. Open neighbours.
     if (!(xa.enc_wall & (c.MV | D)) && !(N & v.enc_area[1] & L.E) && (N & ~(v.enc_area[0] | v.tmask_open0 | L.SD))) {
         const int k = cnt(N & ~L.SD);
         H += 4 * k;
-        if (k == 4 && FN >= 2 && !(c.r & L.LS2) && !(N & att_area(e) & L.SA)) {
+        if (k == 4 && FN >= 2 && !(c.r & L.LS2) && !(N & e.eyes.eye_outside & L.SA)) {
             const M pick = (N & xa.shared_libs) ? ~M{0} : c.CAPS;
-            if ((N & ~v.touch[1]) & xa.touch & ~att_area(e) & pick & ~me_m(Ra, 14) & ~me_m(Ra, 15)) H += 48;
+            if ((N & ~v.touch[1]) & xa.touch & ~e.eyes.eye_outside & pick & ~Ra.occ[2] & ~Ra.occ[3]) H += 48;
         }
     }
-    // 5.
+    // 5. The areas the move meets (OL): one holding spare liberties, or a
+    // move into atari, loses a little; both listed areas gain much.
     if (c.NL != 1 || (xa.kos_def & c.TA->libs)) {
-        if (t.OL == 1 && ((xa.me_best[0].points | xa.me_best[0].border) & me_m(Ra, 30))) H -= 4;
-        else if (t.OL == 2 && ((xa.me_best[1].points | xa.me_best[1].border) & me_m(Ra, 30))) H -= 4;
-        else if (t.OL == 3 && me_nmain(Ra) >= 2 && !(c.r & L.X63.eyes_def)) H += 256;
+        if (t.OL == 1 && ((xa.me_best[0].points | xa.me_best[0].border) & Ra.spare_libs)) H -= 4;
+        else if (t.OL == 2 && ((xa.me_best[1].points | xa.me_best[1].border) & Ra.spare_libs)) H -= 4;
+        else if (t.OL == 3 && Ra.eyes_listed >= 2 && !(c.r & L.cur_eval.eyes_def)) H += 256;
     } else {
         H -= 4;
     }
     // 6. Edge moves.
     if (H >= 512) {
         if (c.r & P.EMV) {
-            const bool strong = (L.edge(a) && (N & L.SA & def_area(e))) || (N & def_area(e) & L.LS2);
+            const bool strong = (L.edge(a) && (N & L.SA & e.eyes.eye_inside)) || (N & e.eyes.eye_inside & L.LS2);
             H += strong ? 256 : 64;
-        } else if (P.ME & N & me_m(Ra, 23)) {
+        } else if (P.ME & N & Ra.breach) {
             H += 64;
         }
     }
-    // 7.
-    if (xa.eye_areas2 && !(xa.eye_areas2 & e.x64.g1.eye_twice)) H += 16;
-    // 8.
-    if (me_nsure(L.R63) < me_nsure(Ra) && !(c.r & L.LS2) && (L.Mk[15] & me_m(Ra, 15) & me_m(Ra, 18) & ~L.Mk[18]))
+    // 7. An eye area no other candidate shares.
+    if (xa.eye_areas2 && !(xa.eye_areas2 & L.s.eye_twice)) H += 16;
+    // 8. More eyes than the current position, a three-sided point made an eye point.
+    if (L.cur_eye.eyes_used < Ra.eyes_used && !(c.r & L.LS2) &&
+        (L.cur_eye.occ[3] & Ra.occ[3] & Ra.eye_pts & ~L.cur_eye.eye_pts))
         H += 64;
-    // 9.
+    // 9. Live strings the move adds around the group.
     if (c.R1A) H = around_group(L, c, H);
-    // 10.
+    // 10. Attacker strings captured or weakened.
     H = weakened(L, c, H, t.OL);
 
     // Final: ko-atari on the target string, path points, floor.
-    if (v.nkos[1] > 0 && L.P61nlib == 1 && (L.P61libs & v.kos_def) && !(L.P61adj & v.atari)) {
-        const b_gamt<M>* t61 = after(L, a, T::target_index);
-        const int n61 = t61 ? t61->nlib : 0;
-        if ((c.r & v.kos_att) && n61 == 1) return (c.r & L.LM) ? 513 + c.TA->ncapt : 1;
-        if (n61 >= 3) H += 1280;
+    if (v.nkos[1] > 0 && L.tgt_nlib == 1 && (L.tgt_libs & v.kos_def) && !(L.tgt_adj & v.atari)) {
+        const b_gamt<M>* tgt_after = after(L, a, T::target_index);
+        const int tgt_libs_after = tgt_after ? tgt_after->nlib : 0;
+        if ((c.r & v.kos_att) && tgt_libs_after == 1) return (c.r & L.LM) ? 513 + c.TA->ncapt : 1;
+        if (tgt_libs_after >= 3) H += 1280;
     }
     if (H >= 513) return H;
     if (c.r & L.LM) return 513 + c.TA->ncapt;
@@ -755,23 +756,23 @@ int variant1(levels& L, const v1_prep& P, int a) {
 int shape_rules(const levels& L, const cand& c, int K2, M OUT) {
     const Obj& e = L.e;
     const vald_t<M>& v = L.v;
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
     const M N = L.N(c.a);
     const bool ls2 = (c.r & L.LS2) != 0;
     const bool att_touch = (N & L.SA) != 0;
     if (c.r & v.shared_libs[0] & ~L.LS2) return 896;
-    if (L.Mk[27] & L.ES & me_m(Ra, 1)) return 832;
-    if (L.ESA & me_m(Ra, 0) & ~L.Mk[0]) return 768;
+    if (L.cur_eye.word32 & L.ES & Ra.live_strings) return 832;
+    if (L.ESA & Ra.tgroup & ~L.cur_eye.tgroup) return 768;
     if ((N & e.geo.corner_pts & L.E) && att_touch) return 768;
-    if (N & L.E & (L.LS2 | L.EXC) & (L.Mk[13] | L.Mk[12])) return 640;
-    if ((c.r & L.ES & OUT) && (L.ES & OUT & L.X63.ecb_masks[1])) {
+    if (N & L.E & (L.LS2 | L.EXC) & (L.cur_eye.occ[1] | L.cur_eye.occ[0])) return 640;
+    if ((c.r & L.ES & OUT) && (L.ES & OUT & L.cur_eval.ecb_masks[1])) {
         const int VS = ls2 ? 576 : 608;
         if (c.PC >= 18) return VS + K2 + 17;
         return VS + 17 - 16 * (L.edge(c.a) ? 1 : 0) - (L.corner(c.a) ? 1 : 0);
     }
     if ((c.r & v.shared_libs[1] & L.ESR) || ((c.r & OUT) && !(OUT & L.E & L.TGA) && !(OUT & v.kos_att))) return 544;
-    if ((c.CAPS & OUT) && (v.shared_libs[0] & OUT & xa.eyes_def & ~L.X63.eyes_def)) return 544;
+    if ((c.CAPS & OUT) && (v.shared_libs[0] & OUT & xa.eyes_def & ~L.cur_eval.eyes_def)) return 544;
     if (c.r & v.li_eye) return 384;
     if (c.NC > 0) return 544;
     if (ls2) return 320;
@@ -784,15 +785,15 @@ int eye_rules(const levels& L, const cand& c, int K2) {
     const M N = L.N(c.a), D = L.D(c.a);
     const bool att_touch = (N & L.SA) != 0;
     if (!(K2 >= 2 || (c.r & v.shared_libs[1]) || att_touch)) return 512;
-    if ((c.r & L.Mk[16] & L.X63.eyes_def) && (L.Mk[2] & D)) return 512;
+    if ((c.r & L.cur_eye.occ[4] & L.cur_eval.eyes_def) && (L.cur_eye.tgroup_ext & D)) return 512;
     if ((L.ES & xa.eye_areas) ||
         ((L.ES & L.LS2) && (c.r & v.shared_libs[1] & ~L.LS2) && (L.ES & N & L.SA) && (D & L.SA & ~L.ES)))
         return 1280;
-    if (c.TA->ncapt > 0 && c.TA->ncapt == L.X63.me_best[0].size - 1) return 1152;
-    if (c.r & L.X63.me_best[0].border) return (c.r & L.Mk[24]) ? 896 : 1024;
-    if (L.X63.me_best[0].corners & c.TA->captured) return 1008;
-    const bool probe = (L.x.PROBE & 4) != 0;
-    if ((c.r & L.X63.me_best[0].corners) && !(probe && (L.ES & D & L.E))) return 992;
+    if (c.TA->ncapt > 0 && c.TA->ncapt == L.cur_eval.me_best[0].size - 1) return 1152;
+    if (c.r & L.cur_eval.me_best[0].border) return (c.r & L.cur_eye.sure_eye) ? 896 : 1024;
+    if (L.cur_eval.me_best[0].corners & c.TA->captured) return 1008;
+    const bool probe = (L.x.PROBE & kProbeShape) != 0;
+    if ((c.r & L.cur_eval.me_best[0].corners) && !(probe && (L.ES & D & L.E))) return 992;
     if ((c.r & L.ES) && probe && att_touch)
         return 656 + 128 * ((c.r & L.LS2) ? 0 : 1) - 16 * ((c.r & v.shared_libs[0]) ? 0 : 1);
     return 640;
@@ -803,35 +804,35 @@ int variant2(levels& L, int a) {
     const vald_t<M>& v = L.v;
     const cand c = make_cand(L, a);
     const candval_t<M>& xa = L.X(a);
-    const Rec& Ra = L.R(a);
+    const eyeinfo_t<M>& Ra = L.R(a);
     const M N = L.N(a);
     const M A2 = c.R1A;
-    const int K2 = cnt((L.Mk[24] | L.Mk[11]) & N & ~L.SD);
+    const int K2 = cnt((L.cur_eye.sure_eye | L.cur_eye.eye_points) & N & ~L.SD);
     const M OUT = v.outer_areas | v.outside_areas;
     if (c.NC > 0 && A2) L.CM |= c.r;
-    if (c.r & L.Mk[35]) return e.x64.g1.cand_order[a] + 32;
+    if (c.r & L.cur_eye.other_eyes) return L.s.cand_order[a] + 32;
     const bool ls2 = (c.r & L.LS2) != 0;
     int AM;
     if (!(c.r & L.CM)) {
         if (OUT && e.line.cur_ply.goal_side && (c.r & v.kos_def)) AM = 528;
         else if ((c.MV & L.TG) && (c.MV & e.problem.goal_mask & ~L.TG)) AM = 432;
-        else return e.x64.g1.cand_order[a] + 96;
+        else return L.s.cand_order[a] + 96;
     } else if (A2) {
         AM = c.NC + 16 * cnt(A2) + 1696 - (c.NC == 0 ? 32 : 0);
-    } else if ((c.r & (v.shared_libs[1] | L.LS2)) || c.NC > 0 || c.NS < 3 || (me_m(Ra, 0) & c.MV)) {
+    } else if ((c.r & (v.shared_libs[1] | L.LS2)) || c.NC > 0 || c.NS < 3 || (Ra.tgroup & c.MV)) {
         if (!ls2) {
             const M A0 = xa.me_best[0].points, A1 = xa.me_best[1].points;
-            if ((L.Mk[11] & A0) && (L.Mk[11] & A1)) {
+            if ((L.cur_eye.eye_points & A0) && (L.cur_eye.eye_points & A1)) {
                 AM = 1664;
-            } else if (K2 >= 3 && !(N & ~(L.Mk[11] | L.SD))) {
-                AM = 1600 + 32 * (c.NC > 0 ? 1 : 0) + 4 * ((c.r & me_m(Ra, 0)) ? 1 : 0);
+            } else if (K2 >= 3 && !(N & ~(L.cur_eye.eye_points | L.SD))) {
+                AM = 1600 + 32 * (c.NC > 0 ? 1 : 0) + 4 * ((c.r & Ra.tgroup) ? 1 : 0);
             } else {
                 AM = 1535;
-                const M VT = N & me_m(Ra, 11);
+                const M VT = N & Ra.eye_points;
                 const bool fit0 = !(VT & ~A0) || !(VT & A0);
                 const bool fit1 = !(VT & ~A1) || !(VT & A1);
                 const bool corner_att = (N & e.geo.corner_pts & L.E) && (N & L.SA);
-                if (fit0 && fit1 && K2 < 3 && !(c.r & L.Mk[26]) && (!(N & A0) || !(N & A1)) && !corner_att)
+                if (fit0 && fit1 && K2 < 3 && !(c.r & L.cur_eye.empty_safe) && (!(N & A0) || !(N & A1)) && !corner_att)
                     AM = OUT ? shape_rules(L, c, K2, OUT) : eye_rules(L, c, K2);
             }
         } else if (!OUT) {
@@ -861,11 +862,11 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     const Obj& e = L.e;
     const vald_t<M>& v = L.v;
     const candval_t<M>& xa = L.X(c.a);
-    const Rec& Ra = L.R(c.a);
+    const eyeinfo_t<M>& Ra = L.R(c.a);
     const M N = L.N(c.a), D = L.D(c.a);
     const int V0 = xa.me_best[0].cost, V1 = xa.me_best[1].cost;
     const int FQ = L.fn(c.a);
-    if (me_nsure(Ra) >= 2 && !((e.problem.goal_mask | L.TG) & ~me_m(Ra, 2))) {
+    if (Ra.eyes_used >= 2 && !((e.problem.goal_mask | L.TG) & ~Ra.tgroup_ext)) {
         int WM = 0;
         M seen = 0;
         for (int p : points(e.problem.goal_mask & L.SD & ~L.TG)) {
@@ -875,12 +876,13 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
             if (!(g->libs & xa.cnn & xa.tgroup_adj_copy)) ++WM;
         }
         int WP = 1920;
-        if ((c.r & L.Mk[16]) && !(xa.ladder_strs & L.SA) && !(D & (xa.me_best[0].points | xa.me_best[1].points)))
+        if ((c.r & L.cur_eye.occ[4]) && !(xa.ladder_strs & L.SA) &&
+            !(D & (xa.me_best[0].points | xa.me_best[1].points)))
             WP = 1840;
         else if (c.r & v.kos_att) WP = 1856;
         return WP - V0 - V1 - 16 * WM;
     }
-    if (L.x.NTWO > 0 || me_nsure(Ra) == 0) {
+    if (L.x.NTWO > 0 || Ra.eyes_used == 0) {
         int WR;
         if (c.r & L.LS2) {
             WR = c.NC + 640 - c.NS;
@@ -894,17 +896,17 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
             WR += c.NC + 2 * c.TA->ncapt + 40 - 16 * ((xa.ladder_strs & v.touch[1]) ? 0 : 1) -
                   16 * ((xa.ladder_strs & v.touch_nolib[1]) ? 0 : 1);
         const int adj = FQ < 3 ? -16 : FQ == 3 ? -12 : 20;
-        return FQ + WR + 16 * ((c.r & L.X63.eyes_def) ? 0 : 1) + adj;
+        return FQ + WR + 16 * ((c.r & L.cur_eval.eyes_def) ? 0 : 1) + adj;
     }
     // One sure area at most per candidate: the table entries it touches.
-    const M NW = xa.cnn_cand & ~L.X63.cnn_cand;
-    const M live = me_m(Ra, 1) & ~(c.r | L.Mk[1]);
+    const M NW = xa.cnn_cand & ~L.cur_eval.cnn_cand;
+    const M live = Ra.live_strings & ~(c.r | L.cur_eye.live_strings);
     const g1_area<M>* EW = nullptr;
     int SUMW = 0;
     M counted = 0;
-    const int n = e.x64.g1.area_table_count < T::W ? e.x64.g1.area_table_count : T::W;
+    const int n = L.s.area_table_count < T::W ? L.s.area_table_count : T::W;
     for (int i = 0; i < n; ++i) {
-        const g1_area<M>& g = e.x64.g1.area_table[i];
+        const g1_area<M>& g = L.s.area_table[i];
         if (!((g.points | g.adj | g.ring) & (NW | AK))) continue;
         if ((g.points & live) && (g.points & ~counted)) {
             ++SUMW;
@@ -914,9 +916,9 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     }
     const g1_area<M>& ew = EW ? *EW : kNoEntry;
     int E0;
-    if (has(ew.sure, T::target_index)) E0 = V0 < L.X63.me_best[0].cost ? 1280 - V0 : 768;
+    if (has(ew.sure, kCurrentPos)) E0 = V0 < L.cur_eval.me_best[0].cost ? 1280 - V0 : 768;
     else if (ew.points & xa.eye_areas2) E0 = 1568;
-    else if (ew.points & L.X63.ecb_masks[1]) E0 = 1024 - V0;
+    else if (ew.points & L.cur_eval.ecb_masks[1]) E0 = 1024 - V0;
     else E0 = 1280 - V0;
     if (SUMW == 1) E0 += 256;
     else if (SUMW >= 2) E0 += 768;
@@ -931,13 +933,13 @@ int variant3(levels& L, int a) {
     const M N = L.N(a);
     M AK = c.r | c.TA->captured;
     if (c.MV & c.R1A) AK |= (c.r & L.CM) ? c.R1A : c.R1A & ~c.MV;
-    if (c.r & L.Mk[35]) return e.x64.g1.cand_order[a] + 32;
+    if (c.r & L.cur_eye.other_eyes) return L.s.cand_order[a] + 32;
     int E0;
     if (!(c.r & L.CM)) {
         if (L.TWO == c.r) E0 = 2048;
-        else if (me_nsure(L.R(a)) >= 2) E0 = 768;
+        else if (L.R(a).eyes_used >= 2) E0 = 768;
         else if ((c.MV & L.TG) && (c.MV & e.problem.goal_mask & ~L.TG)) E0 = 432;
-        else return e.x64.g1.cand_order[a] + 96;
+        else return L.s.cand_order[a] + 96;
     } else if (c.r & L.LS2) {
         if (c.NC < c.NS) E0 = 256;
         else if (c.r & v.alive_flags) E0 = 1792;
@@ -946,9 +948,9 @@ int variant3(levels& L, int a) {
         const bool att_touch = (N & L.SA) != 0;
         const M BP = L.SD & v.atari & ~xa.atari;
         if (c.NL == 1) E0 = 1792;
-        else if (c.TA->ncapt == 0 && (c.r & L.Mk[15] & ~v.shared_libs[1])) E0 = 2048;
+        else if (c.TA->ncapt == 0 && (c.r & L.cur_eye.occ[3] & ~v.shared_libs[1])) E0 = 2048;
         else if (BP) E0 = 2432 + cnt(BP);
-        else if (c.r & v.shared_libs[1]) E0 = (c.r & (L.X63.eyes_def | v.cnn[1])) ? 2112 : att_touch ? 2368 : 2176;
+        else if (c.r & v.shared_libs[1]) E0 = (c.r & (L.cur_eval.eyes_def | v.cnn[1])) ? 2112 : att_touch ? 2368 : 2176;
         else if (att_touch) {
             const M BV = xa.shared_libs & ~v.shared_libs[1];
             E0 = cnt(BV) == 1 ? 2304 : BV ? 2384 : 2320;
@@ -957,7 +959,7 @@ int variant3(levels& L, int a) {
         E0 = two_area_rules(L, c, AK);
     }
     int LV = E0 - (L.corner(a) ? 1 : 0);
-    if (xa.eye_areas2 && !(xa.eye_areas2 & e.x64.g1.eye_twice)) LV += levels::eye_bonus(xa);
+    if (xa.eye_areas2 && !(xa.eye_areas2 & L.s.eye_twice)) LV += levels::eye_bonus(xa);
     if (LV < 513 && (c.r & L.LM)) LV = 513 + c.TA->ncapt;
     return LV;
 }
@@ -972,7 +974,7 @@ requires width<Mw>::is64 void gamval1_eye_levels(tsuobj<Mw>& e, const g1_sets<Mw
     const vald_t<M>& v = e.node.vald;
     int variant;
     if (v.alive_flags || (L.C == 2 && (L.TWO & ~v.kos_att))) variant = 3;
-    else if (L.C != 1 || x.MK || (L.TWO & (bit<M>(T::target_index) - 1)) || me_nsure(L.R63) >= 2) variant = 1;
+    else if (L.C != 1 || x.MK || (L.TWO & (bit<M>(kCurrentPos) - 1)) || L.cur_eye.eyes_used >= 2) variant = 1;
     else variant = 2;
 
     std::int32_t* row = e.line.cand_priority[e.line.depth];

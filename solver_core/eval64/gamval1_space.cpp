@@ -5,8 +5,8 @@
 // probed for a living shape, and the case of the node (1, 2 or 8) fixes the
 // eye space the defender works in and the candidate mask around it.
 //
-// area_table holds at most 63 entries in use: entry 63 always stays empty, so
-// a reader can take it as the empty area. Trial records are read only for
+// area_table holds at most W-1 entries in use: its last entry always stays
+// empty, so a reader can take it as the empty area. Trial records are read only for
 // candidates tried at this node, and the eye analysis runs only for them.
 #include "solver_core/eval64/gamval1.h"
 
@@ -31,20 +31,22 @@ const b_gamt<M> kNoString{};
 
 struct space_ctx {
     Obj& e;
+    gamval1_t& g1;  // what the ordering reads: the case and the two-eye moves
     g1_sets<M>& s;
     g1_eye<M>& x;
     const vald_t<M>& v;
-    const me_record<M>& R63;
-    candval_t<M>& X63;
+    const eyeinfo_t<M>& cur_eye;
+    candval_t<M>& cur_eval;
     M SA, SD, E, TG, TGA, bad;
 
     space_ctx(Obj& env, g1_sets<M>& sets, g1_eye<M>& ex)
         : e(env),
+          g1(env.x64.g1),
           s(sets),
           x(ex),
           v(env.node.vald),
-          R63(env.eyes.eye_info[T::current]),
-          X63(env.node.cand_eval[T::current]),
+          cur_eye(env.eyes.eye_info[T::current]),
+          cur_eval(env.node.cand_eval[T::current]),
           SA(env.stack.gamt_cur->stones[0]),
           SD(env.stack.gamt_cur->stones[1]),
           E(env.node.vald.empty),
@@ -54,7 +56,6 @@ struct space_ctx {
 
     M N(int p) const { return e.geo.adj_mask[p]; }
     M D(int p) const { return e.geo.ring2_mask[p]; }
-    M Mk(int k) const { return me_m(R63, k); }
     M nbrs(M m) const {
         M r = 0;
         for (int p : points(m)) r |= e.geo.adj_mask[p];
@@ -82,63 +83,63 @@ struct space_ctx {
         if (!(X2 & TG)) Z |= X2;
         if (!(X3 & TG)) Z |= X3;
         if (!Z) return 0;
-        const M FU = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e));
+        const M FU = e.geo.region_mask & ~(s.edge_links | e.eyes.eye_aux);
         const M PATH = getpath(e.geo, FU, TGA, Z) & getpath(e.geo, FU, Z, TGA);
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (!(a.string & PATH)) return;
-            if (a.string & v.ladder_strings) e.x64.g1.link_moves |= e.node.cand_eval[r].ladder_pts;
-            else if ((a.string & v.touch_nolib[1]) && !(a.adjacent & v.ladder_strings)) e.x64.g1.link_moves |= a.libs;
+            if (a.string & v.ladder_strings) s.link_moves |= e.node.cand_eval[r].ladder_pts;
+            else if ((a.string & v.touch_nolib[1]) && !(a.adjacent & v.ladder_strings)) s.link_moves |= a.libs;
         });
-        e.x64.g1.link_moves |= PATH;
+        s.link_moves |= PATH;
         return PATH;
     }
 
     // Steps 1 to 3: candidates that keep two sure areas, the target alive, the
     // paths to the current position's areas.
     void two_eyes() {
-        const M A0 = X63.me_best[0].points;
-        if (me_nsure(R63) == 1)
+        const M A0 = cur_eval.me_best[0].points;
+        if (cur_eye.eyes_used == 1)
             for (int k = 0; k < s.n; ++k) {
                 const int a = s.list[k];
                 const M ea = e.node.cand_eval[a].eye_areas2;
-                if (ea && !(ea & A0) && !has(A0 & Mk(16), a)) e.x64.g1.two_eye_moves |= bit<M>(a);
+                if (ea && !(ea & A0) && !has(A0 & cur_eye.occ[4], a)) g1.two_eye_moves |= bit<M>(a);
             }
-        if (e.problem.goal_mask & ~(Mk(2) | v.enc_wall[1])) {
-            e.x64.g1.two_eye_moves = 0;
+        if (e.problem.goal_mask & ~(cur_eye.tgroup_ext | v.enc_wall[1])) {
+            g1.two_eye_moves = 0;
             return;
         }
         if (!has(v.alive_flags, T::target_index)) {
-            e.x64.g1.two_eye_moves |= v.alive_flags;
+            g1.two_eye_moves |= v.alive_flags;
             return;
         }
-        e.x64.g1.two_eye_moves = bit<M>(T::target_index);
+        g1.two_eye_moves = bit<M>(kCurrentPos);
 
-        // 3.1
-        const M X2 = X63.me_best[0].border, X3 = X63.me_best[1].border;
+        // 3.1 The borders of the two best areas: is a path to the group needed?
+        const M X2 = cur_eval.me_best[0].border, X3 = cur_eval.me_best[1].border;
         const bool PW = !(((X2 & TG) && (X3 & TG)) || ((X2 & X3) && ((X2 & TG) || (X3 & TG))));
         const M PATH = PW ? path_test(X2, X3) : M{0};
-        // 3.2
-        if (e.x64.g1.two_eye_moves)
-            for (int i = 0; i < 2 && i < me_narea(R63); ++i) {
-                if (X63.me_best[i].points & v.forbid_area) continue;
-                e.x64.g1.eye_space_adj |= X63.me_best[i].border;
-                mask() |= X63.me_best[i].points | X63.me_best[i].border;
-                if (!(X63.me_best[i].points & v.outside_areas)) e.x64.g1.eye_space_ring |= X63.me_best[i].corners;
+        // 3.2 The two best areas and their borders join the mask.
+        if (g1.two_eye_moves)
+            for (int i = 0; i < 2 && i < cur_eye.eyes_final; ++i) {
+                if (cur_eval.me_best[i].points & v.forbid_area) continue;
+                s.eye_space_adj |= cur_eval.me_best[i].border;
+                mask() |= cur_eval.me_best[i].points | cur_eval.me_best[i].border;
+                if (!(cur_eval.me_best[i].points & v.outside_areas)) s.eye_space_ring |= cur_eval.me_best[i].corners;
             }
-        // 3.3
+        // 3.3 Paths from the group to them around the attacker's stones.
         if (PW) {
-            const M AF = e.x64.g1.eye_space | (v.ladder_strings & SA) | Mk(31);
+            const M AF = s.eye_space | (v.ladder_strings & SA) | cur_eye.blocked;
             const M P2 = getpath(e.geo, AF, TGA, PATH) & getpath(e.geo, AF, PATH, TGA);
             if (!P2) {
-                e.x64.g1.two_eye_moves = 0;
+                g1.two_eye_moves = 0;
                 return;
             }
-            e.x64.g1.link_moves |= P2;
+            s.link_moves |= P2;
             mask() |= P2;
         }
         // 3.4 Growth around the links and the ring.
-        M AG = (e.x64.g1.link_moves | e.x64.g1.eye_space_ring) & ~e.x64.g1.eye_space, AI = AG & E, FO = 0, AK = 0;
-        if (AG && (!(X2 & TG) || !(X3 & TG)) && !(e.x64.g1.link_moves & ~bad)) {
+        M AG = (s.link_moves | s.eye_space_ring) & ~s.eye_space, AI = AG & E, FO = 0, AK = 0;
+        if (AG && (!(X2 & TG) || !(X3 & TG)) && !(s.link_moves & ~bad)) {
             M visited = 0;
             for (int pass = 0; pass < 5; ++pass) {
                 for (int p : points(AG & E)) {
@@ -150,7 +151,7 @@ struct space_ctx {
                     if (t) AG |= t->libs;
                 }
                 bool found = false;
-                for (int p : points(AG & SA & ~visited & ~e.x64.g1.eye_space & ~att_inner(e))) {
+                for (int p : points(AG & SA & ~visited & ~s.eye_space & ~e.eyes.eye_aux)) {
                     const b_gamt<M>* t = node_string(e, p);
                     if (!t || (t->string & visited)) continue;
                     visited |= t->string;
@@ -158,80 +159,80 @@ struct space_ctx {
                     if (t->string & v.ladder_strings) {
                         const M lp = e.node.cand_eval[t->repr].ladder_pts;
                         FO |= lp;
-                        if (t->string & e.x64.g1.link_moves) AK |= lp;
+                        if (t->string & s.link_moves) AK |= lp;
                     }
                     AG |= t->adjacent;
                 }
                 if (!found) break;
             }
         }
-        // 3.5
+        // 3.5 The mask: growth and ladder moves, less the single-point areas.
         M CM = mask() | (E & (FO | AI));
-        if (X63.me_best[0].size == 1) CM &= ~X63.me_best[0].points;
-        if (X63.me_best[1].size == 1) CM &= ~X63.me_best[1].points;
-        if (AK && me_nmain(R63) >= 2 && X63.me_best[0].cost < 768 && X63.me_best[1].cost < 768)
-            e.x64.g1.two_eye_moves |= FO;
+        if (cur_eval.me_best[0].size == 1) CM &= ~cur_eval.me_best[0].points;
+        if (cur_eval.me_best[1].size == 1) CM &= ~cur_eval.me_best[1].points;
+        if (AK && cur_eye.eyes_listed >= 2 && cur_eval.me_best[0].cost < 768 && cur_eval.me_best[1].cost < 768)
+            g1.two_eye_moves |= FO;
         mask() = AI | CM;
     }
 
     // Adds one area to area_table; false when the table is full.
     int new_entry() {
-        if (e.x64.g1.area_table_count >= kTableMax) return -1;
-        const int k = e.x64.g1.area_table_count++;
-        e.x64.g1.area_table[k] = g1_area<M>{};
+        if (s.area_table_count >= kTableMax) return -1;
+        const int k = s.area_table_count++;
+        s.area_table[k] = g1_area<M>{};
         return k;
     }
 
     // Step 4: the current position's areas open the table.
     void table_start() {
-        for (auto& t : e.x64.g1.area_table) t = g1_area<M>{};
-        e.x64.g1.area_table_count = 0;
-        const int na = me_narea(R63) < 2 ? me_narea(R63) : 2;
+        for (auto& t : s.area_table) t = g1_area<M>{};
+        s.area_table_count = 0;
+        const int na = cur_eye.eyes_final < 2 ? cur_eye.eyes_final : 2;
         for (int i = 0; i < na; ++i) {
             const int k = new_entry();
-            const M A = X63.me_best[i].points;
-            g1_area<M>& t = e.x64.g1.area_table[k];
+            const M A = cur_eval.me_best[i].points;
+            g1_area<M>& t = s.area_table[k];
             t.points = A;
-            if (i < me_nsure(R63)) {
-                t.sure |= bit<M>(T::target_index);
+            if (i < cur_eye.eyes_used) {
+                t.sure |= bit<M>(kCurrentPos);
                 x.SA0 = A;
-                if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, Mk(3) | SA))
-                    e.x64.g1.small_sure |= A;
-            } else if (i < me_nmain(R63) && (Mk(2) & X63.me_best[i].border)) {
-                t.main |= bit<M>(T::target_index);
+                if ((A & v.outside_areas) && within(A, v.small_areas) && within(A, cur_eye.tgroup_ext_adj | SA))
+                    s.small_sure |= A;
+            } else if (i < cur_eye.eyes_listed && (cur_eye.tgroup_ext & cur_eval.me_best[i].border)) {
+                t.main |= bit<M>(kCurrentPos);
                 x.MA0 = A;
             } else {
-                t.other |= bit<M>(T::target_index);
+                t.other |= bit<M>(kCurrentPos);
             }
         }
     }
 
     // Step 5: the eye space of the current position and the candidates around it.
     void space_start() {
-        if (me_nmain(R63) < 2 && (me_nmain(R63) == 0 || within(X63.me_best[0].points, v.small_areas)))
-            e.x64.g1.eye_space = def_area(e);
-        else e.x64.g1.eye_space = Mk(8);
-        const M ES = e.x64.g1.eye_space;
-        e.x64.g1.eye_space_adj = outside_adj(ES);
-        e.x64.g1.eye_space_ring = diag(ES) & ~ES;
+        if (cur_eye.eyes_listed < 2 && (cur_eye.eyes_listed == 0 || within(cur_eval.me_best[0].points, v.small_areas)))
+            s.eye_space = e.eyes.eye_inside;
+        else s.eye_space = cur_eye.reachable;
+        const M ES = s.eye_space;
+        s.eye_space_adj = outside_adj(ES);
+        s.eye_space_ring = diag(ES) & ~ES;
         each_string(e, 1, [&](const b_gamt<M>& d, int r) {
             if (!(d.adjacent & ES)) return;
-            e.x64.g1.eye_space_adj |= d.string;
-            e.x64.g1.eye_space_ring |= e.node.cand_eval[r].ladder_hits;
+            s.eye_space_adj |= d.string;
+            s.eye_space_ring |= e.node.cand_eval[r].ladder_hits;
         });
-        M GU = ES | e.x64.g1.eye_space_adj | e.x64.g1.eye_space_ring | e.x64.g1.link_moves, GW = 0;
+        M GU = ES | s.eye_space_adj | s.eye_space_ring | s.link_moves, GW = 0;
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (a.string & v.ladder_strings) {
                 if (a.string & GU) GU |= e.node.cand_eval[r].ladder_pts;
-            } else if (!(a.string & att_inner(e)) && (a.ring2 & ES & ~Mk(18))) {
+            } else if (!(a.string & e.eyes.eye_aux) && (a.ring2 & ES & ~cur_eye.eye_pts)) {
                 GU |= a.adjacent;
                 if (!(a.adjacent & ~bad)) GW |= a.adjacent;
             }
         });
-        mask() = ES | e.x64.g1.eye_space_adj | GU;
-        const M old_def = def_area(e);
-        def_area(e) |= ES;
-        att_area(e) &= ~(ES | old_def);
+        mask() = ES | s.eye_space_adj | GU;
+        const M old_def = e.eyes.eye_inside;
+        e.eyes.eye_inside |= ES;
+        e.eyes.eye_outside &= ~(ES | old_def);
         M GA = 0;
         for (int p : points(GW)) {
             if (has(E, p)) {
@@ -246,49 +247,49 @@ struct space_ctx {
             const b_gamt<M>* t = node_string(e, q);
             if (t) mask() |= t->libs & ~bad;
         }
-        mask() |= e.x64.g1.link_moves | (v.kos_att & X63.ladder_hits);
-        if (me_narea(R63) >= 2) {
-            const M A0 = X63.me_best[0].points | X63.me_best[0].border | X63.me_best[0].corners;
-            const M A1 = X63.me_best[1].points | X63.me_best[1].border | X63.me_best[1].corners;
+        mask() |= s.link_moves | (v.kos_att & cur_eval.ladder_hits);
+        if (cur_eye.eyes_final >= 2) {
+            const M A0 = cur_eval.me_best[0].points | cur_eval.me_best[0].border | cur_eval.me_best[0].corners;
+            const M A1 = cur_eval.me_best[1].points | cur_eval.me_best[1].border | cur_eval.me_best[1].corners;
             if (!(A0 & A1) || (!(A0 & TGA) && !(A1 & TGA))) {
-                path_test(X63.me_best[0].border, X63.me_best[1].border);
-                mask() |= e.x64.g1.link_moves;
+                path_test(cur_eval.me_best[0].border, cur_eval.me_best[1].border);
+                mask() |= s.link_moves;
             }
         }
     }
 
     // Step 6: the eye analysis of every tried candidate of the mask.
     void analyse() {
-        e.x64.g1.me_done = 0;
+        s.me_done = 0;
         const int d = e.line.depth;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             if (!has(mask(), a)) continue;
             const b_gamt<M>* t = trial_string(e, a, a);
             if (!t) continue;  // untried: no position to analyse, the candidate stays
-            const b_gamt<M>* t61 = trial_string(e, a, T::target_index);
-            bool drop = t61 && t61->nstone >= 2 && t61->nlib < 2;
+            const b_gamt<M>* tgt_after = trial_string(e, a, T::target_index);
+            bool drop = tgt_after && tgt_after->nstone >= 2 && tgt_after->nlib < 2;
             if (!drop && t->ncapt == 0)
                 drop = (has(v.enc_gaps[0], a) && (N(a) & v.enc_gaps[0])) ||
                        has(v.ladder_strings2 & v.marked_libs[0] & v.shared_libs[0], a);
             if (!drop && d >= 2 && cnt(t->captured) >= 3 && e.line.move_seq[d - 2] < 0 &&
                 !(e.line.plies[d - 2].cand_mask & t->captured))
                 drop = true;
-            if (!drop && has(v.ladder_strings2, a) && me_nmain(R63) > 0 &&
-                (t->string & ~bit<M>(a) & X63.me_best[0].border & ~v.ladder_strings))
+            if (!drop && has(v.ladder_strings2, a) && cur_eye.eyes_listed > 0 &&
+                (t->string & ~bit<M>(a) & cur_eval.me_best[0].border & ~v.ladder_strings))
                 drop = true;
             if (drop) {
                 mask() &= ~bit<M>(a);
                 continue;
             }
             mechk(e, a);
-            e.x64.g1.me_done |= bit<M>(a);
+            s.me_done |= bit<M>(a);
         }
     }
 
     // Removes area i of candidate a's record.
     void delete_area(int a, int i) {
-        me_record<M>& R = e.eyes.eye_info[a];
+        eyeinfo_t<M>& R = e.eyes.eye_info[a];
         candval_t<M>& X = e.node.cand_eval[a];
         if (i == 0) {
             X.me_best[0].cost = X.me_best[1].cost;
@@ -306,34 +307,34 @@ struct space_ctx {
 
     // Step 7: areas that another candidate makes better are pruned.
     void prune() {
-        const M done = v.tried & e.x64.g1.me_done;
+        const M done = v.tried & s.me_done;
         for (M ma = done; ma;) {
             const int a = high(ma);
             ma &= ~bit<M>(a);
-            const me_record<M>& Ra = e.eyes.eye_info[a];
-            if (!(me_m(Ra, 9) & N(a) & me_m(Ra, 15))) continue;
-            for (int i = 0; i < me_nmain(Ra) && i < 2 && i < me_narea(Ra);) {
+            const eyeinfo_t<M>& Ra = e.eyes.eye_info[a];
+            if (!(Ra.listed & N(a) & Ra.occ[3])) continue;
+            for (int i = 0; i < Ra.eyes_listed && i < 2 && i < Ra.eyes_final;) {
                 const M AJ = e.node.cand_eval[a].me_best[i].points;
                 bool del = false;
                 if (!(AJ == x.SA0 || AJ == x.MA0)) {
                     for (M mb = done & ~bit<M>(a); mb && !del;) {
                         const int b = high(mb);
                         mb &= ~bit<M>(b);
-                        const me_record<M>& Rb = e.eyes.eye_info[b];
-                        if (me_rank2(Rb) < me_rank2(Ra) || me_rank1(Rb) < me_rank1(Ra)) continue;
+                        const eyeinfo_t<M>& Rb = e.eyes.eye_info[b];
+                        if (Rb.eyes_found < Ra.eyes_found || Rb.nspaces < Ra.nspaces) continue;
                         if (!AJ) {
                             del = true;
                             break;
                         }
                         const candval_t<M>& Xb = e.node.cand_eval[b];
                         const int vi = e.node.cand_eval[a].me_best[i].cost;
-                        for (int j = 0; j < me_nmain(Rb) && j < 2 && j < me_narea(Rb); ++j) {
+                        for (int j = 0; j < Rb.eyes_listed && j < 2 && j < Rb.eyes_final; ++j) {
                             const int vj = Xb.me_best[j].cost;
                             if (vj > vi || !(vj < 256 || Xb.me_best[j].size != 1)) continue;
                             const M pj = Xb.me_best[j].points;
                             if (!within(pj, AJ)) continue;
                             const M RM = AJ & ~pj;
-                            if (RM && (RM == (AJ & me_m(Ra, 29) & me_m(Rb, 1)) || RM == (AJ & att_area(e)))) {
+                            if (RM && (RM == (AJ & Ra.good_pts & Rb.live_strings) || RM == (AJ & e.eyes.eye_outside))) {
                                 del = true;
                                 break;
                             }
@@ -348,38 +349,38 @@ struct space_ctx {
 
     // Step 8: two-eye candidates and the merged area table.
     void merge_table() {
-        const M done = v.tried & e.x64.g1.me_done;
+        const M done = v.tried & s.me_done;
         for (M ma = done; ma;) {
             const int a = high(ma);
             ma &= ~bit<M>(a);
-            const me_record<M>& R = e.eyes.eye_info[a];
+            const eyeinfo_t<M>& R = e.eyes.eye_info[a];
             const candval_t<M>& X = e.node.cand_eval[a];
-            if (me_nsure(R) >= 2) {
-                e.x64.g1.two_eye_moves |= bit<M>(a);
+            if (R.eyes_used >= 2) {
+                g1.two_eye_moves |= bit<M>(a);
                 ++x.NTWO;
             }
-            for (int k = 0; k < me_narea(R) && k < 2; ++k) {
+            for (int k = 0; k < R.eyes_final && k < 2; ++k) {
                 const M AW = X.me_best[k].points;
                 int at = -1;
-                for (int t = 0; t < e.x64.g1.area_table_count && at < 0; ++t) {
-                    const g1_area<M>& en = e.x64.g1.area_table[t];
+                for (int t = 0; t < s.area_table_count && at < 0; ++t) {
+                    const g1_area<M>& en = s.area_table[t];
                     if (!(en.points & AW)) continue;
-                    const bool fits = k < me_nsure(R) ? en.sure != 0 : (k >= me_nmain(R) || en.main != 0);
+                    const bool fits = k < R.eyes_used ? en.sure != 0 : (k >= R.eyes_listed || en.main != 0);
                     if (fits) at = t;
                 }
                 if (at < 0) at = new_entry();
                 if (at < 0) continue;  // table full: the area stays out of it
-                g1_area<M>& en = e.x64.g1.area_table[at];
-                if (k < me_nsure(R)) en.sure |= bit<M>(a);
-                else if (k < me_nmain(R) && (me_m(R, 2) & X.me_best[k].border)) en.main |= bit<M>(a);
+                g1_area<M>& en = s.area_table[at];
+                if (k < R.eyes_used) en.sure |= bit<M>(a);
+                else if (k < R.eyes_listed && (R.tgroup_ext & X.me_best[k].border)) en.main |= bit<M>(a);
                 else en.other |= bit<M>(a);
                 en.points |= AW;
             }
         }
-        if (!(e.line.cur_ply.flags & (std::int32_t{1} << 31))) e.x64.g1.two_eye_moves &= ~v.kos_att;
+        if (!(e.line.cur_ply.flags & kPlyExact)) g1.two_eye_moves &= ~v.kos_att;
 
-        auto& tab = e.x64.g1.area_table;
-        int& count = e.x64.g1.area_table_count;
+        auto& tab = s.area_table;
+        int& count = s.area_table_count;
         for (int t = 0; t < count; ++t) tab[t].adj = outside_adj(tab[t].points);
         for (bool merged = true; merged;) {
             merged = false;
@@ -418,13 +419,13 @@ struct space_ctx {
 
     // Step 9: the shape probe of the current position's main areas.
     void probe() {
-        e.x64.g1.edge_eye_moves = 0;
+        s.edge_eye_moves = 0;
         x.PROBE = 0;
-        for (int i = 0; i < me_nmain(R63) && i < me_narea(R63) && i < 2; ++i) {
-            if (X63.me_best[i].size < 3) continue;
-            const M A = X63.me_best[i].points;
-            if (!(A & ~v.small_areas) || !(A & ~Mk(35)) || !(A & ~SA)) continue;
-            if (!(Mk(2) & X63.me_best[i].border)) continue;
+        for (int i = 0; i < cur_eye.eyes_listed && i < cur_eye.eyes_final && i < 2; ++i) {
+            if (cur_eval.me_best[i].size < 3) continue;
+            const M A = cur_eval.me_best[i].points;
+            if (!(A & ~v.small_areas) || !(A & ~cur_eye.other_eyes) || !(A & ~SA)) continue;
+            if (!(cur_eye.tgroup_ext & cur_eval.me_best[i].border)) continue;
             const int n = cnt(A);
             int CNT = 0, CE = 0;
             bool stopped = false;
@@ -433,38 +434,39 @@ struct space_ctx {
                     stopped = true;
                     break;
                 }
-                if (has(Mk(29), p) || (N(p) & att_area(e))) ++CNT;
-                if (has(e.x64.g1.me_done & Mk(6), p) && within(N(p), A | SD)) ++CE;
+                if (has(cur_eye.good_pts, p) || (N(p) & e.eyes.eye_outside)) ++CNT;
+                if (has(s.me_done & cur_eye.cut_points, p) && within(N(p), A | SD)) ++CE;
             }
-            if (A & e.x64.g1.me_done & Mk(12) & e.geo.line2_pts & ~v.ladder_strings2) e.x64.g1.edge_eye_moves |= A;
+            if (A & s.me_done & cur_eye.occ[0] & e.geo.line2_pts & ~v.ladder_strings2) s.edge_eye_moves |= A;
             if (stopped || n - CNT < 3) continue;
             bool accept = false;
             if (n >= 10) {
                 accept = true;
             } else if (CE > 0 && CNT == 0) {
                 accept = true;
-                x.PROBE = 4;
+                x.PROBE = kProbeShape;
             } else {
                 // Seeded with the whole area: its n points are listed in the first wave.
                 const flood_t<M> area = getpa(e.geo, A, A);
                 int pf_class = 0;
                 const int code = pfchk(e, T::current, area, pf_class);
-                if (code >= 0 && ((code >> 2) & 3) == 1) {
+                if (code >= 0 && shape_field(code, 1) == kShapeLives) {
                     accept = true;
-                    x.PROBE = 4;
-                } else if (code >= 0 && (code & 0xf) != 0xa) {
+                    x.PROBE = kProbeShape;
+                } else if (code >= 0 &&
+                           !(shape_field(code, 0) == kShapeOneEye && shape_field(code, 1) == kShapeOneEye)) {
                     accept = (A & ~e.line.cur_ply.excluded) != 0;
                 }
-                if (code >= 0 && (code & 0xff) == 0xaa) X63.small_after |= A;
+                if (one_eye_shape(code)) cur_eval.small_after |= A;
                 // The lookup's outcome class is kept above the probe's own
                 // bits: its value 4 is not an accepted shape.
-                if (accept) x.PROBE |= pf_class << 8;
+                if (accept) x.PROBE |= pf_class << kProbeClassShift;
             }
             if (!accept) continue;
-            const M ext = X63.me_best[i].border, outer = X63.me_best[i].corners;
+            const M ext = cur_eval.me_best[i].border, outer = cur_eval.me_best[i].corners;
             if (within(nbrs(ext & SD) & SA, ext | outer | A | v.enc_wall[0]) && (A & x.SA0)) {
-                e.x64.g1.eye_space = A;
-                e.x64.g1.two_eye_moves |= bit<M>(T::target_index);
+                s.eye_space = A;
+                g1.two_eye_moves |= bit<M>(kCurrentPos);
             }
             break;
         }
@@ -473,22 +475,21 @@ struct space_ctx {
     // Step 10, shape test of candidate a's area A (value after the move).
     // Returns 0 reject, 1 accept, 2 accept with mark.
     int shape_test(int a, M A, bool& ay) {
-        const me_record<M>& R = e.eyes.eye_info[a];
+        const eyeinfo_t<M>& R = e.eyes.eye_info[a];
         const candval_t<M>& X = e.node.cand_eval[a];
         const b_gamt<M>& ts = TA(a);
         const b_gamt<M>& P = TP(a);
         const M SURV = SA & ~ts.captured & ~X.ladder_strs;
-        const M m15 = me_m(R, 15), m18 = me_m(R, 18), m21 = me_m(R, 21), m14 = me_m(R, 14);
         M HX = 0, H0 = e.geo.region_mask;
         int HW = 0, SM = 0;
         const M attA = A & P.stones[0];
         for (int p : points(A)) {
-            if (within(N(p), A | P.stones[1]) && (!has(m15, p) || has(m18, p))) {
+            if (within(N(p), A | P.stones[1]) && (!has(R.occ[3], p) || has(R.eye_pts, p))) {
                 HX |= bit<M>(p);
                 H0 &= N(p) | bit<M>(p) | D(p);
                 if (has(P.empty, p) && !((N(p) | D(p)) & attA)) ++HW;
             }
-            if (has(m21 & ~m15, p) && (N(p) & X.tgroup_copy)) ++SM;
+            if (has(R.gates & ~R.occ[3], p) && (N(p) & X.tgroup_copy)) ++SM;
             if (has(SURV & v.touch_nolib[1], p) && (D(p) & SURV & ~A)) return 0;
         }
         const int n = cnt(A);
@@ -496,13 +497,13 @@ struct space_ctx {
         if (H0) {
             if (HW == 0) res = 0;
             else if (HW >= 5) res = 2;
-            else if (HW >= 3) res = within(HX, m14) ? 0 : 2;
-            else res = (within(HX, H0) || within(HX, m14)) ? 0 : (HW == 2 ? 2 : 1);
+            else if (HW >= 3) res = within(HX, R.occ[2]) ? 0 : 2;
+            else res = (within(HX, H0) || within(HX, R.occ[2])) ? 0 : (HW == 2 ? 2 : 1);
         } else {
             res = SM < 2 ? (n >= 10 ? 1 : 0) : 2;
         }
         if (res == 2) {
-            x.PROBE = 4;
+            x.PROBE = kProbeShape;
             if (SM >= 3 || !H0) ay = true;
         }
         return res;
@@ -512,39 +513,39 @@ struct space_ctx {
     void choose_case() {
         const b_gamt<M>* below = e.stack.gamt_cur > e.stack.gamt ? e.stack.gamt_cur - 1 : nullptr;
         if (e.line.depth >= 2 && below && below->nstone == 0) {
-            e.x64.g1.g1_case = 1;
+            g1.g1_case = 1;
             return;
         }
         if (x.NMAIN == 0 && x.NSURE == 0) {
-            e.x64.g1.g1_case = 8;
-            e.x64.g1.eye_space = Mk(10);
+            g1.g1_case = 8;
+            s.eye_space = cur_eye.final_area;
             return;
         }
         int best = -1, bestj = -1;
         M AV = 0, AY = 0;
-        const M M1 = Mk(1), M35 = Mk(35);
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
-            if (!has(mask(), a) || !has(e.x64.g1.me_done, a)) continue;
-            const me_record<M>& R = e.eyes.eye_info[a];
-            if (me_nmain(R) < 1) continue;
+            if (!has(mask(), a) || !has(s.me_done, a)) continue;
+            const eyeinfo_t<M>& R = e.eyes.eye_info[a];
+            if (R.eyes_listed < 1) continue;
             const candval_t<M>& X = e.node.cand_eval[a];
             const b_gamt<M>& ts = TA(a);
             const M CT = bit<M>(a) | ((X.ladder_strs | ts.captured) & SA) | (N(a) & ~SD) |
-                         (X.cnn_cand & ~v.cnn_cand[1]) | (me_m(R, 1) & ~M1);
+                         (X.cnn_cand & ~v.cnn_cand[1]) | (R.live_strings & ~cur_eye.live_strings);
             int j = -1;
-            for (int i = 0; i < me_nmain(R) && i < me_narea(R) && i < 2; ++i) {
+            for (int i = 0; i < R.eyes_listed && i < R.eyes_final && i < 2; ++i) {
                 const M A = X.me_best[i].points;
                 if (!((A | X.me_best[i].border | X.me_best[i].corners) & CT)) continue;
                 if (X.me_best[i].size < 3) continue;
-                if (!(A & ~v.small_areas) || !(A & ~M35)) continue;
-                if (!A && def_area(e)) continue;
-                if (has(v.forbid_area & v.small_areas, a) && X.me_best[i].size == X63.me_best[i].size - 1) continue;
+                if (!(A & ~v.small_areas) || !(A & ~cur_eye.other_eyes)) continue;
+                if (!A && e.eyes.eye_inside) continue;
+                if (has(v.forbid_area & v.small_areas, a) && X.me_best[i].size == cur_eval.me_best[i].size - 1)
+                    continue;
                 const bool ok =
                     (A & ts.captured) || (A & X.ladder_strs & SA & N(a)) ||
                     ((has(SA, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
                      !(A & v.atari & v.touch_nolib[1]) && !(A & v.touch_nolib[1] & v.ladder_strings & v.lib2) &&
-                     (X.me_best[i].border & me_m(R, 2)));
+                     (X.me_best[i].border & R.tgroup_ext));
                 if (ok) {
                     j = i;
                     break;
@@ -562,54 +563,52 @@ struct space_ctx {
                     }
                     continue;
                 }
-                if (val > bval || (val == bval && (x.PROBE & 4))) continue;
+                if (val > bval || (val == bval && (x.PROBE & kProbeShape))) continue;
             }
             bool ay = false;
             if (shape_test(a, A, ay) == 0) continue;
             if (ay) AY |= bit<M>(a);
-            if ((x.PROBE & 4) || best < 0 || val != e.node.cand_eval[best].me_best[bestj].cost) {
+            if ((x.PROBE & kProbeShape) || best < 0 || val != e.node.cand_eval[best].me_best[bestj].cost) {
                 const M oldAV = AV;
                 best = a;
                 bestj = j;
                 AV = A;
-                const M m9 = me_m(R, 9);
-                if (within(N(a), me_m(R, 1) | m9)) AV |= bit<M>(a);
-                if (N(a) & m9 & ~bit<M>(a) & ~oldAV) {
-                    AV |= getpab(e.geo, m9 | bit<M>(a), bit<M>(a)).set;
+                if (within(N(a), R.live_strings | R.listed)) AV |= bit<M>(a);
+                if (N(a) & R.listed & ~bit<M>(a) & ~oldAV) {
+                    AV |= getpab(e.geo, R.listed | bit<M>(a), bit<M>(a)).set;
                 }
             }
         }
         if (AY && (AV & (v.outer_areas | v.outside_areas))) {
-            e.x64.g1.g1_case = 1;
-            e.x64.g1.eye_space = AV;
-        } else if (e.x64.g1.two_eye_moves & ~bit<M>(T::target_index)) {
-            e.x64.g1.g1_case = 2;
-            e.x64.g1.eye_space = x.SURE;
+            g1.g1_case = 1;
+            s.eye_space = AV;
+        } else if (g1.two_eye_moves & ~bit<M>(kCurrentPos)) {
+            g1.g1_case = 2;
+            s.eye_space = x.SURE;
         } else {
-            e.x64.g1.g1_case = 1;
-            if (AV && (x.PROBE & 4)) e.x64.g1.eye_space = AV;
-            else if (e.x64.g1.two_eye_moves == bit<M>(T::target_index)) {
-            } else if (AV) e.x64.g1.eye_space = x.SURE | AV;
+            g1.g1_case = 1;
+            if (AV && (x.PROBE & kProbeShape)) s.eye_space = AV;
+            else if (g1.two_eye_moves == bit<M>(kCurrentPos)) {
+            } else if (AV) s.eye_space = x.SURE | AV;
             else {
-                e.x64.g1.g1_case = 8;
-                e.x64.g1.eye_space = x.SURE | x.MAINP | x.OTHERP;
+                g1.g1_case = 8;
+                s.eye_space = x.SURE | x.MAINP | x.OTHERP;
             }
         }
     }
 
     // Step 11: the eye-space region, its neighbours and its ring.
     void region() {
-        M& ES = e.x64.g1.eye_space;
-        ES &= e.geo.region_mask & ~att_area(e);
-        const M M21 = Mk(21), M22 = Mk(22);
-        for (M m = M21 & ~ES; m;) {
+        M& ES = s.eye_space;
+        ES &= e.geo.region_mask & ~e.eyes.eye_outside;
+        for (M m = cur_eye.gates & ~ES; m;) {
             const int p = high(m);
             m &= ~bit<M>(p);
-            if ((N(p) & ES) && (N(p) & E & ~ES & (M21 | M22))) ES |= bit<M>(p);
+            if ((N(p) & ES) && (N(p) & E & ~ES & (cur_eye.gates | cur_eye.gate_risk))) ES |= bit<M>(p);
         }
         x.FD = 0;
-        if (e.x64.g1.g1_case == 8 && cnt(ES) < 6 && (def_area(e) & ~ES)) {
-            const M DA = def_area(e);
+        if (g1.g1_case == 8 && cnt(ES) < 6 && (e.eyes.eye_inside & ~ES)) {
+            const M DA = e.eyes.eye_inside;
             const M seed = x.SURE & DA & ES;
             M F1 = 0;
             if (seed) {
@@ -633,39 +632,38 @@ struct space_ctx {
                 else ES |= DA;
             }
         }
-        e.x64.g1.eye_space_adj = outside_adj(ES);
-        e.x64.g1.eye_space_ring = outside_ring(ES);
-        M& ring = e.x64.g1.eye_space_ring;
-        if (e.x64.g1.g1_case != 2) {
+        s.eye_space_adj = outside_adj(ES);
+        s.eye_space_ring = outside_ring(ES);
+        M& ring = s.eye_space_ring;
+        if (g1.g1_case != 2) {
             for (int p : points(ring & SA & (v.atari | v.ladder_strings))) {
                 const b_gamt<M>* t = node_string(e, p);
                 if (!t) continue;
-                if (e.x64.g1.g1_case == 1 && (!has(v.touch[1], p) || ((t->ring2 & ES & E) && cnt(ES) >= 9))) continue;
+                if (g1.g1_case == 1 && (!has(v.touch[1], p) || ((t->ring2 & ES & E) && cnt(ES) >= 9))) continue;
                 if (t->nlib == 1) ring |= t->libs;
                 else ring |= e.node.cand_eval[t->repr].ladder_pts;
             }
         }
-        if (e.x64.g1.g1_case == 8) {
+        if (g1.g1_case == 8) {
             M C = 0;
-            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1]))
-                C |= N(p) & e.x64.g1.eye_space_adj & SD & v.lib2;
+            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1])) C |= N(p) & s.eye_space_adj & SD & v.lib2;
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib > 3 || !(a.adjacent & C) || (a.string & (ES | v.enc_wall[0]))) return;
                 ring |= a.libs & ~v.cnn[0] & v.ladder_strings2 & v.shared_libs[0];
             });
         }
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
-            if (d.nlib != 1 || (d.string & (e.x64.g1.eye_space_adj | ring))) return;
+            if (d.nlib != 1 || (d.string & (s.eye_space_adj | ring))) return;
             if ((d.libs & ring) && (d.adjacent & SA & ~v.enc_wall[0])) ring |= d.string;
         });
     }
 
     // Step 12: what the attacker strings in the eye space reach, and the mask.
     void reach(M old_space) {
-        M& ES = e.x64.g1.eye_space;
+        M& ES = s.eye_space;
         M LT = 0, LS = 0, LR = 0;
         M seen = 0;
-        for (int q : points(((att_area(e) & old_space) | ES) & SA)) {
+        for (int q : points(((e.eyes.eye_outside & old_space) | ES) & SA)) {
             const b_gamt<M>* t = node_string(e, q);
             if (!t || (t->string & seen)) continue;
             seen |= t->string;
@@ -699,10 +697,9 @@ struct space_ctx {
             }
             if (!again) break;
         }
-        x.LR = LR;
         if (LT) {
-            e.x64.g1.eye_space_adj |= LT;
-        } else if (e.x64.g1.g1_case == 8) {
+            s.eye_space_adj |= LT;
+        } else if (g1.g1_case == 8) {
             const M NB = nbrs(LR & E);
             M LR2 = 0;
             for (int q : points(LR & SD)) {
@@ -711,15 +708,14 @@ struct space_ctx {
                 if (t->string & v.ladder_strings) LR2 |= e.node.cand_eval[t->repr].ladder_hits;
                 else if ((t->adjacent & ES) && (t->libs & v.ladder_strings2)) LR2 |= t->adjacent;
             }
-            x.LR = LR2;
-            e.x64.g1.eye_space_adj |= (NB | LR2) & ~bad;
+            s.eye_space_adj |= (NB | LR2) & ~bad;
         }
-        e.x64.g1.eye_space_adj &= ~ES;
+        s.eye_space_adj &= ~ES;
 
         M drop = 0;
-        for (int p : points(e.x64.g1.eye_space_adj & ~e.line.cur_ply.excluded)) {
+        for (int p : points(s.eye_space_adj & ~e.line.cur_ply.excluded)) {
             if (has(v.shared_libs[1], p) || (N(p) & SA & ~v.enc_area[0])) continue;
-            const int qe = has(e.geo.edge_pts, p) ? low(e.geo.edge_pts & N(p) & ES & e.x64.g1.me_done) : -1;
+            const int qe = has(e.geo.edge_pts, p) ? low(e.geo.edge_pts & N(p) & ES & s.me_done) : -1;
             bool d;
             if (qe >= 0) {
                 d = within(N(p), E) && has(v.enc_area[0], p) && has(E, qe) && (N(qe) & SA & ES);
@@ -729,9 +725,9 @@ struct space_ctx {
             }
             if (d) drop |= bit<M>(p);
         }
-        e.x64.g1.eye_space_adj &= ~drop;
+        s.eye_space_adj &= ~drop;
 
-        mask() = e.x64.g1.eye_space_adj | ES | e.x64.g1.eye_space_ring | (v.kos_att & X63.ladder_hits);
+        mask() = s.eye_space_adj | ES | s.eye_space_ring | (v.kos_att & cur_eval.ladder_hits);
         const M QP = e.line.cur_ply.question_points;
         if (mask() & QP) {
             const M Q = e.geo.region_mask & ~QP & ~SD;
@@ -742,23 +738,24 @@ struct space_ctx {
 
     // Step 13: candidates that come back, and cuts.
     void corrections() {
-        const M M1 = Mk(1), M3 = Mk(3), M9 = Mk(9), M18 = Mk(18), M19 = Mk(19), M21 = Mk(21), M22 = Mk(22);
-        const M around = e.x64.g1.eye_space_ring | e.x64.g1.eye_space_adj | e.x64.g1.link_moves;
+        const M around = s.eye_space_ring | s.eye_space_adj | s.link_moves;
         x.CUTS = 0;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             const M r = bit<M>(a);
-            const me_record<M>& R = e.eyes.eye_info[a];
+            const eyeinfo_t<M>& R = e.eyes.eye_info[a];
             const candval_t<M>& X = e.node.cand_eval[a];
             const b_gamt<M>& ts = TA(a);
             if (!(mask() & r)) {
-                bool back = (!has(v.ladder_strings2, a) && (N(a) & e.x64.g1.eye_space_ring & E) && (M3 & ts.libs)) ||
-                            (has(v.kos_att, a) && (mask() & ~r & me_m(R, 1) & ~M1));
+                bool back = (!has(v.ladder_strings2, a) && (N(a) & s.eye_space_ring & E) &&
+                             (cur_eye.tgroup_ext_adj & ts.libs)) ||
+                            (has(v.kos_att, a) && (mask() & ~r & R.live_strings & ~cur_eye.live_strings));
                 if (!back) {
-                    if (e.x64.g1.g1_case == 2)
-                        back = (me_m(R, 9) & X.tgroup_adj_copy & ~TGA) || (me_m(R, 18) & ~M18) || (me_m(R, 19) & ~M19);
+                    if (g1.g1_case == 2)
+                        back = (R.listed & X.tgroup_adj_copy & ~TGA) || (R.eye_pts & ~cur_eye.eye_pts) ||
+                               (R.need & ~cur_eye.need);
                     else
-                        back = (e.x64.g1.g1_case != 1 && (me_m(R, 1) & ~r & ~M1 & around)) ||
+                        back = (g1.g1_case != 1 && (R.live_strings & ~r & ~cur_eye.live_strings & around)) ||
                                (X.eye_areas2 & ~v.forbid_area & around);
                 }
                 if (back) mask() |= r;
@@ -767,45 +764,46 @@ struct space_ctx {
             const M EA = N(a) & E & v.enc_area[0];
             if (has(v.enc_cuts[0], a) && (X.cnn_cand & N(a) & e.geo.line2_pts)) {
                 x.CUTS |= X.cnn_cand & N(a) & e.geo.line2_pts;
-            } else if (has(M21, a) && EA && (N(a) & SA & v.open_area[0] & ~M9)) {
+            } else if (has(cur_eye.gates, a) && EA && (N(a) & SA & v.open_area[0] & ~cur_eye.listed)) {
                 mask() &= ~EA;
-            } else if (has(M22, a) && (N(a) & M21 & v.enc_area[0]) && (N(a) & SA & v.open_area[0] & ~M9)) {
+            } else if (has(cur_eye.gate_risk, a) && (N(a) & cur_eye.gates & v.enc_area[0]) &&
+                       (N(a) & SA & v.open_area[0] & ~cur_eye.listed)) {
                 const b_gamt<M>* q = node_string(e, low(N(a) & SA & v.open_area[0]));
                 if (q && (q->libs & N(a))) {
-                    mask() &= ~(N(a) & M21 & v.enc_area[0]);
+                    mask() &= ~(N(a) & cur_eye.gates & v.enc_area[0]);
                     x.CUTS |= r;
                 }
             }
         }
-        if (v.enc_wall[1]) mask() &= Mk(34);
+        if (v.enc_wall[1]) mask() &= cur_eye.eye_scope;
     }
 
     // Step 14: candidates that keep the most goal strings in their group.
     void goals() {
         M bestGH = 0;
         bool have = false;
-        for (M m = e.x64.g1.me_done; m;) {
+        for (M m = s.me_done; m;) {
             const int a = high(m);
             m &= ~bit<M>(a);
-            const me_record<M>& R = e.eyes.eye_info[a];
-            if (e.problem.goal_mask & ~me_m(R, 1)) {
+            const eyeinfo_t<M>& R = e.eyes.eye_info[a];
+            if (e.problem.goal_mask & ~R.live_strings) {
                 mask() &= ~bit<M>(a);
                 continue;
             }
-            const M GH = e.problem.goal_mask & ~(v.enc_wall[1] | Mk(2)) & me_m(R, 2);
+            const M GH = e.problem.goal_mask & ~(v.enc_wall[1] | cur_eye.tgroup_ext) & R.tgroup_ext;
             if (!GH) continue;
             if (have && GH == bestGH) {
-                e.x64.g1.goal_moves |= bit<M>(a);
+                s.goal_moves |= bit<M>(a);
             } else if (!have || within(bestGH, GH)) {
-                e.x64.g1.goal_moves = bit<M>(a);
+                s.goal_moves = bit<M>(a);
                 bestGH = GH;
                 have = true;
             }
         }
-        if (e.x64.g1.goal_moves) {
-            e.x64.g1.g1_case = 8;
-            e.x64.g1.two_eye_moves &= e.x64.g1.goal_moves;
-            mask() |= e.x64.g1.goal_moves;
+        if (s.goal_moves) {
+            g1.g1_case = 8;
+            g1.two_eye_moves &= s.goal_moves;
+            mask() |= s.goal_moves;
         }
     }
 
@@ -826,13 +824,12 @@ struct space_ctx {
     // Step 16: marked candidates inside the eye space.
     void marks() {
         x.MK = 0;
-        const M M3 = Mk(3);
-        if (!(e.x64.g1.eye_space & M3) || !(e.x64.g1.eye_space & Mk(12))) return;
+        if (!(s.eye_space & cur_eye.tgroup_ext_adj) || !(s.eye_space & cur_eye.occ[0])) return;
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
-            if (!has(e.x64.g1.eye_space & ~M3, a) || ladder_threats(e)[a]) continue;
+            if (!has(s.eye_space & ~cur_eye.tgroup_ext_adj, a) || e.eyes.ladder_clear[a]) continue;
             const candval_t<M>& X = e.node.cand_eval[a];
-            const M NM = N(a) & M3;
+            const M NM = N(a) & cur_eye.tgroup_ext_adj;
             bool mk = false;
             if (!NM) {
                 mk = true;
@@ -857,21 +854,21 @@ requires width<Mw>::is64 void gamval1_eye_space(tsuobj<Mw>& e, g1_sets<Mw>& s, g
         prnerr(e, kGv1BadNode);
     x = g1_eye<M>{};
     space_ctx c(e, s, x);
-    c.two_eyes();     // 1.-3.
-    c.table_start();  // 4.
-    c.space_start();  // 5.
-    c.analyse();      // 6.
-    c.prune();        // 7.
-    c.merge_table();  // 8.
-    c.probe();        // 9.
-    c.choose_case();  // 10.
-    const M old_space = e.x64.g1.eye_space;
-    c.region();          // 11.
-    c.reach(old_space);  // 12.
-    c.corrections();     // 13.
-    c.goals();           // 14.
-    c.question_scope();  // 15.
-    c.marks();           // 16.
+    c.two_eyes();
+    c.table_start();
+    c.space_start();
+    c.analyse();
+    c.prune();
+    c.merge_table();
+    c.probe();
+    c.choose_case();
+    const M old_space = s.eye_space;
+    c.region();
+    c.reach(old_space);
+    c.corrections();
+    c.goals();
+    c.question_scope();
+    c.marks();
 }
 
 template void gamval1_eye_space<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&, g1_eye<std::uint64_t>&);

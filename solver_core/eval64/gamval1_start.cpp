@@ -39,6 +39,7 @@ M atari_near_ko(const Obj& e) {
 // attacker strings and the liberty links between them.
 void inherit(Obj& e, g1_sets<M>& s) {
     vald_t<M>& v = e.node.vald;
+    eyes_t<M>& eyes = e.eyes;  // the eye analysis's inputs
     const int d = e.line.depth;
 
     // 1. Candidates.
@@ -51,7 +52,7 @@ void inherit(Obj& e, g1_sets<M>& s) {
         int qi = T::pass_index;
         if (q >= 0) qi = q < e.bpoints ? e.geo.region_index[q] : T::outside;
         if (qi < 0 || qi >= T::W) prnerr(e, kGv1BadMove);
-        att_area(e) = e.line.ob_by_move[d - 1][qi];
+        eyes.eye_outside = e.line.ob_by_move[d - 1][qi];
         e.line.ply_scope[d] = e.line.scope_by_move[d - 1][qi];
     } else {
         v.eval_moves = 0;
@@ -59,33 +60,35 @@ void inherit(Obj& e, g1_sets<M>& s) {
         // obchk reads the attacker strings in atari next to a ko point; they
         // are taken from this node, not from an earlier attacker evaluation.
         e.x64.ob.atari_ko_strs = atari_near_ko(e);
-        att_area(e) = obchk(e, T::current);
+        eyes.eye_outside = obchk(e, T::current);
         e.line.ply_scope[0] = e.node.cand_eval[T::current].me_best[0].points;
     }
 
-    // 3.
-    att_area(e) |= v.enc_area[0];
-    att_inner(e) = 0;
-    e.x64.g1.edge_links = v.enc_reach[0];
+    // 3. The attacker's enclosure is outside too; the liberty links start
+    // from its reach.
+    eyes.eye_outside |= v.enc_area[0];
+    eyes.eye_aux = 0;
+    s.edge_links = v.enc_reach[0];
 
     // 4. Attacker strings wholly inside the attacker's area.
-    const M inside = att_area(e) & ~v.ladder_strings;
+    const M inside = eyes.eye_outside & ~v.ladder_strings;
     M F = 0;
     each_string(e, 0, [&](const b_gamt<M>& a, int) {
         if (a.string & ~inside) return;
-        att_inner(e) |= a.string;
+        eyes.eye_aux |= a.string;
         if (a.nlib >= 3) F |= a.libs;
     });
     const M FE = F & e.geo.edge_pts;
     for (int p : points(FE))
-        if (e.geo.adj_mask[p] & FE) e.x64.g1.edge_links |= bit<M>(p);
+        if (e.geo.adj_mask[p] & FE) s.edge_links |= bit<M>(p);
 }
 
 // Step 5: defender strings a ladder threatens, by the moves that rescue them.
 void threats(Obj& e, g1_sets<M>& s) {
     vald_t<M>& v = e.node.vald;
+    eyes_t<M>& eyes = e.eyes;  // the eye analysis's inputs
     const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
-    for (M& t : ladder_threats(e)) t = 0;
+    for (M& t : eyes.ladder_clear) t = 0;
     s.DS = SD & ~v.ladder_strings;
     each_string(e, 1, [&](const b_gamt<M>& d, int r) {
         M& hits = e.node.cand_eval[r].ladder_hits;
@@ -102,15 +105,15 @@ void threats(Obj& e, g1_sets<M>& s) {
             hits = 0;
         }
         if (hits) {
-            for (int p : points(hits)) ladder_threats(e)[p] |= d.string;
+            for (int p : points(hits)) eyes.ladder_clear[p] |= d.string;
             s.DS |= d.string;
-        } else if ((d.string & v.ladder_strings) && (d.adjacent & att_inner(e))) {
-            e.x64.g1.edge_links |= d.libs;
+        } else if ((d.string & v.ladder_strings) && (d.adjacent & eyes.eye_aux)) {
+            s.edge_links |= d.libs;
         }
     });
 }
 
-// Steps 8 and 9: candidate classes and order numbers.
+// Steps 7 to 9: goal groups, candidate classes and order numbers.
 void order(Obj& e, g1_sets<M>& s) {
     vald_t<M>& v = e.node.vald;
     const M SA = e.stack.gamt_cur->stones[0];
@@ -141,14 +144,14 @@ void order(Obj& e, g1_sets<M>& s) {
 
     // 9. Order numbers: the classes near the goal groups first, then the
     // candidates that touch numbered ones, outward.
-    for (auto& o : e.x64.g1.cand_order) o = 0;
+    for (auto& o : s.cand_order) o = 0;
     int c = s.n;
     M B = 0;
     for (int cl : {1, 2, 3, 8, 9})
         for (int k = 0; k < s.n; ++k) {
             const int a = s.list[k];
             if (s.cls[a] != cl) continue;
-            e.x64.g1.cand_order[a] = --c;
+            s.cand_order[a] = --c;
             B |= bit<M>(a);
         }
     for (int pass = 0; pass < 2; ++pass) {
@@ -158,7 +161,7 @@ void order(Obj& e, g1_sets<M>& s) {
                 const int a = s.list[k];
                 if (has(B, a) || (pass == 0 && s.cls[a] != 10)) continue;
                 if (!(e.geo.adj_mask[a] & B)) continue;
-                e.x64.g1.cand_order[a] = --c;
+                s.cand_order[a] = --c;
                 B |= bit<M>(a);
                 added = true;
             }
@@ -171,60 +174,60 @@ void order(Obj& e, g1_sets<M>& s) {
 template <class Mw>
 requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     vald_t<M>& v = e.node.vald;
+    eyes_t<M>& eyes = e.eyes;  // the eye analysis's inputs
+    gamval1_t& g1 = e.x64.g1;
     if (e.line.depth < 0 || e.line.depth >= T::ply_rows || !e.stack.gamt_cur || !e.node.cur_strings)
         prnerr(e, kGv1BadNode);
     s = g1_sets<M>{};
 
-    // 1.-4.
+    // 1.-4. Candidates, the inherited attacker's area, inner attacker strings.
     inherit(e, s);
-    // 5.
+    // 5. Defender strings a ladder threatens.
     threats(e, s);
 
     // 6. What the defender's group cannot reach belongs to the attacker.
     const M SD = e.stack.gamt_cur->stones[1];
-    const M A = e.geo.region_mask & ~(e.x64.g1.edge_links | att_inner(e) | v.enc_wall[1]);
+    const M A = e.geo.region_mask & ~(s.edge_links | eyes.eye_aux | v.enc_wall[1]);
     const M reach = getpab(e.geo, A, A & v.tgroup_adj).set;
-    att_area(e) |= e.geo.region_mask & ~(v.enc_wall[1] | reach);
-    def_area(e) = e.geo.region_mask & ~(att_area(e) | SD);
+    eyes.eye_outside |= e.geo.region_mask & ~(v.enc_wall[1] | reach);
+    eyes.eye_inside = e.geo.region_mask & ~(eyes.eye_outside | SD);
 
-    // 7.-9.
+    // 7.-9. Goal groups, candidate classes and order numbers.
     order(e, s);
 
     // 10. Scope and eye areas.
     const int d = e.line.depth;
     const M E = v.empty;
-    e.x64.g1.eye_seen = e.x64.g1.eye_twice = v.forbid_area;
+    s.eye_seen = s.eye_twice = v.forbid_area;
     for (int k = 0; k < s.n; ++k) {
         const int a = s.list[k];
         const M N = e.geo.adj_mask[a];
         if (has(v.enc_gaps[0], a) && (N & E & ~v.tmask) && (N & v.cnn[1])) e.line.ply_scope[d] &= ~bit<M>(a);
         const M ea = e.node.cand_eval[a].eye_areas2;
         if (!ea) continue;
-        if (ea & e.x64.g1.eye_seen) e.x64.g1.eye_twice |= ea & e.x64.g1.eye_seen;
-        else if (has(e.node.cand_eval[T::current].eyes_def, a)) e.x64.g1.eye_twice |= ea;
-        e.x64.g1.eye_seen |= ea;
+        if (ea & s.eye_seen) s.eye_twice |= ea & s.eye_seen;
+        else if (has(e.node.cand_eval[T::current].eyes_def, a)) s.eye_twice |= ea;
+        s.eye_seen |= ea;
     }
 
     // 11. Points whose stone would be rich in liberties.
-    tried3(e) = E & v.marked_libs[1];
+    eyes.rich_points = E & v.marked_libs[1];
     for (int a : points(v.quick_tested)) {
         const b_gamt<M>* t = trial_string(e, a, a);
-        if (t && t->nlib >= 3) tried3(e) |= bit<M>(a);
+        if (t && t->nlib >= 3) eyes.rich_points |= bit<M>(a);
     }
 
     // 12. Eye analysis of the current position.
-    e.x64.g1.me_done = bit<M>(T::target_index);  // the current position's bit
-    for (auto& r : e.eyes.eye_info) r = me_record<M>{};
-    e.eyes.eye_skip = 0;
+    s.me_done = bit<M>(kCurrentPos);
+    for (auto& r : eyes.eye_info) r = eyeinfo_t<M>{};
+    eyes.eye_skip = 0;
     mechk(e, T::current);
 
-    // 13. Results of the later stages start empty.
-    e.x64.g1.eye_space = e.x64.g1.eye_space_adj = e.x64.g1.eye_space_ring = 0;
-    e.x64.g1.g1_case = 0;
+    // 13. What the ordering reads and the candidate mask start empty (the
+    // work sets of the later stages were cleared with s).
+    g1.g1_case = 0;
+    g1.two_eye_moves = 0;
     e.line.cur_ply.cand_mask = 0;
-    e.x64.g1.link_moves = e.x64.g1.two_eye_moves = e.x64.g1.goal_groups = e.x64.g1.urgent_moves = 0;
-    e.x64.g1.goal_moves = e.x64.g1.small_sure = e.x64.g1.edge_eye_moves = 0;
-    e.x64.g1.area_table_count = 0;
 }
 
 namespace {
@@ -234,18 +237,18 @@ struct wall_test {
     Obj& e;
     g1_sets<M>& s;
     const vald_t<M>& v;
-    M SA, SD, E, QS, M2, M3, WS = 0, WA = 0;
+    const eyeinfo_t<M>& cur_eye;  // eye record of the current position
+    M SA, SD, E, QS, WS = 0, WA = 0;
 
     wall_test(Obj& env, g1_sets<M>& sets)
         : e(env),
           s(sets),
           v(env.node.vald),
+          cur_eye(env.eyes.eye_info[T::current]),
           SA(env.stack.gamt_cur->stones[0]),
           SD(env.stack.gamt_cur->stones[1]),
           E(env.node.vald.empty),
-          QS(env.line.cur_ply.question_strings),
-          M2(me_m(env.eyes.eye_info[T::current], 2)),
-          M3(me_m(env.eyes.eye_info[T::current], 3)) {}
+          QS(env.line.cur_ply.question_strings) {}
 
     M N(int p) const { return e.geo.adj_mask[p]; }
 
@@ -314,7 +317,7 @@ struct wall_test {
         });
         const M CI = CD & v.ladder_strings & SD;
         if (CI) {
-            const auto& lt = ladder_threats(e);
+            const auto& lt = e.eyes.ladder_clear;
             M join = 0;
             for (int k = 0; k < s.n; ++k) {
                 const int a = s.list[k];
@@ -357,27 +360,28 @@ struct wall_test {
     // 3. Case U1: the target group's eye record reaches past the alive stones.
     M case_u1(M BA) {
         const M LIB = s.BF & E;
-        const M OPEN = WS | (E & ~e.geo.edge_pts) | (SD & ~(M2 | v.enc_wall[1])) | LIB | edge_open(LIB);
+        const M OPEN = WS | (E & ~e.geo.edge_pts) | (SD & ~(cur_eye.tgroup_ext | v.enc_wall[1])) | LIB | edge_open(LIB);
         M R = 0;
         for (M rest = OPEN; rest;) {
             const flood_t<M> part = getpab(e.geo, OPEN, lowbit(rest));
             const M P = part.set;
             rest &= ~P;
-            if ((part.adj & v.enc_wall[1]) && (part.adj & M2 & ~BA)) R |= P & ~e.line.cur_ply.self_ladder;
+            if ((part.adj & v.enc_wall[1]) && (part.adj & cur_eye.tgroup_ext & ~BA))
+                R |= P & ~e.line.cur_ply.self_ladder;
         }
         const M G = weak_defenders(e.problem.goal_mask | v.tgroup);
         const M F = R & ~G;
         if (!F) return 0;
-        const M CU = M3, T62 = adjacent_of(e, T::kind5_index);
-        M CV = E & CU & T62;
-        if (!CV) CV = CU & T62 & v.ladder_strings;
+        const M kind5_adj = adjacent_of(e, T::kind5_index);
+        M CV = E & cur_eye.tgroup_ext_adj & kind5_adj;
+        if (!CV) CV = cur_eye.tgroup_ext_adj & kind5_adj & v.ladder_strings;
         M UR;
         if (CV) {
             UR = CV;
         } else {
             const M TO = WA & (E | (v.ladder_strings & SA)) & ~(e.geo.class3_pts | v.enc_reach[0]);
-            CV = getpath(e.geo, F, CU, TO);
-            const M CA = getpath(e.geo, F, TO, CU);
+            CV = getpath(e.geo, F, cur_eye.tgroup_ext_adj, TO);
+            const M CA = getpath(e.geo, F, TO, cur_eye.tgroup_ext_adj);
             UR = CV ? CV & CA : M{0};
         }
         if (UR) complete(UR, false);
@@ -393,15 +397,15 @@ struct wall_test {
             const b_gamt<M>* g = node_string(e, q);
             if (g) CG |= g->string;
         }
-        const M T61 = adjacent_of(e, T::target_index);
+        const M target_adj = adjacent_of(e, T::target_index);
         M R = 0;
         for (M rest = OPEN; rest;) {
             const flood_t<M> part = getpab(e.geo, OPEN, lowbit(rest));
             M P = part.set, PA = part.adj;
             rest &= ~P;
-            if ((P & T61) && (rest & T61)) {
+            if ((P & target_adj) && (rest & target_adj)) {
                 // The rest the target's neighbours reach joins the part.
-                const flood_t<M> joined = getpab(e.geo, rest, rest & T61);
+                const flood_t<M> joined = getpab(e.geo, rest, rest & target_adj);
                 P |= joined.set;
                 PA = (PA | joined.adj) & ~P;
                 rest &= ~joined.set;
@@ -433,13 +437,13 @@ struct wall_test {
 int eye_value(Obj& e, g1_sets<M>& s) {
     const vald_t<M>& v = e.node.vald;
     const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1], E = v.empty;
-    const me_record<M>& R63 = e.eyes.eye_info[T::current];
-    const M M2 = me_m(R63, 2), M3 = me_m(R63, 3), BA = s.BA;
+    const eyeinfo_t<M>& cur_eye = e.eyes.eye_info[T::current];
+    const M BA = s.BA;
     const M QS = e.line.cur_ply.question_strings;
     M EA = 0;
     for (int k = 0; k < s.n; ++k) EA |= e.node.cand_eval[s.list[k]].eye_areas2;
     int total = 0;
-    const M area = def_area(e) & ~(BA | SD);
+    const M area = e.eyes.eye_inside & ~(BA | SD);
     for (M rest = area; rest;) {
         const flood_t<M> part = getpa(e.geo, area, lowbit(rest));
         const int k = part.count;
@@ -452,13 +456,13 @@ int eye_value(Obj& e, g1_sets<M>& s) {
             m &= ~bit<M>(x);
             const b_gamt<M>* t = node_string(e, x);
             if (!t || (t->adjacent & v.ladder_strings & SA)) continue;
-            if ((t->adjacent & ~def_area(e)) && (t->adjacent & ~v.ladder_strings)) ++sum;
+            if ((t->adjacent & ~e.eyes.eye_inside) && (t->adjacent & ~v.ladder_strings)) ++sum;
         }
         // Defender strings bounding the area that belong to the group.
         int cn = 0;
-        const M side = PADJ & SD & ~M2;
+        const M side = PADJ & SD & ~cur_eye.tgroup_ext;
         if (!side) {
-            cn = (PADJ & M2) ? 1 : 0;
+            cn = (PADJ & cur_eye.tgroup_ext) ? 1 : 0;
         } else {
             M seen = 0;
             bool all = true;
@@ -467,15 +471,16 @@ int eye_value(Obj& e, g1_sets<M>& s) {
                 if (!t || (t->string & seen)) continue;
                 seen |= t->string;
                 ++cn;
-                if (!(t->libs & M3) && !(t->adjacent & M3 & v.ladder_strings)) all = false;
+                if (!(t->libs & cur_eye.tgroup_ext_adj) && !(t->adjacent & cur_eye.tgroup_ext_adj & v.ladder_strings))
+                    all = false;
             }
             if (!all) cn = 0;
         }
         if ((PADJ & BA) || sum != 0 || cn == 0) continue;
         if (!(QS || !(P & SA & ~v.ladder_strings) || !(PADJ & E & ~e.geo.edge_pts))) continue;
         const int code = pfchk(e, T::current, part);
-        if (k < 3 || (code & 0xff) == 0xaa) {
-            if (P & (v.outside_areas | me_m(R63, 11))) {
+        if (k < 3 || one_eye_shape(code)) {
+            if (P & (v.outside_areas | cur_eye.eye_points)) {
                 total += 2;
             } else if (P & EA) {
                 total += 1;
@@ -519,18 +524,18 @@ bool life_area(Obj& e, g1_sets<M>& s) {
     });
     const M AS = AP & ~v.enc_wall[1];
     M AV = AS;
-    s.KIND = 0;
+    s.KIND = kUrgentPlain;
     for (M rest = AS & v.tgroup_adj; rest;) {
         const flood_t<M> part = getpab(e.geo, AS, lowbit(rest));
         rest &= ~part.set;
         if ((part.set & v.tgroup_adj) && (part.adj & v.enc_wall[1])) {
             AV = part.set | part.adj;
-            s.KIND = 1;
+            s.KIND = kUrgentLifeArea;
             break;
         }
     }
     M AZ = AV | alive;
-    const M goals = e.x64.g1.goal_groups;
+    const M goals = s.goal_groups;
     if (!(AZ & BA) || (goals & ~(v.tgroup | AZ))) {
         M AB = AS;
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
@@ -546,7 +551,7 @@ bool life_area(Obj& e, g1_sets<M>& s) {
 
     e.x64.g1.g1_case = 1;
     if ((SD & e.geo.class3_pts) && adjacent_of(e, T::kind5_index)) {
-        e.x64.g1.urgent_moves = AZ;
+        s.urgent_moves = AZ;
         return true;
     }
     // The defender strings inside the area one by one: a string whose removal
@@ -569,7 +574,7 @@ bool life_area(Obj& e, g1_sets<M>& s) {
         const M AE = getpab(e.geo, RM, RM & v.tgroup_adj).set | alive;
         if ((AE & BA) && !(goals & ~(v.tgroup | AE))) AM = AE;
     });
-    e.x64.g1.urgent_moves = AM | LH;
+    s.urgent_moves = AM | LH;
     s.EU = EUX;
     s.SEED = SEED;
     return true;
@@ -580,14 +585,14 @@ bool life_area(Obj& e, g1_sets<M>& s) {
 template <class Mw>
 requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     const vald_t<M>& v = e.node.vald;
+    gamval1_t& g1 = e.x64.g1;
     if (!e.stack.gamt_cur || !e.node.cur_strings) prnerr(e, kGv1BadNode);
     const M SA = e.stack.gamt_cur->stones[0], E = v.empty;
-    const me_record<M>& R63 = e.eyes.eye_info[T::current];
-    const M M2 = me_m(R63, 2), M3 = me_m(R63, 3), M36 = me_m(R63, 36);
+    const eyeinfo_t<M>& cur_eye = e.eyes.eye_info[T::current];
     const M QS = e.line.cur_ply.question_strings;
 
     // 1. Alive stones and the defender's neighbours.
-    s.BA = M36 | v.alive;
+    s.BA = cur_eye.def_wall | v.alive;
     s.BF = s.BE = 0;
     each_string(e, 1, [&](const b_gamt<M>& d, int) {
         s.BF |= d.adjacent;
@@ -600,13 +605,13 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     if (v.enc_wall[1]) {
         wall_test w(e, s);
         w.weak_wall();
-        if ((M2 & ~BA) && !(M2 & BA)) s.UR = w.case_u1(BA);
-        else if ((M2 & BA) && (e.problem.goal_mask & ~BA)) s.UR = w.case_u2(BA);
+        if ((cur_eye.tgroup_ext & ~BA) && !(cur_eye.tgroup_ext & BA)) s.UR = w.case_u1(BA);
+        else if ((cur_eye.tgroup_ext & BA) && (e.problem.goal_mask & ~BA)) s.UR = w.case_u2(BA);
 
         // 5. Ladder strings of the attacker on the wall.
         if (!s.UR) {
             each_string(e, 0, [&](const b_gamt<M>& a, int r) {
-                if (!(a.string & v.ladder_strings & M3 & SA & v.touch_nolib[1])) return;
+                if (!(a.string & v.ladder_strings & cur_eye.tgroup_ext_adj & SA & v.touch_nolib[1])) return;
                 if (!(a.adjacent & v.enc_wall[1])) return;
                 s.EG |= a.string | a.libs;
                 if (a.libs & v.kos_att) s.EG |= e.node.cand_eval[r].ladder_pts;
@@ -655,19 +660,19 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     const M goals = (v.tgroup | e.problem.goal_mask) & ~BA;
     if (BA) {
         if (s.UR || s.EG) {
-            e.x64.g1.goal_groups = goals;
+            s.goal_groups = goals;
             s.K = false;
         } else if (s.EU && !(adjacent_of(e, T::kind5_index) & reach_eu)) {
             s.K = true;
-        } else if ((M2 & BA) || (e.problem.goal_mask & ~(M2 | BA))) {
-            e.x64.g1.goal_groups = goals;
+        } else if ((cur_eye.tgroup_ext & BA) || (e.problem.goal_mask & ~(cur_eye.tgroup_ext | BA))) {
+            s.goal_groups = goals;
             s.K = false;
-        } else if (me_nsure(R63) >= 2) {
+        } else if (cur_eye.eyes_used >= 2) {
             s.K = true;
         } else if (eye_value(e, s) >= 3) {
             s.K = true;
         } else {
-            e.x64.g1.goal_groups = goals;
+            s.goal_groups = goals;
             s.K = false;
         }
     }
@@ -675,18 +680,18 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
     // 10. Decision.
     s.SEED = 0;
     if (s.UR) {
-        e.x64.g1.g1_case = 1;
-        e.x64.g1.urgent_moves = s.UR;
-        s.KIND = 2;
+        g1.g1_case = 1;
+        s.urgent_moves = s.UR;
+        s.KIND = kUrgentWall;
     } else if (s.EG) {
-        e.x64.g1.g1_case = 1;
-        e.x64.g1.urgent_moves = s.EG;
-        s.KIND = 2;
+        g1.g1_case = 1;
+        s.urgent_moves = s.EG;
+        s.KIND = kUrgentWall;
     } else if (s.K) {
-        s.KIND = 0;
-    } else if (M2 & M36) {
-        e.x64.g1.g1_case = 1;
-        M U = M2 | M36;
+        s.KIND = kUrgentPlain;
+    } else if (cur_eye.tgroup_ext & cur_eye.def_wall) {
+        g1.g1_case = 1;
+        M U = cur_eye.tgroup_ext | cur_eye.def_wall;
         each_string(e, 1, [&](const b_gamt<M>& a, int) {
             if (!(a.string & U)) return;
             each_string(e, 1, [&](const b_gamt<M>& b, int) {
@@ -696,15 +701,15 @@ requires width<Mw>::is64 bool gamval1_urgent(tsuobj<Mw>& e, g1_sets<Mw>& s) {
         each_string(e, 0, [&](const b_gamt<M>& a, int r) {
             if (a.adjacent & U) U |= e.node.cand_eval[r].ladder_pts;
         });
-        e.x64.g1.urgent_moves = U;
-        s.KIND = 0;
+        s.urgent_moves = U;
+        s.KIND = kUrgentPlain;
     } else {
         life_area(e, s);
     }
 
-    // 11.
-    e.line.cur_ply.cand_mask |= e.x64.g1.urgent_moves;
-    return e.x64.g1.g1_case == 1;
+    // 11. The urgent replies join the candidate mask.
+    e.line.cur_ply.cand_mask |= s.urgent_moves;
+    return g1.g1_case == 1;
 }
 
 template void gamval1_start<std::uint64_t>(tsuobj<std::uint64_t>&, g1_sets<std::uint64_t>&);

@@ -34,29 +34,23 @@ struct urgent_ctx {
     Obj& e;
     g1_sets<M>& s;
     const vald_t<M>& v;
-    M SA, SD, E, UM, M2, M3, M36, M37, M5, M6, M13, WA = 0;
-    const b_gamt<M>* P61;
-    bool FL3 = false;
-    M DA = 0;
+    const eyeinfo_t<M>& cur_eye;  // eye record of the current position
+    M SA, SD, E, UM, WA = 0;
+    const b_gamt<M>* target;  // the target's string (an empty record when it has none)
+    bool FL3 = false;         // step 5: the target group and the marked wall stand apart, no atari joins them
+    M DA = 0;                 // defender strings in atari touching both the group and the wall
 
     urgent_ctx(Obj& env, g1_sets<M>& sets)
         : e(env),
           s(sets),
           v(env.node.vald),
+          cur_eye(env.eyes.eye_info[T::current]),
           SA(env.stack.gamt_cur->stones[0]),
           SD(env.stack.gamt_cur->stones[1]),
           E(env.node.vald.empty),
-          UM(env.x64.g1.urgent_moves) {
-        const me_record<M>& R63 = e.eyes.eye_info[T::current];
-        M2 = me_m(R63, 2);
-        M3 = me_m(R63, 3);
-        M36 = me_m(R63, 36);
-        M37 = me_m(R63, 37);
-        M5 = me_m(R63, 5);
-        M6 = me_m(R63, 6);
-        M13 = me_m(R63, 13);
-        P61 = node_string(e, T::target_index);
-        if (!P61) P61 = &kNoString;
+          UM(sets.urgent_moves) {
+        target = node_string(e, T::target_index);
+        if (!target) target = &kNoString;
     }
 
     M N(int p) const { return e.geo.adj_mask[p]; }
@@ -71,7 +65,7 @@ struct urgent_ctx {
         const M wy_libs = v.enc_area[1] & ~(v.enc_links[1] | e.geo.class3_pts | v.enc_link_pts[1] | v.enc_cuts[1]);
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
             if ((d.string & v.enc_wall[1]) || (d.libs & wy_libs)) WY |= d.string | d.adjacent;
-            if ((d.string & M2) || (d.libs & M3)) WZ |= d.string | d.adjacent;
+            if ((d.string & cur_eye.tgroup_ext) || (d.libs & cur_eye.tgroup_ext_adj)) WZ |= d.string | d.adjacent;
         });
         if (!(WY & WZ & E)) {
             M BITS = 0, EU = s.EU;
@@ -216,7 +210,7 @@ struct urgent_ctx {
                 }
                 caps_test();
             }
-            if (UM & v.ladder_strings & ladder_threats(e)[a]) mark = 3;
+            if (UM & v.ladder_strings & e.eyes.ladder_clear[a]) mark = 3;
             if (!(UM & QT & ~v.kos_att) && has(v.shared_libs[1], a) && (v.open_area[0] & N(a)) && TA.nlib >= 2 &&
                 (UM & TA.libs))
                 mark = 3;
@@ -271,7 +265,7 @@ struct urgent_ctx {
         });
     }
 
-    // A.4 to A.6.
+    // A.4 to A.6: completion for every kind.
     void complete_common() {
         // 4. Attacker strings short of room next to excluded points.
         M seen = 0;
@@ -282,27 +276,32 @@ struct urgent_ctx {
             if (t->libs & e.line.cur_ply.excluded) UM |= v.single_shared[1] & (v.tried & ~v.ladder_strings2) & t->ring2;
         }
 
-        // 5.
+        // 5. The marked defender wall (WA its neighbours). Joined to the group:
+        // defender strings the path from the target to the wall can go around
+        // leave the set. Apart: the eye points between them join it, or the
+        // defender strings in atari between them are noted (DA), or open points
+        // near the attacker's strings of three or more liberties join it.
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
             if (d.string & v.enc_wall[1]) WA |= d.adjacent;
         });
         FL3 = false;
         DA = 0;
-        if (M36 & M2) {
+        if (cur_eye.def_wall & cur_eye.tgroup_ext) {
             const M UM0 = UM;
             each_string(e, 1, [&](const b_gamt<M>& d, int) {
-                if (!(d.string & UM) || (d.string & (v.enc_wall[1] | P61->string | e.problem.goal_mask))) return;
+                if (!(d.string & UM) || (d.string & (v.enc_wall[1] | target->string | e.problem.goal_mask))) return;
                 const M RS = UM & ~d.string & ~v.enc_wall[0] & ~d.adjacent;
-                const M from = RS & P61->adjacent;
+                const M from = RS & target->adjacent;
                 if (!from) return;
                 if (getpab(e.geo, RS, from).set & UM0 & WA) UM &= ~d.string;
             });
-        } else if (M3 & M37 & E) {
-            UM |= M3 & v.li_eye2;
-        } else if (M3 & M37 & SA & v.ladder_strings) {
+        } else if (cur_eye.tgroup_ext_adj & cur_eye.def_wall_adj & E) {
+            UM |= cur_eye.tgroup_ext_adj & v.li_eye2;
+        } else if (cur_eye.tgroup_ext_adj & cur_eye.def_wall_adj & SA & v.ladder_strings) {
         } else if (SD & v.atari) {
             each_string(e, 1, [&](const b_gamt<M>& d, int) {
-                if (d.nlib == 1 && (d.adjacent & M3) && (d.adjacent & M37)) DA |= d.string;
+                if (d.nlib == 1 && (d.adjacent & cur_eye.tgroup_ext_adj) && (d.adjacent & cur_eye.def_wall_adj))
+                    DA |= d.string;
             });
             FL3 = DA == 0;
         } else {
@@ -333,7 +332,7 @@ struct urgent_ctx {
         const b_gamt<M>* gl[T::W];
         int ng = 0;
         each_string(e, 1, [&](const b_gamt<M>& d, int) {
-            if (!(d.string & (e.problem.goal_mask | P61->string)) || (d.string & v.enc_wall[1])) return;
+            if (!(d.string & (e.problem.goal_mask | target->string)) || (d.string & v.enc_wall[1])) return;
             goals |= d.string;
             CX |= d.adjacent;
             if (ng < T::W) gl[ng++] = &d;
@@ -379,13 +378,14 @@ struct urgent_ctx {
 
         // 1. Outside the urgent candidates.
         if (!(mask & r)) {
-            const b_gamt<M>* t61 = trial_string(e, a, T::target_index);
-            const int diff = t61 ? t61->nlib - P61->nlib : 0;
-            if (NC >= 3 && !has(s.BA, T::target_index) && !has(v.ladder_strings2, a) && (CAPS & M3)) {
+            const b_gamt<M>* tgt_after = trial_string(e, a, T::target_index);
+            const int diff = tgt_after ? tgt_after->nlib - target->nlib : 0;
+            if (NC >= 3 && !has(s.BA, T::target_index) && !has(v.ladder_strings2, a) &&
+                (CAPS & cur_eye.tgroup_ext_adj)) {
                 mask |= r;
                 return NC + 624;
             }
-            if (diff < 2 || has(v.ladder_strings2, a)) return e.x64.g1.cand_order[a] + 96;
+            if (diff < 2 || has(v.ladder_strings2, a)) return s.cand_order[a] + 96;
             mask |= r;
             return 544;
         }
@@ -412,7 +412,7 @@ struct urgent_ctx {
         const M r = bit<M>(a), MV = TA.string, Na = N(a), Da = D(a);
         const int NS = TA.nstone, NL = TA.nlib;
         const M ls = v.ladder_strings, ls2 = v.ladder_strings2;
-        const M LT = ladder_threats(e)[a];
+        const M LT = e.eyes.ladder_clear[a];
         const int LTP = low(LT);
         const b_gamt<M>* SLTP = node_string(e, LTP);
         int DE = 0;
@@ -432,7 +432,7 @@ struct urgent_ctx {
             return 384 - NS;
         }
         // 3.2 A capture that joins the target group to the alive stones.
-        if (CS && (CS & v.tgroup_adj) && (CS & s.BE)) return (CS & P61->adjacent) ? 2064 : 2048;
+        if (CS && (CS & v.tgroup_adj) && (CS & s.BE)) return (CS & target->adjacent) ? 2064 : 2048;
         // 3.3 A cut that leaves no attacker stone around its empty neighbours.
         bool EB0 = true;
         if (!(Na & (v.enc_area[0] | v.atari)) && !has(e.geo.edge_pts, a) && has(v.single_shared[1], a) &&
@@ -519,16 +519,16 @@ struct urgent_ctx {
         }
 
         // 5. Other rules.
-        const M M2l = M2, M3l = M3;
         if (FL3) {
             const M cl = XA.cnn_cand & TA.libs;
-            if ((cl & M37) && (MV & M2l)) return 1664;
-            if (NL >= 3 && (MV & M36) && (TA.libs & M3l)) return 1664;
-            if ((cl & M37) && (cl & M3l)) return 1536;
-            if (!has(ls2, a) && !has(e.geo.edge_pts, a) && has(v.single_shared[0], a) && !(e.geo.edge_pts & Da & M3l)) {
-                if (!has(M3l, a) && !has(XA.enc_wall, a)) return 1408;
+            if ((cl & cur_eye.def_wall_adj) && (MV & cur_eye.tgroup_ext)) return 1664;
+            if (NL >= 3 && (MV & cur_eye.def_wall) && (TA.libs & cur_eye.tgroup_ext_adj)) return 1664;
+            if ((cl & cur_eye.def_wall_adj) && (cl & cur_eye.tgroup_ext_adj)) return 1536;
+            if (!has(ls2, a) && !has(e.geo.edge_pts, a) && has(v.single_shared[0], a) &&
+                !(e.geo.edge_pts & Da & cur_eye.tgroup_ext_adj)) {
+                if (!has(cur_eye.tgroup_ext_adj, a) && !has(XA.enc_wall, a)) return 1408;
                 M DD = Da;
-                if (!has(M3l, a) && has(XA.enc_wall, a)) DD &= M2l;
+                if (!has(cur_eye.tgroup_ext_adj, a) && has(XA.enc_wall, a)) DD &= cur_eye.tgroup_ext;
                 return DD ? 1536 : 1408;
             }
         }
@@ -550,7 +550,7 @@ struct urgent_ctx {
             return 1280;
         if (CAPS & UM) {
             if (NL == 1 && NC <= NS && !(CAPS & v.touch_nolib[0])) return 896;
-            if (UM & CS & ~M5) {
+            if (UM & CS & ~cur_eye.capturable) {
                 int lv;
                 if (DR >= 4) {
                     lv = 1328;
@@ -561,7 +561,7 @@ struct urgent_ctx {
                 if ((CS & ~e.geo.edge_pts) && !(CSA & TA.empty & ~e.geo.edge_pts)) ++lv;
                 return lv;
             }
-            return (CAPS & ~M5) ? 1168 : 1024;
+            return (CAPS & ~cur_eye.capturable) ? 1168 : 1024;
         }
         if (has(v.single_shared[0], a) && (Na & XA.touch)) return 1280;
         if (!has(UM, a)) return 640;
@@ -579,7 +579,7 @@ struct urgent_ctx {
             if (tz && (tz->string & ~MV & ~bit<M>(D6))) return 640;
         }
         if (has(v.single_shared[1], a)) {
-            const M BG = s.BA | e.x64.g1.goal_groups;
+            const M BG = s.BA | s.goal_groups;
             const M FP = Na & SD & ~BG;
             const b_gamt<M>* sfs = node_string(e, low(FP));
             int lv = 0;
@@ -631,7 +631,7 @@ struct urgent_ctx {
                 FP = 512;
             } else if (NS < 3 && has(v.marked_libs[0], a) && (Na & v.marked_libs[0]) && !(SD & TA.ring2)) {
                 FP = 512;
-            } else if (DR < 3 || NS < 2 || !has(e.geo.line2_pts & M13, a) ||
+            } else if (DR < 3 || NS < 2 || !has(e.geo.line2_pts & cur_eye.occ[1], a) ||
                        (Na & ~(e.geo.edge_pts | e.geo.line2_pts) & ~SD)) {
                 FP = 1088;
                 if (!(MV & XA.enc_area & ~v.enc_area[1])) {
@@ -666,7 +666,7 @@ struct urgent_ctx {
         const auto count_rule = [&] { return 4 * cnt(Na & E) + 4 * cnt(XA.atari & TA.adjacent) + 576; };
         if (FI && (F2 & e.geo.line2_pts) && (e.geo.line2_pts & Na & E)) return 896;
         if (!FI && NL < 3) return count_rule();
-        if (has(M6 & M3l, a)) return 784;
+        if (has(cur_eye.cut_points & cur_eye.tgroup_ext_adj, a)) return 784;
         if (FI && F2) return has(e.geo.edge_pts, a) ? 768 : 640;
         return count_rule();
     }
@@ -681,10 +681,10 @@ requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& 
     urgent_ctx u(e, s);
 
     // A. The urgent set by the kind of urgency.
-    if (s.KIND == 1) u.complete_kind1();
-    else if (s.KIND == 0) u.complete_kind0();
+    if (s.KIND == kUrgentLifeArea) u.complete_kind1();
+    else if (s.KIND == kUrgentPlain) u.complete_kind0();
     u.complete_common();
-    e.x64.g1.urgent_moves = u.UM;
+    s.urgent_moves = u.UM;
 
     // B. Levels, floored at 1.
     std::int32_t* row = e.line.cand_priority[e.line.depth];
@@ -694,7 +694,7 @@ requires width<Mw>::is64 void gamval1_urgent_levels(tsuobj<Mw>& e, g1_sets<Mw>& 
         row[a] = lv < 1 ? 1 : lv;
     }
 
-    // C.
+    // C. The urgent case is answered.
     e.x64.g1.g1_case = 0;
 }
 

@@ -26,11 +26,67 @@ struct area_rec {
     M A, AD, AR, area;
 };
 
-// Working sets of one call (named as in the analysis).
+// Working sets of one call. The analysed position's record X (cand_eval[w])
+// and the node's census v are read by their member names; the upper-case sets
+// are the analysis's own (the position's Sa, Sd, E, MOVED... see
+// analysed_position). Legend:
+//   SL        the attacker's shared liberties in the position
+//   CC        connection candidates (with the eye points of a lone ko taker)
+//   GRP, GLIB the marked group and its liberties (with the ladder-lost
+//             defender strings next to the group)
+//   LADDEF    defender strings the move captures in a ladder
+//   LAD       attacker stones a ladder captures
+//   EV        points the attacker can extend from (eval_moves2 after the move)
+// String safety:
+//   WEAK      weak attacker stones
+//   DEFATARI  defender strings of two or more stones in atari
+//   ATLIB     liberties of defender strings in atari; ATLIB2 those shared by two
+//   CAPT      defender strings the attacker can capture
+//   SAFE, SAFEADJ  safe attacker strings and their neighbours (with the points
+//             that make them safe)
+//   WALLADJ   neighbours of the wall strings and of the ladder blocks on them
+//   SPLIT     attacker strings whose contact with the wall a cut splits
+//   alive_att the alive attacker strings (the call's entry of ob.alive_att)
+//   DEADADJ   neighbours of the weak attacker strings
+//   IGNATARI  defender strings in atari whose atari does not count
+//   SHAREDAT  defender strings in atari on a liberty another shares
+//   BLOCKS    ladder blocks: a ladder-lost defender string with its liberties
+// The wall walk:
+//   GFLOOD    the flood from the group through the safe strings
+//   HOLES     points the flood leaves open to the defender
+//   DWEAK     defender strings in atari that count, and capturable ones
+//   OPEN      DWEAK and the empty points: what a layer may cross
+//   USED      points of the layers so far; NOGO contacts that may not join
+//   PAIRS     neighbours of two-liberty strings already met; PAIR2 strings that
+//             meet such a pair; SPLIT2 strings split off their contact point
+//   FRONT     contacts of the layers after the first
+//   k         number of layers; layer_def their bridging strings (current
+//             position only)
+// Held points:
+//   WALLSTONES   the wall: enclosure wall, group and inner layers' stones
+//   WALLOPEN     open points next to the wall and its layers
+//   WALLSTONES2  the wall with the alive strings the flood reaches
+//   OPENLIBS     open points the wall holds; ALLLIBS, STRONGLIBS liberties of
+//                the wall strings (strong: of strings with three or more)
+//   NOGO2     strings that cannot join the wall and their liberties
+//   HELD, LNK the held points and the linking points among them
+//   LATE      a string joined the wall late
+//   GAPS      gaps between alive wall strings; DIAGPAIR empty points next to
+//             one strong wall string and diagonal to another
+// Enclosed areas:
+//   EYEPTS, EYESTR  attacker eye points next to defender strings, those strings
+//   ALIVEOK   alive attacker strings not in atari
+//   PAIRSEEDS neighbouring seed points of small areas
+//   recs      the recorded small areas; JOINED areas that share attacker stones
+// Reach and verdict:
+//   REACH     what the target side can still reach; RESULT the held points
+//   ISOL      isolated empty points left; OTHER, OTHERADJ the other areas left
+//             and their neighbours; LAST_AREA, LAST_ADJ the last area found
 template <class M>
 struct ob_work : analysed_position<M> {
     using T = width<M>;
     tsuobj<M>& e;
+    obchk_t& ob;
     const int w;
     const bool cand;  // w is a tried move, not the current position
     candval_t<M>& X;
@@ -38,10 +94,9 @@ struct ob_work : analysed_position<M> {
     const vald_t<M>& v;
 
     M SL = 0, CC = 0, GRP = 0, GLIB = 0, LADDEF = 0, LAD = 0, EV = 0;
-    M WALL = 0, LINKS = 0, CUTS = 0, AREA = 0, ATARI = 0, LIB2 = 0, LIB3 = 0;
 
     M WEAK = 0, DEFATARI = 0, ATLIB = 0, ATLIB2 = 0, CAPT = 0;
-    M SAFE = 0, SAFEADJ = 0, WALLADJ = 0, SPLIT = 0, ALIVE = 0, ALIVEADJ = 0, DEADADJ = 0;
+    M SAFE = 0, SAFEADJ = 0, WALLADJ = 0, SPLIT = 0, alive_att = 0, DEADADJ = 0;
     M IGNATARI = 0, SHAREDAT = 0;
     M BLOCKS[T::W]{};
     int nblocks = 0;
@@ -51,6 +106,7 @@ struct ob_work : analysed_position<M> {
     M PAIRS[T::W]{};
     int npairs = 0;
     int k = 0;
+    M layer_def[T::W]{};  // per layer pair: the attacker strings bridging it
 
     M WALLSTONES = 0, WALLOPEN = 0, WALLSTONES2 = 0, OPENLIBS = 0, ALLLIBS = 0, STRONGLIBS = 0, NOGO2 = 0;
     M HELD = 0, LNK = 0;
@@ -67,7 +123,13 @@ struct ob_work : analysed_position<M> {
     int nareas = 0;
 
     ob_work(tsuobj<M>& env, int w_, bool c)
-        : e(env), w(w_), cand(c), X(env.node.cand_eval[w_]), X63(env.node.cand_eval[T::current]), v(env.node.vald) {}
+        : e(env),
+          ob(env.x64.ob),
+          w(w_),
+          cand(c),
+          X(env.node.cand_eval[w_]),
+          X63(env.node.cand_eval[T::current]),
+          v(env.node.vald) {}
 
     M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
     // Diagonal neighbours; the target pseudo-string's are those of its record.
@@ -110,13 +172,13 @@ void take_inputs(ob_work<M>& o) {
         o.LAD = v.ladder_strings;
     }
     o.EV = v.eval_moves2;
-    o.WALL = X.enc_wall;
-    o.LINKS = X.enc_links;
-    o.CUTS = X.enc_cuts;
-    o.AREA = X.enc_area;
-    o.ATARI = X.atari;
-    o.LIB2 = X.lib2;
-    o.LIB3 = X.lib3;
+    o.X.enc_wall = X.enc_wall;
+    o.X.enc_links = X.enc_links;
+    o.X.enc_cuts = X.enc_cuts;
+    o.X.enc_area = X.enc_area;
+    o.X.atari = X.atari;
+    o.X.lib2 = X.lib2;
+    o.X.lib3 = X.lib3;
 }
 
 // ------------------------------------------------------- string safety
@@ -139,7 +201,7 @@ void extendable_libs(ob_work<M>& o) {
         m &= ~bit<M>(q);
         if (has(o.X.eyes_def, q) || has(o.EV, q)) continue;
         const M nq = o.N(q);
-        M Y = nq & (o.E | (o.Sd & o.ATARI));
+        M Y = nq & (o.E | (o.Sd & o.X.atari));
         for (int i = o.count[0] - 1; i >= 0; --i)
             if (o.strs[0][i]->string & nq) Y |= o.strs[0][i]->libs;
         if (cnt(Y & ~bit<M>(q)) >= 3) o.EV |= bit<M>(q);
@@ -149,7 +211,7 @@ void extendable_libs(ob_work<M>& o) {
 // Weak attacker stones.
 template <class M>
 void weak_attackers(ob_work<M>& o) {
-    o.WEAK = (o.ATARI & o.e.x64.ob.atari_ko_strs & o.Sa) | o.LAD;
+    o.WEAK = (o.X.atari & o.ob.atari_ko_strs & o.Sa) | o.LAD;
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* r = o.strs[0][i];
         if (r->string & o.MOVED) continue;
@@ -167,7 +229,7 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
     const M dstr = d->string, dlibs = d->libs, dadj = d->adjacent;
 
     // Attacker strings next to d that can run out through their own liberties.
-    const M T = dadj & o.Sa & o.LIB2;
+    const M T = dadj & o.Sa & o.X.lib2;
     M Z = 0, V = 0, G = 0;
     const M Q = X.eyes_att | X.cnn_cand | (o.e.line.cur_ply.goal_side == 0 ? X.kos_att : M{0});
     for (M m = T; m;) {
@@ -177,7 +239,7 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
         if (!ts || (ts->string & V)) continue;
         const M lc = ts->libs & X.cnn;
         bool ok = !lc;
-        if (one(lc)) ok = !(o.N(low(lc)) & o.Sa & ~o.LIB3);
+        if (one(lc)) ok = !(o.N(low(lc)) & o.Sa & ~o.X.lib3);
         if (!ok) continue;
         const M F = ts->libs & ~Q;
         if (!F) continue;
@@ -198,39 +260,39 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
         const M nz = o.N(z);
         if (nz & Z) return false;
         if (!has(o.EV, z) && (dlibs & ~(nz | o.EV | bit<M>(z)))) return false;
-        const M DO = nz & o.Sd & ~(dstr | o.ATARI);
+        const M DO = nz & o.Sd & ~(dstr | o.X.atari);
         if (!DO) {
-            if (nz & o.Sa & o.ATARI) return false;
+            if (nz & o.Sa & o.X.atari) return false;
             M R = nz & o.E & ~(dlibs | X.enc_reach);
             if (!(dadj & V)) R &= ~(o.edge() & (o.e.geo.class1_pts | o.e.geo.class2_pts));
             if (nz & o.Sa) R &= ~o.e.geo.corner_pts;
-            if (R && ((R & ~o.EV) || (nz & o.Sa & o.LIB2) || cnt(R) >= 2)) return false;
+            if (R && ((R & ~o.EV) || (nz & o.Sa & o.X.lib2) || cnt(R) >= 2)) return false;
             if (one(R)) {
                 const int r = low(R);
                 const M nr = o.N(r);
-                if (has(v.tmask_open, r) && !(nr & o.EV) && !(nr & o.Sd & o.ATARI)) {
-                    if (nr & o.Sa & o.ATARI) return false;
+                if (has(v.tmask_open, r) && !(nr & o.EV) && !(nr & o.Sd & o.X.atari)) {
+                    if (nr & o.Sa & o.X.atari) return false;
                     if (nr & ~bit<M>(z) & ~o.Sa) ++k;
                 }
             }
-            if (!R && !(nz & o.E) && ((nz & o.Sa & o.LIB2) || !(nz & o.Sa))) ++k;
+            if (!R && !(nz & o.E) && ((nz & o.Sa & o.X.lib2) || !(nz & o.Sa))) ++k;
         } else {
             const M ad = dadj & o.Sa;
             if (!(ad & ~o.GRP)) continue;  // every attacker neighbour is in the group: the liberty passes
-            const int j0 = low(ad & o.LIB2 & ~o.GRP);
+            const int j0 = low(ad & o.X.lib2 & ~o.GRP);
             if (j0 >= 0) {
                 const M c = o.libs(j0) & X.cnn;
-                if ((ad & o.LIB2 & ~(o.GRP | o.str(j0))) || !c || (one(c) && !(o.N(low(c)) & o.Sa & ~o.LIB3)))
+                if ((ad & o.X.lib2 & ~(o.GRP | o.str(j0))) || !c || (one(c) && !(o.N(low(c)) & o.Sa & ~o.X.lib3)))
                     return false;
             }
-            const M jset = ad & ~(o.LIB2 | o.GRP);
+            const M jset = ad & ~(o.X.lib2 | o.GRP);
             if (!jset) return false;
             const int j = low(jset);
             V = o.adj(j) | (j0 >= 0 ? o.adj(j0) : M{0});
             if (dlibs & ~(X.group_libs | V)) return false;
-            if (nz & o.Sd & ~(o.LIB2 | dstr)) return false;
+            if (nz & o.Sd & ~(o.X.lib2 | dstr)) return false;
             const int mm = low(DO);
-            if ((o.adj(mm) & o.Sa & o.LIB2) || (nz & o.Sd & ~(o.ATARI | dstr | o.str(mm))) ||
+            if ((o.adj(mm) & o.Sa & o.X.lib2) || (nz & o.Sd & ~(o.X.atari | dstr | o.str(mm))) ||
                 (o.libs(mm) & ~(X.group_libs | o.libs(j))))
                 return false;
         }
@@ -245,7 +307,7 @@ void defender_first(ob_work<M>& o) {
     const M wbit = o.cand ? bit<M>(o.w) : M{0};
     for (int i = o.count[1] - 1; i >= 0; --i) {
         const b_gamt<M>* d = o.strs[1][i];
-        if (d->nstone >= 2 && (d->string & o.ATARI) && !((v.ladder_strings2 & wbit) && (d->adjacent & o.MOVED)))
+        if (d->nstone >= 2 && (d->string & o.X.atari) && !((v.ladder_strings2 & wbit) && (d->adjacent & o.MOVED)))
             o.DEFATARI |= d->string;
         if (d->nlib == 1) {
             o.ATLIB2 |= d->libs & o.ATLIB;
@@ -262,7 +324,7 @@ void defender_first(ob_work<M>& o) {
             if ((o.X.escape_strs & d->string) && !(d->adjacent & wbit)) o.CAPT |= d->string;
             continue;
         }
-        if (d->nlib != 2 || (d->string & o.CAPT) || (d->adjacent & (o.ATARI | o.e.geo.class3_pts | o.WEAK))) continue;
+        if (d->nlib != 2 || (d->string & o.CAPT) || (d->adjacent & (o.X.atari | o.e.geo.class3_pts | o.WEAK))) continue;
         if (two_lib_capturable(o, d)) o.CAPT |= d->string;
     }
     o.X.me_pts2 = o.LADDEF | o.CAPT;
@@ -278,27 +340,27 @@ void two_lib_move(ob_work<M>& o) {
     if (cnt(ms->libs) != 2) return;
     const int l1 = high(ms->libs), l2 = low(ms->libs);
     const M U = o.N(l1) | o.N(l2);
-    const M H = (o.ATARI & o.Sa) | o.MOVED;
+    const M H = (o.X.atari & o.Sa) | o.MOVED;
     M done = 0;
-    for (M m = U & o.Sa & o.LIB2 & ~(o.WEAK | o.MOVED | o.ATARI); m;) {
+    for (M m = U & o.Sa & o.X.lib2 & ~(o.WEAK | o.MOVED | o.X.atari); m;) {
         const int t = high(m);
         m &= ~bit<M>(t);
         const b_gamt<M>* ts = o.rec(t);
-        if (!ts || (ts->string & done) || (ts->adjacent & o.ATARI)) continue;
+        if (!ts || (ts->string & done) || (ts->adjacent & o.X.atari)) continue;
         done |= ts->string;
         bool pass = false;
         for (int order = 0; order < 2 && !pass; ++order) {
             const int a = order == 0 ? l1 : l2, b = order == 0 ? l2 : l1;
             if (has(o.X.eyes_att | o.CC, a)) continue;
-            if (o.N(b) & o.Sd & o.ATARI) continue;
+            if (o.N(b) & o.Sd & o.X.atari) continue;
             const M Y = (o.N(b) & ~ts->string & ~H) | (ts->libs & ~ms->libs);
-            if (Y & o.Sa & ~o.LIB2) continue;
+            if (Y & o.Sa & ~o.X.lib2) continue;
             const M ye = Y & o.E;
             pass = !ye || (!(Y & o.Sa) && one(ye));
         }
         if (pass) {
             o.WEAK |= ts->string;
-            o.e.x64.ob.weak_nbr_moves |= bit<M>(o.w);
+            o.ob.weak_nbr_moves |= bit<M>(o.w);
         }
     }
 }
@@ -306,17 +368,17 @@ void two_lib_move(ob_work<M>& o) {
 // Safe and alive attacker strings.
 template <class M>
 void attacker_strings(ob_work<M>& o) {
-    tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
     const M edge = o.edge(), line2 = o.line2();
     M T = o.CAPT;
+    M alive_att_adj = 0;  // neighbours of the alive attacker strings
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* a = o.strs[0][i];
         const M s = a->string;
         int eff = a->nlib + ((a->adjacent & (o.DEFATARI | o.GLIB)) ? 1 : 0);
         bool safe = false;
-        if (s & (o.WALL | o.GRP)) {
+        if (s & (o.X.enc_wall | o.GRP)) {
             o.SAFE |= s;
             o.SAFEADJ |= a->adjacent;
             o.WALLADJ |= a->adjacent;
@@ -334,7 +396,7 @@ void attacker_strings(ob_work<M>& o) {
                         T = t | es;
                         bool strong = false, blocked = false;
                         for (int x : points(es)) {
-                            if (o.N(x) & line2 & o.Sa & ~o.LIB2) strong = true;
+                            if (o.N(x) & line2 & o.Sa & ~o.X.lib2) strong = true;
                             if ((o.N(x) | o.D(x)) & o.Sd & (edge | line2)) blocked = true;
                         }
                         if (strong) made = true;
@@ -343,14 +405,14 @@ void attacker_strings(ob_work<M>& o) {
                 } else if (a->nlib >= 4 && has(line2, q)) {
                     if (nq & o.GLIB & ~edge) {
                         made = true;
-                    } else if ((nq & s & line2) && !((nq | dq) & edge & o.Sd & ~o.ATARI)) {
+                    } else if ((nq & s & line2) && !((nq | dq) & edge & o.Sd & ~o.X.atari)) {
                         const M es = dq & edge & o.E;
                         T = (nq & edge) | es;
                         bool blocked = false;
                         for (int x : points(es))
-                            if (o.N(x) & o.Sd & ~o.LIB2) blocked = true;
+                            if (o.N(x) & o.Sd & ~o.X.lib2) blocked = true;
                         if (!blocked) {
-                            if (nq & o.Sd & ~o.LIB2) o.SPLIT |= s;
+                            if (nq & o.Sd & ~o.X.lib2) o.SPLIT |= s;
                             made = true;
                         }
                     }
@@ -372,7 +434,7 @@ void attacker_strings(ob_work<M>& o) {
                     if (dl & o.GRP & edge) {
                         if (nl & o.GLIB & edge) state = 1;
                     } else if (a->nstone >= 2 && !(nl & o.Sd)) {
-                        if (dl & o.Sd & ~o.ATARI) --eff;
+                        if (dl & o.Sd & ~o.X.atari) --eff;
                         state = 2;
                     } else if (!((nl | dl) & o.Sd)) {
                         state = 3;
@@ -389,9 +451,9 @@ void attacker_strings(ob_work<M>& o) {
                     const int q4 = low(ee);
                     if (q4 >= 0) {
                         const M nq = o.N(q4);
-                        const M k2 = nq & o.Sd & line2 & o.LIB2;
+                        const M k2 = nq & o.Sd & line2 & o.X.lib2;
                         const int kk = low(k2);
-                        if (!(nq & edge & o.Sd & ~o.ATARI) && kk >= 0 &&
+                        if (!(nq & edge & o.Sd & ~o.X.atari) && kk >= 0 &&
                             !(o.adj(kk) & ~(o.GLIB | o.GRP | bit<M>(q4) | s))) {
                             o.SAFE |= s;
                             o.SAFEADJ |= a->adjacent | lk;
@@ -405,15 +467,15 @@ void attacker_strings(ob_work<M>& o) {
         const bool ko_taker = a->nlib >= 2 && a->nstone == 1 && (a->libs & o.CAP) && (a->libs & v.kos_att);
         if (!(s & o.WEAK) || ko_taker) {
             if ((s & o.WEAK) && ko_taker) o.CC |= a->libs & X.eyes_att;
-            o.ALIVE |= s;
-            o.ALIVEADJ |= a->adjacent;
-            if (a->ring2 & (o.WALL | o.GRP)) e.x64.ob.wall_diag_strs |= s;
+            o.alive_att |= s;
+            alive_att_adj |= a->adjacent;
+            if (a->ring2 & (o.X.enc_wall | o.GRP)) o.ob.wall_diag_strs |= s;
         } else {
             o.DEADADJ |= a->adjacent;
         }
     }
-    e.x64.ob.alive_att[o.w] = o.ALIVE;
-    e.x64.ob.alive_att_adj[o.w] = o.ALIVEADJ;
+    o.ob.alive_att[o.w] = o.alive_att;
+    o.ob.alive_att_adj[o.w] = alive_att_adj;
 }
 
 // Defender strings, second pass: ataris that do not count, shared
@@ -440,7 +502,7 @@ void defender_second(ob_work<M>& o) {
             }
         }
         if ((s & o.X.ladder_strs) && (d->nstone >= 3 || (d->adjacent & o.GRP) || !(s & e.geo.corner_pts))) {
-            if (d->adjacent & wbit) e.x64.ob.lad_def_adj[o.w] |= d->adjacent;
+            if (d->adjacent & wbit) o.ob.lad_def_adj[o.w] |= d->adjacent;
             const M K = d->libs | s;
             int b = 0;
             while (b < o.nblocks && !(o.BLOCKS[b] & K)) ++b;
@@ -460,16 +522,15 @@ void wall_flood(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
-    const M me2 = X.me_pts2;
-    const M AREA0 =
-        o.SAFE | (e.geo.region_mask & ~o.SAFE & ~(o.Sd & ~me2) & (o.SAFEADJ | v.tmask_fixed | (me2 & o.Sd)));
+    const M AREA0 = o.SAFE | (e.geo.region_mask & ~o.SAFE & ~(o.Sd & ~X.me_pts2) &
+                              (o.SAFEADJ | v.tmask_fixed | (X.me_pts2 & o.Sd)));
     o.GFLOOD = getpab(e.geo, AREA0, (o.GLIB | o.GRP) & AREA0).set;
 
-    o.HOLES = (me2 & o.Sd) | o.CC;
+    o.HOLES = (X.me_pts2 & o.Sd) | o.CC;
     if (!(o.cand && has(v.ladder_strings2, o.w))) o.HOLES |= o.CAP;
     for (int b = 0; b < o.nblocks; ++b) o.HOLES |= o.BLOCKS[b];
 
-    if (o.cand && !o.CAP && o.MS->nstone == 1 && !(me2 & o.MADJ)) {
+    if (o.cand && !o.CAP && o.MS->nstone == 1 && !(X.me_pts2 & o.MADJ)) {
         const M hm = o.HOLES & o.MADJ;
         const M u = v.shared_libs[0] & o.E & o.MADJ & o.HOLES;
         if (!(hm & ~v.cnn_cand[0]) && (hm & X.eyes_att & v.cnn_cand[0]) && one(u)) o.HOLES &= ~u;
@@ -478,21 +539,21 @@ void wall_flood(ob_work<M>& o) {
     for (M m = o.SL & ~o.HOLES; m;) {
         const int s = high(m);
         m &= ~bit<M>(s);
-        const M l2 = o.N(s) & o.Sa & o.LIB2;
+        const M l2 = o.N(s) & o.Sa & o.X.lib2;
         if (!l2) continue;
-        if (has(e.geo.class1_pts, s) && (o.adj(low(l2)) & me2)) {
+        if (has(e.geo.class1_pts, s) && (o.adj(low(l2)) & X.me_pts2)) {
             o.HOLES |= bit<M>(s);
             continue;
         }
-        const int f = low(o.D(s) & o.Sd & o.ATARI);
+        const int f = low(o.D(s) & o.Sd & o.X.atari);
         if (f < 0) continue;
         const b_gamt<M>* F = node_string(e, f);
-        if (!F || (F->adjacent & o.ATARI)) continue;
+        if (!F || (F->adjacent & o.X.atari)) continue;
         const int g = low(F->libs);
         if (g >= 0 && has(o.N(g), s)) o.HOLES |= bit<M>(s);
     }
 
-    for (M m = o.HOLES & o.Sd & o.edge() & v.touch[0] & v.atari & o.ATARI; m;) {
+    for (M m = o.HOLES & o.Sd & o.edge() & v.touch[0] & v.atari & o.X.atari; m;) {
         const int s = high(m);
         m &= ~bit<M>(s);
         const b_gamt<M>* r = o.rec(s);
@@ -508,81 +569,88 @@ void wall_flood(ob_work<M>& o) {
         const int h = high(m);
         m &= ~bit<M>(h);
         const M nh = o.N(h);
-        if (!(nh & o.GRP) || !(nh & o.WALL & ~o.GRP) || (nh & o.E) || !(nh & o.Sd)) continue;
+        if (!(nh & o.GRP) || !(nh & o.X.enc_wall & ~o.GRP) || (nh & o.E) || !(nh & o.Sd)) continue;
         const M fl = o.libs(low(nh & o.Sd)) & v.marked_libs[1];
         if (fl) o.HOLES &= ~o.N(low(fl));
     }
 
-    o.DWEAK = ((o.ATARI & ~o.IGNATARI) | me2) & o.Sd;
+    o.DWEAK = ((o.X.atari & ~o.IGNATARI) | X.me_pts2) & o.Sd;
     o.OPEN = o.DWEAK | o.E;
 }
 
-// How string s meets the layers so far. Returns 0 out of this
-// layer, 1 joins at once, 2 linked with the link flag false, 3 linked with it
-// true; f is the contact point (-1 none), K the contact points.
+// How a string meets the layers so far.
+enum layer_touch {
+    touch_none,   // not in this layer
+    touch_joins,  // a wall or group string: joins at once
+    touch_link,   // linked through its contact points
+    touch_tight,  // linked, but stays out when it meets a two-liberty pair already met
+};
+
+// How string s meets the layers so far; f is the contact point (-1 none), K
+// the contact points.
 template <class M>
-int layer_contact(ob_work<M>& o, const b_gamt<M>* s, int& f, M& K) {
+layer_touch layer_contact(ob_work<M>& o, const b_gamt<M>* s, int& f, M& K) {
     f = -1;
     K = 0;
-    if (s->string & (o.WALL | o.GRP)) return 1;
+    if (s->string & (o.X.enc_wall | o.GRP)) return touch_joins;
     const M C = s->adjacent & o.USED & ~o.NOGO;
     K = C & o.OPEN;
     M Kp = 0;
-    if (const M ka = K & o.ATARI) {
+    if (const M ka = K & o.X.atari) {
         f = low(ka);
         Kp = K & ~o.str(f);
     } else if (K) {
         f = low(K);
         Kp = K & ~bit<M>(f);
     }
-    if ((K & o.HOLES) || (s->string & o.SAFE & ~o.edge())) return 2;
+    if ((K & o.HOLES) || (s->string & o.SAFE & ~o.edge())) return touch_link;
     bool further = false;
     if (!Kp) {
-        const M aa = s->adjacent & o.ATARI;
+        const M aa = s->adjacent & o.X.atari;
         if ((C & o.E) && aa) {
-            if (o.libs(low(aa)) & (K ^ o.USED)) return 3;
+            if (o.libs(low(aa)) & (K ^ o.USED)) return touch_tight;
             further = true;
         } else if (s->nlib >= 3 && (C & o.GLIB & o.E) && (s->adjacent & o.v.eval_moves & ~o.GLIB) &&
                    (!o.cand || !(s->adjacent & o.GLIB & ~o.N(o.w)))) {
-            return 2;
+            return touch_link;
         } else {
             further = true;
         }
-    } else if (!has(o.ATARI, f)) {
+    } else if (!has(o.X.atari, f)) {
         if (!(K & (o.N(f) | o.D(f)))) o.SPLIT |= s->string;
         if (!(K & o.N(f))) o.SPLIT2 |= s->string;
-        return 3;
+        return touch_tight;
     } else {
         const int g = low(Kp);
         bool ft;
-        if (!has(o.ATARI, g)) ft = (o.N(g) & o.ATARI & o.adj(f)) || !(K & ~(o.libs(f) | o.str(f)));
-        else ft = ((o.adj(f) | o.adj(g)) & o.ATARI) != 0;
+        if (!has(o.X.atari, g)) ft = (o.N(g) & o.X.atari & o.adj(f)) || !(K & ~(o.libs(f) | o.str(f)));
+        else ft = ((o.adj(f) | o.adj(g)) & o.X.atari) != 0;
         if (ft) {
             further = true;
         } else {
-            o.NOGO |= has(o.ATARI, g) ? (o.str(f) | o.str(g)) : (o.str(f) & ~o.SHAREDAT);
+            o.NOGO |= has(o.X.atari, g) ? (o.str(f) | o.str(g)) : (o.str(f) & ~o.SHAREDAT);
             if (!(K & o.N(f))) o.SPLIT2 |= s->string;
-            return 3;
+            return touch_tight;
         }
     }
     if (further) {
         const M wk = s->adjacent & o.DWEAK & o.Sd & o.USED;
-        if (s->nlib >= 3 && (C & o.GLIB & o.E) && wk && !(o.libs(low(wk)) & K)) return 3;
+        if (s->nlib >= 3 && (C & o.GLIB & o.E) && wk && !(o.libs(low(wk)) & K)) return touch_tight;
     }
-    return 0;
+    return touch_none;
 }
 
 // The wall walk in layers.
 template <class M>
 void wall_layers(ob_work<M>& o) {
     tsuobj<M>& e = o.e;
-    for (auto& l : e.x64.ob.layers) l = 0;
+    for (auto& l : o.ob.layers) l = 0;
     const M edge = o.edge(), line2 = o.line2();
     o.k = 0;
     for (;;) {
         const int k = o.k;
         M LAYERADJ = 0, handled = 0;
-        const M cand = o.ALIVE & o.Sa & ~o.USED;
+        const M cand = o.alive_att & o.Sa & ~o.USED;
         int order[width<M>::W];
         int n = bptstk(cand & ~(edge | line2), order);
         n += bptstk(cand & line2 & ~edge, order + n);
@@ -596,10 +664,9 @@ void wall_layers(ob_work<M>& o) {
             if (s->string & o.USED) continue;
             int f;
             M K;
-            const int how = layer_contact(o, s, f, K);
-            if (how == 0) continue;
-            if (how >= 2) {
-                const bool flag = how == 3;
+            const layer_touch how = layer_contact(o, s, f, K);
+            if (how == touch_none) continue;
+            if (how == touch_link || how == touch_tight) {
                 int match = -1;
                 for (int p = 0; p < o.npairs && match < 0; ++p) {
                     const M P = o.PAIRS[p] & s->adjacent;
@@ -610,63 +677,61 @@ void wall_layers(ob_work<M>& o) {
                         o.PAIR2 |= s->string;
                         continue;
                     }
-                    if (flag) continue;
+                    if (how == touch_tight) continue;
                 } else if (s->nlib == 2 && !(s->adjacent & o.SHAREDAT) && o.npairs < width<M>::W) {
                     o.PAIRS[o.npairs++] = s->adjacent;
                 }
                 if (f >= 0 && !(o.X.cnn_cand & K) && !(o.N(f) & K)) o.NOGO |= (o.D(f) | bit<M>(f)) & K & o.E;
             }
             // Joining.
-            e.x64.ob.layers[k] |= s->string | s->adjacent;
+            o.ob.layers[k] |= s->string | s->adjacent;
             LAYERADJ |= s->adjacent;
             const bool in_grp = (s->string & o.GRP) != 0;
             if (!in_grp || (o.MOVED & o.GRP)) {
                 for (int b = 0; b < o.nblocks; ++b) {
                     if (!(o.BLOCKS[b] & s->adjacent)) continue;
                     if (in_grp && !(o.BLOCKS[b] & o.N(o.w))) continue;
-                    e.x64.ob.layers[k] |= o.BLOCKS[b];
+                    o.ob.layers[k] |= o.BLOCKS[b];
                     LAYERADJ |= o.BLOCKS[b];
                 }
             }
             if (k >= 1) o.FRONT |= (s->adjacent & o.OPEN & LAYERADJ) | s->string;
         }
         if (!(LAYERADJ & o.OPEN) || o.k + 1 >= width<M>::W) break;
-        o.USED = (o.USED | e.x64.ob.layers[k]) & ~(o.E & e.geo.corner_pts);
+        o.USED = (o.USED | o.ob.layers[k]) & ~(o.E & e.geo.corner_pts);
         ++o.k;
     }
-    e.x64.ob.layer_count = o.k;
-    e.x64.ob.layer_count_at[o.w] = o.k;
+    o.ob.layer_count = o.k;
+    o.ob.layer_count_at[o.w] = o.k;
 }
 
 // The wall stones and, for the current position, the layer records.
 template <class M>
 void wall_stones(ob_work<M>& o) {
-    tsuobj<M>& e = o.e;
     const int k = o.k;
     M lay = 0;
-    for (int i = 1; i <= k - 1; ++i) lay |= e.x64.ob.layers[i];
-    o.WALLSTONES = o.WALL | o.GRP | (lay & o.Sa);
+    for (int i = 1; i <= k - 1; ++i) lay |= o.ob.layers[i];
+    o.WALLSTONES = o.X.enc_wall | o.GRP | (lay & o.Sa);
     o.WALLOPEN = (o.WALLADJ | lay) & o.OPEN;
     if (!o.cand) {
-        e.x64.ob.layer1_stones |= e.x64.ob.layers[1] & o.Sa;
-        for (int i = 2; i <= k - 1; ++i) e.x64.ob.layer_stones |= e.x64.ob.layers[i] & o.Sa;
-        for (auto& d : e.x64.ob.layer_def) d = 0;
+        o.ob.layer1_stones |= o.ob.layers[1] & o.Sa;
+        for (int i = 2; i <= k - 1; ++i) o.ob.layer_stones |= o.ob.layers[i] & o.Sa;
         for (int i = 0; i <= k - 2; ++i) {
             const int j = k - 2 - i;
-            const M up = e.x64.ob.layers[j + 1] & o.OPEN, here = e.x64.ob.layers[j] & o.OPEN;
-            const M bridge = i == 0 ? o.OPEN : (e.x64.ob.layer_def[i - 1] & e.x64.ob.layers[j + 1] & o.OPEN);
+            const M up = o.ob.layers[j + 1] & o.OPEN, here = o.ob.layers[j] & o.OPEN;
+            const M bridge = i == 0 ? o.OPEN : (o.layer_def[i - 1] & o.ob.layers[j + 1] & o.OPEN);
             M def = 0;
             for (int t = o.count[0] - 1; t >= 0; --t) {
                 const b_gamt<M>* a = o.strs[0][t];
                 if ((a->adjacent & up) && (a->adjacent & here) && (a->adjacent & bridge))
                     def |= a->string | a->adjacent;
             }
-            e.x64.ob.layer_def[i] = def;
-            if (i >= 2) e.x64.ob.layer_def_union |= def;
+            o.layer_def[i] = def;
+            if (i >= 2) o.ob.layer_def_union |= def;
         }
     }
     o.X.ob_pts2 = o.WALLSTONES;
-    e.x64.ob.split_contact_at[o.w] = o.SPLIT2;
+    o.ob.split_contact_at[o.w] = o.SPLIT2;
 }
 
 // The points the wall holds.
@@ -703,7 +768,7 @@ void held_points(ob_work<M>& o) {
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* a = o.strs[0][i];
         if (a->string & o.WALLSTONES2) continue;
-        if ((a->libs & o.WALLOPEN) || !(a->string & o.ALIVE) || !(a->libs & o.ALLLIBS) || (a->string & o.PAIR2)) {
+        if ((a->libs & o.WALLOPEN) || !(a->string & o.alive_att) || !(a->libs & o.ALLLIBS) || (a->string & o.PAIR2)) {
             o.NOGO2 |= a->string | a->libs;
             continue;
         }
@@ -716,27 +781,27 @@ void held_points(ob_work<M>& o) {
     }
 
     o.HELD = o.GFLOOD | o.OPENLIBS | o.WALLSTONES2;
-    std::int32_t& kat = e.x64.ob.layer_count_at[o.w];
+    std::int32_t& kat = o.ob.layer_count_at[o.w];
     if (o.LATE && kat < 3) kat = 3;
     if ((o.HELD & o.Sa & ~o.WALLSTONES) && kat < 2) kat = 2;
-    o.HELD |= o.AREA;
-    o.LNK = o.LINKS;
+    o.HELD |= o.X.enc_area;
+    o.LNK = o.X.enc_links;
 
     for (M m = e.geo.region_mask & ~o.HELD & ~o.Sd; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
         if (o.HELD & bit<M>(p)) continue;
-        const M u = o.D(p) & o.WALLSTONES2 & ~o.ATARI;
+        const M u = o.D(p) & o.WALLSTONES2 & ~o.X.atari;
         if (!u) continue;
         bool skip = false;
         if (!has(o.edge(), p)) {
-            if (!(u & ~o.LIB2)) {
+            if (!(u & ~o.X.lib2)) {
                 skip = one(u) || ((u & ~o.str(low(u))) && has(o.PAIR2, p));
             } else {
-                const int f = low(u & ~o.LIB2);
+                const int f = low(u & ~o.X.lib2);
                 const b_gamt<M>* F = o.rec(f);
                 bool single_pt = u == bit<M>(f);
-                if (F && F->nlib <= 3 && !(F->string & o.WALLSTONES) && (u & o.LIB2)) single_pt = true;
+                if (F && F->nlib <= 3 && !(F->string & o.WALLSTONES) && (u & o.X.lib2)) single_pt = true;
                 skip = single_pt;
             }
         }
@@ -756,7 +821,7 @@ void held_points(ob_work<M>& o) {
         const b_gamt<M>* d = o.strs[1][i];
         if (d->nlib != 1) continue;
         if ((d->libs & o.v.kos_def) || !(d->libs & ~o.HELD)) continue;
-        if (!(d->adjacent & o.HELD) || (d->adjacent & o.Sa & ~o.ALIVE)) continue;
+        if (!(d->adjacent & o.HELD) || (d->adjacent & o.Sa & ~o.alive_att)) continue;
         o.HELD |= d->libs;
     }
     o.X.me_pts = o.WEAK;
@@ -765,7 +830,7 @@ void held_points(ob_work<M>& o) {
 // Gaps between alive wall strings.
 template <class M>
 void wall_gaps(ob_work<M>& o) {
-    const M live = o.WALLSTONES2 & o.ALIVE;
+    const M live = o.WALLSTONES2 & o.alive_att;
     o.GAPS = o.X.enc_gaps;
     for (int i = 0; i < o.count[0]; ++i) {
         const b_gamt<M>* a = o.strs[0][i];
@@ -790,7 +855,7 @@ M closure_test(ob_work<M>& o, M A, M AD, M Rp) {
     const candval_t<M>& X = o.X;
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* a = o.strs[0][i];
-        if ((a->string & AD & o.LIB2) && (a->libs & A & ~X.cnn_cand)) return 0;
+        if ((a->string & AD & o.X.lib2) && (a->libs & A & ~X.cnn_cand)) return 0;
     }
     M inner = 0;
     for (int x : points(Rp)) inner |= o.D(x) & A;
@@ -817,12 +882,12 @@ void enclosed_areas(ob_work<M>& o) {
     const M edge = o.edge(), line2 = o.line2();
     for (int i = o.count[1] - 1; i >= 0; --i) {
         const b_gamt<M>* d = o.strs[1][i];
-        if ((d->adjacent & X.eyes_att) && !(d->adjacent & o.ATARI)) {
+        if ((d->adjacent & X.eyes_att) && !(d->adjacent & o.X.atari)) {
             o.EYEPTS |= d->adjacent & X.eyes_att;
             o.EYESTR |= d->string;
         }
     }
-    o.ALIVEOK = o.ALIVE & ~o.ATARI;
+    o.ALIVEOK = o.alive_att & ~o.X.atari;
 
     M SEEDS = 0;
     for (int p : points(o.E & ~o.GLIB & e.geo.region_mask)) {
@@ -875,7 +940,7 @@ void enclosed_areas(ob_work<M>& o) {
         }
         if (o.nrecs >= width<M>::W) break;
         o.recs[o.nrecs++] = area_rec<M>{A, AD, AR, A};
-        e.x64.ob.area_pts_at[o.w] |= keep;
+        o.ob.area_pts_at[o.w] |= keep;
     }
 
     // Extension of each recorded area over the attacker strings around it.
@@ -912,7 +977,7 @@ void enclosed_areas(ob_work<M>& o) {
                 add |= a->string | a->libs | (a->ring2 & o.E & edge);
         }
         R.area = area | add;
-        e.x64.ob.area_ext_at[o.w] |= R.area;
+        o.ob.area_ext_at[o.w] |= R.area;
     }
 
     if (o.nrecs >= 2) {
@@ -920,7 +985,7 @@ void enclosed_areas(ob_work<M>& o) {
             for (int j = i + 1; j < o.nrecs; ++j)
                 if (o.recs[i].area & o.recs[j].area & o.Sa) {
                     o.JOINED |= o.recs[i].area | o.recs[j].area;
-                    e.x64.ob.area_join_moves |= bit<M>(o.w);
+                    o.ob.area_join_moves |= bit<M>(o.w);
                 }
     }
 
@@ -932,7 +997,7 @@ void enclosed_areas(ob_work<M>& o) {
         for (int i = o.count[0] - 1; i >= 0; --i) {
             const b_gamt<M>* a = o.strs[0][i];
             if (!(a->string & e.x64.question.question_masks[1])) continue;
-            if (a->string & (o.JOINED | o.WALL | o.GRP | o.WALLSTONES2)) continue;
+            if (a->string & (o.JOINED | o.X.enc_wall | o.GRP | o.WALLSTONES2)) continue;
             o.WALLSTONES2 |= a->string;
             o.JOINED |= a->string | a->libs | (a->ring2 & o.E & edge);
         }
@@ -954,9 +1019,9 @@ void target_reach(ob_work<M>& o) {
         if (has(o.GAPS, p)) {
             if (has(v.tmask_fixed, p) || (np & o.GAPS) || has(X.cnn_cand, p)) {
                 ex = true;
-            } else if (has(edge, p) && (np & o.WALLSTONES2 & ~o.LIB2) && (np & o.EV) && !(np & o.Sa & o.ATARI)) {
+            } else if (has(edge, p) && (np & o.WALLSTONES2 & ~o.X.lib2) && (np & o.EV) && !(np & o.Sa & o.X.atari)) {
                 const M dn = np & o.Sd;
-                if (!(dn & ~o.LIB2)) {
+                if (!(dn & ~o.X.lib2)) {
                     ex = true;
                 } else {
                     const b_gamt<M>* r = o.rec(low(dn));
@@ -969,9 +1034,9 @@ void target_reach(ob_work<M>& o) {
         if (ex) EXCL |= bit<M>(p);
     }
 
-    const M RA = e.geo.region_mask & ~((o.WALLSTONES2 & ~o.ATARI & ~o.WEAK) | EXCL);
+    const M RA = e.geo.region_mask & ~((o.WALLSTONES2 & ~o.X.atari & ~o.WEAK) | EXCL);
     M seed = e.problem.goal_mask & ~v.alive;
-    if (!(v.tgroup & v.alive)) seed |= v.tgroup_adj & ~(o.WALL | o.GRP);
+    if (!(v.tgroup & v.alive)) seed |= v.tgroup_adj & ~(o.X.enc_wall | o.GRP);
     const flood_t<M> reach = getpab(e.geo, RA, seed & RA);
     const M FS = reach.set;
     M FA = reach.adj, FR = reach.ring2;
@@ -987,24 +1052,24 @@ void target_reach(ob_work<M>& o) {
         const b_gamt<M>* r = o.rec(x);
         if (r) FR |= r->ring2;
     }
-    const M me2 = FA & ~o.REACH;
-    const M me4 = FR & ~(FS | me2);
-    X.me_best[0].border = me2;
-    X.me_best[0].corners = me4;
+    const M border = FA & ~o.REACH;
+    const M corners = FR & ~(FS | border);
+    X.me_best[0].border = border;
+    X.me_best[0].corners = corners;
 
     M add = 0;
-    for (int p : points(me4 & o.E)) {
+    for (int p : points(corners & o.E)) {
         if (!(o.D(p) & FS & o.E)) add |= bit<M>(p);
     }
-    for (int p : points(me2 & o.GAPS)) {
+    for (int p : points(border & o.GAPS)) {
         if (!(o.N(p) & o.Sd)) add |= bit<M>(p);
     }
-    for (int p : points(me2 & o.DIAGPAIR & ~o.GAPS)) {
+    for (int p : points(border & o.DIAGPAIR & ~o.GAPS)) {
         add |= bit<M>(p) | (o.N(p) & o.DIAGPAIR);
     }
     o.REACH |= add;
     X.me_best[0].points = o.REACH;
-    X.ob_pts = (me2 | me4 | o.REACH) & ~o.WALLSTONES2;
+    X.ob_pts = (border | corners | o.REACH) & ~o.WALLSTONES2;
     o.RESULT = o.JOINED | o.HELD | (e.geo.region_mask & ~o.REACH);
 }
 
@@ -1015,7 +1080,7 @@ void current_extras(ob_work<M>& o) {
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
     const M excluded = e.line.cur_ply.excluded;
-    e.x64.ob.lad_reach = 0;
+    o.ob.lad_reach = 0;
     M DK = 0, LADLIBS = 0, LADNEXT = 0;
     for (int i = o.count[1] - 1; i >= 0; --i) {
         const b_gamt<M>* d = o.strs[1][i];
@@ -1024,18 +1089,17 @@ void current_extras(ob_work<M>& o) {
             LADLIBS |= d->libs;
     }
     M reach_reps = 0;
-    const M me2 = X.me_best[0].border;
     for (int i = 0; i < o.count[0]; ++i) {
         const b_gamt<M>* a = o.strs[0][i];
-        if (!(a->string & me2)) continue;
+        if (!(a->string & X.me_best[0].border)) continue;
         for (int j = i + 1; j < o.count[0]; ++j) {
             const b_gamt<M>* b = o.strs[0][j];
-            if (!(b->string & me2)) continue;
+            if (!(b->string & X.me_best[0].border)) continue;
             M c = a->adjacent & b->adjacent;
             if (!(c & ~(v.tgroup | v.ladder_strings2))) continue;
             for (int x : points(c & DK)) LADLIBS |= o.libs(x);
             c &= ~DK;
-            M y = c & ((o.E & ~v.ladder_strings2) | o.ATARI);
+            M y = c & ((o.E & ~v.ladder_strings2) | o.X.atari);
             if (!y) {
                 y = c & v.ladder_strings;
                 if (!y) y = c;
@@ -1079,9 +1143,9 @@ void current_extras(ob_work<M>& o) {
     }
     M lr = 0;
     for (int x : points(LADNEXT)) lr |= o.N(x);
-    e.x64.ob.lad_reach = lr & ~(v.ladder_strings2 | excluded);
+    o.ob.lad_reach = lr & ~(v.ladder_strings2 | excluded);
 
-    M fe = o.E & ~(o.GAPS | o.REACH | o.DIAGPAIR | LADLIBS | e.x64.ob.lad_reach);
+    M fe = o.E & ~(o.GAPS | o.REACH | o.DIAGPAIR | LADLIBS | o.ob.lad_reach);
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt<M>* a = o.strs[0][i];
         if (!(a->string & o.WALLSTONES2) || (a->string & v.enc_wall_ext[0])) continue;
@@ -1091,7 +1155,7 @@ void current_extras(ob_work<M>& o) {
             if (d->string & a->adjacent) fe &= ~d->adjacent;
         }
     }
-    e.x64.ob.free_empty = fe;
+    o.ob.free_empty = fe;
 }
 
 // The open areas left after the move and their verdict.
@@ -1102,8 +1166,8 @@ void area_verdict(ob_work<M>& o) {
         M ADALL = 0;
         for (int r = 0; r < o.nrecs; ++r) ADALL |= o.recs[r].AD;
         M outer = 0;
-        for (int i = 2; i <= o.k - 1; ++i) outer |= e.x64.ob.layers[i];
-        if (o.Sa & ADALL & outer) e.x64.ob.att_marks_x |= bit<M>(o.w);
+        for (int i = 2; i <= o.k - 1; ++i) outer |= o.ob.layers[i];
+        if (o.Sa & ADALL & outer) o.ob.att_marks_x |= bit<M>(o.w);
     }
     M REST = e.geo.region_mask & ~(o.RESULT | o.Sd);
     for (int guard = 0; REST && guard < width<M>::W; ++guard) {
@@ -1122,32 +1186,36 @@ void area_verdict(ob_work<M>& o) {
     }
     o.RESULT |= o.ISOL;
     if (!o.cand) {
-        e.x64.ob.open_points = o.ISOL;
+        o.ob.open_points = o.ISOL;
         return;
     }
     const vald_t<M>& v = o.v;
-    if (o.OTHER == e.x64.ob.open_target && !(bit<M>(o.w) & o.OTHER & ~v.small_areas)) return;
-    int verdict = o.nareas;
+    if (o.OTHER == o.ob.open_target && !(bit<M>(o.w) & o.OTHER & ~v.small_areas)) return;
+    // Two or more areas stay open; no area is closed.
+    int verdict = o.nareas >= 2 ? obchk_t::area_open : obchk_t::area_closed;
     if (o.nareas == 1) {
         const M A = o.LAST_AREA, AD = o.LAST_ADJ;
         const int n = cnt(A);
-        if (n >= 3 && (((A | AD) & o.MOVED) || (A & ~e.x64.ob.closed_areas))) {
-            verdict = 2;
-            if ((o.OTHER & o.MOVED) || (AD & o.RESULT & ~e.x64.ob.ob_result_cur) || !(o.OTHER & ~o.NOGO2)) {
+        if (n >= 3 && (((A | AD) & o.MOVED) || (A & ~o.ob.closed_areas))) {
+            verdict = obchk_t::area_open;
+            if ((o.OTHER & o.MOVED) || (AD & o.RESULT & ~o.ob.ob_result_cur) || !(o.OTHER & ~o.NOGO2)) {
                 // OTHER is the single area found above: one flood lists it whole.
                 const int c = pfchk(e, o.w, getpa(e.geo, o.OTHER, lowbit(o.OTHER)));
-                if (c < 0) verdict = 2;
-                else if ((c & 0xc0) == 0x80) verdict = 0;
-                else if ((c & 0xc0) == 0xc0 && e.line.cur_ply.goal_side == 0) verdict = 0;
-                else verdict = (c & 0xc) == 8 ? 1 : 2;
+                if (c < 0) verdict = obchk_t::area_open;
+                else if ((c & kShapeDefFirst) == kShapeDefFirstOneEye) verdict = obchk_t::area_closed;
+                else if ((c & kShapeDefFirst) == kShapeDefFirstKo && e.line.cur_ply.goal_side == 0)
+                    verdict = obchk_t::area_closed;
+                else if ((c & kShapeAttFirst) == kShapeAttFirstOneEye) verdict = obchk_t::area_one_eye;
+                else verdict = obchk_t::area_open;
             }
         } else {
-            verdict = 0;
+            verdict = obchk_t::area_closed;
         }
     }
-    if (o.nareas < e.x64.ob.area_count) e.x64.ob.few_area_moves |= bit<M>(o.w);
-    if (e.x64.ob.area_target > 1 && verdict == 1) e.x64.ob.area_moves1 |= bit<M>(o.w);
-    else if (e.x64.ob.area_target != 0 && verdict == 0) e.x64.ob.area_moves0 |= bit<M>(o.w);
+    if (o.nareas < o.ob.area_count) o.ob.few_area_moves |= bit<M>(o.w);
+    if (o.ob.area_target > obchk_t::area_one_eye && verdict == obchk_t::area_one_eye) o.ob.one_eye_moves |= bit<M>(o.w);
+    else if (o.ob.area_target != obchk_t::area_closed && verdict == obchk_t::area_closed)
+        o.ob.closing_moves |= bit<M>(o.w);
 }
 
 // The rules that mark the move.
@@ -1158,23 +1226,23 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
     const candval_t<M>& X = o.X;
     const int w = o.w;
     const M wb = bit<M>(w), nw = o.N(w), edge = o.edge(), line2 = o.line2();
-    const M me2 = X.me_pts2;
-    if ((!(o.MOVED & ~o.LIB2)) && (X.shared_libs & o.MADJ & X.cnn_cand) && (X.shared_libs & o.MADJ & ~X.cnn_cand))
+    if ((!(o.MOVED & ~o.X.lib2)) && (X.shared_libs & o.MADJ & X.cnn_cand) && (X.shared_libs & o.MADJ & ~X.cnn_cand))
         return true;
     if (nl <= 3 && ns >= 3 && (nw & o.E & o.OTHERADJ) && !(o.MADJ & X.cnn) && !(X.enc_wall & o.MOVED)) return true;
-    if (nl <= 2 && (o.MADJ & o.E & X.cnn_cand) && (nw & o.E & o.OTHERADJ) && !(o.MOVED & (o.WALL | o.GRP)) &&
+    if (nl <= 2 && (o.MADJ & o.E & X.cnn_cand) && (nw & o.E & o.OTHERADJ) && !(o.MOVED & (o.X.enc_wall | o.GRP)) &&
         (o.MADJ & o.E & ~X.cnn_cand))
         return true;
     if (o.SPLIT & wb) return true;
-    if (has(edge, w) && (nw & e.x64.ob.wall_union & o.MOVED & line2 & ~X.enc_wall) && !(nw & o.Sd)) return true;
-    if ((o.MOVED & o.GRP) && (nw & e.x64.ob.wall_union & X.bad_moves)) return true;
-    if ((o.MADJ & X.bad_moves) && (o.MOVED & o.LIB2 & ~(v.lib2 | wb))) return true;
-    if (!(o.MOVED & ~o.LIB2) && !(nw & X.ob_pts3) && (v.touch_nolib[0] & o.MADJ & X.ob_pts3 & ~o.ATARI)) return true;
+    if (has(edge, w) && (nw & o.ob.wall_union & o.MOVED & line2 & ~X.enc_wall) && !(nw & o.Sd)) return true;
+    if ((o.MOVED & o.GRP) && (nw & o.ob.wall_union & X.bad_moves)) return true;
+    if ((o.MADJ & X.bad_moves) && (o.MOVED & o.X.lib2 & ~(v.lib2 | wb))) return true;
+    if (!(o.MOVED & ~o.X.lib2) && !(nw & X.ob_pts3) && (v.touch_nolib[0] & o.MADJ & X.ob_pts3 & ~o.X.atari))
+        return true;
 
-    const bool T = !(R1 & ~(X.enc_links | o.GRP)) || (e.x64.ob.area_pts_at[w] & ~e.x64.ob.area_ref & o.RESULT) ||
+    const bool T = !(R1 & ~(X.enc_links | o.GRP)) || (o.ob.area_pts_at[w] & ~o.ob.area_ref & o.RESULT) ||
                    (nw & o.E & e.geo.corner_pts);
     if (T) {
-        const M u2 = e.x64.ob.links_union & v.stone[0] & o.MOVED & ~(X.enc_wall | v.enc_links[0] | X.enc_links);
+        const M u2 = o.ob.links_union & v.stone[0] & o.MOVED & ~(X.enc_wall | v.enc_links[0] | X.enc_links);
         const int lu = low(u2);
         if (!(nw & o.E) && lu >= 0) {
             const b_gamt<M>* s = node_string(e, lu);
@@ -1182,18 +1250,18 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
         }
         return false;
     }
-    if (v.stone[0] & e.x64.ob.ob_result_cur & ~o.RESULT) return true;
-    if (nl <= 3 && (o.CUTS & o.MOVED) && !((o.CUTS | v.shared_libs[0]) & wb)) return true;
+    if (v.stone[0] & o.ob.ob_result_cur & ~o.RESULT) return true;
+    if (nl <= 3 && (o.X.enc_cuts & o.MOVED) && !((o.X.enc_cuts | v.shared_libs[0]) & wb)) return true;
     if ((o.MADJ & X.bad_moves) && (v.cnn_cand[0] & wb & ~o.X63.bad_moves)) return true;
-    if (nl <= 2 && ns >= 2 && !has(v.shared_libs[0], w) && !(me2 & ~o.X63.ob_pts3) && (nw & e.x64.ob.open_target) &&
+    if (nl <= 2 && ns >= 2 && !has(v.shared_libs[0], w) && !(X.me_pts2 & ~o.X63.ob_pts3) && (nw & o.ob.open_target) &&
         (ns >= 3 || !(o.MRING & o.WALLSTONES)))
         return true;
-    if (has(line2, w) && !has(e.x64.ob.ob_result_cur, w) && (o.MOVED & edge) && !(me2 & o.MADJ) &&
-        !(X.shared_libs & nw & e.x64.ob.ob_result_cur))
+    if (has(line2, w) && !has(o.ob.ob_result_cur, w) && (o.MOVED & edge) && !(X.me_pts2 & o.MADJ) &&
+        !(X.shared_libs & nw & o.ob.ob_result_cur))
         return true;
-    if (has(v.ladder_strings2, w) && (o.WALLSTONES2 & o.MRING & o.LIB2)) return true;
-    if (nl <= 3 && e.x64.ob.layer_count >= 3 && !((o.WALL | o.GRP) & o.MOVED) &&
-        e.x64.ob.layer_count - 1 < width<M>::W && has(e.x64.ob.layers[e.x64.ob.layer_count - 1], w) && !(nw & o.E))
+    if (has(v.ladder_strings2, w) && (o.WALLSTONES2 & o.MRING & o.X.lib2)) return true;
+    if (nl <= 3 && o.ob.layer_count >= 3 && !((o.X.enc_wall | o.GRP) & o.MOVED) && o.ob.layer_count - 1 < width<M>::W &&
+        has(o.ob.layers[o.ob.layer_count - 1], w) && !(nw & o.E))
         return true;
     return false;
 }
@@ -1207,33 +1275,33 @@ void candidate_marks(ob_work<M>& o) {
     const int w = o.w;
     const M wb = bit<M>(w), nw = o.N(w);
     if (wb & (v.kos_att | v.kos_def) & v.shared_libs2[0]) return;
-    if (!(o.RESULT & wb) && !(e.x64.ob.open_target & ~o.OTHER)) return;
+    if (!(o.RESULT & wb) && !(o.ob.open_target & ~o.OTHER)) return;
     if (X.group_libs & o.E & v.touch_nolib[0]) return;
-    if (wb & e.x64.ob.pair_moves & ~v.cnn_cand[0]) return;
+    if (wb & o.ob.pair_moves & ~v.cnn_cand[0]) return;
     const int nl = o.MS->nlib, ns = o.MS->nstone;
     const M R1 = o.RESULT & wb;
 
     if (nl <= 2 && ns >= 3 && !(X.enc_wall & o.MOVED) && (o.MADJ & o.E & ~X.cnn & o.OTHERADJ) &&
-        !(o.MADJ & o.Sd & o.ATARI & (~v.atari | X.escape_strs))) {
-        e.x64.ob.att_marks |= wb;
+        !(o.MADJ & o.Sd & o.X.atari & (~v.atari | X.escape_strs))) {
+        o.ob.att_marks |= wb;
         return;
     }
     if ((o.CAP & o.SL) || (o.SHAREDAT & o.MADJ)) return;
 
     const M u = o.DEADADJ & o.SL & o.MADJ & ~v.shared_libs[0];
-    if (!(R1 & o.GRP) && !((o.WEAK | o.ATARI) & o.MOVED) && u && (u & o.OTHERADJ)) {
-        e.x64.ob.att_marks |= wb;
-        e.x64.ob.att_marks2 |= wb;
+    if (!(R1 & o.GRP) && !((o.WEAK | o.X.atari) & o.MOVED) && u && (u & o.OTHERADJ)) {
+        o.ob.att_marks |= wb;
+        o.ob.weak_join_marks |= wb;
     } else if (mark_rules(o, nl, ns, R1)) {
-        e.x64.ob.att_marks |= wb;
+        o.ob.att_marks |= wb;
     }
 
-    if (!(e.x64.ob.att_marks & wb) && !(o.MOVED & ~o.LIB2)) {
+    if (!(o.ob.att_marks & wb) && !(o.MOVED & ~o.X.lib2)) {
         const int f = low(nw & o.SL & o.RESULT & ~X.cnn_cand);
-        if (f >= 0 && (o.N(f) & e.x64.ob.ob_result_cur & o.Sa & ~(o.LNK | o.MOVED | o.MRING | o.GRP) & o.OTHERADJ))
-            e.x64.ob.att_marks |= wb;
+        if (f >= 0 && (o.N(f) & o.ob.ob_result_cur & o.Sa & ~(o.LNK | o.MOVED | o.MRING | o.GRP) & o.OTHERADJ))
+            o.ob.att_marks |= wb;
     }
-    if (!(e.x64.ob.att_marks & wb) && !(o.MOVED & ~o.LIB3)) {
+    if (!(o.ob.att_marks & wb) && !(o.MOVED & ~o.X.lib3)) {
         if (ns >= 2) {
             const M p = getpath(e.geo, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
             const int f = low(p);
@@ -1241,22 +1309,23 @@ void candidate_marks(ob_work<M>& o) {
                 const M nf = o.N(f);
                 if (cnt(p) >= 2 ||
                     (ns >= 3 && !(o.D(f) & o.SL) && (nf & nw & o.E) && !(o.MADJ & X.cnn_cand & o.SL & ~p)) ||
-                    (!has(v.shared_libs[0], w) && (nw & e.x64.ob.open_target) && (nf & o.Sa & o.LIB2)))
-                    e.x64.ob.att_marks |= wb;
+                    (!has(v.shared_libs[0], w) && (nw & o.ob.open_target) && (nf & o.Sa & o.X.lib2)))
+                    o.ob.att_marks |= wb;
             }
         }
-        if (!(e.x64.ob.att_marks & wb) && (nw & e.x64.ob.open_target)) {
+        if (!(o.ob.att_marks & wb) && (nw & o.ob.open_target)) {
             const M vv = o.MS->libs & o.SL & ~v.touch[0];
             const int f = low(vv);
             if (f >= 0) {
-                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) e.x64.ob.att_marks |= wb;
-                else if (!has(e.x64.ob.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E))
-                    e.x64.ob.att_marks |= wb;
+                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) o.ob.att_marks |= wb;
+                else if (!has(o.ob.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E)) o.ob.att_marks |= wb;
             }
         }
     }
-    if (!has(e.x64.ob.att_marks_x, width<M>::target_index) && (e.x64.ob.att_marks & e.x64.ob.att_marks_x & wb))
-        e.x64.ob.att_marks &= ~wb;
+    // A mark of a move whose areas touch the outer layers is dropped unless
+    // the keep flag is set (it never is).
+    if (!has(o.ob.att_marks_x, obchk_t::keep_outer_marks) && (o.ob.att_marks & o.ob.att_marks_x & wb))
+        o.ob.att_marks &= ~wb;
 }
 
 }  // namespace

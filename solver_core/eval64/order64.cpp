@@ -36,19 +36,21 @@ constexpr int kPriPassAtt = 0x100;
 constexpr int kPriPassSeki = 0x40;
 constexpr int kPriPassLow = 0x20;
 constexpr int kPriArea = 0x300;
+constexpr int kPriAreaRest = 4;    // first of the rest of a class-3 area, rising along it
+constexpr int kPriAreaInner = 10;  // added off the first line
 constexpr int kPriEdgeKill = 10;
 constexpr int kPriSecondLine = 4;
 
 // The evaluation's results the ordering reads; all absent under the flat evaluation.
 struct eval_view {
     bool scored = false;  // gamval0 or gamval1 ran at this node
-    int g1_case = 0;
-    int nsure = 0;
-    M two_eye = 0;
-    int race_str = -1;
+    int g1_case = 0;      // the defender evaluation's case
+    int nsure = 0;        // sure eyes of the current position (defender to move)
+    M two_eye = 0;        // defender moves that make two eyes
+    int race_str = -1;    // the attacker evaluation's race string, -1 none
 };
 
-bool tried(const tsuobj<M>& e, int p) { return p >= 0 && p < PASS && has(e.node.vald.tried, p); }
+bool tried(const vald_t<M>& v, int p) { return p >= 0 && p < PASS && has(v.tried, p); }
 
 // Is region index p the 2-2 point? Pseudo indexes and unused ones are not.
 bool is_22(const tsuobj<M>& e, int p) {
@@ -98,7 +100,7 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
         if (cp.goal_side == 0 && v.nkos[1] > 0) {
             M strings = 0, adj = 0, libs = 0;
             for (int k : points(v.kos_att)) {
-                if (!tried(e, k)) continue;
+                if (!tried(v, k)) continue;
                 for (int a : points(e.geo.adj_mask[k] & e.node.cand_eval[k].atari & st[0])) {
                     const b_gamt<M>* s = node_string(e, a);
                     if (!s || (s->string & strings)) continue;
@@ -110,7 +112,7 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
             if (strings && libs && !(adj & v.atari) && !(libs & ~(v.ladder_strings2 | cp.excluded | v.kos_att)))
                 return kPriPassHigh;
         }
-        const M L = e.node.lifearea_masks[0];
+        const M L = e.node.lifearea_eyes;
         const M A = v.outer_areas | v.outside_areas;
         if ((L & A & (v.kos_att | v.kos_def)) || !(L & ~(A | v.enc_area[0])) ||
             !(L & ~(v.ladder_strings2 | cp.excluded)) || ev.g1_case == 1)
@@ -133,14 +135,15 @@ int pass_priority(tsuobj<M>& e, const eval_view& ev) {
 // to a second-line liberty of the marked string, with room along the edge, is
 // a hane the defender answers by capturing: tried late and not kept.
 void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
+    const geometry_t<M>& g = e.geo;
     const vald_t<M>& v = e.node.vald;
     const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
-    const M E = e.geo.edge_pts & v.empty;
+    const M E = g.edge_pts & v.empty;
     for (M rest = E; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
-        const M a = e.geo.adj_mask[p];
-        if ((a & st[0] & v.atari) && (a & v.marked_libs[0] & e.geo.line2_pts) && (a & E)) {
+        const M a = g.adj_mask[p];
+        if ((a & st[0] & v.atari) && (a & v.marked_libs[0] & g.line2_pts) && (a & E)) {
             pr[p] = kPriEdgeKill;
             e.line.cur_ply.cand_mask &= ~bit<M>(p);
         }
@@ -149,25 +152,26 @@ void first_line_rule(tsuobj<M>& e, std::int32_t* pr) {
 
 // Step 5, defender, first part: points along the attacker's wall on the first
 // two lines where the defender's area reaches the edge.
-M wall_edge_points(tsuobj<M>& e) {
+M wall_edge_points(const tsuobj<M>& e) {
+    const geometry_t<M>& g = e.geo;
     const vald_t<M>& v = e.node.vald;
     const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
     const M wall = v.enc_wall[0];
-    const M X = ((v.enc_weak[0] | v.enc_link_pts[0]) & e.geo.line2_pts) | (v.enc_weak[0] & e.geo.edge_pts);
+    const M X = ((v.enc_weak[0] | v.enc_link_pts[0]) & g.line2_pts) | (v.enc_weak[0] & g.edge_pts);
     M S1 = 0;
     for (M rest = X; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
-        const M a = e.geo.adj_mask[p];
-        const M with_edge = bit<M>(p) | (a & e.geo.edge_pts);
+        const M a = g.adj_mask[p];
+        const M with_edge = bit<M>(p) | (a & g.edge_pts);
         if (!(a & wall)) {
-            const M deep = e.geo.ring2_mask[p] & ~e.geo.edge_pts & ~e.geo.line2_pts;
+            const M deep = g.ring2_mask[p] & ~g.edge_pts & ~g.line2_pts;
             if ((deep & wall) && !(a & ~v.empty)) S1 |= with_edge;
-        } else if (has(e.geo.edge_pts, p)) {
-            if (!(a & e.geo.line2_pts & ~wall)) S1 |= bit<M>(p);
-        } else if (has(e.geo.line2_pts, p)) {
-            if (a & e.geo.edge_pts & st[1]) continue;
-            if (!(a & ~bit<M>(TGT) & ~(wall | e.geo.edge_pts | e.geo.line2_pts))) {
+        } else if (has(g.edge_pts, p)) {
+            if (!(a & g.line2_pts & ~wall)) S1 |= bit<M>(p);
+        } else if (has(g.line2_pts, p)) {
+            if (a & g.edge_pts & st[1]) continue;
+            if (!(a & ~bit<M>(TGT) & ~(wall | g.edge_pts | g.line2_pts))) {
                 S1 |= with_edge;
             } else if (is_22(e, p)) {
                 const M D = a & st[1];
@@ -184,6 +188,7 @@ M wall_edge_points(tsuobj<M>& e) {
 // area first, second-line class-2 blocks next, the rest near the end of the
 // list, and points that do nothing for the eyes marked for the sequencer.
 void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
+    const geometry_t<M>& g = e.geo;
     const vald_t<M>& v = e.node.vald;
     const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
     ply_record<M>& cp = e.line.cur_ply;
@@ -191,34 +196,33 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
     const M S1 = wall_edge_points(e);
 
     M S2 = 0;
-    M R = e.geo.region_mask & ~wall & ~S1;
+    M R = g.region_mask & ~wall & ~S1;
     for (int guard = 0; R && guard < W; ++guard) {
         const M F = getpab(e.geo, R, lowbit(R)).set;
         R &= ~F;
-        if (!(F & (e.problem.goal_mask | v.tgroup_adj | v.enc_wall[1])) && cnt(F & st[1] & ~e.geo.edge_pts) <= 1)
-            S2 |= F;
+        if (!(F & (e.problem.goal_mask | v.tgroup_adj | v.enc_wall[1])) && cnt(F & st[1] & ~g.edge_pts) <= 1) S2 |= F;
     }
     M S = S1 | S2;
 
-    const M cls3 = e.geo.class3_pts | e.geo.kind3_pts;
+    const M cls3 = g.class3_pts | g.kind3_pts;
     for (int guard = 0; (S & cls3) && guard < W; ++guard) {
         const flood_t<M> area = getpa(e.geo, S, lowbit(S & cls3));
         const int n = area.count;
         const M F = area.set;
         M keep = F, seen = 0;
-        int step = 4;
+        int step = kPriAreaRest;
         for (int j = 0; j < n; ++j) {
             const int p = area.points[j];
             const M bp = bit<M>(p);
             seen |= bp;
             if (p < 0 || p >= PASS || pr[p] <= 0) continue;
-            const M a = e.geo.adj_mask[p];
+            const M a = g.adj_mask[p];
             const b_gamt<M>* t = trial_string(e, p, p);
-            const candval_t<M>* R_p = tried(e, p) ? &e.node.cand_eval[p] : nullptr;
-            if (n <= 3 && has(e.geo.class3_pts, p)) {
+            const candval_t<M>* R_p = tried(v, p) ? &e.node.cand_eval[p] : nullptr;
+            if (n <= 3 && has(g.class3_pts, p)) {
                 // The vital point of a tiny area, unless a class-2 defender
                 // string next to it already touches the defender's wall.
-                const M D = a & st[1] & e.geo.class2_pts;
+                const M D = a & st[1] & g.class2_pts;
                 const b_gamt<M>* s = D ? node_string(e, low(D)) : nullptr;
                 if (s && (s->ring2 & v.enc_wall[1])) continue;
                 pr[p] = kPriEscape;
@@ -226,30 +230,28 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 keep &= ~bp;
                 continue;
             }
-            const bool useful =
-                has(ev.two_eye, p) || (t && t->ncapt > 0) || (R_p && (R_p->ladder_strs & st[0])) ||
-                (has(v.shared_libs[1], p) && t && (t->string & ~F)) ||
-                (has(e.geo.edge_pts, p) && R_p && (R_p->eyes_def & a) && !(a & e.geo.line2_pts & v.empty));
+            const bool useful = has(ev.two_eye, p) || (t && t->ncapt > 0) || (R_p && (R_p->ladder_strs & st[0])) ||
+                                (has(v.shared_libs[1], p) && t && (t->string & ~F)) ||
+                                (has(g.edge_pts, p) && R_p && (R_p->eyes_def & a) && !(a & g.line2_pts & v.empty));
             if (useful) {
                 keep &= ~bp;
                 continue;
             }
-            const bool line2_free = has(e.geo.line2_pts, p) && !has(v.ladder_strings2, p);
-            if (has(e.geo.class2_pts, p) && line2_free) {
+            const bool line2_free = has(g.line2_pts, p) && !has(v.ladder_strings2, p);
+            if (has(g.class2_pts, p) && line2_free) {
                 pr[p] = kPriArea;
                 cp.cand_mask |= bp;
                 keep &= ~bp;
                 continue;
             }
-            bool drop = (!(keep & e.geo.class3_pts) && (a & st[0] & ~keep & v.lib2)) || is_22(e, p);
+            bool drop = (!(keep & g.class3_pts) && (a & st[0] & ~keep & v.lib2)) || is_22(e, p);
             if (!drop && line2_free) {
-                const bool shared = R_p && (R_p->shared_libs & e.geo.line2_pts & ~v.shared_libs[1]) &&
-                                    (e.geo.ring2_mask[p] & st[1] & ~e.geo.edge_pts);
+                const bool shared = R_p && (R_p->shared_libs & g.line2_pts & ~v.shared_libs[1]) &&
+                                    (g.ring2_mask[p] & st[1] & ~g.edge_pts);
                 bool corner = false;
                 if (a & st[1]) {
-                    const int c = low(e.geo.ring2_mask[p] & e.geo.edge_pts & ~seen);
-                    corner =
-                        c >= 0 && (has(st[0], c) || (has(v.empty, c) && (e.geo.adj_mask[c] & st[1] & e.geo.edge_pts)));
+                    const int c = low(g.ring2_mask[p] & g.edge_pts & ~seen);
+                    corner = c >= 0 && (has(st[0], c) || (has(v.empty, c) && (g.adj_mask[c] & st[1] & g.edge_pts)));
                 }
                 drop = shared || corner;
             }
@@ -257,7 +259,7 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
                 keep &= ~bp;
                 continue;
             }
-            pr[p] = (has(v.ladder_strings2, p) ? step : step + 1) + (has(e.geo.edge_pts, p) ? 0 : 10);
+            pr[p] = (has(v.ladder_strings2, p) ? step : step + 1) + (has(g.edge_pts, p) ? 0 : kPriAreaInner);
             ++step;
         }
         cp.seq_marks |= keep;
@@ -270,25 +272,26 @@ void area_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
 // a lost move when it only saves a stone in atari, and the next first-line
 // point is played late instead.
 void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
+    const geometry_t<M>& g = e.geo;
     const vald_t<M>& v = e.node.vald;
     const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
     ply_record<M>& cp = e.line.cur_ply;
     const int m = e.line.defender_to_move == 1 ? 1 : 0, o = 1 - m;
-    const M E2 = e.geo.line2_pts & v.empty;
-    M C = (m == 0 ? e.geo.class3_pts : e.geo.class6_pts) & E2;
+    const M E2 = g.line2_pts & v.empty;
+    M C = (m == 0 ? g.class3_pts : g.class6_pts) & E2;
     for (int guard = 0; C && guard < W; ++guard) {
         const flood_t<M> area = getpa(e.geo, E2, lowbit(C));
         const M F = area.set, FA = area.adj;
         C &= ~F;
-        if (FA & st[m] & e.geo.edge_pts) continue;
+        if (FA & st[m] & g.edge_pts) continue;
         const int l = area.points[area.count - 1];
-        if (!tried(e, l)) continue;
-        const M opp = e.geo.adj_mask[l] & st[o];
-        if ((opp & v.ladder_strings) || !(opp & ~e.geo.edge_pts & ~v.atari)) continue;
-        const M fl = e.geo.adj_mask[l] & e.geo.edge_pts & v.empty;
+        if (!tried(v, l)) continue;
+        const M opp = g.adj_mask[l] & st[o];
+        if ((opp & v.ladder_strings) || !(opp & ~g.edge_pts & ~v.atari)) continue;
+        const M fl = g.adj_mask[l] & g.edge_pts & v.empty;
         if (!fl) continue;
         const int f = low(fl);
-        if (e.geo.adj_mask[f] & st[m] & v.atari & ~FA) {
+        if (g.adj_mask[f] & st[m] & v.atari & ~FA) {
             if (has(v.marked_libs[m], l)) {
                 cp.excluded |= bit<M>(f);
             } else if (pr[f] != 0) {
@@ -297,7 +300,7 @@ void second_line_rule(tsuobj<M>& e, std::int32_t* pr) {
             }
             continue;
         }
-        const int h = low(e.geo.adj_mask[f] & e.geo.edge_pts & ~FA & ~cp.excluded);
+        const int h = low(g.adj_mask[f] & g.edge_pts & ~FA & ~cp.excluded);
         if (h < 0 || h >= PASS || pr[h] == 0) continue;
         const b_gamt<M>* t = trial_string(e, h, h);
         if (t && t->nstone >= 2) {
@@ -349,6 +352,7 @@ void answer_rule(tsuobj<M>& e, std::int32_t* pr, const eval_view& ev) {
 
 // Steps 8 and 9: the replayed line below the base, or the final terms.
 void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
+    const geometry_t<M>& g = e.geo;
     const vald_t<M>& v = e.node.vald;
     const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
     const ply_record<M>& cp = e.line.cur_ply;
@@ -361,7 +365,7 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
     int prev = PASS;
     if (d > 0 && d - 1 < T::move_seq_len) {
         const int b = e.line.move_seq[d - 1];
-        if (b >= 0 && b < nn) prev = e.geo.region_index[b];
+        if (b >= 0 && b < nn) prev = g.region_index[b];
     }
     const b_gamt<M>* const last = e.stack.gamt_cur;
     const M mover_kos = e.line.defender_to_move == 1 ? v.kos_att : v.kos_def;
@@ -371,8 +375,8 @@ void final_terms(tsuobj<M>& e, std::int32_t* pr, M open) {
         const b_gamt<M>* t = p != PASS ? trial_string(e, p, p) : nullptr;
         int val = pr[p];
         if (d == 0) {
-            if (p != PASS && p < T::region_max && e.geo.region_points[p] >= 0 &&
-                e.geo.region_points[p] == e.problem.tsume_pa.focus_point)
+            if (p != PASS && p < T::region_max && g.region_points[p] >= 0 &&
+                g.region_points[p] == e.problem.tsume_pa.focus_point)
                 val += kPriFocus;
             if (p == PASS && (e.problem.tsume_pa.focus_point == nn || e.line.pass_bonus)) val += kPriFocus;
         }
@@ -429,7 +433,7 @@ void tsuchk_g(tsuobj<M>& e) {
         gamval1(e);
         ev.scored = true;
         ev.g1_case = e.x64.g1.g1_case;
-        ev.nsure = me_nsure(e.eyes.eye_info[T::current]);
+        ev.nsure = e.eyes.eye_info[T::current].eyes_used;
         ev.two_eye = e.x64.g1.two_eye_moves;
     } else {
         gamval0(e);

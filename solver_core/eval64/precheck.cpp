@@ -18,16 +18,20 @@ namespace tsucore {
 
 namespace {
 
+// Option bits of the ladder reader.
+constexpr int kKoAgainstChaser = 1;  // kos count against the chaser
+constexpr int kAllFirstMoves = 2;    // collect every winning first move
+
 // Working values of one pre-check.
 template <class M>
 struct pre_work {
-    int sm = 0, sn = 1;  // side to move, the other side
-    int O[2] = {1, 0};   // ladder option for strings of side 0 and side 1
-    int K = 0;           // ladder option for the mover's own new strings
-    M DL = 0;            // cuts the parent found lost, outside NEAR
-    M NEAR = 0;          // points near the last move where cuts are read again
-    M B = 0;             // failing cuts dropped because one short string has two
-    M A = 0;             // neighbours of lost moves whose strings keep two liberties
+    int sm = 0, sn = 1;                // side to move, the other side
+    int O[2] = {kKoAgainstChaser, 0};  // ladder option for strings of side 0 and side 1
+    int K = 0;                         // ladder option for the mover's own new strings
+    M DL = 0;                          // cuts the parent found lost, outside NEAR
+    M NEAR = 0;                        // points near the last move where cuts are read again
+    M B = 0;                           // failing cuts dropped because one short string has two
+    M A = 0;                           // neighbours of lost moves whose strings keep two liberties
 };
 
 // Ko captures open to side s in the current position.
@@ -41,15 +45,15 @@ M eyes_of(const candval_t<M>& r, int s) {
     return s == 0 ? r.eyes_att : r.eyes_def;
 }
 template <class M>
-bool is_tried(const tsuobj<M>& e, int x) {
-    return x >= 0 && x < width<M>::region_max && has(e.node.vald.tried, x);
+bool is_tried(const vald_t<M>& v, int x) {
+    return x >= 0 && x < width<M>::region_max && has(v.tried, x);
 }
 int clamp_count(int n, int W) { return std::clamp(n, 0, W); }
 // Orthogonal neighbours of index i; none for an index outside the table (the
 // lowest point of an empty set, -1, included).
 template <class M>
-M adj_at(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.geo.adj_mask[i] : M{0};
+M adj_at(const geometry_t<M>& g, int i) {
+    return i >= 0 && i < width<M>::W ? g.adj_mask[i] : M{0};
 }
 // Liberties of a string record in the position with empty points `empty`; a
 // string holding a marked pseudo-point is never short of them.
@@ -65,7 +69,7 @@ struct stack_guard {
     tsuobj<M>& e;
     int level;
     ~stack_guard() {
-        while (e.stack.gamt_count > level) b_gambwd(e);
+        while (e.stack.gamt_count > level) b_gambwd(e.stack);
     }
 };
 
@@ -79,7 +83,7 @@ void option_words(tsuobj<M>& e, pre_work<M>& w) {
     const vald_t<M>& v = e.node.vald;
     const ply_record<M>& ply = e.line.cur_ply;
     const int sm = w.sm, sn = w.sn;
-    if (static_cast<std::uint32_t>(ply.flags) & 0x80000000u) {
+    if (ply.flags & kPlyExact) {
         w.O[0] = w.O[1] = 0;
     } else if (sm == ply.goal_side && e.stack.gamt_cur->kou == 0) {
         const int n = v.nkos[sn];
@@ -89,7 +93,7 @@ void option_words(tsuobj<M>& e, pre_work<M>& w) {
         } else if (n == 1 && v.nkos[sm] >= 1) {
             bool eye = false;
             for (int p : points(ko_of(v, sm)))
-                if (is_tried(e, p) && (eyes_of(e.node.cand_eval[p], sm) & ko_of(v, sn))) {
+                if (is_tried(e.node.vald, p) && (eyes_of(e.node.cand_eval[p], sm) & ko_of(v, sn))) {
                     eye = true;
                     break;
                 }
@@ -97,13 +101,13 @@ void option_words(tsuobj<M>& e, pre_work<M>& w) {
         } else {
             against_mover = true;
         }
-        w.O[sn] = against_mover ? 0 : 1;
-        w.O[sm] = against_mover ? 1 : 0;
+        w.O[sn] = against_mover ? 0 : kKoAgainstChaser;
+        w.O[sm] = against_mover ? kKoAgainstChaser : 0;
     } else {
-        w.O[sn] = 1;
+        w.O[sn] = kKoAgainstChaser;
         w.O[sm] = 0;
     }
-    w.K = sm == 1 ? 0 : (ply.goal_side == 0 ? 1 : w.O[0]);
+    w.K = sm == 1 ? 0 : (ply.goal_side == 0 ? kKoAgainstChaser : w.O[0]);
 }
 
 // Does the chaser's first move x against string S only look like one? Its new
@@ -116,7 +120,7 @@ bool weak_first_move(const tsuobj<M>& e, const b_gamt<M>& S, int x, int sm) {
     if (E->nstone >= 2 || S.nstone == 1) return true;
     if (E->ncapt == 0 && (e.node.cand_eval[x].atari & S.adjacent & ~E->string)) return true;
     if (!E->libs) return false;  // a count from a class bonus: no liberty to look at
-    const M around = adj_at(e, low(E->libs));
+    const M around = adj_at(e.geo, low(E->libs));
     if (around & E->empty) return true;
     return (e.stack.gamt_cur->stones[sm] & e.node.vald.atari & ~bit<M>(x) & around) != 0;
 }
@@ -126,6 +130,7 @@ bool weak_first_move(const tsuobj<M>& e, const b_gamt<M>& S, int x, int sm) {
 // cannot run (attacker to move).
 template <class M>
 void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
+    const geometry_t<M>& g = e.geo;
     using T = width<M>;
     constexpr int W = T::W;
     vald_t<M>& v = e.node.vald;
@@ -139,12 +144,12 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
         const int s = S->side != 0 ? 1 : 0;
         if (S->nlib > 2 || (S->string & v.enc_wall_ext[s])) continue;
         // A defender stone or two on the edge with a corner liberty: no ladder to read.
-        if (sm == 0 && s == 1 && S->nstone <= 2 && (S->libs & e.geo.corner_pts) && !(S->string & ~e.geo.edge_pts))
-            continue;
+        if (sm == 0 && s == 1 && S->nstone <= 2 && (S->libs & g.corner_pts) && !(S->string & ~g.edge_pts)) continue;
         int u;
-        if (w.O[s] == 0) u = s == sm ? 0 : ((sm == goal || (S->libs & ko_of(v, sm))) ? 2 : 3);
+        constexpr int kBoth = kAllFirstMoves | kKoAgainstChaser;
+        if (w.O[s] == 0) u = s == sm ? 0 : ((sm == goal || (S->libs & ko_of(v, sm))) ? kAllFirstMoves : kBoth);
         else if (s == 0 && sm == 1 && goal == 1 && S->nstone >= 2) u = 0;
-        else u = s == sn ? 3 : 1;
+        else u = s == sn ? kBoth : kKoAgainstChaser;
         const M found = b_shichk(e, p, s, u);
         if (!found) continue;
         v.ladder_strings |= S->string;
@@ -163,7 +168,7 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
         }
         R[p].ladder_pts = kept;
         if (sm == 0 && s == 1 && S->nlib == 1) {
-            const M classes = e.geo.class1_pts | e.geo.class2_pts | e.geo.class4_pts | e.geo.class5_pts;
+            const M classes = g.class1_pts | g.class2_pts | g.class4_pts | g.class5_pts;
             if (!((S->string & classes) && (S->adjacent & v.atari)) && b_nigechk(e, p, 0, v.atari))
                 R[T::current].escape_strs |= S->string;
         }
@@ -175,11 +180,11 @@ void ladder_strings(tsuobj<M>& e, const pre_work<M>& w) {
 // reads nothing.
 template <class M>
 bool defender_cut_fails(tsuobj<M>& e, int x, int opt) {
-    const int r = b_gamchk(e, x, 1);
+    const int r = b_gamchk(e.stack, e.geo, x, 1);
     if (r == kGamtFull) return false;
     if (r < 0) return true;
     const bool caught = r == 0 && b_shichk(e, x, 1, opt) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return caught;
 }
 
@@ -189,6 +194,7 @@ bool defender_cut_fails(tsuobj<M>& e, int x, int opt) {
 // parent's finding (ladder_dead of this ply).
 template <class M>
 void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
+    const geometry_t<M>& g = e.geo;
     constexpr int W = width<M>::W;
     constexpr int RM = width<M>::region_max;
     if (!(w.sm == 0 || e.line.depth == 0)) return;
@@ -200,14 +206,14 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
         const b_gamt<M>* Sm = m >= 0 && m < RM ? node_string(e, m) : nullptr;
         if (Sm) {
             M near = (Sm->ring2 | Sm->libs) & v.empty;
-            const M around = e.geo.adj_mask[m] | e.geo.ring2_mask[m];
+            const M around = g.adj_mask[m] | g.ring2_mask[m];
             const int na = clamp_count(v.side_count[0], W);
             for (int k = 0; k < na; ++k) {
                 const b_gamt<M>* a = node_string(e, e.node.side_lists[0][k]);
                 if (a && a->nlib <= 3 && (a->string & around)) near |= a->libs;
             }
             if (Sm->nlib >= 2)
-                for (int q : points(e.geo.adj_mask[m] & v.empty)) near |= adj_at(e, q) & v.empty;
+                for (int q : points(g.adj_mask[m] & v.empty)) near |= adj_at(e.geo, q) & v.empty;
             w.NEAR = near;
             w.DL &= ~near;
         }
@@ -215,14 +221,14 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
     }
 
     M bad = 0;
-    for (M rest = v.shared_libs[0] & ~v.cnn_cand[0] & e.geo.region_mask; rest;) {
+    for (M rest = v.shared_libs[0] & ~v.cnn_cand[0] & g.region_mask; rest;) {
         const int x = high(rest);
         rest &= ~bit<M>(x);
         if (x >= RM) continue;
-        const M A = top.stones[0] & e.geo.adj_mask[x];
+        const M A = top.stones[0] & g.adj_mask[x];
         if (A & v.atari) continue;
         if (!(A & ~v.lib2)) continue;
-        if (has(e.geo.edge_pts, x) && (top.stones[1] & e.geo.adj_mask[x] & ~v.lib2)) continue;
+        if (has(g.edge_pts, x) && (top.stones[1] & g.adj_mask[x] & ~v.lib2)) continue;
         if (A & v.ladder_strings) continue;
         if (!(A & ~v.enc_area[0])) continue;
         if (w.sm == 0 && !has(w.NEAR, x)) {
@@ -241,7 +247,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
         const b_gamt<M>* a = node_string(e, e.node.side_lists[0][k]);
         if (!a || a->nlib > 3) continue;
         const M c = a->libs & cur.bad_moves;
-        if (cnt(c) >= 2 && !(adj_at(e, low(c)) & c)) {
+        if (cnt(c) >= 2 && !(adj_at(e.geo, low(c)) & c)) {
             cur.bad_moves &= ~a->libs;
             w.B |= c;
         }
@@ -254,7 +260,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
 // that liberty would itself be in atari. Everything played is taken back.
 template <class M>
 bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
-    if (b_gamchk(e, y, sn) < 0) return false;
+    if (b_gamchk(e.stack, e.geo, y, sn) < 0) return false;
     bool hit = false;
     const b_gamt<M>& c = *e.stack.gamt_cur;
     const int n = libs_in(c, c.empty);
@@ -262,13 +268,13 @@ bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
         hit = two_counts;
     } else if (n == 1) {
         const int z = low(c.adjacent & c.empty);
-        if (b_gamchk(e, z, sm) >= 0) {
+        if (b_gamchk(e.stack, e.geo, z, sm) >= 0) {
             const b_gamt<M>& d = *e.stack.gamt_cur;
             hit = libs_in(d, d.empty) == 1;
-            b_gambwd(e);
+            b_gambwd(e.stack);
         }
     }
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return hit;
 }
 
@@ -276,6 +282,7 @@ bool cut_reading(tsuobj<M>& e, int y, int sn, int sm, bool two_counts) {
 // captured nothing) leave a cut the opponent can use?
 template <class M>
 bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
+    const geometry_t<M>& g = e.geo;
     constexpr int RM = width<M>::region_max;
     const vald_t<M>& v = e.node.vald;
     const candval_t<M>& Rx = e.node.cand_eval[x];
@@ -287,7 +294,7 @@ bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
             const int y = high(rest);
             rest &= ~bit<M>(y);
             if (y >= RM) continue;
-            const M Ay = Q.stones[sm] & e.geo.adj_mask[y];
+            const M Ay = Q.stones[sm] & g.adj_mask[y];
             const M S1 = Ay & Rx.lib2 & ~(Rx.atari | Rx.enc_wall_ext);
             const M S2 = Ay & Rx.lib2 & Rx.enc_wall_ext & ~Rx.atari;
             if (!S1 || !S2) continue;
@@ -298,10 +305,10 @@ bool leaves_cut(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
         }
         return false;
     }
-    if (nN != 0 || sm != 0 || Q.nlib != 2 || (e.geo.adj_mask[x] & v.empty) || cnt(Rx.shared_libs) != 2) return false;
+    if (nN != 0 || sm != 0 || Q.nlib != 2 || (g.adj_mask[x] & v.empty) || cnt(Rx.shared_libs) != 2) return false;
     const int y1 = low(Rx.shared_libs), y2 = high(Rx.shared_libs);
-    if (y1 < 0 || y1 >= RM || !has(e.geo.adj_mask[y1], y2)) return false;
-    if (Q.stones[sm] & ~Rx.lib2 & e.geo.adj_mask[y1]) return false;
+    if (y1 < 0 || y1 >= RM || !has(g.adj_mask[y1], y2)) return false;
+    if (Q.stones[sm] & ~Rx.lib2 & g.adj_mask[y1]) return false;
     return cut_reading(e, y1, sn, sm, false);
 }
 
@@ -349,6 +356,7 @@ M rescues(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q) {
 // bad_moves, cnn_cand and escape_strs of record x.
 template <class M>
 void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M H) {
+    const geometry_t<M>& g = e.geo;
     constexpr int RM = width<M>::region_max;
     const vald_t<M>& v = e.node.vald;
     candval_t<M>& Rx = e.node.cand_eval[x];
@@ -365,26 +373,26 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         done |= t->string;
     }
 
-    M Y = Rx.shared_libs & ~Rx.cnn_cand & e.geo.region_mask;
+    M Y = Rx.shared_libs & ~Rx.cnn_cand & g.region_mask;
     if (has(v.ladder_strings2, x)) Y &= ~Q.libs;
     M bad = 0;
     for (M rest = Y; rest;) {
         const int y = high(rest);
         rest &= ~bit<M>(y);
         if (y >= RM) continue;
-        const M Ay = top.stones[0] & e.geo.adj_mask[y];
+        const M Ay = top.stones[0] & g.adj_mask[y];
         if (Ay & Rx.atari) continue;
         if (!(Ay & ~Rx.lib2)) continue;
-        if (has(e.geo.edge_pts, y) && (top.stones[1] & e.geo.adj_mask[y] & ~Rx.lib2)) continue;
+        if (has(g.edge_pts, y) && (top.stones[1] & g.adj_mask[y] & ~Rx.lib2)) continue;
         if (Ay & v.ladder_strings & ~H) continue;
-        if (is_tried(e, y) && !(Ay & ~e.node.cand_eval[y].lib2)) continue;
+        if (is_tried(e.node.vald, y) && !(Ay & ~e.node.cand_eval[y].lib2)) continue;
         if (!(Ay & ~Rx.enc_area)) continue;
-        const bool test = has(w.NEAR, y) || Q.ncapt > 0 || (Q.string & (e.geo.adj_mask[y] | e.geo.ring2_mask[y]));
+        const bool test = has(w.NEAR, y) || Q.ncapt > 0 || (Q.string & (g.adj_mask[y] | g.ring2_mask[y]));
         if (!test) {
             if (has(DLx, y)) bad |= bit<M>(y);
             continue;
         }
-        const int r = b_gamchk(e, y, 1);
+        const int r = b_gamchk(e.stack, e.geo, y, 1);
         if (r == kGamtFull) continue;
         if (r < 0) {
             bad |= bit<M>(y);
@@ -393,11 +401,10 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         if (r == 0) {
             // A stone or two on the edge beside a corner liberty of the move is no cut to read.
             const b_gamt<M>& d = *e.stack.gamt_cur;
-            const bool corner =
-                d.nstone <= 2 && !(d.string & ~e.geo.edge_pts) && (Q.libs & d.adjacent & e.geo.corner_pts);
+            const bool corner = d.nstone <= 2 && !(d.string & ~g.edge_pts) && (Q.libs & d.adjacent & g.corner_pts);
             if (!corner && b_shichk(e, y, 1, w.O[1]) != 0) bad |= bit<M>(y);
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
     Rx.bad_moves |= bad;
 
@@ -411,7 +418,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
             if (c & w.B) {
                 const M z = lowbit(c);
                 if (Rx.shared_libs & t->libs & ~(Rx.cnn | z)) Rx.bad_moves &= ~c;
-            } else if (cnt(c) >= 2 && !(adj_at(e, low(c)) & c)) {
+            } else if (cnt(c) >= 2 && !(adj_at(e.geo, low(c)) & c)) {
                 Rx.bad_moves &= ~c;
             }
         }
@@ -424,27 +431,28 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
         const int p = high(st);
         st &= ~bit<M>(p);
         if (has(seen, p)) continue;
-        const b_gamt<M>* g = string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], p);
-        if (!g) continue;
-        seen |= g->string;
-        if (b_nigechk(e, p, 0, Rx.atari)) Rx.escape_strs |= g->string;
+        const b_gamt<M>* ds = string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], p);
+        if (!ds) continue;
+        seen |= ds->string;
+        if (b_nigechk(e, p, 0, Rx.atari)) Rx.escape_strs |= ds->string;
     }
 }
 
 // Step 3: every candidate of the side to move, played once.
 template <class M>
 void candidates(tsuobj<M>& e, pre_work<M>& w) {
+    const geometry_t<M>& g = e.geo;
     constexpr int RM = width<M>::region_max;
     vald_t<M>& v = e.node.vald;
     const candval_t<M>& cur = e.node.cand_eval[width<M>::current];
     const int sm = w.sm, sn = w.sn;
-    for (int x = 0; x < RM && e.geo.region_points[x] >= 0; ++x) {
+    for (int x = 0; x < RM && g.region_points[x] >= 0; ++x) {
         if (has(e.line.cur_ply.excluded, x)) continue;
-        const int r = b_gamchk(e, x, sm);
+        const int r = b_gamchk(e.stack, e.geo, x, sm);
         if (r == kGamtFull) prnerr(e, kPreStackFull);
         if (r < 0) prnerr(e, kPreUnplayable);
         b_gamt<M>& top = *e.stack.gamt_cur;
-        const bool tx = is_tried(e, x);
+        const bool tx = is_tried(e.node.vald, x);
         const b_gamt<M>* qp = tx ? trial_string(e, x, x) : nullptr;
         if (!qp) {
             top.libs = top.adjacent & top.empty;
@@ -467,11 +475,11 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
                 if (Q.nstone == 2 && Q.ncapt == 0 && !has(v.shared_libs[sn], x) &&
                     (Q.libs & eyes_of(cur, sm) & v.shared_libs[sm])) {
                     e.line.cur_ply.self_ladder |= bit<M>(x);
-                    if (!(Q.stones[sn] & adj_at(e, low(Q.libs)))) e.line.cur_ply.excluded |= bit<M>(x);
+                    if (!(Q.stones[sn] & adj_at(e.geo, low(Q.libs)))) e.line.cur_ply.excluded |= bit<M>(x);
                 }
             }
         } else if (Q.nlib == 3) {
-            D = tx && Q.ncapt == 2 && !(Q.captured & ~e.geo.edge_pts) && has(e.geo.corner_pts, x) &&
+            D = tx && Q.ncapt == 2 && !(Q.captured & ~g.edge_pts) && has(g.corner_pts, x) &&
                 (Q.string & v.ladder_strings) && (Q.captured & Rx.shared_libs);
         }
 
@@ -479,10 +487,10 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
             v.ladder_strings2 |= bit<M>(x);
             if (Q.nlib == 1) {
                 // A lone liberty next to a string the move chases: the capture is not the end.
-                if (Q.libs && (Rx.ladder_strs & adj_at(e, low(Q.libs)) & top.stones[sn]))
+                if (Q.libs && (Rx.ladder_strs & adj_at(e.geo, low(Q.libs)) & top.stones[sn]))
                     v.ladder_strings2 &= ~bit<M>(x);
-            } else if (e.geo.adj_mask[x] & v.empty) {
-                w.A |= e.geo.adj_mask[x];
+            } else if (g.adj_mask[x] & v.empty) {
+                w.A |= g.adj_mask[x];
                 Rx.cnn &= ~Q.libs;
                 Rx.cnn_cand &= ~Q.libs;
             }
@@ -492,7 +500,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
 
         const M H = rescues(e, w, x, Q);
         if (sm == 0 && tx) cuts_after(e, w, x, Q, H);
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
 }
 

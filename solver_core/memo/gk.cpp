@@ -12,6 +12,13 @@ bool key_less(M alo, M ahi, M blo, M bhi) {
     return ahi < bhi || (ahi == bhi && alo < blo);
 }
 
+// Bucket of a position: the low bits of its defender key.
+template <class M>
+int bucket_of(M key_hi) {
+    static_assert((kGkBuckets & (kGkBuckets - 1)) == 0);
+    return static_cast<int>(key_hi & (kGkBuckets - 1));
+}
+
 // A walk longer than the nodes handed out has met a cycle.
 template <class M>
 std::uint64_t walk_cap(const gktable<M>& t) {
@@ -24,7 +31,7 @@ std::uint64_t walk_cap(const gktable<M>& t) {
 template <class M>
 gksave<M>* find(const gktable<M>& t, M lo, M hi, gksave<M>** parent, bool* ok) {
     gksave<M>* last = nullptr;
-    gksave<M>* n = t.gk_buckets[hi & 0x3ff];
+    gksave<M>* n = t.gk_buckets[bucket_of(hi)];
     std::uint64_t cap = walk_cap(t);
     *ok = true;
     while (n) {
@@ -51,7 +58,7 @@ gksave<M>* fault(gktable<M>& t) {
 template <class M>
 void put_slot(gksave<M>* n, int s, std::uint8_t kind, int ko_point, int prev_ko, int pass_count) {
     n->kind[s] = kind;
-    if (kind & 0x20) {
+    if (kind & kGkExact) {
         n->value[s] = static_cast<std::int8_t>(ko_point);
         n->extra[s] = static_cast<std::uint8_t>(prev_ko);
     } else {
@@ -81,7 +88,7 @@ gksave<M>* recycle(gktable<M>& t, tsume_st& st, gksave<M>* keep) {
 
         // Find n again from its bucket root, remembering the parent.
         gksave<M>* parent = nullptr;
-        gksave<M>* cur = t.gk_buckets[n->key_hi & 0x3ff];
+        gksave<M>* cur = t.gk_buckets[bucket_of(n->key_hi)];
         if (!cur) return fault(t);
         std::uint64_t steps = cap;
         while (!(cur->key_hi == n->key_hi && cur->key_lo == n->key_lo)) {
@@ -183,11 +190,11 @@ gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_h
         gksave<M>* n = GTGK(t, st, parent);
         if (!n || n == parent) return nullptr;
         n->child[0] = n->child[1] = nullptr;
-        for (int s = 0; s < 4; ++s) n->kind[s] = 0, n->value[s] = 0, n->extra[s] = 0;
+        for (int s = 0; s < kGkSlots; ++s) n->kind[s] = 0, n->value[s] = 0, n->extra[s] = 0;
         n->key_lo = key_lo;
         n->key_hi = key_hi;
         if (!parent) {
-            gksave<M>*& root = t.gk_buckets[key_hi & 0x3ff];
+            gksave<M>*& root = t.gk_buckets[bucket_of(key_hi)];
             if (root) return fault(t);
             root = n;
         } else {
@@ -199,17 +206,17 @@ gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_h
         return n;
     }
 
-    const bool exact = (kind & 0x20) != 0;
+    const bool exact = (kind & kGkExact) != 0;
     const auto v = static_cast<std::int8_t>(exact ? ko_point : pass_count);
     const auto e = static_cast<std::uint8_t>(prev_ko);
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < kGkSlots; ++s) {
         if (held->kind[s] != kind) continue;
         const bool match = exact ? (held->value[s] == v && held->extra[s] == e) : held->value[s] <= v;
         if (!match) continue;
         if (held->value[s] != v) put_slot(held, s, kind, ko_point, prev_ko, pass_count);
         return held;
     }
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < kGkSlots; ++s) {
         if (held->kind[s] == 0) {
             put_slot(held, s, kind, ko_point, prev_ko, pass_count);
             return held;
@@ -221,13 +228,13 @@ gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_h
 
 template <class M>
 void GTADinit(gktable<M>& t, int mode, int attacker_to_move) {
-    if (mode != 0 && mode != 1) return;
-    const std::uint8_t side = attacker_to_move ? 0x40 : 0;
+    if (mode != kGkClearAll && mode != kGkClearBound) return;
+    const std::uint8_t side = attacker_to_move ? kGkDefenderToMove : 0;
     for (gkblock<M>* b = t.gk_first_block; b; b = b->next) {
         for (gksave<M>& n : b->node) {
-            for (int s = 0; s < 4; ++s) {
-                if (mode == 0) n.kind[s] = 0;
-                else if (!(n.kind[s] & 0x20) && (n.kind[s] & 0x40) != side) n.kind[s] = 0;
+            for (int s = 0; s < kGkSlots; ++s) {
+                if (mode == kGkClearAll) n.kind[s] = 0;
+                else if (!(n.kind[s] & kGkExact) && (n.kind[s] & kGkDefenderToMove) != side) n.kind[s] = 0;
             }
         }
     }

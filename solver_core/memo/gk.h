@@ -20,7 +20,19 @@
 #include "solver_core/core/tables.h"
 #include "solver_core/core/tsume.h"
 
-// Nodes per block; the bucket count of the trees.
+// Bits of a slot's kind byte (also ply_record::gk_kind); kind 0 is an empty slot.
+inline constexpr std::uint8_t kGkUsed = 0x80;                // set in every stored kind
+inline constexpr std::uint8_t kGkDefenderToMove = 0x40;      // the defender is to move
+inline constexpr std::uint8_t kGkExact = 0x20;               // past the pass phase: keyed by the ko state
+inline constexpr std::uint8_t kGkGoalDefender = 0x10;        // the node is read for the defender's goal
+inline constexpr std::uint8_t kGkParentGoalDefender = 0x08;  // the parent was read for the defender's goal
+inline constexpr std::uint8_t kGkPassesUsed = 0x02;          // the ply's kPlyPassesUsed
+inline constexpr std::uint8_t kGkGoalPassed = 0x01;          // the ply's kPlyGoalPassed
+
+// Result slots of a node.
+inline constexpr int kGkSlots = 4;
+static_assert(sizeof(gksave<std::uint32_t>::kind) == kGkSlots);
+
 // Frees the blocks of an earlier problem, empties every bucket and cursor and
 // sets the block limit from the byte budget (a budget below one block, zero or
 // negative allows exactly one block); returns 1.
@@ -37,7 +49,7 @@ template <class M>
 gksave<M>* SrchGK(const gktable<M>& t, M key_lo, M key_hi);
 
 // Registers a position as lost under kind byte `kind`. `held` is the node the
-// ply probed or registered before (null none). Exact kinds (0x20) store
+// ply probed or registered before (null none). Exact kinds (kGkExact) store
 // ko_point / prev_ko, bound kinds the pass counter. Returns the node holding the
 // registration, or null when no node could be had (the search's memo failure;
 // gk_fault tells an inconsistent tree apart).
@@ -45,8 +57,14 @@ template <class M>
 gksave<M>* RegGK(gktable<M>& t, tsume_st& st, gksave<M>* held, M key_lo, M key_hi, std::uint8_t kind, int ko_point,
                  int prev_ko, int pass_count);
 
-// Re-arm slot clearing: mode 0 empties every slot, mode 1 empties the bound
-// slots whose side-to-move bit differs from 0x40 * attacker_to_move, mode 2 none.
+// Modes of GTADinit.
+inline constexpr int kGkClearAll = 0;    // every slot
+inline constexpr int kGkClearBound = 1;  // the bound slots of the other side to move
+inline constexpr int kGkClearNone = 2;   // none
+
+// Re-arm slot clearing: kGkClearAll empties every slot, kGkClearBound the bound
+// slots whose kGkDefenderToMove bit is set when attacker_to_move is 0 or clear
+// when it is 1, kGkClearNone none.
 template <class M>
 void GTADinit(gktable<M>& t, int mode, int attacker_to_move);
 

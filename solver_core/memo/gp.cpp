@@ -4,11 +4,22 @@
 
 #include <cstdlib>
 
+#include "solver_core/core/records.h"
 #include "solver_core/core/width.h"
 
 namespace {
 
 using T = width<std::uint64_t>;
+
+// Kind byte of a used answer slot: the question's mode and the pass phase.
+constexpr std::uint8_t kGpModeMask = 0x07;  // the mode the answer was given for
+constexpr std::uint8_t kGpExact = 0x80;     // given past the pass phase
+
+// Bucket of a question: the low bits of its defender key.
+int bucket_of(std::uint64_t key_hi) {
+    static_assert((kGpBuckets & (kGpBuckets - 1)) == 0);
+    return static_cast<int>(key_hi & (kGpBuckets - 1));
+}
 
 bool key_less(std::uint64_t alo, std::uint64_t ahi, std::uint64_t blo, std::uint64_t bhi) {
     return ahi < bhi || (ahi == bhi && alo < blo);
@@ -29,8 +40,8 @@ gpsave* fault(gptable& t) {
     return nullptr;
 }
 
-// Bit 31 of the ply flags: the line is past its pass phase.
-bool past_pass(std::int32_t flags) { return (static_cast<std::uint32_t>(flags) >> 31) != 0; }
+// The ply flags say the line is past its pass phase.
+bool past_pass(std::int32_t flags) { return (flags & tsucore::kPlyExact) != 0; }
 
 // Takes back a node under the recycling cursor (never `keep`, never a bucket
 // root); null after one round without a candidate or on an inconsistent tree.
@@ -51,7 +62,7 @@ gpsave* recycle(gptable& t, tsume_st& st, gpsave* keep) {
         if (n == keep) continue;
 
         gpsave* parent = nullptr;
-        gpsave* cur = t.gp_buckets[n->key_hi & 0x3ff];
+        gpsave* cur = t.gp_buckets[bucket_of(n->key_hi)];
         if (!cur) return fault(t);
         std::uint64_t steps = cap;
         while (!(cur->key_hi == n->key_hi && cur->key_lo == n->key_lo)) {
@@ -134,7 +145,7 @@ int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t
     const std::uint64_t lo = q0 & stones[0];
     const std::uint64_t hi = q0 & stones[1];
     gpsave* last = nullptr;
-    gpsave* n = t.gp_buckets[hi & 0x3ff];
+    gpsave* n = t.gp_buckets[bucket_of(hi)];
     std::uint64_t cap = walk_cap(t);
     while (n && !(n->key_hi == hi && n->key_lo == lo)) {
         if (cap-- == 0) {
@@ -155,15 +166,15 @@ int SrchGP(gptable& t, tsume_st& st, const std::uint64_t stones[2], std::int32_t
     if (!n) return -2;
 
     const bool x = past_pass(flags);
-    const int want = mode & 7;
+    const int want = mode & kGpModeMask;
     for (int s = 0; s < kGpSlots; ++s) {
         const std::uint8_t k = n->kind[s];
         if (k == kGpEmpty) {
             if (s > 0) ++st.gp_counters[kGpMisses];
             return -2;
         }
-        if (((k & 0x80) != 0) != x) continue;
-        const int m = k & 7;
+        if (((k & kGpExact) != 0) != x) continue;
+        const int m = k & kGpModeMask;
         const int v = n->answer[s];
         if (v < 0) {
             if (subset(q0, n->area_mask[s]) && subset(n->group_mask[s], q1 | mk) && (want == 0 || m == 2 || m == want))
@@ -184,7 +195,7 @@ gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk, st
     if (v < -1 || (v >= T::region_max && v != T::pass_index)) return nullptr;
     const std::uint64_t q0 = t.gp_area;
     const bool x = past_pass(flags);
-    const int want = mode & 7;
+    const int want = mode & kGpModeMask;
     gpsave* n = t.gp_found;
     int slot = -1;
     if (n) {
@@ -195,8 +206,8 @@ gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk, st
                 slot = s;
                 break;
             }
-            if (((k & 0x80) != 0) != x) continue;
-            const int m = k & 7;
+            if (((k & kGpExact) != 0) != x) continue;
+            const int m = k & kGpModeMask;
             const std::uint64_t a = n->area_mask[s];
             const std::uint64_t g = n->group_mask[s];
             if (v >= 0) {
@@ -222,7 +233,7 @@ gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk, st
             n->area_mask[s] = 0;
             n->group_mask[s] = 0;
         }
-        gpsave*& root = t.gp_buckets[n->key_hi & 0x3ff];
+        gpsave*& root = t.gp_buckets[bucket_of(n->key_hi)];
         if (!root) {
             root = n;
         } else {
@@ -234,7 +245,7 @@ gpsave* RegGP(gptable& t, tsume_st& st, std::int32_t flags, std::uint64_t mk, st
         }
         slot = 0;
     }
-    n->kind[slot] = static_cast<std::uint8_t>((mode & 7) | (x ? 0x80 : 0));
+    n->kind[slot] = static_cast<std::uint8_t>((mode & kGpModeMask) | (x ? kGpExact : 0));
     n->answer[slot] = static_cast<std::int8_t>(v);
     n->area_mask[slot] = q0;
     n->group_mask[slot] = q0 & (q1 | mk);

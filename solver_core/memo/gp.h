@@ -19,8 +19,9 @@
 int GTGPinit(gptable& t);
 
 // Looks up question (Q0 area, mode, Q1 group) in the current position:
-// stones[0]/[1] attacker/defender stones, flags the working ply's flags (bit 31
-// past the pass phase), mk the string of the attacker's marked pseudo-point.
+// stones[0]/[1] attacker/defender stones, flags the working ply's flags
+// (kPlyExact: past the pass phase), mk the string of the attacker's marked
+// pseudo-point.
 // Returns the stored answer (a region point or the pass index), -1, or -2 when
 // nothing matches; always records the lookup for the registration that follows
 // a miss.

@@ -30,11 +30,24 @@ constexpr int kPriKoRetake = 0x8000;  // retaking the stone that just took a ko
 constexpr int kPriForced = 0x1000;    // forced move of a replay, settled move at the base
 constexpr int kPriKoAtari = 0x10;     // ko capture that touches a string in atari
 
+// The defender's evaluation case (node.case_code) in which the pass answers.
+constexpr int kCasePass = 1;
+
+// Priorities of the pass.
+constexpr int kPriPassAttacker = 0x80;       // the attacker's pass
+constexpr int kPriPassAttackerSeki = 0x40;   // ... when seki counts as life
+constexpr int kPriPassDefenderSafe = 0x200;  // the defender's pass when its live area is safe
+constexpr int kPriPassDefender = 0x20;       // the defender's pass otherwise
+
+// Option bits of the ladder reader b_shichk.
+constexpr int kLadderKoAgainstChaser = 1;  // a ko inside the reading counts against the chaser
+constexpr int kLadderAllFirstMoves = 2;    // collect every winning first move
+
 // Working values of one call.
 struct order_work {
     int m = 0, o = 1;     // side to move and the other side
     int prev = kPass;     // region index of the last move; kPass at the root or after a pass
-    int ko_flag[2] = {};  // low bit of the ladder reader's mode word, per side
+    int ko_flag[2] = {};  // kLadderKoAgainstChaser or 0, per side
     bool cuts = false;    // the cut reading of the current position runs
     mask recheck = 0;     // points near the last move where inherited losses are read again
     mask inherited = 0;   // cut losses found by the parent ply, outside the recheck area
@@ -44,13 +57,13 @@ struct order_work {
 };
 
 // Ko captures open to side s (an empty point enclosed by the other side's stones).
-mask ko_of(const environment& e, int s) { return s == 0 ? e.node.vald.kos_def : e.node.vald.kos_att; }
+mask ko_of(const vald_t& v, int s) { return s == 0 ? v.kos_def : v.kos_att; }
 // Points enclosed by the opponent of s in the position of record r.
 mask eyes_of(const candval_t& r, int s) { return s == 0 ? r.eyes_def : r.eyes_att; }
-bool tried(const environment& e, int c) { return c >= 0 && c < kPoints && has(e.node.vald.tried, c); }
+bool tried(const vald_t& v, int c) { return c >= 0 && c < kPoints && has(v.tried, c); }
 int clamp_count(int n) { return std::clamp(n, 0, W); }
 // Orthogonal neighbours of the lowest point of a set; none for the empty set.
-mask adj_lowest(const environment& e, mask m) { return m ? e.geo.adj_mask[low(m)] : mask{0}; }
+mask adj_lowest(const geometry_t<mask>& g, mask m) { return m ? g.adj_mask[low(m)] : mask{0}; }
 
 // Region index of the last move from the move list; kPass at the root or after
 // a pass, W for a point outside the region.
@@ -70,19 +83,19 @@ int last_move_index(const environment& e) {
 // mover, or its only ko turns into the mover's eye after a mover's ko capture.
 void ko_flags(const environment& e, order_work& w) {
     const int m = w.m, o = w.o;
-    w.ko_flag[o] = 1;
+    w.ko_flag[o] = kLadderKoAgainstChaser;
     w.ko_flag[m] = 0;
     if (m != e.line.cur_ply.goal_side || e.stack.gamt_cur->kou != 0) return;
     const int no = e.node.vald.nkos[o], nm = e.node.vald.nkos[m];
     if (no >= 2) return;
     bool swap = no <= 0 || nm <= 0;
-    for (int p : points(ko_of(e, m))) {
+    for (int p : points(ko_of(e.node.vald, m))) {
         if (swap) break;
-        swap = tried(e, p) && (eyes_of(e.node.cand_eval[p], o) & ko_of(e, o));
+        swap = tried(e.node.vald, p) && (eyes_of(e.node.cand_eval[p], o) & ko_of(e.node.vald, o));
     }
     if (swap) {
         w.ko_flag[o] = 0;
-        w.ko_flag[m] = 1;
+        w.ko_flag[m] = kLadderKoAgainstChaser;
     }
 }
 
@@ -118,16 +131,17 @@ void ladder_strings(environment& e, order_work& w) {
             continue;
         const int f = w.ko_flag[g->side & 1];
         int mode;
-        if (f == 1) {
+        if (f == kLadderKoAgainstChaser) {
             if (g->side == 0 && g->nstone >= 2 && m == 1 && goal == 1) mode = 0;
-            else if (g->side == o) mode = f | 2;
+            else if (g->side == o) mode = f | kLadderAllFirstMoves;
             else mode = f;
         } else if (g->side == m) {
             mode = 0;
         } else if (m == goal) {
-            mode = 2;
+            mode = kLadderAllFirstMoves;
         } else {
-            mode = (g->libs & ko_of(e, m)) ? 2 : 3;
+            mode = (g->libs & ko_of(e.node.vald, m)) ? kLadderAllFirstMoves
+                                                     : kLadderAllFirstMoves | kLadderKoAgainstChaser;
         }
         const mask found = b_shichk(e, i, g->side, mode);
         if (!found) continue;
@@ -137,7 +151,7 @@ void ladder_strings(environment& e, order_work& w) {
         for (mask rest = found; rest;) {
             const int p = high(rest);
             rest &= ~bit(p);
-            if (!tried(e, p)) continue;
+            if (!tried(e.node.vald, p)) continue;
             if (several && g->side == o && weak_first_move(e, *g, p, m)) kept &= ~bit(p);
             if (has(kept, p)) e.node.cand_eval[p].ladder_strs |= g->string;
         }
@@ -180,11 +194,11 @@ void recheck_area(environment& e, order_work& w) {
 // illegal or caught in a ladder (a capture makes it a real cut). A full stack
 // reads nothing.
 bool defender_cut_fails(environment& e, int x, int opt) {
-    const int r = b_gamchk(e, x, 1);
+    const int r = b_gamchk(e.stack, e.geo, x, 1);
     if (r == kGamtFull) return false;
     if (r < 0) return true;
     const bool caught = r == 0 && b_shichk(e, x, 1, opt) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return caught;
 }
 
@@ -219,7 +233,7 @@ void current_cuts(environment& e, order_work& w) {
         const b_gamt* g = node_string(e, e.node.side_lists[0][k]);
         if (!g || g->nlib > 3) continue;
         const mask c = g->libs & marked;
-        if (cnt(c) >= 2 && !(adj_lowest(e, c) & c)) {
+        if (cnt(c) >= 2 && !(adj_lowest(e.geo, c) & c)) {
             marked &= ~g->libs;
             w.lost_cuts |= c;
         }
@@ -256,13 +270,13 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
         if (!(A & ~Ri.lib2)) continue;
         if (has(e.geo.edge_pts, x) && (top.stones[1] & e.geo.adj_mask[x] & ~Ri.lib2)) continue;
         if (A & v.ladder_strings & ~rescued) continue;
-        if (tried(e, x) && !(A & ~e.node.cand_eval[x].lib2)) continue;
+        if (tried(e.node.vald, x) && !(A & ~e.node.cand_eval[x].lib2)) continue;
         if (!(A & ~Ri.enc_area)) continue;
         if (!has(w.recheck, x) && t.ncapt == 0 && !((e.geo.adj_mask[x] | e.geo.ring2_mask[x]) & t.string)) {
             if (has(losses, x)) marked |= bit(x);
             continue;
         }
-        const int r = b_gamchk(e, x, 1);
+        const int r = b_gamchk(e.stack, e.geo, x, 1);
         if (r == kGamtFull) continue;
         if (r < 0) {
             marked |= bit(x);
@@ -275,7 +289,7 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
                 d.nstone <= 2 && !(d.string & ~e.geo.edge_pts) && (d.adjacent & d.empty & e.geo.corner_pts & t.libs);
             if (!corner && b_shichk(e, x, 1, w.ko_flag[1]) != 0) marked |= bit(x);
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
     Ri.bad_moves |= marked;
     if (!Ri.bad_moves) return;
@@ -289,7 +303,7 @@ void cuts_after(environment& e, const order_work& w, int i, const b_gamt& t, mas
         if (c & w.lost_cuts) {
             const mask keep = lowbit(c & w.lost_cuts);
             if (s->libs & Ri.shared_libs & ~Ri.cnn & ~keep) Ri.bad_moves &= ~c;
-        } else if (cnt(c) >= 2 && !(adj_lowest(e, c) & c)) {
+        } else if (cnt(c) >= 2 && !(adj_lowest(e.geo, c) & c)) {
             Ri.bad_moves &= ~c;
         }
     }
@@ -306,7 +320,7 @@ void candidates(environment& e, order_work& w) {
     const int mode = m == 0 ? w.ko_flag[0] : 0;
     for (int i = 0; i < limit && e.geo.region_points[i] >= 0; ++i) {
         if (!has(e.geo.region_mask, i) || has(e.line.cur_ply.excluded, i)) continue;
-        if (b_gamchk(e, i, m) < 0) prnerr(e, tsucore::kOrderUnplayable);
+        if (b_gamchk(e.stack, e.geo, i, m) < 0) prnerr(e, tsucore::kOrderUnplayable);
         b_gamt& top = *e.stack.gamt_cur;
         const b_gamt* t = &top;
         if (const b_gamt* tr = trial_string(e, i, i)) {
@@ -321,7 +335,7 @@ void candidates(environment& e, order_work& w) {
         mask R = 0;
         if (t->nlib == 3) {
             if (t->ncapt == 2 && !(t->captured & ~e.geo.edge_pts) && has(e.geo.corner_pts, i) &&
-                (t->string & v.ladder_strings) && tried(e, i))
+                (t->string & v.ladder_strings) && tried(e.node.vald, i))
                 R = t->captured & Ri.shared_libs;
         } else if (t->nlib == 2 || (t->nlib == 1 && t->nstone == 1)) {
             R = b_shichk(e, i, m, mode);
@@ -330,13 +344,13 @@ void candidates(environment& e, order_work& w) {
             if (t->nstone == 2 && t->ncapt == 0 && !has(v.shared_libs[o], i) &&
                 (t->libs & eyes_of(e.node.cand_eval[T::current], o)) && (t->libs & v.shared_libs[m])) {
                 w.self_eye |= bit(i);
-                if (!(adj_lowest(e, t->libs) & top.stones[o])) e.line.cur_ply.excluded |= bit(i);
+                if (!(adj_lowest(e.geo, t->libs) & top.stones[o])) e.line.cur_ply.excluded |= bit(i);
             }
         }
         if (R) {
             v.ladder_strings2 |= bit(i);
             // A lone liberty next to a string this move chases: the capture is not the end.
-            if (t->nlib == 1 && t->libs && (adj_lowest(e, t->libs) & top.stones[o] & Ri.ladder_strs))
+            if (t->nlib == 1 && t->libs && (adj_lowest(e.geo, t->libs) & top.stones[o] & Ri.ladder_strs))
                 v.ladder_strings2 &= ~bit(i);
             if (t->nlib >= 2 && has(v.ladder_strings2, i) && (e.geo.adj_mask[i] & v.empty)) {
                 w.ladder_nbr |= e.geo.adj_mask[i];
@@ -348,7 +362,7 @@ void candidates(environment& e, order_work& w) {
 
         // Rescues of the mover's laddered strings; the only ko capture saves none.
         mask rescued = 0;
-        if (!(v.nkos[m] == 1 && has(ko_of(e, m), i))) {
+        if (!(v.nkos[m] == 1 && has(ko_of(e.node.vald, m), i))) {
             const int ns = clamp_count(v.side_count[m]);
             for (int k = 0; k < ns; ++k) {
                 const int s = e.node.side_lists[m][k];
@@ -373,7 +387,7 @@ void candidates(environment& e, order_work& w) {
         }
 
         if (m == 0) cuts_after(e, w, i, *t, rescued);
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
 }
 
@@ -420,14 +434,14 @@ void ladder_consequences(environment& e, const order_work& w) {
 // excluded points, or when its evaluation found the pass case.
 int pass_priority(const environment& e, const order_work& w) {
     const vald_t& v = e.node.vald;
-    if (w.m == 0) return e.problem.tsume_pa.sekiiki == 0 ? 0x80 : 0x40;
-    if (e.line.depth == 0 && v.alive_ext) return 0x20;
-    const mask L = e.node.lifearea_masks[0];
+    if (w.m == 0) return e.problem.tsume_pa.sekiiki == 0 ? kPriPassAttacker : kPriPassAttackerSeki;
+    if (e.line.depth == 0 && v.alive_ext) return kPriPassDefender;
+    const mask L = e.node.lifearea_eyes;
     const mask O = v.outer_areas | v.outside_areas;
     if ((L & (v.kos_def | v.kos_att) & O) || !(L & ~(O | v.enc_area)) ||
-        !(L & ~(v.ladder_strings2 | e.line.cur_ply.excluded)) || e.node.case_code == 1)
-        return 0x200;
-    return 0x20;
+        !(L & ~(v.ladder_strings2 | e.line.cur_ply.excluded)) || e.node.case_code == kCasePass)
+        return kPriPassDefenderSafe;
+    return kPriPassDefender;
 }
 
 // Does the move at c capture the stone on `prev`? From the trial record when c
@@ -436,10 +450,10 @@ bool captures_prev(environment& e, int c, int m, int prev) {
     const mask target = bit(prev);
     if (!target) return false;
     if (const b_gamt* t = trial_string(e, c, c)) return (t->captured & target) != 0;
-    const int r = b_gamchk(e, c, m);
+    const int r = b_gamchk(e.stack, e.geo, c, m);
     if (r < 0) return false;
     const bool hit = (e.stack.gamt_cur->captured & target) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return hit;
 }
 
@@ -452,9 +466,8 @@ void sort_candidates(environment& e, const order_work& w) {
     const mask open = ((e.geo.region_mask & ~bit(kTarget)) | bit(kPass)) & ~e.line.cur_ply.excluded;
     if (d < e.line.base_depth)
         for (int c : points(open)) pr[c] = c == e.line.forced_move ? kPriForced : 1;
-    const bool ko_retake =
-        e.stack.gamt_cur->kou != 0 && !(static_cast<std::uint32_t>(e.line.cur_ply.flags) & 0x80000000u);
-    const mask kos = ko_of(e, w.m);
+    const bool ko_retake = e.stack.gamt_cur->kou != 0 && !(e.line.cur_ply.flags & tsucore::kPlyExact);
+    const mask kos = ko_of(e.node.vald, w.m);
     int n = 0;
     for (int c : points(open)) {
         int p = pr[c];

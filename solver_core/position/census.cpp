@@ -19,9 +19,9 @@ void copy_field(T& dst, const T& src) {
 // Points that are never eyes, kos or gap points: frame marks, and at 64 bits
 // also the kind-6 marks and both sides' safe points.
 template <class M>
-M no_shape_points(const tsuobj<M>& e) {
-    if constexpr (width<M>::is64) return e.geo.kind3_pts | e.geo.kind6_pts | e.geo.safe_pts[0] | e.geo.safe_pts[1];
-    else return e.geo.kind3_pts;
+M no_shape_points(const geometry_t<M>& g) {
+    if constexpr (width<M>::is64) return g.kind3_pts | g.kind6_pts | g.safe_pts[0] | g.safe_pts[1];
+    else return g.kind3_pts;
 }
 
 // Liberty count of a listed string on index i of side `side`. The marked
@@ -29,11 +29,11 @@ M no_shape_points(const tsuobj<M>& e) {
 // run short of liberties; at 64 bits a string on a class-3 or class-6 point has
 // one liberty more than it shows.
 template <class M>
-int liberty_count(const tsuobj<M>& e, const b_gamt<M>& s, int i, int side) {
+int liberty_count(const geometry_t<M>& g, const b_gamt<M>& s, int i, int side) {
     using T = width<M>;
     if constexpr (T::is64) {
-        if ((s.string & T::marked_bits) || (s.string & e.geo.safe_pts[side])) return T::W;
-        return cnt(s.libs) + ((s.string & (e.geo.class6_pts | e.geo.class3_pts)) ? 1 : 0);
+        if ((s.string & T::marked_bits) || (s.string & g.safe_pts[side])) return T::W;
+        return cnt(s.libs) + ((s.string & (g.class6_pts | g.class3_pts)) ? 1 : 0);
     } else {
         if (i == T::kind4_index) return T::W;
         return cnt(s.libs);
@@ -43,8 +43,7 @@ int liberty_count(const tsuobj<M>& e, const b_gamt<M>& s, int i, int side) {
 }  // namespace
 
 template <class M>
-void clrvald(tsuobj<M>& e) {
-    vald_t<M>& v = e.node.vald;
+void clrvald(vald_t<M>& v) {
     decltype(v.cnn_cand) cnn_cand;
     decltype(v.saved_marked) saved_marked;
     decltype(v.saved_enc) saved_enc;
@@ -61,14 +60,15 @@ void clrvald(tsuobj<M>& e) {
 }
 
 template <class M>
-void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_identity_t<M> stones0,
-             std::type_identity_t<M> stones1, std::type_identity_t<M> atari, std::type_identity_t<M> single_libs) {
+void setksts(const geometry_t<M>& g, node_t<M>& node, int cand, std::type_identity_t<M> empty,
+             std::type_identity_t<M> stones0, std::type_identity_t<M> stones1, std::type_identity_t<M> atari,
+             std::type_identity_t<M> single_libs) {
     if (cand < 0 || cand >= width<M>::cand_records) return;
-    candval_t<M>& r = e.node.cand_eval[cand];
+    candval_t<M>& r = node.cand_eval[cand];
     const M att_eye = (stones1 & atari) | (stones0 & ~atari);  // walls of an attacker eye
     const M def_eye = (stones0 & atari) | (stones1 & ~atari);  // walls of a defender eye
-    for (int p : points(empty & ~no_shape_points(e))) {
-        const M n = e.geo.adj_mask[p];
+    for (int p : points(empty & ~no_shape_points(g))) {
+        const M n = g.adj_mask[p];
         if (n & empty) continue;
         if ((n & ~att_eye) == 0) {
             r.eyes_att |= bit<M>(p);
@@ -92,24 +92,26 @@ void gamvalp(tsuobj<M>& e) {
     using T = width<M>;
     constexpr M pseudo = ~M{0} << T::target_index;  // target and marked pseudo-strings
 
-    clrvald(e);
-    std::memset(e.node.cand_eval, 0, sizeof e.node.cand_eval);
-    if (!e.stack.gamt_cur || e.stack.gamt_count < 0 || e.stack.gamt_count >= T::map_levels)
-        prnerr(e, kCensusNoPosition);
+    const geometry_t<M>& g = e.geo;
+    movestack_t<M>& st = e.stack;  // the census writes into its string records
+    node_t<M>& node = e.node;
+    vald_t<M>& v = node.vald;
+    clrvald(v);
+    std::memset(node.cand_eval, 0, sizeof node.cand_eval);
+    if (!st.gamt_cur || st.gamt_count < 0 || st.gamt_count >= T::map_levels) prnerr(e, kCensusNoPosition);
 
-    vald_t<M>& v = e.node.vald;
-    const b_gamt<M>& top = *e.stack.gamt_cur;
-    v.stone[0] = e.geo.region_mask & top.stones[0];
-    v.stone[1] = e.geo.region_mask & top.stones[1];
+    const b_gamt<M>& top = *st.gamt_cur;
+    v.stone[0] = g.region_mask & top.stones[0];
+    v.stone[1] = g.region_mask & top.stones[1];
     v.empty = top.empty;
-    e.node.cur_strings = e.stack.string_map[e.stack.gamt_count];
-    e.node.cur_stones = top.stones[0] | top.stones[1];
+    node.cur_strings = st.string_map[st.gamt_count];
+    node.cur_stones = top.stones[0] | top.stones[1];
 
     // Strings, each listed once at its lowest index, or at its pseudo index when
     // it holds the target or a marked string.
     M visited = 0;
     M seen = 0, shared = 0, single = 0;
-    for (int i : points(e.node.cur_stones)) {
+    for (int i : points(node.cur_stones)) {
         if (has(visited, i)) continue;
         b_gamt<M>* s = node_string(e, i);
         if (!s) prnerr(e, kCensusNoString);
@@ -118,10 +120,10 @@ void gamvalp(tsuobj<M>& e) {
         s->repr = i;
         v.reps |= bit<M>(i);
         v.side_reps[side] |= bit<M>(i);
-        e.node.string_list[v.nstrings++] = i;
-        e.node.side_lists[side][v.side_count[side]++] = i;
+        node.string_list[v.nstrings++] = i;
+        node.side_lists[side][v.side_count[side]++] = i;
         s->libs = top.empty & s->adjacent;
-        s->nlib = liberty_count(e, *s, i, side);
+        s->nlib = liberty_count(g, *s, i, side);
         if (s->nlib == 1) {
             v.atari |= s->string;
             shared |= s->libs & seen;
@@ -136,8 +138,8 @@ void gamvalp(tsuobj<M>& e) {
 
     // Eyes and kos of the current position; a liberty shared by two strings in
     // atari is no ko.
-    candval_t<M>& cur = e.node.cand_eval[T::current];
-    setksts(e, T::current, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
+    candval_t<M>& cur = node.cand_eval[T::current];
+    setksts(g, node, T::current, v.empty, top.stones[0], top.stones[1], v.atari, single & ~shared);
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;
     v.kos_def = cur.kos_def;
@@ -147,18 +149,18 @@ void gamvalp(tsuobj<M>& e) {
     // q otherwise closed by sound attacker stones: the defender's one-point gap.
     const M def_sound = top.stones[1] & ~v.atari;
     const M att_sound = top.stones[0] & ~v.atari;
-    const M taken = cur.kos_def | cur.kos_att | cur.eyes_def | cur.eyes_att | no_shape_points(e);
+    const M taken = cur.kos_def | cur.kos_att | cur.eyes_def | cur.eyes_att | no_shape_points(g);
     for (int p : points(v.empty & ~taken)) {
-        const M a = e.geo.adj_mask[p];
+        const M a = g.adj_mask[p];
         const M open = a & v.empty;
         if (!one(open) || (a & ~(v.empty | def_sound))) continue;
         const int q = low(open);
-        if (e.geo.adj_mask[q] & ~bit<M>(p) & ~att_sound) continue;
+        if (g.adj_mask[q] & ~bit<M>(p) & ~att_sound) continue;
         v.gap_pair[0] |= bit<M>(p);
         v.gap_pair[1] |= bit<M>(q);
     }
 
-    // Marked strings.
+    // Marked strings: their stones and liberties.
     if constexpr (T::is64) {
         for (int k = 0; k < 2; ++k) {
             const b_gamt<M>* m = node_string(e, marked_index_of<M>(k));
@@ -173,15 +175,16 @@ void gamvalp(tsuobj<M>& e) {
         }
     }
 
+    // Short-liberty strings into the current position's record.
     cur.atari = v.atari;
     cur.lib2 = v.lib2;
     if constexpr (T::is64) {
-        e.node.cand_eval[T::kind5_index].atari = v.atari;
-        e.node.cand_eval[T::kind5_index].lib2 = v.lib2;
+        node.cand_eval[T::kind5_index].atari = v.atari;
+        node.cand_eval[T::kind5_index].lib2 = v.lib2;
     } else {
         // Goal strings of the defender in the current position.
         for (int k = 0; k < v.side_count[1]; ++k) {
-            const b_gamt<M>* s = node_string(e, e.node.side_lists[1][k]);
+            const b_gamt<M>* s = node_string(e, node.side_lists[1][k]);
             if (!(s->string & e.problem.goal_mask)) continue;
             cur.goal_strings |= s->string;
             cur.goal_adj |= s->adjacent;
@@ -189,13 +192,13 @@ void gamvalp(tsuobj<M>& e) {
     }
 }
 
-template void clrvald(tsuobj<std::uint32_t>&);
-template void clrvald(tsuobj<std::uint64_t>&);
+template void clrvald(vald_t<std::uint32_t>&);
+template void clrvald(vald_t<std::uint64_t>&);
 template void gamvalp(tsuobj<std::uint32_t>&);
 template void gamvalp(tsuobj<std::uint64_t>&);
-template void setksts(tsuobj<std::uint32_t>&, int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                      std::uint32_t);
-template void setksts(tsuobj<std::uint64_t>&, int, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t,
-                      std::uint64_t);
+template void setksts(const geometry_t<std::uint32_t>&, node_t<std::uint32_t>&, int, std::uint32_t, std::uint32_t,
+                      std::uint32_t, std::uint32_t, std::uint32_t);
+template void setksts(const geometry_t<std::uint64_t>&, node_t<std::uint64_t>&, int, std::uint64_t, std::uint64_t,
+                      std::uint64_t, std::uint64_t, std::uint64_t);
 
 }  // namespace tsucore

@@ -11,7 +11,7 @@ namespace tsucore {
 // Clears the node record, keeping cnn_cand, saved_marked, saved_enc,
 // eval_moves and eval_moves2 for their writers at this node.
 template <class M>
-void clrvald(tsuobj<M>& e);
+void clrvald(vald_t<M>& v);
 
 // Census of the current node: clears vald and every cand_eval record, lists the
 // strings (repr, libs and nlib of their records, cur_strings, string_list,
@@ -37,14 +37,15 @@ void each_string(const tsuobj<M>& e, int side, F&& f) {
     }
 }
 
-// Adds the eyes and ko points of one position to cand_eval[cand]: an empty point
+// Adds the eyes and ko points of one position to node.cand_eval[cand]: an empty point
 // whose region neighbours are all sound stones of one side or caught stones of
 // the other is an eye; a lone liberty (single_libs) of a one-stone string in
 // atari, surrounded by one side's stones, is a ko point. An out-of-range cand
 // does nothing.
 template <class M>
-void setksts(tsuobj<M>& e, int cand, std::type_identity_t<M> empty, std::type_identity_t<M> stones0,
-             std::type_identity_t<M> stones1, std::type_identity_t<M> atari, std::type_identity_t<M> single_libs);
+void setksts(const geometry_t<M>& g, node_t<M>& node, int cand, std::type_identity_t<M> empty,
+             std::type_identity_t<M> stones0, std::type_identity_t<M> stones1, std::type_identity_t<M> atari,
+             std::type_identity_t<M> single_libs);
 
 }  // namespace tsucore
 

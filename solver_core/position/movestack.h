@@ -9,28 +9,33 @@
 // was pushed. The caller ends its reading ("not captured") or fails the search.
 inline constexpr int kGamtFull = -2;
 
+// Ko marks of a move record (b_gamt::kou).
+inline constexpr int kKoCapture = 1;  // a lone stone took a lone stone
+inline constexpr int kKoRetake = 2;   // ... the stone that had just taken a ko
+
 namespace tsucore {
 
 // Builds the start position from the string board after the problem's stones
 // are placed: pseudo-string records for the marked strings and the target, then
-// one record per string of region stones; resets the stack to level 0.
+// one record per string of region stones; resets the stack to level 0. Sets the
+// region's mask and size and the neighbours of the initial strings in g.
 template <class M>
-void b_gamini(tsuobj<M>& e);
+void b_gamini(const ::environment& board, const problem_t<M>& problem, geometry_t<M>& g, movestack_t<M>& st);
 
 // Plays region index `point` (W-1 the pass) for side (0 attacker, 1 defender).
 // Returns the stones captured, -1 when the move is suicide or not an empty
 // region point (nothing pushed), kGamtFull when the stack is full.
 template <class M>
-int b_gamchk(tsuobj<M>& e, int point, int side);
+int b_gamchk(movestack_t<M>& st, const geometry_t<M>& g, int point, int side);
 
 // Single liberty of the string on `index` at the current level, or -1 (no or
 // several liberties, an empty index, or a string holding a marked pseudo-point).
 template <class M>
-int b_atari(const tsuobj<M>& e, int index);
+int b_atari(const movestack_t<M>& st, int index);
 
 // Pops the top move; does nothing when no move is on the stack.
 template <class M>
-void b_gambwd(tsuobj<M>& e);
+void b_gambwd(movestack_t<M>& st);
 
 }  // namespace tsucore
 

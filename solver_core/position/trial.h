@@ -102,11 +102,11 @@ struct trial_sets {
 template <class M>
 bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets);
 
-// Stores the census of the trial position in cand_eval[a]: eyes and kos
+// Stores the census of the trial position in node.cand_eval[a]: eyes and kos
 // (setksts), representatives, liberty classes, the mover's touch points and
 // shared liberties. Needs the sets of trial_strings for the same move.
 template <class M>
-void trial_store(tsuobj<M>& e, int a, const trial_sets<M>& sets);
+void trial_store(const geometry_t<M>& g, node_t<M>& node, int a, const trial_sets<M>& sets);
 
 // The string record on region index p in the trial position of candidate a, or
 // null when a was not tried at this node or p holds no stone there.

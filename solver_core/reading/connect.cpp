@@ -28,15 +28,20 @@ M libs_of(b_gamt<M>* const* map, M pts, M stones) {
 }  // namespace
 
 template <class M>
-M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> shared, std::type_identity_t<M> own,
-         std::type_identity_t<M> opp, std::type_identity_t<M> atari, std::type_identity_t<M> lib2,
-         std::type_identity_t<M> /*lib3*/, std::type_identity_t<M> eyes) {
+connections_t<M> cnnchk(const geometry_t<M>& geo, int s, b_gamt<M>* const* map, std::type_identity_t<M> shared,
+                        std::type_identity_t<M> own, std::type_identity_t<M> opp, std::type_identity_t<M> atari,
+                        std::type_identity_t<M> lib2, std::type_identity_t<M> eyes) {
     using T = width<M>;
     constexpr int W = T::W;
-    e.node.cnn_work = 0;
-    if (s != 0 && s != 1) return 0;
+    if (s != 0 && s != 1) return {};
+    // The sets of the reading: E0 the empty region points; T3 the target string
+    // when it has three or more liberties (side 1); Mk the marked string, Mlib
+    // its empty neighbours. First pass: `cand` the candidates (taken or marked
+    // points), `acc` the taken points, G the points of rule 5, X the taken
+    // points next to an opponent stone; R1[p] and R2[p] the alternative sets of
+    // a taken point (where the side connects instead when cut at p).
     const M stones = own | opp;
-    const M E0 = e.geo.region_mask & ~own & ~opp;
+    const M E0 = geo.region_mask & ~own & ~opp;
     const M strong = own & ~lib2;
     const M weak = own & lib2;
     M T3 = 0;
@@ -48,37 +53,36 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
     const M Mk = mk.string;
     const M Mlib = mk.adjacent & E0;
 
-    M acc = 0, G = 0, X = 0;
+    M acc = 0, G = 0, X = 0, cand = 0;
     M R1[W] = {}, R2[W] = {};
-    M& work = e.node.cnn_work;
 
     for (M rest = shared; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
         if (p >= T::target_index) continue;  // shared liberties are region points
         const M bp = bit<M>(p);
-        const M N = e.geo.adj_mask[p], D = e.geo.ring2_mask[p];
+        const M N = geo.adj_mask[p], D = geo.ring2_mask[p];
         const M V = N & ~own;
         if (N & opp) X |= bp;
 
         // Taking p: it joins the candidates and the accepted points with its
         // alternative set (where the side can connect instead when cut at p).
         auto take = [&](M alt) {
-            work |= bp;
+            cand |= bp;
             acc |= bp;
             alt |= libs_of<M>(map, N & weak, stones);
             if (within(N, weak) && !(D & opp & atari) && cnt(alt) <= 3) R1[p] = alt;
             R2[p] |= alt & ~bp;
         };
-        auto mark = [&] { work |= bp; };
+        auto mark = [&] { cand |= bp; };
 
         // 1. An own string next to p is in atari: no connection to defend here.
         if (N & own & atari) continue;
         // 2. Safe points of the side.
         if constexpr (T::is64) {
-            if (e.geo.safe_pts[s] & bp) {
-                if ((e.geo.edge_pts & bp) && (N & own & ~e.geo.edge_pts)) {
-                    work |= bp;
+            if (geo.safe_pts[s] & bp) {
+                if ((geo.edge_pts & bp) && (N & own & ~geo.edge_pts)) {
+                    cand |= bp;
                     acc |= bp;
                 }
                 continue;
@@ -97,7 +101,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         if (!(stones & bq)) {
             // 5. One empty neighbour q: the tiger's mouth or bamboo-joint shapes.
             G |= bp;
-            const M A = q < W ? e.geo.adj_mask[q] : M{0};
+            const M A = q < W ? geo.adj_mask[q] : M{0};
             const M B = A & own;
             const M Xq = A & E0 & ~bp;
             const M O = A & opp;
@@ -130,7 +134,8 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
                 }
             }
             if (!tail) continue;
-            // 5.3
+            // 5.3 Not taken: the point stays a candidate while the shape around q
+            // may still connect, and is skipped when it cannot.
             if (B && !(B & weak)) {
                 mark();
                 continue;
@@ -139,7 +144,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
                 mark();
                 continue;
             }
-            const M Dq = q < W ? e.geo.ring2_mask[q] : M{0};
+            const M Dq = q < W ? geo.ring2_mask[q] : M{0};
             if (!(B & strong) && within(Dq, own)) continue;
             if ((N & strong) && !(O & ~atari) && !(B & atari)) {
                 mark();
@@ -182,7 +187,7 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             go = K1;
         } else {
             const int r = low(alt);
-            const M Nr = e.geo.adj_mask[r];
+            const M Nr = geo.adj_mask[r];
             if (Nr & E0) {
                 go = K1;
             } else if (within(Nr, opp)) {
@@ -210,19 +215,19 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
             }
         }
         // Tail for a one-stone S.
-        if (S.libs & ~e.geo.edge_pts) {
+        if (S.libs & ~geo.edge_pts) {
             mark();
             continue;
         }
         const M rest_libs = S.libs & ~bp;
-        if (rest_libs && (e.geo.adj_mask[low(rest_libs)] & E0)) mark();
+        if (rest_libs && (geo.adj_mask[low(rest_libs)] & E0)) mark();
     }
 
     // Second pass: an accepted point is a connection point unless its
     // alternatives are already spent on another connection.
     if (s == 0) X |= ~Mlib;
     M result = 0, claimed = 0, drop = 0;
-    const M base = work;
+    const M base = cand;
     auto visit = [&](int p) {
         const M bp = bit<M>(p);
         if (R1[p] & ~(base | eyes)) {
@@ -231,10 +236,10 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         }
         const M K = R2[p] & ~acc;
         if (!(K & claimed)) result |= bp;
-        if (one(K) && (K & e.geo.adj_mask[p])) {
+        if (one(K) && (K & geo.adj_mask[p])) {
             const int r = low(K);
             const M outside = s == 1 ? ~(acc | own) : ~(acc | own | Mlib);
-            if (e.geo.adj_mask[r] & outside) claimed |= K;
+            if (geo.adj_mask[r] & outside) claimed |= K;
         } else {
             claimed |= K;
         }
@@ -245,18 +250,17 @@ M cnnchk(tsuobj<M>& e, int s, b_gamt<M>* const* map, std::type_identity_t<M> sha
         m &= ~bit<M>(p);
         visit(p);
     }
-    work &= ~drop;
-    return result;
+    cand &= ~drop;
+    return {result, cand};
 }
 
 template <class M>
-int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, const int* reps, b_gamt<M>* const* map) {
+M gncon(std::type_identity_t<M> C, int count, const int* reps, b_gamt<M>* const* map) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
-    M& joined = e.node.vald.tgroup_reps;
-    joined = bit<M>(t);
-    if (!reps || !map) return 0;
+    M joined = bit<M>(t);
+    if (!reps || !map) return joined;
 
     // Nodes: strings that touch at least two connection points.
     int index[W];
@@ -277,7 +281,7 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
         links[nodes] = c;
         ++nodes;
     }
-    if (nodes < 2 || target_node < 0) return 0;
+    if (nodes < 2 || target_node < 0) return joined;
     const int L = nodes < 4 ? nodes : 4;
 
     M gained = 0;  // union of the connection sets of the joining cycles so far
@@ -333,12 +337,12 @@ int gncon(tsuobj<M>& e, int /*ignored*/, std::type_identity_t<M> C, int count, c
                     if (has(joined, index[i])) open[i] = false;
         }
     }
-    return 0;
+    return joined;
 }
 
-#define VAK_CONNECT_INSTANCES(M)                                                   \
-    template M cnnchk<M>(tsuobj<M>&, int, b_gamt<M>* const*, M, M, M, M, M, M, M); \
-    template int gncon<M>(tsuobj<M>&, int, M, int, const int*, b_gamt<M>* const*);
+#define VAK_CONNECT_INSTANCES(M)                                                                         \
+    template connections_t<M> cnnchk<M>(const geometry_t<M>&, int, b_gamt<M>* const*, M, M, M, M, M, M); \
+    template M gncon<M>(M, int, const int*, b_gamt<M>* const*);
 VAK_CONNECT_INSTANCES(std::uint32_t)
 VAK_CONNECT_INSTANCES(std::uint64_t)
 #undef VAK_CONNECT_INSTANCES

@@ -71,21 +71,39 @@ constexpr std::array<std::int32_t, 1024> build_tardtbl() {
 
 static_assert(sizeof kTardEntries / sizeof kTardEntries[0] == 255);
 
+// Points of one escape descriptor, d0..d5.
+constexpr int kDescPoints = 6;
+
+// Occupancy code of a descriptor: the runner's stones on d0..d3 in bits 0-3,
+// the owner's on d0..d3 in bits 4-7, the owner's on d4 and d5 in bits 8 and 9.
+constexpr int kOwnerShift = 4;
+constexpr int kOwnerOnD4 = 0x100;
+constexpr int kOwnerOnD5 = 0x200;
+
+// A pattern entry: the descriptor points left in play with the runner to move
+// (set A, bits 0-5) and with the owner to move (set B, bits 8-13).
+constexpr int kSetMask = 0x3f;
+constexpr int kSetBShift = 8;
+
+// Board point classes: 16 * (lines to the nearer edge) + lines to the farther,
+// so a class below 16 is a first-line point.
+constexpr int kClassNearStride = 16;
+
 // Orthogonal and diagonal neighbours of index i; none for an index outside the table.
 template <class M>
-M adj_of(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.geo.adj_mask[i] : M{0};
+M adj_of(const geometry_t<M>& g, int i) {
+    return i >= 0 && i < width<M>::W ? g.adj_mask[i] : M{0};
 }
 template <class M>
-M diag_of(const tsuobj<M>& e, int i) {
-    return i >= 0 && i < width<M>::W ? e.geo.ring2_mask[i] : M{0};
+M diag_of(const geometry_t<M>& g, int i) {
+    return i >= 0 && i < width<M>::W ? g.ring2_mask[i] : M{0};
 }
 
 // The points of d0..d5 that a 6-bit selection names.
 template <class M>
-M select(const M (&b)[6], int sel) {
+M select(const M (&b)[kDescPoints], int sel) {
     M r = 0;
-    for (int j = 0; j < 6; ++j)
+    for (int j = 0; j < kDescPoints; ++j)
         if (sel & (1 << j)) r |= b[j];
     return r;
 }
@@ -97,6 +115,7 @@ const std::array<std::int32_t, 1024> tardtbl = build_tardtbl();
 template <class M>
 requires width<M>::is64 int escchk(tsuobj<M>& e) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     const int count = e.problem.esc_desc_count < T::esc_desc_max ? e.problem.esc_desc_count : T::esc_desc_max;
     if (count <= 0 || !e.stack.gamt_cur || !e.node.cur_strings) return 0;
@@ -107,20 +126,20 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
 
     for (int n = 0; n < count; ++n) {
         const std::int32_t* d = e.problem.esc_desc[n];
-        M b[6];
-        for (int j = 0; j < 6; ++j) b[j] = bit<M>(d[j]);
+        M b[kDescPoints];
+        for (int j = 0; j < kDescPoints; ++j) b[j] = bit<M>(d[j]);
         if (b[0] & (v.marked[0] | v.marked[1])) continue;
 
         // k owns the shape; P are the runner's stones, Q the owner's.
-        const int k = (b[0] & e.geo.class1_pts) ? 0 : 1;
+        const int k = (b[0] & g.class1_pts) ? 0 : 1;
         const M P = top.stones[1 - k];
         const M Q = top.stones[k];
-        const M C = k == 0 ? e.geo.class3_pts : e.geo.class6_pts;
+        const M C = k == 0 ? g.class3_pts : g.class6_pts;
 
         int code = 0;
         M SP = 0, N = 0;
         for (int j = 0; j < 4; ++j) {
-            N |= adj_of(e, d[j]);
+            N |= adj_of(g, d[j]);
             if (b[j] & P) {
                 code |= 1 << j;
                 if (const b_gamt<M>* s = node_string(e, d[j])) {
@@ -128,7 +147,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
                     N |= s->libs;
                 }
             }
-            if (b[j] & Q) code |= 1 << (j + 4);
+            if (b[j] & Q) code |= 1 << (j + kOwnerShift);
         }
 
         // A runner stone on d4 or d5: the owner's stones there can be taken.
@@ -146,14 +165,14 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
             continue;
         }
 
-        if (b[4] & Q) code |= 0x100;
-        if (b[5] & Q) code |= 0x200;
+        if (b[4] & Q) code |= kOwnerOnD4;
+        if (b[5] & Q) code |= kOwnerOnD5;
         const M ALL = b[0] | b[1] | b[2] | b[3] | b[4] | b[5];
-        for (int j = 4; j < 6; ++j)
-            if (d[j] >= 0 && d[j] < T::target_index) N |= adj_of(e, d[j]);
+        for (int j = 4; j < kDescPoints; ++j)
+            if (d[j] >= 0 && d[j] < T::target_index) N |= adj_of(g, d[j]);
         const std::int32_t entry = tardtbl[code];
-        const M setA = select(b, entry & 0x3f);
-        const M setB = select(b, (entry >> 8) & 0x3f);
+        const M setA = select(b, entry & kSetMask);
+        const M setB = select(b, (entry >> kSetBShift) & kSetMask);
 
         // Short-liberty strings near the shape.
         M AT = 0, L1 = 0, L2 = 0;
@@ -171,15 +190,15 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
 
         // Open: d1 has an inland neighbour free of the runner's stones.
         bool open = false;
-        const M own_line = k == 0 ? e.geo.class2_pts : e.geo.class5_pts;
+        const M own_line = k == 0 ? g.class2_pts : g.class5_pts;
         if (d[1] >= 0 && d[1] < T::W) {
             for (int dir = 0; dir < 4 && !open; ++dir) {
-                const int x = e.geo.rnbr[d[1]][dir];
-                if (!has(e.geo.region_mask, x)) continue;
-                const int pt = e.geo.region_points[x];
-                if (pt < 0 || pt >= e.bpoints || e.pid[pt] < 16) continue;
+                const int x = g.rnbr[d[1]][dir];
+                if (!has(g.region_mask, x)) continue;
+                const int pt = g.region_points[x];
+                if (pt < 0 || pt >= e.bpoints || e.pid[pt] < kClassNearStride) continue;
                 if (has(own_line, x) || has(P, x)) continue;
-                if ((e.geo.adj_mask[x] | e.geo.ring2_mask[x]) & P) continue;
+                if ((g.adj_mask[x] | g.ring2_mask[x]) & P) continue;
                 open = true;
             }
         }
@@ -202,8 +221,8 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         M R = 0, moves = 0;
         switch (code) {
         case 0x000: {
-            const M qd = diag_of(e, d[0]) & Q;
-            if ((adj_of(e, d[0]) & P & ~v.atari) && (qd & v.lib2)) {
+            const M qd = diag_of(g, d[0]) & Q;
+            if ((adj_of(g, d[0]) & P & ~v.atari) && (qd & v.lib2)) {
                 special = true;
                 moves = b[0];
                 R = (qd & v.atari) ? b[1] : (b[0] | b[1]);
@@ -215,7 +234,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
             if (s0 && s0->nlib >= 2) {
                 special = true;
                 R = b[1] | b[3];
-                if (adj_of(e, d[1]) & P & e.geo.line2_pts) moves = b[1] | b[3];
+                if (adj_of(g, d[1]) & P & g.line2_pts) moves = b[1] | b[3];
             }
             break;
         }
@@ -226,10 +245,10 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
                 special = true;
                 moves = b[3];
                 R = b[2] | b[3];
-            } else if (X->nlib == 2 && AT == 0 && !(adj_of(e, d[0]) & P & ~v.atari & ~ALL)) {
+            } else if (X->nlib == 2 && AT == 0 && !(adj_of(g, d[0]) & P & ~v.atari & ~ALL)) {
                 special = true;
                 R = b[0] | b[2] | b[3];
-                if ((diag_of(e, d[1]) & P) && !(X->ring2 & v.lib2)) moves = b[0] | b[3];
+                if ((diag_of(g, d[1]) & P) && !(X->ring2 & v.lib2)) moves = b[0] | b[3];
             }
             break;
         }
@@ -260,7 +279,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         if (special) {
             v.esc_moves |= moves;
         } else {
-            R = (((C & L2 & e.geo.line2_pts) | L1) & ALL) | setB;
+            R = (((C & L2 & g.line2_pts) | L1) & ALL) | setB;
         }
         E[k] |= ALL & ~R;
     }
@@ -296,7 +315,7 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
     while (cand) {
         const int q = high(cand);
         cand &= ~bit<M>(q);
-        const int r = b_gamchk(e, q, s);
+        const int r = b_gamchk(e.stack, e.geo, q, s);
         if (r == kGamtFull) return 0;
         if (r < 0) {
             if (!cand) return bit<M>(q);
@@ -306,10 +325,10 @@ requires width<M>::is64 M b_nigechk(tsuobj<M>& e, int g, int flag, std::type_ide
         try {
             lad = b_shichk(e, g, s, flag);
         } catch (...) {
-            while (e.stack.gamt_count > base) b_gambwd(e);
+            while (e.stack.gamt_count > base) b_gambwd(e.stack);
             throw;
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
         if (!lad) return 0;
         if (!cand) return lad;
     }

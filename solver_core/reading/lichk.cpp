@@ -29,7 +29,7 @@ struct defender_trial {
     int count;  // defender strings, listed from the highest index down
     int list[width<M>::W];
     M J, Jadj, Jlibs;  // target group, its neighbours, its liberties
-    M g2;              // 32-bit: pairs of edge gaps of the alive blocks
+    M edge_pairs;      // 32-bit: pairs of edge gaps of the alive blocks
 
     // The record of the string on index i of the trial position; null for no stone.
     const b_gamt<M>* string(int i) const { return string_on<M>(map, stones0 | stones1, i); }
@@ -41,9 +41,10 @@ struct defender_trial {
 template <class M>
 void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     candval_t<M>& R = e.node.cand_eval[t.a];
-    const M region = e.geo.region_mask;
+    const M region = g.region_mask;
     const M reach0 = marked_entry<M>(v.enc_reach, 0) & ~t.abit;
     const M marked0 = marked_entry<M>(v.marked, 0);
     // The safe stones of the trial position and their neighbours.
@@ -57,7 +58,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         const M G = e.problem.goal_mask & ~R.enc_wall;
         M B = region & v.tgroup_adj;
         if (G && (R.enc_wall & v.tgroup)) B = 0;
-        const flood_t<M> zone = getpab(e.geo, A, A & (G | B));
+        const flood_t<M> zone = getpab(g, A, A & (G | B));
         wall_zone = R.enc_wall;
         F3 = zone.set;
         Z = zone.set | ((((t.J & R.group) ? M{0} : t.Jadj) | zone.adj) & (reach0 | R.enc_gaps));
@@ -65,15 +66,15 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
         safe = R.alive_def;
         safe_adj = R.alive_def_adj;
         // Edge gaps: first-line liberties of the blocks next to their stones off the edge.
-        M g = 0, g2 = 0;
-        for (M m = R.alive_def_adj & e.geo.edge_pts & t.empty; m;) {
+        M edge_gaps = 0, edge_pairs = 0;
+        for (M m = R.alive_def_adj & g.edge_pts & t.empty; m;) {
             const int q = high(m);
             m &= ~bit<M>(q);
-            if (!(e.geo.adj_mask[q] & R.alive_def & ~e.geo.edge_pts)) continue;
-            g |= bit<M>(q);
-            if (e.geo.adj_mask[q] & g) g2 |= bit<M>(q) | (e.geo.adj_mask[q] & g);
+            if (!(g.adj_mask[q] & R.alive_def & ~g.edge_pts)) continue;
+            edge_gaps |= bit<M>(q);
+            if (g.adj_mask[q] & edge_gaps) edge_pairs |= bit<M>(q) | (g.adj_mask[q] & edge_gaps);
         }
-        t.g2 = g2;
+        t.edge_pairs = edge_pairs;
         // Blocks joined through their connection points.
         block = R.alive_def;
         M used = 0;
@@ -81,7 +82,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
             const int j = high(m);
             m &= ~bit<M>(j);
             M strings = 0, libs = 0;
-            for (int n : points(e.geo.adj_mask[j] & t.stones1 & ~block & ~R.atari)) {
+            for (int n : points(g.adj_mask[j] & t.stones1 & ~block & ~R.atari)) {
                 const b_gamt<M>& s = *t.string(n);
                 strings |= s.string;
                 libs |= s.libs;
@@ -100,31 +101,30 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
                 used |= L;
             }
         }
-        A = region & ~(g | v.marked | R.alive_def | (v.enc_reach & ~t.abit));
+        A = region & ~(edge_gaps | v.marked | R.alive_def | (v.enc_reach & ~t.abit));
         const M G = e.problem.goal_mask & ~R.alive_def;
         M B = region & v.tgroup_adj;
         if (G && (R.alive_def & v.tgroup)) B = 0;
-        const flood_t<M> zone = getpab(e.geo, A, A & (G | B));
+        const flood_t<M> zone = getpab(g, A, A & (G | B));
         wall_zone = block;
         F3 = zone.set;
-        Z = zone.set | ((zone.adj | t.Jlibs) & (g | (v.enc_reach & ~t.abit)));
+        Z = zone.set | ((zone.adj | t.Jlibs) & (edge_gaps | (v.enc_reach & ~t.abit)));
     }
     // Shared liberties of the attacker next to its marked group, and of the
     // defender next to its safe stones, close the zone.
     for (M m = region & v.shared_libs[0] & ~Z; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M n = e.geo.adj_mask[p];
+        const M n = g.adj_mask[p];
         if ((n & marked0) && (n & v.stone[0] & ~marked0) &&
-            !(e.geo.ring2_mask[p] & marked_entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
+            !(g.ring2_mask[p] & marked_entry<M>(v.marked_libs, 0) & v.shared_libs[0] & F3))
             Z |= bit<M>(p);
     }
     for (M m = v.tmask & R.shared_libs & ~Z; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M n = e.geo.adj_mask[p];
-        if ((n & safe) && (n & t.stones1 & ~safe) && !(e.geo.ring2_mask[p] & safe_adj & R.shared_libs & Z))
-            Z |= bit<M>(p);
+        const M n = g.adj_mask[p];
+        if ((n & safe) && (n & t.stones1 & ~safe) && !(g.ring2_mask[p] & safe_adj & R.shared_libs & Z)) Z |= bit<M>(p);
     }
     if (!(wall_zone & t.J)) Z |= (region & v.tgroup) | (marked_entry<M>(v.enc_reach, 0) & v.tgroup_adj);
     M open = v.empty & v.tmask & ~t.abit & ~Z & ~v.tmask_fixed;
@@ -138,6 +138,7 @@ void target_zone(tsuobj<M>& e, defender_trial<M>& t) {
 template <class M>
 int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     const vald_t<M>& v = e.node.vald;
     const candval_t<M>& R = e.node.cand_eval[t.a];
     if (e.line.depth <= 0 || e.line.depth > T::ply_rows || e.stack.gamt_count < 2 ||
@@ -147,14 +148,14 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
     const int P = prev.point;
     if (P < 0 || P >= T::pass_index) return 0;
     const M P_bit = bit<M>(P);
-    const M region = e.geo.region_mask;
+    const M region = g.region_mask;
     if constexpr (T::is64) {
         if (!(R.enc_wall & ~v.enc_wall[1]) || (e.node.cand_eval[T::current].kos_att & t.abit) ||
             (v.enc_reach[0] & t.abit))
             return 0;
         const M O = region & ~R.enc_wall & ~R.enc_reach;
         if ((R.group & ~v.marked[1]) && (O & P_bit)) {
-            const M reached = getpab(e.geo, O, P_bit).set & ~R.enc_wall;
+            const M reached = getpab(g, O, P_bit).set & ~R.enc_wall;
             if (!(reached & e.problem.goal_mask) && ((t.J & R.group) || !(reached & t.Jadj))) return 4;
         }
         if (prev.captured) return 0;
@@ -162,15 +163,15 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
         if (!s) return 0;
         const M q = s->adjacent & t.empty;
         if ((s->string & R.atari) && !(s->adjacent & ~(R.enc_wall | t.empty)) && (s->ring2 & t.stones0 & R.atari) &&
-            q && (e.geo.adj_mask[low(q)] & t.stones1))
+            q && (g.adj_mask[low(q)] & t.stones1))
             return 4;
         return 0;
     } else {
         if (!(R.alive_def & ~v.alive_blocks)) return 0;
         if (v.enc_reach & t.abit) return 0;
-        const M O = region & ~(R.alive_def | v.enc_reach | t.g2 | v.marked);
+        const M O = region & ~(R.alive_def | v.enc_reach | t.edge_pairs | v.marked);
         if (O & v.tmask_ext & ~R.tgt_zone & P_bit) {
-            if (!(getpab(e.geo, O, P_bit).set & (t.Jlibs | e.problem.goal_mask) & ~R.alive_def)) return 4;
+            if (!(getpab(g, O, P_bit).set & (t.Jlibs | e.problem.goal_mask) & ~R.alive_def)) return 4;
         }
         return 0;
     }
@@ -181,6 +182,7 @@ int previous_move(tsuobj<M>& e, const defender_trial<M>& t) {
 template <class M>
 int lichk(tsuobj<M>& e, int a) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     if (!trial_census(e, a)) return 0;
     defender_trial<M> t{};
     t.a = a;
@@ -195,7 +197,7 @@ int lichk(tsuobj<M>& e, int a) {
     t.target = t.string(T::target_index);
     vald_t<M>& v = e.node.vald;
     candval_t<M>& R = e.node.cand_eval[a];
-    const M region = e.geo.region_mask;
+    const M region = g.region_mask;
     const bool sekiiki = e.problem.tsume_pa.sekiiki != 0;
 
     for (M m = R.side_reps[1]; m;) {
@@ -221,18 +223,18 @@ int lichk(tsuobj<M>& e, int a) {
             const int w = high(m);
             m &= ~bit<M>(w);
             if (!has(pairs, w)) continue;
-            if (w == a || has(R.cnn, w) || (e.geo.adj_mask[w] & R.cnn)) {
-                pairs &= ~getpab(e.geo, pairs, bit<M>(w)).set;
+            if (w == a || has(R.cnn, w) || (g.adj_mask[w] & R.cnn)) {
+                pairs &= ~getpab(g, pairs, bit<M>(w)).set;
             }
         }
         C |= pairs;
     }
 
     // Target group of the trial position.
-    gncon(e, a, C, t.count, t.list, e.node.trial_map[a]);
+    const M joined = gncon(C, t.count, t.list, e.node.trial_map[a]);
     for (int k = 0; k < t.count; ++k) {
         const b_gamt<M>& s = *t.string(t.list[k]);
-        if (!(s.string & v.tgroup_reps)) continue;
+        if (!(s.string & joined)) continue;
         t.J |= s.string;
         t.Jadj |= s.adjacent;
         t.Jlibs |= s.libs;
@@ -274,7 +276,7 @@ int lichk(tsuobj<M>& e, int a) {
         for (M m = marked_entry<M>(v.enc_links, 0); m;) {
             const int O = high(m);
             m &= ~bit<M>(O);
-            if (e.geo.ring2_mask[O] & ~marked0 & t.stones0) continue;
+            if (g.ring2_mask[O] & ~marked0 & t.stones0) continue;
             const b_gamt<M>* s = string_on<M>(t.map, t.stones0, O);
             if (s && s->nstone == 1) Mk |= s->string | s->libs;
             else Mk |= bit<M>(O);
@@ -292,7 +294,7 @@ int lichk(tsuobj<M>& e, int a) {
         int first_size = 0, first_code = 0;
         bool first_examined = false;
         for (M rest = Q; rest;) {
-            const flood_t<M> part = getpa(e.geo, Q, lowbit(rest));
+            const flood_t<M> part = getpa(g, Q, lowbit(rest));
             const int k = part.count;
             const M N = part.set, Nadj = part.adj;
             rest &= ~N;
@@ -301,7 +303,7 @@ int lichk(tsuobj<M>& e, int a) {
                 first_size = k;
             }
             if (Nadj & ~t.J) continue;
-            const int c = k < 3 ? 0xaa : trial_area_code(e, a, part, true);
+            const int c = k < 3 ? kCodeEye : trial_area_code(e, a, part, true);
             if (parts == 1 && k >= 3) {
                 first_code = c;
                 first_examined = true;
@@ -312,28 +314,34 @@ int lichk(tsuobj<M>& e, int a) {
                     if (!(N & t.stones0) && k >= 11 && sekiiki) X += 2;
                 } else {
                     const int libs_out = (Nadj & ~t.target->string) ? 0 : cnt(t.target->libs & ~N);
-                    if ((c & 3) == 1 || ((c & 0x300) == 0x100 && libs_out >= 3)) X += 2;
+                    if (shape_field(c, kFieldAttTight) == kShapeLives ||
+                        (shape_field(c, kFieldAtt3) == kShapeLives && libs_out >= 3))
+                        X += 2;
                 }
             }
             // Every size: an area of the group's own liberties (or attacker
             // stones) is one eye; with seki counted as life, small areas too.
             const M Np = N & ~t.stones0 & ~jl;
             if (!Np) ++X;
-            else if (sekiiki && (k < 6 || (k < 8 && !(N & e.geo.corner_pts)) || one(Np))) ++X;
+            else if (sekiiki && (k < 6 || (k < 8 && !(N & g.corner_pts)) || one(Np))) ++X;
             if (sekiiki && !(N & t.stones1) && c < 0 && X < 2 && k >= 5) {
                 // A chain of points: two eyes when it lies along the group, or
                 // when it is long and has no corner end.
                 bool chain = true, end_point = false;
                 for (int i = 0; i < k && chain; ++i) {
-                    const M in = e.geo.adj_mask[part.points[i]] & N;
+                    const M in = g.adj_mask[part.points[i]] & N;
                     if (cnt(in) > 2) chain = false;
-                    if (in && !(in & ~e.geo.corner_pts) && (in & e.geo.corner_pts & t.empty)) end_point = true;
+                    if (in && !(in & ~g.corner_pts) && (in & g.corner_pts & t.empty)) end_point = true;
                 }
                 if (chain && (!(N & ~jl) || (k >= 6 && !end_point))) X = 2;
             }
             if (c >= 0) {
-                if ((c & 0xf) == 0xa) {
-                    if ((c & 0xfa) == 0xaa) {
+                // Shape classes of the area: one eye with the attacker first (li_eye
+                // when also with the defender first, else li_shape_b), two eyes
+                // unless the attacker starts against no outside liberty
+                // (li_shape_d), two eyes with the defender first (li_shape_c).
+                if (shape_fields(c, kFieldAttTight, kFieldAttFree, kShapeOneEye)) {
+                    if (shape_fields(c, kFieldDefTight, kFieldDefFree, kShapeOneEye)) {
                         v.li_eye |= t.abit;
                         if (k <= 3) {
                             v.li_eye2 |= t.abit;
@@ -343,8 +351,8 @@ int lichk(tsuobj<M>& e, int a) {
                         v.li_shape_b |= t.abit;
                     }
                 }
-                if ((c & 0xfc) == 0x54) v.li_shape_d |= t.abit;
-                if ((c & 0x30) == 0x10) {
+                if (shape_fields(c, kFieldAttFree, kFieldDefFree, kShapeLives)) v.li_shape_d |= t.abit;
+                if (shape_field(c, kFieldDefTight) == kShapeLives) {
                     v.li_shape_c |= t.abit;
                     R.eye_half |= N;
                 }
@@ -372,12 +380,12 @@ int lichk(tsuobj<M>& e, int a) {
                 if (first_examined) return first_code;
                 if (first_size >= 10) return 0;
                 // The first part flooded again from its lowest point (first_size points).
-                return pfchk(e, a, getpa(e.geo, first, lowbit(first)));
+                return pfchk(e, a, getpa(g, first, lowbit(first)));
             };
             auto one_eye = [&]() {
                 if (first_size < 3) return true;
                 const int c = single_code();
-                return c >= 0 && ((c >> 2) & 3) == 2;
+                return c >= 0 && shape_field(c, kFieldAttFree) == kShapeOneEye;
             };
             if constexpr (T::is64) {
                 if (!zone) {

@@ -14,7 +14,7 @@ namespace tsucore {
 // attacker's previous move is answered by rule. Classifies the move by the
 // shapes it leaves (li_eye, li_eye2, li_shape_b/c/d) and may add it to
 // alive_flags and leaves_open. The move stack and the node's census are left
-// as they were; vald.tgroup_reps holds the trial position's target group.
+// as they were.
 template <class M>
 int lichk(tsuobj<M>& e, int a);
 

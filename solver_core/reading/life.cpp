@@ -35,8 +35,8 @@ M strings_on(const tsuobj<M>& e, M pts, M& libs, M less) {
 // shared point becomes its last one.
 template <class M>
 bool own_shape(const tsuobj<M>& e, int cand, M area) {
-    constexpr int W = width<M>::W;
-    const M def = cand >= 0 && cand <= W - 2 ? e.node.trial_gamt[cand][cand].stones[1] : e.stack.gamt_cur->stones[1];
+    const M def =
+        cand >= 0 && cand < width<M>::current ? e.node.trial_gamt[cand][cand].stones[1] : e.stack.gamt_cur->stones[1];
     return !(area & def);
 }
 
@@ -44,10 +44,13 @@ bool own_shape(const tsuobj<M>& e, int cand, M area) {
 
 template <class M>
 void icbchk(tsuobj<M>& e, int k) {
-    static_assert(!width<M>::is64, "alive blocks belong to the 32-bit build");
-    constexpr int W = width<M>::W;
-    constexpr int t = width<M>::target_index;
-    if (k != W - 1 && (k < 0 || k >= width<M>::region_max)) return;
+    using T = width<M>;
+    static_assert(!T::is64, "alive blocks belong to the 32-bit build");
+    constexpr int W = T::W;
+    constexpr int t = T::target_index;
+    constexpr int CUR = T::current;
+    const geometry_t<M>& g = e.geo;
+    if (k != CUR && (k < 0 || k >= T::region_max)) return;
 
     vald_t<M>& v = e.node.vald;
     candval_t<M>& R = e.node.cand_eval[k];
@@ -56,7 +59,7 @@ void icbchk(tsuobj<M>& e, int k) {
     int list[W];
     int count;
     M C;
-    if (k == W - 1) {
+    if (k == CUR) {
         map = e.node.cur_strings;
         stones = e.node.cur_stones;
         count = v.side_count[1];
@@ -84,7 +87,7 @@ void icbchk(tsuobj<M>& e, int k) {
             R.alive_def_adj |= S->adjacent;
             continue;
         }
-        if (S->nlib < 2 || (k != W - 1 && !(S->string & e.problem.goal_mask))) continue;
+        if (S->nlib < 2 || (k != CUR && !(S->string & e.problem.goal_mask))) continue;
 
         // The block: S and the strings tied to it by two connection points.
         M B = S->string, BA = S->adjacent;
@@ -99,9 +102,9 @@ void icbchk(tsuobj<M>& e, int k) {
 
         // Two eyes of the block's own.
         int sum = 0;
-        for (M rest = e.geo.region_mask & ~B; rest;) {
+        for (M rest = g.region_mask & ~B; rest;) {
             // One part: the flood of the lowest point left inside the rest.
-            const flood_t<M> F = getpa(e.geo, rest, lowbit(rest));
+            const flood_t<M> F = getpa(g, rest, lowbit(rest));
             rest &= ~F.set;
             if (!within<M>(F.adj, B)) continue;
             int u;
@@ -111,7 +114,8 @@ void icbchk(tsuobj<M>& e, int k) {
                 // A part holding a defender string outside the block is no two-eye
                 // shape by its code.
                 const int code = pfchk(e, k, F);
-                u = (code >= 0 && (code & 3) == 1 && own_shape(e, k, F.set)) ? 2 : (F.count < 6 && sekiiki) ? 1 : 0;
+                if (code >= 0 && shape_field(code, kFieldAttTight) == kShapeLives && own_shape(e, k, F.set)) u = 2;
+                else u = F.count < 6 && sekiiki ? 1 : 0;
             }
             sum += u;
             if (sum >= 2) {
@@ -136,12 +140,12 @@ void icbchk(tsuobj<M>& e, int k) {
 template <class M>
 int iki(tsuobj<M>& e) {
     using T = width<M>;
-    constexpr int W = T::W;
     constexpr int t = T::target_index;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     if (!e.node.cur_strings || !e.stack.gamt_cur) return 0;
     const b_gamt<M>& top = *e.stack.gamt_cur;
-    candval_t<M>& cur = e.node.cand_eval[W - 1];
+    candval_t<M>& cur = e.node.cand_eval[T::current];
     const int dtm = e.line.defender_to_move & 1;
 
     // 1. Pairs of strings of each side: shared liberties and common neighbours.
@@ -166,7 +170,7 @@ int iki(tsuobj<M>& e) {
                             v.single_shared[s] |= shared;
                         } else {
                             const int p = low(shared);
-                            const M x = shared & e.geo.adj_mask[p];
+                            const M x = shared & g.adj_mask[p];
                             if (x) v.shared_pair[s] |= bit<M>(p) | x;
                         }
                     } else {
@@ -185,9 +189,10 @@ int iki(tsuobj<M>& e) {
     // 3-4. Connection points of each side.
     for (int s = 0; s < 2; ++s) {
         const M eyes = s == 0 ? cur.eyes_att : cur.eyes_def;
-        v.cnn[s] = cnnchk(e, s, e.node.cur_strings, v.shared_libs[s], top.stones[s], top.stones[1 - s], v.atari, v.lib2,
-                          v.lib3, eyes);
-        v.cnn_cand[s] = e.node.cnn_work;
+        const connections_t<M> c =
+            cnnchk(g, s, e.node.cur_strings, v.shared_libs[s], top.stones[s], top.stones[1 - s], v.atari, v.lib2, eyes);
+        v.cnn[s] = c.cnn;
+        v.cnn_cand[s] = c.cnn_cand;
         if constexpr (T::is64) e.line.cur_ply.cnn[s] = v.cnn[s];
     }
 
@@ -200,15 +205,15 @@ int iki(tsuobj<M>& e) {
             const int q = high(m);
             m &= ~bit<M>(q);
             if (!has(P, q)) continue;
-            if (has(v.cnn[1], q) || (e.geo.adj_mask[q] & v.cnn[1])) {
-                P &= ~getpab(e.geo, P, bit<M>(q)).set;
+            if (has(v.cnn[1], q) || (g.adj_mask[q] & v.cnn[1])) {
+                P &= ~getpab(g, P, bit<M>(q)).set;
             }
         }
         C = P | v.cnn[1];
     }
 
     // 6-7. The target group.
-    gncon(e, W - 1, C, v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
+    v.tgroup_reps = gncon(C, v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
     for (int i = 0; i < v.side_count[1]; ++i) {
         const int rep = e.node.side_lists[1][i];
         const b_gamt<M>* s = node_string(e, rep);
@@ -224,7 +229,7 @@ int iki(tsuobj<M>& e) {
 
     // 8. 32-bit: alive blocks and what hangs on them.
     if constexpr (!T::is64) {
-        icbchk(e, W - 1);
+        icbchk(e, T::current);
         v.alive_blocks |= cur.alive_def;
         v.alive_adj = cur.alive_def_adj;
         v.alive_libs = v.empty & v.alive_adj;
@@ -232,12 +237,12 @@ int iki(tsuobj<M>& e) {
             v.alive_ext = v.alive_blocks;
             M X = 0;
             for (int q : points(v.alive_libs & v.cnn[1]))
-                if (has(cur.eyes_def, q) || !(e.geo.adj_mask[q] & v.lib2 & ~v.alive_blocks)) X |= bit<M>(q);
+                if (has(cur.eyes_def, q) || !(g.adj_mask[q] & v.lib2 & ~v.alive_blocks)) X |= bit<M>(q);
             M used = 0;
             for (M m = X; m;) {
                 const int q = high(m);
                 m &= ~bit<M>(q);
-                const M S = e.geo.adj_mask[q] & top.stones[1] & ~(v.atari | v.alive_ext);
+                const M S = g.adj_mask[q] & top.stones[1] & ~(v.atari | v.alive_ext);
                 M L = 0;
                 const M strings = strings_on<M>(e, S, L, bit<M>(q));
                 if (L & used) continue;
@@ -253,11 +258,11 @@ int iki(tsuobj<M>& e) {
                     used |= L;
                 }
             }
-            for (M m = e.geo.edge_pts & v.alive_libs; m;) {
+            for (M m = g.edge_pts & v.alive_libs; m;) {
                 const int q = high(m);
                 m &= ~bit<M>(q);
-                if (e.geo.adj_mask[q] & v.alive_blocks & ~e.geo.edge_pts) v.alive_edge |= bit<M>(q);
-                if (e.geo.adj_mask[q] & v.alive_edge) v.alive_edge2 |= bit<M>(q) | (e.geo.adj_mask[q] & v.alive_edge);
+                if (g.adj_mask[q] & v.alive_blocks & ~g.edge_pts) v.alive_edge |= bit<M>(q);
+                if (g.adj_mask[q] & v.alive_edge) v.alive_edge2 |= bit<M>(q) | (g.adj_mask[q] & v.alive_edge);
             }
         }
         v.alive |= v.alive_blocks;
@@ -270,11 +275,11 @@ int iki(tsuobj<M>& e) {
     // 9. Enclosure of the marked group(s), copied into the node record.
     if constexpr (T::is64) {
         for (int k = 0; k < 2; ++k) {
-            const int rec = k == 0 ? T::kind4_index : T::kind5_index;
-            ecbchk(e, k, rec);
+            const int rec = marked_index_of<M>(k);
+            const enclosure_t<M> enc = ecbchk(e, k, rec);
             const candval_t<M>& r = e.node.cand_eval[rec];
-            v.marked[k] = e.node.ecb_group.string;
-            v.marked_libs[k] = e.node.ecb_group.libs;
+            v.marked[k] = enc.group.string;
+            v.marked_libs[k] = enc.group.libs;
             v.enc_wall[k] = r.enc_wall;
             v.enc_wall_ext[k] = r.enc_wall_ext;
             v.enc_weak[k] = r.enc_weak;
@@ -284,7 +289,7 @@ int iki(tsuobj<M>& e) {
             v.enc_cuts[k] = r.enc_cuts;
             v.enc_area[k] = r.enc_area;
             v.enc_reach[k] = r.enc_reach;
-            v.open_area[k] = e.geo.region_mask & ~(top.stones[1 - k] | e.geo.safe_pts[k] | v.enc_area[k]);
+            v.open_area[k] = g.region_mask & ~(top.stones[1 - k] | g.safe_pts[k] | v.enc_area[k]);
             v.saved_marked[0][k] = v.marked[k];
             v.saved_marked[1][k] = v.marked_libs[k];
             v.saved_enc[0][k] = v.enc_wall[k];
@@ -298,20 +303,21 @@ int iki(tsuobj<M>& e) {
         const M tadj = tr ? tr->adjacent : 0;
         const M tlibs = tr ? tr->libs : 0;
         for (int k = 0; k < 2; ++k) {
-            const M R = e.geo.region_mask & ~(v.enc_reach[k] | v.enc_wall[k] | v.marked[1 - k]);
-            const flood_t<M> zone = getpab(e.geo, R, (e.problem.goal_mask | tadj) & R);
-            const M keep = (e.geo.region_mask & tstring) | zone.set | ((tlibs | zone.adj) & v.enc_reach[k]);
+            const M R = g.region_mask & ~(v.enc_reach[k] | v.enc_wall[k] | v.marked[1 - k]);
+            const flood_t<M> zone = getpab(g, R, (e.problem.goal_mask | tadj) & R);
+            const M keep = (g.region_mask & tstring) | zone.set | ((tlibs | zone.adj) & v.enc_reach[k]);
             v.enc_weak[k] |= v.empty & ~keep;
             v.enc_area[k] |= v.enc_weak[k];
-            e.node.cand_eval[k == 0 ? T::kind4_index : T::kind5_index].enc_area = v.enc_area[k];
+            e.node.cand_eval[marked_index_of<M>(k)].enc_area = v.enc_area[k];
         }
 
         // 11. The defender's marked wall lives.
         v.alive |= v.enc_wall[1];
     } else {
-        ecbchk(e, W - 1);
-        v.marked = e.node.ecb_group.string;
-        v.marked_libs = e.node.ecb_group.libs;
+        const enclosure_t<M> enc = ecbchk(e, T::current);
+        e.node.ecb_settled = enc.settled;
+        v.marked = enc.group.string;
+        v.marked_libs = enc.group.libs;
         v.enc_wall = cur.enc_wall;
         v.enc_wall_ext = cur.enc_wall_ext;
         v.enc_weak = cur.enc_weak;
@@ -321,7 +327,7 @@ int iki(tsuobj<M>& e) {
         v.enc_cuts = cur.enc_cuts;
         v.enc_area = cur.enc_area;
         v.enc_reach = cur.enc_reach;
-        v.open_area = e.geo.region_mask & ~(top.stones[1] | v.enc_area);
+        v.open_area = g.region_mask & ~(top.stones[1] | v.enc_area);
         v.saved_marked[0] = v.marked;
         v.saved_marked[1] = v.marked_libs;
         v.saved_enc[0] = v.enc_wall;
@@ -335,6 +341,7 @@ int iki_s(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     if (!e.node.cur_strings || !e.stack.gamt_cur) return 0;
     const b_gamt<M>& top = *e.stack.gamt_cur;
@@ -347,7 +354,7 @@ int iki_s(tsuobj<M>& e) {
 
     M enc0, enc_wall0, reach0, open0;
     if constexpr (T::is64) {
-        enc0 = v.enc_area[0] | v.enc_area[1] | e.geo.safe_pts[0] | e.geo.safe_pts[1];
+        enc0 = v.enc_area[0] | v.enc_area[1] | g.safe_pts[0] | g.safe_pts[1];
         enc_wall0 = v.enc_wall[0];
         reach0 = v.enc_reach[0];
         open0 = v.open_area[0];
@@ -368,22 +375,23 @@ int iki_s(tsuobj<M>& e) {
             counted = false;
         }
     }
-    const M R = e.geo.region_mask & ~(v.tgroup | enc0);
+    const M R = g.region_mask & ~(v.tgroup | enc0);
     if (counted && (!(v.tgroup & v.atari) && R)) {
         int eyes = 0;
         for (M rest = R; rest;) {
             const int first = low(rest);
-            const flood_t<M> F = getpa(e.geo, rest, bit<M>(first));
+            const flood_t<M> F = getpa(g, rest, bit<M>(first));
             rest &= ~F.set;
             if (!within<M>(F.adj, v.tgroup)) continue;
             int val = eyes;
-            int code = 0xaa;
+            int code = kCodeEye;
             if (F.count >= 3) {
-                code = pfchk(e, W - 1, F);
+                code = pfchk(e, T::current, F);
                 if (code >= 0) {
                     // Not for a part holding a defender string of its own.
                     const int k = within<M>(F.adj, tstring) ? cnt(tlibs & ~F.set) : 0;
-                    if (own_shape(e, W - 1, F.set) && ((code & 3) == 1 || (k >= 3 && (code & 0x300) == 0x100)))
+                    if (own_shape(e, T::current, F.set) && (shape_field(code, kFieldAttTight) == kShapeLives ||
+                                                            (k >= 3 && shape_field(code, kFieldAtt3) == kShapeLives)))
                         val = eyes + 2;
                 } else if (sekiiki && F.count >= 11 && !(F.set & v.stone[0])) {
                     val = eyes + 2;
@@ -397,7 +405,7 @@ int iki_s(tsuobj<M>& e) {
                 ++val;
             } else if (sekiiki) {
                 if (F.count <= 5) ++val;
-                else if (!(F.set & e.geo.corner_pts) && F.count < 8) ++val;
+                else if (!(F.set & g.corner_pts) && F.count < 8) ++val;
                 else if (one(E)) ++val;
             }
             if (F.set & v.stone[1]) {
@@ -434,28 +442,29 @@ int iki_s(tsuobj<M>& e) {
     int units = 0;
     for (M rest = open0; rest;) {
         const int first = low(rest);
-        const flood_t<M> F = getpa(e.geo, rest, bit<M>(first));
+        const flood_t<M> F = getpa(g, rest, bit<M>(first));
         rest &= ~F.set;
         v.area_adj |= F.adj;
         int code;
         int u;
         if (F.count < 3) {
             v.small_areas |= F.set;
-            code = 0xaa;
+            code = kCodeEye;
             u = 1;
         } else if (F.count > 9) {
             code = -1;
             u = 2;
         } else {
-            const bool flag = within<M>(F.adj, v.tgroup) && within<M>(v.tgroup_adj, enc_wall0 | F.set);
-            code = pfchk(e, W - 1, F);
+            // The target group has no liberty outside the area and the wall:
+            // the no-liberty fields of the code apply.
+            const bool tight = within<M>(F.adj, v.tgroup) && within<M>(v.tgroup_adj, enc_wall0 | F.set);
+            code = pfchk(e, T::current, F);
             u = 2;
             if (code >= 0) {
-                const int c = flag ? code * 4 : code;
-                if ((c & 0xc0) == 0x80) {
+                if (shape_field(code, tight ? kFieldDefTight : kFieldDefFree) == kShapeOneEye) {
                     v.small_areas |= F.set;
                     u = 1;
-                } else if (!dtm && (c & 0xc) == 8) {
+                } else if (!dtm && shape_field(code, tight ? kFieldAttTight : kFieldAttFree) == kShapeOneEye) {
                     u = 1;
                 }
             }
@@ -472,13 +481,13 @@ int iki_s(tsuobj<M>& e) {
             const int m = cnt(emp);
             if (m == 2) {
                 if (dtm) {
-                    if (!(F.set & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.set;
+                    if (!(F.set & g.corner_pts)) e.line.cur_ply.excluded |= F.set;
                 } else {
                     const M hi = bit<M>(high(emp));
-                    e.line.cur_ply.excluded |= (hi & e.geo.corner_pts) ? hi : (emp & ~hi);
+                    e.line.cur_ply.excluded |= (hi & g.corner_pts) ? hi : (emp & ~hi);
                 }
             } else if (m == 1) {
-                if (F.count <= 3 && dtm && !(F.set & e.geo.corner_pts)) e.line.cur_ply.excluded |= F.set;
+                if (F.count <= 3 && dtm && !(F.set & g.corner_pts)) e.line.cur_ply.excluded |= F.set;
             }
         }
         units += u;
@@ -488,13 +497,13 @@ int iki_s(tsuobj<M>& e) {
     // 4. Dead: the part of the board on the target's side of the attacker's
     // wall gives no escape (only small connected eye space, or none).
     const int dead = dtm ? 1 : 2;
-    M R2 = e.geo.region_mask & ~(enc_wall0 | reach0);
+    M R2 = g.region_mask & ~(enc_wall0 | reach0);
     const M S0 = (v.tgroup | v.tgroup_adj | e.problem.goal_mask) & R2;
     M esc, L = 0, fail_on;
     if constexpr (T::is64) {
         if (!S0) return 0;
-        esc = open0 & ~(e.geo.class2_pts | e.geo.class5_pts);
-        L = (e.geo.marked_adj[1] | v.enc_wall[1]) & ~enc_wall0;
+        esc = open0 & ~(g.class2_pts | g.class5_pts);
+        L = (g.marked_adj[1] | v.enc_wall[1]) & ~enc_wall0;
         fail_on = 0;
     } else {
         esc = open0;
@@ -503,7 +512,7 @@ int iki_s(tsuobj<M>& e) {
     if (T::is64 || (e.problem.goal_mask && S0)) {
         for (int guard = 0; guard <= W && (S0 & R2); ++guard) {
             const M seed = (v.tgroup_adj & R2) ? (v.tgroup | v.tgroup_adj) & R2 : lowbit(S0 & R2);
-            const M F = getpab(e.geo, R2, seed).set;
+            const M F = getpab(g, R2, seed).set;
             bool fail;
             if constexpr (T::is64) {
                 const M ea1 = v.enc_area[1];
@@ -513,7 +522,7 @@ int iki_s(tsuobj<M>& e) {
                     if (!(F & ~ea1 & gaps0)) {
                         fail = true;
                     } else {
-                        fail = (getpab(e.geo, F & (~gaps0 | ea1), F & ea1).set & S0) != 0;
+                        fail = (getpab(g, F & (~gaps0 | ea1), F & ea1).set & S0) != 0;
                     }
                 }
             } else {
@@ -523,7 +532,7 @@ int iki_s(tsuobj<M>& e) {
                 const M X = esc & F;
                 if (!X) return dead;
                 if (within<M>(X, v.small_areas)) {
-                    if (getpab(e.geo, X, lowbit(X)).set == X) return dead;
+                    if (getpab(g, X, lowbit(X)).set == X) return dead;
                 }
             }
             R2 &= ~F;

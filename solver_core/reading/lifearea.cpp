@@ -18,8 +18,8 @@ constexpr std::uint32_t kFlagExact = 1u << 31;  // ply flag: the pass phase has 
 // strings around it, and its eye count (-1 once merged into another entry).
 template <class M>
 struct area_entry {
-    M in, out, g;
-    int c;
+    M in, out, strings;
+    int eyes;
 };
 
 // Union of the string masks of the strings on the points of pts.
@@ -32,21 +32,21 @@ M strings_on(const tsuobj<M>& e, M pts) {
 }
 
 // Merges entries into d while their strings meet d's strings through the merge
-// key, pass after pass; only entries whose count passes `take`.
+// key, pass after pass; only entries whose eye count passes `take`.
 template <class M, class P>
 void merge_entries(area_entry<M>* a, int n, M key, P take) {
     for (int d = 0; d < n; ++d) {
-        if (a[d].c < 0 || !take(a[d].c)) continue;
+        if (a[d].eyes < 0 || !take(a[d].eyes)) continue;
         for (bool again = true; again;) {
             again = false;
             for (int x = 0; x < n; ++x) {
-                if (x == d || a[x].c < 0 || !take(a[x].c)) continue;
-                if (!(a[x].g & key & a[d].g)) continue;
+                if (x == d || a[x].eyes < 0 || !take(a[x].eyes)) continue;
+                if (!(a[x].strings & key & a[d].strings)) continue;
                 a[d].in |= a[x].in;
                 a[d].out |= a[x].out;
-                a[d].g |= a[x].g;
-                a[d].c += a[x].c;
-                a[x].c = -1;
+                a[d].strings |= a[x].strings;
+                a[d].eyes += a[x].eyes;
+                a[x].eyes = -1;
                 again = true;
             }
         }
@@ -56,17 +56,20 @@ void merge_entries(area_entry<M>* a, int n, M key, P take) {
 }  // namespace
 
 template <class M>
-void ikiarchk(tsuobj<M>& e) {
+lifearea_t<M> ikiarchk(tsuobj<M>& e) {
     using T = width<M>;
     constexpr int W = T::W;
     constexpr int t = T::target_index;
-    vald_t<M>& v = e.node.vald;
+    const geometry_t<M>& g = e.geo;
+    node_t<M>& nd = e.node;
+    vald_t<M>& v = nd.vald;
     const int dtm = e.line.defender_to_move;
 
-    e.node.lifearea_verdict = 0;
-    e.node.lifearea_pts = 0;
-    for (M& m : e.node.lifearea_masks) m = 0;
-    if (!e.node.cur_strings || !e.stack.gamt_cur) return;
+    lifearea_t<M> found{};
+    nd.lifearea_verdict = 0;
+    nd.lifearea_pts = 0;
+    nd.lifearea_eyes = 0;
+    if (!nd.cur_strings || !e.stack.gamt_cur) return found;
 
     // 1. Target and goal stones; the safe strings start with the defender's
     // marked wall (64-bit) or with nothing (32-bit, alive blocks kept aside).
@@ -78,11 +81,11 @@ void ikiarchk(tsuobj<M>& e) {
         goal = e.line.goal_now;
         safe = v.enc_wall[1];
     } else {
-        goal = e.node.cand_eval[W - 1].goal_strings;
+        goal = nd.cand_eval[T::current].goal_strings;
         safe = 0;
         ab = v.alive_blocks;
     }
-    e.node.lifearea_pts = (tr ? tr->string : bit<M>(t)) | goal;
+    nd.lifearea_pts = (tr ? tr->string : bit<M>(t)) | goal;
 
     // 2. Defender strings, highest representative first: two liberties make a
     // string safe, and so does atari when the capture is answered by an
@@ -107,7 +110,7 @@ void ikiarchk(tsuobj<M>& e) {
         if (nl != 1) continue;
         const int p = low(L);
         if (v.kos_def & L) {
-            if (has(e.node.lifearea_pts, rep)) {
+            if (has(nd.lifearea_pts, rep)) {
                 ++nko;
                 ko_strings |= s->string;
                 ko_lib = L;
@@ -115,10 +118,10 @@ void ikiarchk(tsuobj<M>& e) {
             continue;
         }
         // The capture is legal (it takes s); a full move stack leaves s unsafe.
-        if (b_gamchk(e, p, 0) < 0) continue;
+        if (b_gamchk(e.stack, e.geo, p, 0) < 0) continue;
         const bool lone = e.stack.gamt_cur->nstone == 1;
-        const bool recapture = !lone && b_atari(e, p) >= 0;
-        b_gambwd(e);
+        const bool recapture = !lone && b_atari(e.stack, p) >= 0;
+        b_gambwd(e.stack);
         if (recapture) safe |= s->string;
     }
 
@@ -127,8 +130,8 @@ void ikiarchk(tsuobj<M>& e) {
         const b_gamt<M>* last = e.stack.gamt_count > 0 ? e.stack.gamt_cur : nullptr;
         if (e.line.cur_ply.goal_side == 0 || (static_cast<std::uint32_t>(e.line.cur_ply.flags) & kFlagExact) ||
             nko >= 2 || (last && (last->kou != 0 || last->point == T::pass_index))) {
-            e.node.lifearea_verdict = -1;
-            return;
+            nd.lifearea_verdict = -1;
+            return found;
         }
         e.line.cur_ply.flags |= kFlagKoLife;
         e.line.cur_ply.excluded |= ko_lib;
@@ -136,8 +139,11 @@ void ikiarchk(tsuobj<M>& e) {
     }
 
     // 4. Everything that must live has to be safe.
-    if (within<M>(e.node.lifearea_pts, safe)) {
-        // 5. Areas around the safe strings.
+    if (within<M>(nd.lifearea_pts, safe)) {
+        // 5. Areas around the safe strings. V: the defender's part already
+        // proven (marked group, alive blocks), whose areas make no entry; WL:
+        // the strings whose areas count as two eyes; KM: the safe strings
+        // beyond V, through which areas merge.
         M V, WL, KM;
         if constexpr (T::is64) {
             V = v.marked[1];
@@ -163,9 +169,9 @@ void ikiarchk(tsuobj<M>& e) {
         area_entry<M> a[W];
         int n = 0;
         M outside = 0;
-        const M area = e.geo.region_mask & ~(safe | marked0);
+        const M area = g.region_mask & ~(safe | marked0);
         for (M rest = area; rest && n < W;) {
-            const flood_t<M> part = getpab(e.geo, rest, lowbit(rest));
+            const flood_t<M> part = getpab(g, rest, lowbit(rest));
             const M F = part.set;
             const M adjF = part.adj;
             rest &= ~F;
@@ -174,23 +180,23 @@ void ikiarchk(tsuobj<M>& e) {
                 continue;
             }
             area_entry<M>& x = a[n++];
-            x.g = strings_on(e, adjF);
+            x.strings = strings_on(e, adjF);
             if (within<M>(adjF, safe)) {
                 x.in = F;
                 x.out = 0;
-                if (adjF & WL) x.c = 2;
-                else if (F & open0) x.c = within<M>(F, v.small_areas | enc0) ? 1 : 2;
-                else x.c = 0;
+                if (adjF & WL) x.eyes = 2;
+                else if (F & open0) x.eyes = within<M>(F, v.small_areas | enc0) ? 1 : 2;
+                else x.eyes = 0;
             } else {
                 x.in = 0;
                 x.out = F;
-                x.c = 0;
+                x.eyes = 0;
             }
         }
 
         int r = 2;
         if (n > 0) {
-            // 5.3 and 5.4: eye areas merge with eye areas, open areas with open areas.
+            // 5.3 and 5.4 Merges: eye areas merge with eye areas, open areas with open areas.
             merge_entries<M>(a, n, KM, [](int c) { return c > 0; });
             merge_entries<M>(a, n, KM, [](int c) { return c == 0; });
 
@@ -200,11 +206,11 @@ void ikiarchk(tsuobj<M>& e) {
             for (bool again = true; again;) {
                 again = false;
                 for (int d = 0; d < n; ++d) {
-                    if (a[d].c < 0) continue;
-                    const M X = a[d].in | a[d].g | a[d].out;
+                    if (a[d].eyes < 0) continue;
+                    const M X = a[d].in | a[d].strings | a[d].out;
                     const M Y = X & safe;
                     if (within<M>(Y, V | live)) continue;
-                    if ((X & e.node.lifearea_pts & ~V) || (X & live)) {
+                    if ((X & nd.lifearea_pts & ~V) || (X & live)) {
                         live |= Y & ~V;
                         again = true;
                     }
@@ -217,21 +223,21 @@ void ikiarchk(tsuobj<M>& e) {
             const M att = v.stone[0];
             for (int d = 0; d < n; ++d) {
                 const area_entry<M>& x = a[d];
-                if (x.c < 0) continue;
-                if (!((x.in | x.g | x.out) & live)) {
+                if (x.eyes < 0) continue;
+                if (!((x.in | x.strings | x.out) & live)) {
                     outside |= x.out | x.in;
-                } else if (x.c <= 1) {
-                    e.node.lifearea_masks[2] |= x.in | x.out;
+                } else if (x.eyes <= 1) {
+                    found.weak |= x.in | x.out;
                 } else {
-                    e.node.lifearea_masks[2] |= x.out;
-                    e.node.lifearea_masks[0] |= x.in;
-                    e.node.lifearea_masks[1] |= x.g;
+                    found.weak |= x.out;
+                    found.eyes |= x.in;
+                    found.strings |= x.strings;
                     if (dtm == 0) continue;
                     for (int q : points(x.in)) {
                         const M b = bit<M>(q);
                         if (v.empty & b) {
-                            const M inner = e.geo.adj_mask[q] & x.in & att;
-                            if (!inner || !(e.geo.adj_mask[q] & safe)) ++weak;
+                            const M inner = g.adj_mask[q] & x.in & att;
+                            if (!inner || !(g.adj_mask[q] & safe)) ++weak;
                         } else if (att & b) {
                             const b_gamt<M>* s = node_string(e, q);
                             if (x.in & att & ~(s ? s->string : b)) ++weak;
@@ -243,6 +249,7 @@ void ikiarchk(tsuobj<M>& e) {
             }
             r = weak == 0 ? 2 : 1;
         }
+        nd.lifearea_eyes = found.eyes;
 
         // 5.7 Below the root the target area loses what lies outside.
         if (e.line.depth != 0) {
@@ -254,27 +261,25 @@ void ikiarchk(tsuobj<M>& e) {
         M proven;
         if constexpr (T::is64) proven = v.enc_wall[1];
         else proven = v.alive_ext;
-        if (within<M>(e.node.lifearea_pts, e.node.lifearea_masks[1] | proven)) {
-            if (!e.node.lifearea_masks[2]) {
-                e.node.lifearea_verdict = 4;
-                e.node.lifearea_masks[3] = 0;
-                return;
+        if (within<M>(nd.lifearea_pts, found.strings | proven)) {
+            if (!found.weak) {
+                nd.lifearea_verdict = 4;
+                return found;
             }
-            if (!(e.node.lifearea_masks[0] & v.stone[0] & ~v.atari)) {
-                e.node.lifearea_verdict = dtm ? r : 1;
-                e.node.lifearea_masks[3] = e.node.lifearea_masks[2];
-                return;
+            if (!(found.eyes & v.stone[0] & ~v.atari)) {
+                nd.lifearea_verdict = dtm ? r : 1;
+                return found;
             }
         }
     }
 
-    // 6. Not settled.
-    e.node.lifearea_verdict = 0;
-    e.node.lifearea_masks[3] = e.node.lifearea_masks[2];
-    if (dtm != e.line.cur_ply.goal_side && v.nkos[dtm & 1] != 0) e.node.lifearea_verdict = 3;
+    // 6. Not settled; verdict 3 when the side to move, not the goal side, has ko captures.
+    nd.lifearea_verdict = 0;
+    if (dtm != e.line.cur_ply.goal_side && v.nkos[dtm & 1] != 0) nd.lifearea_verdict = 3;
+    return found;
 }
 
-template void ikiarchk(tsuobj<std::uint32_t>&);
-template void ikiarchk(tsuobj<std::uint64_t>&);
+template lifearea_t<std::uint32_t> ikiarchk(tsuobj<std::uint32_t>&);
+template lifearea_t<std::uint64_t> ikiarchk(tsuobj<std::uint64_t>&);
 
 }  // namespace tsucore

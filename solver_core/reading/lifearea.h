@@ -7,19 +7,29 @@
 
 namespace tsucore {
 
-// Verdict in `lifearea_verdict`: -1 a target or goal string in atari on a
+// The live structure the life-area check found: the eye areas (two eyes or
+// more), the safe strings around them, and the weak areas (areas of fewer eyes
+// and open space joined to the structure).
+template <class M>
+struct lifearea_t {
+    M eyes;
+    M strings;
+    M weak;
+};
+
+// Verdict in `node.lifearea_verdict`: -1 a target or goal string in atari on a
 // defender ko point, with the attacker to move where that ko decides the node
 // (the node check settles it by rule); 0 not settled; 3 not settled, and the side
 // to move (not the goal side) has ko captures; settled: 1 (attacker to move, or
 // defender to move with weak points left), 2 (defender to move, no weak point),
-// 4 (no weak area at all). Also fills `lifearea_pts` (target and goal stones)
-// and `lifearea_masks` ([0] eye areas of the live structure, [1] the strings
-// around them, [2] weak areas, [3] a copy of [2]); below the root it removes the
-// areas outside the live structure from `vald.tmask` and `tmask_open`; in the
-// ko case it sets ply flag 0x80 and excludes the ko point. Test captures are
-// played and taken back: the move stack is as it was on return.
+// 4 (no weak area at all). Also fills `node.lifearea_pts` (target and goal
+// stones) and `node.lifearea_eyes` (the eye areas of the structure returned);
+// below the root it removes the areas outside the live structure from
+// `vald.tmask` and `tmask_open`; in the ko case it marks the ply as living by
+// ko and excludes the ko point. Test captures are played and taken back: the
+// move stack is as it was on return.
 template <class M>
-void ikiarchk(tsuobj<M>& e);
+lifearea_t<M> ikiarchk(tsuobj<M>& e);
 
 }  // namespace tsucore
 

@@ -14,10 +14,18 @@ namespace tsucore {
 
 namespace {
 
-// Record index of the current position in eye_info and cand_eval (below it:
-// the trial positions of the region points).
-template <class M>
-constexpr int current_record = width<M>::W - 1;
+// Fields of a blkdat flag word (board/tables.h).
+constexpr int kNbrClass = 0xf;         // occupied orthogonal neighbours, 5 for two opposite ones
+constexpr int kNbrSeparates = 0x1000;  // the point separates its clear neighbours into runs
+
+// Costs of an eye space (lower is better): a band by the strings around it,
+// then what the cost rules add. A space bordered only by the extended target
+// group has band 0.
+constexpr int kCostJoined = 0x100;  // other defender strings border it too, the group among them
+constexpr int kCostApart = 0x200;   // other defender strings border it, the group not; a space of the final search
+constexpr int kCostNoEye = 0x400;   // added when the preliminary cost finds no eye
+constexpr int kCostSingle = 0x80;   // added for a single-point eye next to a gate-closing move
+constexpr int kNoEye = 100;         // preliminary cost: no eye
 
 // Working sets of one call. The names follow the game: LIVE strings count for
 // life, CAPT are attacker strings the defender can take, GATE points close the
@@ -26,10 +34,13 @@ template <class M>
 struct eyework {
     using T = width<M>;
     static constexpr int W = T::W;
-    static constexpr int CUR = current_record<M>;
-    static constexpr int OFF = T::outside;  // no neighbour
+    static constexpr int CUR = T::current;               // record of the current position; below it the trials
+    static constexpr int OFF = T::outside;               // no neighbour
+    static constexpr int kMaxSpace = T::is64 ? 16 : 10;  // largest space the cost rules judge
 
     tsuobj<M>& e;
+    const geometry_t<M>& geo;  // region geometry
+    eyes_t<M>& eyes;           // the analysis's inputs and records
     const int p;
     const bool trial;
     vald_t<M>& v;
@@ -64,11 +75,12 @@ struct eyework {
     M final_area = 0, cut_in = 0, empty_safe = 0, free_str = 0, scope = 0;
     int eyes_found = 0, eyes_final = 0, eyes_listed = 0;
 
-    eyework(tsuobj<M>& env, int pp) : e(env), p(pp), trial(pp < CUR), v(env.node.vald), cr(env.node.cand_eval[pp]) {}
+    eyework(tsuobj<M>& env, int pp)
+        : e(env), geo(env.geo), eyes(env.eyes), p(pp), trial(pp < CUR), v(env.node.vald), cr(env.node.cand_eval[pp]) {}
 
-    M N(int q) const { return (q >= 0 && q < W) ? e.geo.adj_mask[q] : M{0}; }
-    M Dg(int q) const { return (q >= 0 && q < W) ? e.geo.ring2_mask[q] : M{0}; }
-    int nb(int q, int k) const { return (q >= 0 && q < W) ? e.geo.rnbr[q][k & 3] : OFF; }
+    M N(int q) const { return (q >= 0 && q < W) ? geo.adj_mask[q] : M{0}; }
+    M Dg(int q) const { return (q >= 0 && q < W) ? geo.ring2_mask[q] : M{0}; }
+    int nb(int q, int k) const { return (q >= 0 && q < W) ? geo.rnbr[q][k & 3] : OFF; }
 
     // String record of the stone on q in the examined position, null for no stone.
     const b_gamt<M>* rec(int q) const { return string_on<M>(str, att | def, q); }
@@ -118,7 +130,7 @@ struct eyework {
         for (int q : points(m)) u |= N(q);
         return u;
     }
-    int board_point(int q) const { return (q >= 0 && q < W) ? e.geo.region_points[q] : -1; }
+    int board_point(int q) const { return (q >= 0 && q < W) ? geo.region_points[q] : -1; }
 
     // The attacker's entry of a per-marked-string field.
     M att_entry(const pair64<M, M>& x) const {
@@ -181,12 +193,12 @@ void eyework<M>::census() {
         lost = v.ladder_strings;
         if (v.ladder_strings2 & move) lost |= move_str;
         else lost &= ~move_str;
-        lost &= ~e.eyes.ladder_clear[p];
+        lost &= ~eyes.ladder_clear[p];
         caught = cr.ladder_strs & att;
         if constexpr (T::is64) wall_set = cr.enc_wall;
     } else {
         str = e.node.cur_strings;
-        move = 0;  // the current position's index W-1 is no region point
+        move = 0;  // the current position's record index is no region point
         att = e.stack.gamt_cur->stones[0];
         def = e.stack.gamt_cur->stones[1];
         empty = v.empty;
@@ -213,16 +225,18 @@ void eyework<M>::census() {
         lib2 = v.lib2;
     }
 
-    // 2. OPEN and OUTSIDE.
-    outside = e.eyes.eye_outside;
-    open = e.geo.region_mask & ~(outside | def);
+    // 2. Open and outside points: open is the region less eye_outside and the
+    // defender stones, plus the points the move captured outside the attacker's
+    // enclosure that touch no defender string in atari.
+    outside = eyes.eye_outside;
+    open = geo.region_mask & ~(outside | def);
     for (int q : points(captured & ~att_entry(v.enc_area) & outside))
         if (!(N(q) & def & atari)) open |= bit<M>(q);
     outside &= ~open;
 
     // 3. Liberty-rich points.
     if (!trial) {
-        rich = e.eyes.rich_points;
+        rich = eyes.rich_points;
     } else {
         const b_gamt<M>& t = e.node.trial_gamt[p][p];
         M H = t.nlib > 3 ? t.libs : M{0};
@@ -233,7 +247,7 @@ void eyework<M>::census() {
                 if (s.nlib > 3) H |= s.libs;
             });
         }
-        rich = (e.eyes.rich_points & ~(fresh | move)) | H;
+        rich = (eyes.rich_points & ~(fresh | move)) | H;
         for (M m = fresh & ~(cr.eyes_att | rich); m;) {
             const int q = high(m);
             m &= ~bit<M>(q);
@@ -311,7 +325,7 @@ void eyework<M>::census() {
 
     // 6. Live strings.
     splib = shlib & ~(cr.cnn_cand | cr.eyes_def);
-    const M live_cur = e.eyes.eye_info[CUR].live_strings;
+    const M live_cur = eyes.eye_info[CUR].live_strings;
     for (int k = nd - 1; k >= 0; --k) {
         const b_gamt<M>* sp = rec(dlist[k]);
         if (!sp || !(sp->string & counted)) continue;
@@ -453,7 +467,7 @@ template <class M>
 void eyework<M>::classes() {
     M set;
     if (trial) {
-        const eyeinfo_t<M>& c = e.eyes.eye_info[CUR];
+        const eyeinfo_t<M>& c = eyes.eye_info[CUR];
         set = ((near & ~def) | N(p) | Dg(p)) & v.tmask_open;
         const M redo = set | move;
         for (int k = 0; k < 6; ++k) occ[k] = c.occ[k] & ~redo;
@@ -468,7 +482,7 @@ void eyework<M>::classes() {
         const int s = (bp >= 0 && bp < e.bpoints) ? (e.side[bp] & 3) : 0;
         int code1 = 0, code2 = 0;
         for (int k = 0; k < 8; ++k) {
-            const int y = e.geo.rnbr8[x][(2 * s + k) & 7];
+            const int y = geo.rnbr8[x][(2 * s + k) & 7];
             if (y < 0 || y >= W) {
                 code1 |= 1 << k;
                 code2 |= 1 << k;
@@ -477,9 +491,9 @@ void eyework<M>::classes() {
             if (live & bit<M>(y)) code1 |= 1 << k;
             if (def & bit<M>(y)) code2 |= 1 << k;
         }
-        const int c = blkdat[code2] & 0xf;
+        const int c = blkdat[code2] & kNbrClass;
         if (c >= 0 && c < 6) occ[c] |= bit<M>(x);
-        if (blkdat[code1] & 0x1000) cut |= bit<M>(x);
+        if (blkdat[code1] & kNbrSeparates) cut |= bit<M>(x);
     }
 }
 
@@ -487,7 +501,7 @@ void eyework<M>::classes() {
 
 template <class M>
 void eyework<M>::walls() {
-    const M EDGE = e.geo.edge_pts, CORNER = e.geo.corner_pts;
+    const M EDGE = geo.edge_pts, CORNER = geo.corner_pts;
     base_block = captured | capt | capt_adj | cr.cnn_cand | caught;
     blocked = def | base_block;
 
@@ -530,7 +544,7 @@ void eyework<M>::walls() {
         }
         const b_gamt<M>& s = *sp;
         m &= ~(s.string | bit<M>(q));
-        if ((s.adjacent & def & atari) || !(s.libs & EDGE) || !(s.libs & rich & ~(EDGE | e.geo.line2_pts))) continue;
+        if ((s.adjacent & def & atari) || !(s.libs & EDGE) || !(s.libs & rich & ~(EDGE | geo.line2_pts))) continue;
         const int f = low(s.libs & EDGE);
         const M nf = N(f);
         if ((nf & def & lib2) || (nf & EDGE & att & ~atari)) continue;
@@ -552,7 +566,7 @@ void eyework<M>::walls() {
         }
         if (n <= 1) edge_block |= s.string | s.libs;
     }
-    blocked = (blocked | edge_block) & e.geo.region_mask;
+    blocked = (blocked | edge_block) & geo.region_mask;
 
     // 2. The target group extended by joined live strings (list order).
     tg_ext = tg_strong = tgroup;
@@ -575,7 +589,7 @@ void eyework<M>::walls() {
             alive_ext |= s.string;
             alive_ext_adj |= s.adjacent;
         }
-        if ((s.string & live) && !(s.string & tgroup) && ((s.adjacent & e.eyes.eye_inside) || (s.string & join_mark)) &&
+        if ((s.string & live) && !(s.string & tgroup) && ((s.adjacent & eyes.eye_inside) || (s.string & join_mark)) &&
             (s.adjacent & BT)) {
             BT |= s.adjacent & blocked;
             join_tg(s);
@@ -611,7 +625,7 @@ void eyework<M>::walls() {
 
 template <class M>
 void eyework<M>::gates() {
-    const M EDGE = e.geo.edge_pts, CORNER = e.geo.corner_pts;
+    const M EDGE = geo.edge_pts, CORNER = geo.corner_pts;
     const M P23 = occ[3] | occ[5];
     auto live_at = [&](int i) { return has(live, i); };
     auto weak = [&](int i) {
@@ -708,7 +722,7 @@ void eyework<M>::gates() {
         const int x = high(m);
         m &= ~bit<M>(x);
         const int o4[4] = {nb(x, 0), nb(x, 1), nb(x, 2), nb(x, 3)};
-        const int d4[4] = {e.geo.rnbr2[x][0], e.geo.rnbr2[x][1], e.geo.rnbr2[x][2], e.geo.rnbr2[x][3]};
+        const int d4[4] = {geo.rnbr2[x][0], geo.rnbr2[x][1], geo.rnbr2[x][2], geo.rnbr2[x][3]};
         // (o; (p1, da), (p2, db)) by direction of o.
         const int groups[4][5] = {{0, 1, 1, 3, 2}, {1, 2, 2, 0, 3}, {2, 3, 3, 1, 0}, {3, 0, 0, 2, 1}};
         for (const auto& g : groups) {
@@ -732,7 +746,7 @@ void eyework<M>::gates() {
     }
 
     // 5. Narrow points.
-    narrow = ~EDGE & (occ[2] | occ[3] | occ[5]) & ((att & atari) | empty) & open & e.geo.region_mask;
+    narrow = ~EDGE & (occ[2] | occ[3] | occ[5]) & ((att & atari) | empty) & open & geo.region_mask;
     for (int x : points(narrow & empty))
         if (N(x) & ((def & atari) | (att & ~atari))) narrow &= ~bit<M>(x);
 
@@ -760,10 +774,10 @@ void eyework<M>::enclosure() {
     const M fstones = frame ? frame->string | frame->adjacent : M{0};
     const M flibs = frame ? frame->libs : M{0};
 
-    const M area = e.geo.region_mask & ~((live & ~sealed_str) | GATES | edge_gate);
-    const flood_t<M> from_frame = getpab(e.geo, area, fstones & area);
+    const M area = geo.region_mask & ~((live & ~sealed_str) | GATES | edge_gate);
+    const flood_t<M> from_frame = getpab(geo, area, fstones & area);
     const M outer = from_frame.set, outer_adj = from_frame.adj;
-    inner = e.geo.region_mask & ~(outer | live | outer_adj);
+    inner = geo.region_mask & ~(outer | live | outer_adj);
     const M seeds = (outer_adj & FEW) | (GATES & flibs & ~outer);
     if (seeds) {
         pending = seeds;
@@ -823,7 +837,7 @@ void eyework<M>::enclosure() {
             if (cnt(be) >= 2) breach_extra |= be;
         }
         if ((s.adjacent & inner) && !(s.adjacent & ~(inner | breach)) && (s.libs & cuts) && (s.string & live) &&
-            !(s.string & e.eyes.ladder_clear[p])) {
+            !(s.string & eyes.ladder_clear[p])) {
             cuts &= ~s.libs;
             live &= ~s.string;
             tg_ext &= ~s.string;
@@ -844,7 +858,7 @@ template <class M>
 void eyework<M>::breach_walk() {
     const M GATES = split_gate | gate;
     const M FEW = edge_gate | GATES;
-    const M EC1 = e.geo.edge_pts & ~e.geo.corner_pts;
+    const M EC1 = geo.edge_pts & ~geo.corner_pts;
     M front = pending;
     for (int round = 0; round <= W && front; ++round) {
         inner &= ~front;
@@ -874,7 +888,7 @@ void eyework<M>::breach_walk() {
                 }
                 if (!spare) {
                     breach &= ~N(z);
-                    inner &= ~getpab(e.geo, inner, bz).set;
+                    inner &= ~getpab(geo, inner, bz).set;
                 }
             }
             const bool ze = (empty & bz) != 0;
@@ -887,7 +901,7 @@ void eyework<M>::breach_walk() {
             };
             bool tail = true;
             if ((nx & inner) == bz && !(nx & def & lib2)) {
-                const M y_edge_rich = ybit & e.geo.edge_pts & rich & ~(e.geo.corner_pts | occ[3]);
+                const M y_edge_rich = ybit & geo.edge_pts & rich & ~(geo.corner_pts | occ[3]);
                 const bool z_base = (EC1 & bx) && (rich & EC1 & bz) && !(N(z) & att & ~lib2);
                 auto y_ok = [&]() {
                     if (!ybit) return false;
@@ -927,7 +941,7 @@ void eyework<M>::breach_walk() {
                     if (ze && (N(z) & empty & ~bx)) breach |= bx, breach_extra |= bx;
                     else rule_j(bx & GATES);
                 } else if ((cr.cnn_cand & bx) && !ze && snstone(z) == 1) {
-                    if (GATES & bx) rule_j(ybit & e.geo.edge_pts & rich & ~(e.geo.corner_pts | occ[3]));
+                    if (GATES & bx) rule_j(ybit & geo.edge_pts & rich & ~(geo.corner_pts | occ[3]));
                 } else if (cr.cnn_cand & bx) {
                     if ((occ[0] | occ[1]) & bz) breach |= bx;
                     else if (att & bz) breach |= bx, breach_extra |= bx;
@@ -943,7 +957,7 @@ void eyework<M>::breach_walk() {
                 if (!S) {
                     inner &= ~(bx | nx | N(z));
                 } else {
-                    const flood_t<M> f2 = getpab(e.geo, I2, S);
+                    const flood_t<M> f2 = getpab(geo, I2, S);
                     const M F2 = f2.set, A2 = f2.adj;
                     const M U = A2 & empty & ~bx;
                     if (U & breach) {
@@ -974,18 +988,18 @@ void eyework<M>::breach_walk() {
 
 template <class M>
 void eyework<M>::list_spaces() {
-    const M EDGE = e.geo.edge_pts;
+    const M EDGE = geo.edge_pts;
     M eye_area = inner;
     nspaces = 0;
     for (int guard = 0; eye_area && guard <= W; ++guard) {
         const int x = low(eye_area);
-        const flood_t<M> space = getpab(e.geo, eye_area, bit<M>(x));
+        const flood_t<M> space = getpab(geo, eye_area, bit<M>(x));
         const M F = space.set, B = space.adj, R = space.ring2;
         const int c = cnt(F);
         bool skip;
         if constexpr (T::is64) skip = (B & v.enc_wall[1]) || !(B & tg_ext);
         else skip = !(B & ~e.node.cand_eval[CUR].alive_def);
-        if ((F & e.eyes.eye_skip) || !(F & ~outside)) skip = true;
+        if ((F & eyes.eye_skip) || !(F & ~outside)) skip = true;
         if (!skip && c == 1 && !(F & caught)) {
             if (B & breach & ~(sealed_pts | sure_eye)) skip = true;
             else
@@ -998,7 +1012,7 @@ void eyework<M>::list_spaces() {
         }
         if (!skip && c == 1 && (B & def & atari)) skip = true;
         if (!skip && nspaces < W) {
-            eyespace_t<M>& s = e.eyes.eye_spaces[nspaces++];
+            eyespace_t<M>& s = eyes.eye_spaces[nspaces++];
             s.size = c;
             s.points = F;
             s.border = B;
@@ -1098,7 +1112,7 @@ void eyework<M>::eye_points_stage() {
 template <class M>
 void eyework<M>::eye_point_loop(M OP) {
     if (!OP) return;
-    const M EDGE = e.geo.edge_pts;
+    const M EDGE = geo.edge_pts;
     const M kill = capt | capt_adj | small | caught | excl;
     const M take = (att & atari & ~double_str) | empty;
     const M take_free = take & ~kill;
@@ -1113,8 +1127,8 @@ void eyework<M>::eye_point_loop(M OP) {
         if (R & def & lost & ~capt_adj) continue;
         M ex = excl, spc = 0;
         for (int i = 0; i < nspaces; ++i)
-            if (e.eyes.eye_spaces[i].points & bx) {
-                spc = e.eyes.eye_spaces[i].points | (e.eyes.eye_spaces[i].border & sure_eye);
+            if (eyes.eye_spaces[i].points & bx) {
+                spc = eyes.eye_spaces[i].points | (eyes.eye_spaces[i].border & sure_eye);
                 ex = spc | excl;
                 break;
             }
@@ -1187,26 +1201,26 @@ void eyework<M>::eye_point_loop(M OP) {
     }
 }
 
-// Preliminary cost of listed space i (1 to 14 cheap, 100 no eye); `good`
+// Preliminary cost of listed space i (1 to 14 cheap, kNoEye no eye); `good`
 // gets the count of the counting test.
 template <class M>
 int eyework<M>::prelim_cost(int i, int& good) {
-    const eyespace_t<M>& sp = e.eyes.eye_spaces[i];
+    const eyespace_t<M>& sp = eyes.eye_spaces[i];
     const int c = sp.size;
     const M F = sp.points, B = sp.border, K = sp.corners;
     const M FL = F & caught;
-    const M EDGE = e.geo.edge_pts;
+    const M EDGE = geo.edge_pts;
     const M P34 = occ[3] | occ[4];
     const M solov = solo | safe_pts;
     good = 0;
     int c0 = -1;
 
     auto testQ = [&]() -> int {
-        if ((B & tg_ext) && (B & live & ~tg_ext) && (K & att & cr.touch & ~caught)) return 100;
-        if ((F & att & ~atari & e.eyes.eye_skip) || (F & def & atari) || (F & occ[0])) return 100;
+        if ((B & tg_ext) && (B & live & ~tg_ext) && (K & att & cr.touch & ~caught)) return kNoEye;
+        if ((F & att & ~atari & eyes.eye_skip) || (F & def & atari) || (F & occ[0])) return kNoEye;
         if (!(B & ~(sure_eye | tgroup))) return 2;
-        if (T::is64 && c > 6) return 100;
-        if (B & ~(live | breach)) return 100;
+        if (T::is64 && c > 6) return kNoEye;
+        if (B & ~(live | breach)) return kNoEye;
         const M U = B & (live | sure_eye);
         if (!(F & cr.touch) && B == U) return 3;
         const M FE = F & eye_pts;
@@ -1217,15 +1231,15 @@ int eyework<M>::prelim_cost(int i, int& good) {
                 if (FE & P34) return 3;
                 if (!(need & P34 & F)) {
                     good_pts |= F;
-                    return 100;
+                    return kNoEye;
                 }
                 return 14;
             }
-            return 100;
+            return kNoEye;
         }
-        if (cnt(V) >= 2) return 100;
+        if (cnt(V) >= 2) return kNoEye;
         if (F == FE && !V) return 4;
-        if ((B & def & ~tg_ext) && V && !(F & gate)) return 100;
+        if ((B & def & ~tg_ext) && V && !(F & gate)) return kNoEye;
         // Counting test.
         M GP = 0;
         for (M m = (occ[3] & outside & B) | (F & ~eye_pts & (P34 | outside)); m;) {
@@ -1289,41 +1303,41 @@ int eyework<M>::prelim_cost(int i, int& good) {
             if (good == 0) return 4;
             if (!(Fo & spare_libs)) return 4 * good + 2;
             if (GP & bit<M>(low(Fo))) good_pts |= F;
-            return 100;
+            return kNoEye;
         }
-        return 100;
+        return kNoEye;
     };
     auto testM = [&]() -> int {
         if (!(F & cr.eye_areas)) {
             if (cnt(F & def & atari) <= 2 && !(B & shared_border)) return testQ();
-            return 100;
+            return kNoEye;
         }
-        return (B & shared_border) ? 100 : testQ();
+        return (B & shared_border) ? kNoEye : testQ();
     };
 
     if (F & cr.eye_areas2) c0 = 1;
-    else if (c > (T::is64 ? 16 : 10)) c0 = 100;
-    else if (c > 3 && trial && (F & att & v.ladder_strings & v.touch_nolib[1]) && !(N(p) & caught & F)) c0 = 100;
-    else if (c > 3 && !(F & ~(cr.atari | empty))) c0 = (cnt(F & empty) <= 1 || (F & cuts)) ? 100 : testM();
-    else c0 = (F & cuts) ? 100 : testM();
+    else if (c > kMaxSpace) c0 = kNoEye;
+    else if (c > 3 && trial && (F & att & v.ladder_strings & v.touch_nolib[1]) && !(N(p) & caught & F)) c0 = kNoEye;
+    else if (c > 3 && !(F & ~(cr.atari | empty))) c0 = (cnt(F & empty) <= 1 || (F & cuts)) ? kNoEye : testM();
+    else c0 = (F & cuts) ? kNoEye : testM();
 
     // Small spaces around captures.
-    if (c0 == 100 && c < 4) {
+    if (c0 == kNoEye && c < 4) {
         const M S = F & (capt | captured | caught) & ~good_pts;
         if ((S & ~EDGE) && (B & live)) {
             c0 = 5;
             if (!(F & dbl) && (!FL || !(caught & ~S))) {
                 if (c == 1) {
-                    c0 = (F & eye_pts) ? 6 : 100;
+                    c0 = (F & eye_pts) ? 6 : kNoEye;
                 } else {
                     const int k = cnt(S);
                     if (c < 2 * k) {
                         if (k >= c && (need & F & (captured | caught))) c0 = 6;
                         else if ((T::is64 || k < 3) && (S & ~need))
-                            c0 = (!(K & caught) || !(FL & need) || (move_str & atari)) ? 100 : 6;
+                            c0 = (!(K & caught) || !(FL & need) || (move_str & atari)) ? kNoEye : 6;
                         else c0 = 6;
                     } else {
-                        c0 = 100;
+                        c0 = kNoEye;
                     }
                 }
             }
@@ -1334,12 +1348,12 @@ int eyework<M>::prelim_cost(int i, int& good) {
 
 template <class M>
 void eyework<M>::costs() {
-    const M EDGE = e.geo.edge_pts;
+    const M EDGE = geo.edge_pts;
     const M P23 = occ[3] | occ[5];
     for (int i = 0; i < nspaces; ++i) {
         int good = 0;
         const int c0 = prelim_cost(i, good);
-        const eyespace_t<M>& sp = e.eyes.eye_spaces[i];
+        const eyespace_t<M>& sp = eyes.eye_spaces[i];
         const int c = sp.size;
         const M F = sp.points, B = sp.border, K = sp.corners;
 
@@ -1355,10 +1369,10 @@ void eyework<M>::costs() {
             if (inside) tg_ext |= join, tg_ext_adj |= jadj;
         }
 
-        // 3. Base.
+        // 3. Base: the band of the space by the strings around it.
         int base;
         const bool own = !(B & def & ~tg_ext);
-        if (c0 < 100) {
+        if (c0 < kNoEye) {
             if (!(F & cr.touch) && !(F & empty & (~live_adj | cut)) && !(F & def) && !(B & tgroup) && !(B & ~live))
                 other_eyes |= F;
             if (own) {
@@ -1366,13 +1380,13 @@ void eyework<M>::costs() {
                 eye_points |= F;
                 base = 0;
             } else {
-                base = (B & tg_ext) ? 0x100 : 0x200;
+                base = (B & tg_ext) ? kCostJoined : kCostApart;
             }
         } else {
-            base = own ? 0x400 : (B & tg_ext) ? 0x500 : 0x600;
+            base = kCostNoEye + (own ? 0 : (B & tg_ext) ? kCostJoined : kCostApart);
         }
 
-        // 4. Cost.
+        // 4. Cost: the band plus what the space's shape and strings add.
         int cost;
         if (F & cr.eye_areas2) {
             cost = base + 2 - (((F | B) & shlib) ? 0 : 1);
@@ -1380,7 +1394,7 @@ void eyework<M>::costs() {
             int t;
             if (!(K & ~(cr.cnn_cand | half | live))) t = 2;
             else if (c == 1 && (F & ~(cr.eye_areas2 | eye_pts))) t = 50;
-            else if ((K & e.eyes.eye_aux) && (F & att & v.touch_nolib[1] & ~caught)) t = 20;
+            else if ((K & eyes.eye_aux) && (F & att & v.touch_nolib[1] & ~caught)) t = 20;
             else t = 10;
             int val = base + t;
             if (F & def & lost) val += 20;
@@ -1441,12 +1455,13 @@ void eyework<M>::single_eyes() {
         const M bq = bit<M>(q);
         listed |= bq;
         const int s = nspaces;
-        cr.me_best[s].cost = (N(q) & tg_ext) ? 0x180 : 0x480;
+        // Off the extended group the point counts as no eye.
+        cr.me_best[s].cost = kCostSingle + ((N(q) & tg_ext) ? kCostJoined : kCostNoEye);
         cr.me_best[s].size = 1;
         cr.me_best[s].points = bq;
         cr.me_best[s].border = N(q);
         cr.me_best[s].corners = Dg(q);
-        e.eyes.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
+        eyes.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
         ++nspaces;
     }
 }
@@ -1459,7 +1474,7 @@ void eyework<M>::final_search() {
         final_area = listed;
         return;
     }
-    const M EDGE = e.geo.edge_pts;
+    const M EDGE = geo.edge_pts;
     M reach = v.tmask_open & ~(caught | def | breach | reachable);
     for (M m = reach; m;) {
         const int q = high(m);
@@ -1488,11 +1503,11 @@ void eyework<M>::final_search() {
 
     final_area = reachable & ~(skipped | L2 | reach | block2 | (ring2 & EDGE & ~def));
     M cand = final_area & ~listed;
-    if (nspaces == 1) cand &= ~e.eyes.eye_spaces[0].border;
+    if (nspaces == 1) cand &= ~eyes.eye_spaces[0].border;
     int found = nspaces;
     for (int guard = 0; cand && guard <= W; ++guard) {
         const int x = low(cand);
-        const flood_t<M> part = getpab(e.geo, cand, bit<M>(x));
+        const flood_t<M> part = getpab(geo, cand, bit<M>(x));
         const M F = part.set, A2 = part.adj, R = part.ring2;
         cand &= ~F;
         const int c = cnt(F);
@@ -1500,7 +1515,7 @@ void eyework<M>::final_search() {
         if (T::is64 && !(A2 & tg_ext)) continue;
         const eyespace_t<M> ns{c, F, A2, R & ~A2};
         auto append = [&]() {
-            if (found < W) e.eyes.eye_spaces[found++] = ns;
+            if (found < W) eyes.eye_spaces[found++] = ns;
         };
         if (found == 0) {
             append();
@@ -1508,14 +1523,14 @@ void eyework<M>::final_search() {
         }
         int hit = -1;
         for (int i = 0; i < found; ++i)
-            if (e.eyes.eye_spaces[i].border & A2 & empty) {
+            if (eyes.eye_spaces[i].border & A2 & empty) {
                 hit = i;
                 break;
             }
         if (hit < 0) {
             append();
         } else if (c > 1 || (F & (att | def))) {
-            eyespace_t<M>& o = e.eyes.eye_spaces[hit];
+            eyespace_t<M>& o = eyes.eye_spaces[hit];
             if (o.size != 1 || !(o.points & empty)) append();
             else if (c > 1 && !(o.points & listed)) o = ns;
         }
@@ -1524,8 +1539,8 @@ void eyework<M>::final_search() {
     eyes_final = found < 2 ? found : 2;
     eyes_listed = nspaces;
     auto put = [&](int slot, int i) {
-        const eyespace_t<M>& s = e.eyes.eye_spaces[i];
-        cr.me_best[slot].cost = 0x200;
+        const eyespace_t<M>& s = eyes.eye_spaces[i];
+        cr.me_best[slot].cost = kCostApart;
         cr.me_best[slot].size = s.size;
         cr.me_best[slot].points = s.points;
         cr.me_best[slot].border = s.border;
@@ -1535,7 +1550,7 @@ void eyework<M>::final_search() {
         if (found >= 1) put(0, 0);
         if (found >= 2) put(1, 1);
     } else if (nspaces == 1 && found >= 2) {
-        put(1, (cr.me_best[0].points & e.eyes.eye_spaces[0].points) ? 1 : 0);
+        put(1, (cr.me_best[0].points & eyes.eye_spaces[0].points) ? 1 : 0);
     }
 }
 
@@ -1582,7 +1597,7 @@ void eyework<M>::eye_scope() {
     M O;
     if constexpr (T::is64) {
         if (!def_wall) return;
-        O = e.geo.region_mask & ~(v.marked[1] | v.enc_wall[0] | v.marked_libs[0]);
+        O = geo.region_mask & ~(v.marked[1] | v.enc_wall[0] | v.marked_libs[0]);
     } else {
         if (!alive_ext) return;
         for (int k = 0; k < nd; ++k) {
@@ -1593,12 +1608,12 @@ void eyework<M>::eye_scope() {
                 alive_ext_adj |= sp->adjacent;
             }
         }
-        O = e.geo.region_mask & ~((alive_ext_adj & empty) | alive_ext | v.enc_wall | v.marked_libs);
+        O = geo.region_mask & ~((alive_ext_adj & empty) | alive_ext | v.enc_wall | v.marked_libs);
     }
-    const flood_t<M> f3 = getpab(e.geo, O, O & tg_ext_adj);
+    const flood_t<M> f3 = getpab(geo, O, O & tg_ext_adj);
     const M F3 = f3.set, A3 = f3.adj, R3 = f3.ring2;
     scope = F3 | A3;
-    for (int q : points(R3 & e.geo.region_mask)) {
+    for (int q : points(R3 & geo.region_mask)) {
         const b_gamt<M>* r = rec(q);
         if (r) {
             if ((att & v.ladder_strings & bit<M>(q)) && r->repr >= 0 && r->repr < W)
@@ -1611,7 +1626,7 @@ void eyework<M>::eye_scope() {
 
 template <class M>
 void eyework<M>::write() {
-    eyeinfo_t<M>& r = e.eyes.eye_info[p];
+    eyeinfo_t<M>& r = eyes.eye_info[p];
     const M keep_reach = r.reach;
     r = eyeinfo_t<M>{};
     r.eyes_final = eyes_final;
@@ -1661,7 +1676,7 @@ void eyework<M>::write() {
 
 template <class M>
 int mechk(tsuobj<M>& e, int p) {
-    constexpr int CUR = current_record<M>;
+    constexpr int CUR = width<M>::current;
     if (p < 0 || p > CUR) return 0;
     if (p < CUR && (!has(e.node.vald.tried, p) || !has(e.geo.region_mask, p))) prnerr(e, kMechkUntried);
     if (!e.stack.gamt_cur || !e.node.cur_strings) return 0;

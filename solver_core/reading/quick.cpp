@@ -26,30 +26,30 @@ bool connected(const geometry_t<M>& g, M m) {
 
 template <class M>
 void trial_connect(tsuobj<M>& e, int a) {
-    if (a < 0 || a >= width<M>::W - 1) return;
+    if (a < 0 || a >= width<M>::current) return;
     const b_gamt<M>& top = e.node.trial_gamt[a][a];
     const int mover = top.side;
     candval_t<M>& r = e.node.cand_eval[a];
-    r.cnn = cnnchk(e, mover, e.node.trial_map[a], r.shared_libs, top.stones[mover], top.stones[1 - mover], r.atari,
-                   r.lib2, r.lib3, mover == 0 ? r.eyes_att : r.eyes_def);
-    r.cnn_cand = e.node.cnn_work;
+    const connections_t<M> c = cnnchk(e.geo, mover, e.node.trial_map[a], r.shared_libs, top.stones[mover],
+                                      top.stones[1 - mover], r.atari, r.lib2, mover == 0 ? r.eyes_att : r.eyes_def);
+    r.cnn = c.cnn;
+    r.cnn_cand = c.cnn_cand;
 }
 
 template <class M>
 bool trial_census(tsuobj<M>& e, int a) {
     trial_sets<M> sets;
     if (!trial_strings(e, a, sets)) return false;
-    trial_store(e, a, sets);
+    trial_store(e.geo, e.node, a, sets);
     trial_connect(e, a);
     return true;
 }
 
 template <class M>
 int trial_area_code(const tsuobj<M>& e, int a, const flood_t<M>& f, bool outer) {
-    constexpr int W = width<M>::W;
     const M region = e.geo.region_mask;
     const int first = low(f.set);
-    if (a >= 0 && a < W - 1 && first >= 0) {
+    if (a >= 0 && a < width<M>::current && first >= 0) {
         const candval_t<M>& rec = e.node.cand_eval[first];
         const M span = f.set | f.adj | f.ring2;
         const b_gamt<M>& top = e.node.trial_gamt[a][a];
@@ -65,13 +65,14 @@ template <class M>
 int sichk(tsuobj<M>& e, int a) {
     using T = width<M>;
     constexpr int W = T::W;
+    const geometry_t<M>& g = e.geo;
     trial_sets<M> sets;
     if (!trial_strings(e, a, sets)) return 0;
     const b_gamt<M>& top = *e.stack.gamt_cur;
     if (top.side != 0) prnerr(e, kTrialNoMove);
     vald_t<M>& v = e.node.vald;
     const M stones0 = top.stones[0], stones1 = top.stones[1], empty = top.empty, captured = top.captured;
-    const M region = e.geo.region_mask, A_bit = bit<M>(a);
+    const M region = g.region_mask, A_bit = bit<M>(a);
     // The target captured: the node check ends the node before asking; its
     // record would be stale.
     if (!has(stones1, T::target_index)) return 2;
@@ -80,7 +81,7 @@ int sichk(tsuobj<M>& e, int a) {
     if constexpr (!T::is64) {
         if (sets.played_nlib <= 1 && (top.string & v.enc_wall)) return 0;
     }
-    trial_store(e, a, sets);
+    trial_store(e.geo, e.node, a, sets);
     trial_connect(e, a);
     // The census of a is complete: lookups on its position may read it.
     v.tried |= A_bit;
@@ -99,15 +100,15 @@ int sichk(tsuobj<M>& e, int a) {
     } else {
         seeds |= e.problem.goal_mask;
     }
-    const flood_t<M> zone = getpab(e.geo, A, seeds & A);
+    const flood_t<M> zone = getpab(g, A, seeds & A);
     const M F = zone.set, Fadj = zone.adj, Fring = zone.ring2;
     R.si_spare[0] = Fadj | (Tt.adjacent & ~F);
     M Z = F | (region & Tt.string) | (R.enc_reach & (Fadj | Tt.libs));
     for (M m = v.tmask & ~Z & R.shared_libs; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M n = e.geo.adj_mask[p];
-        if ((n & R.group) && (n & stones0 & ~R.group) && !(e.geo.ring2_mask[p] & R.shared_libs & R.group_libs & Z))
+        const M n = g.adj_mask[p];
+        if ((n & R.group) && (n & stones0 & ~R.group) && !(g.ring2_mask[p] & R.shared_libs & R.group_libs & Z))
             Z |= bit<M>(p);
     }
     R.si_spare[1] = (Tt.ring2 | Fring) & ~Fadj & ~F;
@@ -139,13 +140,13 @@ int sichk(tsuobj<M>& e, int a) {
     const bool has_prev = e.line.depth > 0 && e.line.depth <= T::ply_rows && e.stack.gamt_count >= 2;
     const b_gamt<M>* prev = has_prev ? e.stack.gamt_cur - 1 : nullptr;
     const int P = prev ? prev->point : -1;
-    const M P_bit = (P >= 0 && P < W - 1) ? bit<M>(P) : M{0};
+    const M P_bit = (P >= 0 && P < T::pass_index) ? bit<M>(P) : M{0};
     if (P_bit) {
         const bool quiet = prev->captured == 0;
         if constexpr (T::is64) {
             if (P < T::target_index && quiet && !(Z & P_bit)) {
                 const M area = region & ~(v.marked[1] | R.group | R.enc_reach);
-                const flood_t<M> zone2 = getpab(e.geo, area, seeds & area);
+                const flood_t<M> zone2 = getpab(g, area, seeds & area);
                 const M F2 = zone2.set, F2adj = zone2.adj;
                 if (captured & P_bit) {
                     if (!((F2 | F2adj) & P_bit)) return 4;
@@ -157,16 +158,15 @@ int sichk(tsuobj<M>& e, int a) {
         bool b_ok = prev->nstone > 0 && quiet;
         if constexpr (T::is64) b_ok = b_ok && !(prev->string & v.enc_wall[1]);
         if (b_ok) {
-            const M n = e.geo.adj_mask[P];
+            const M n = g.adj_mask[P];
             if ((n & R.group) && (n & stones1) && !(n & ~(R.group | stones1)) &&
                 !(e.line.plies[e.line.depth - 1].shared_libs_tm & P_bit))
                 return 4;
             if (has(stones0, T::kind4_index) && (trial_string(e, a, T::kind4_index)->string & A_bit) &&
-                (e.geo.adj_mask[a] & P_bit & empty))
+                (g.adj_mask[a] & P_bit & empty))
                 return 4;
             if ((R.group & A_bit) && !(Z & P_bit) &&
-                (e.geo.ring2_mask[P] & R.eyes_att & v.tmask & captured & R.shared_libs) &&
-                !(e.geo.adj_mask[a] & Z & ~captured))
+                (g.ring2_mask[P] & R.eyes_att & v.tmask & captured & R.shared_libs) && !(g.adj_mask[a] & Z & ~captured))
                 return 4;
         }
     }
@@ -186,15 +186,17 @@ int sichk(tsuobj<M>& e, int a) {
     if (!reused) {
         int weight = 0;
         for (M rest = I; rest;) {
-            const flood_t<M> part = getpa(e.geo, I, lowbit(rest));
+            const flood_t<M> part = getpa(g, I, lowbit(rest));
             const int n = part.count;
             const M C = part.set;
             rest &= ~C;
             bool small = n < 3;
             if (n >= 3 && n <= 9) {
-                const int shift = (!(part.adj & ~v.tgroup) && !(v.tgroup_adj & ~(C | R.enc_wall))) ? 4 : 6;
+                // The target group has no liberty outside the area and the wall:
+                // the no-liberty field of the code applies.
+                const bool tight = !(part.adj & ~v.tgroup) && !(v.tgroup_adj & ~(C | R.enc_wall));
                 const int code = trial_area_code(e, a, part, false);
-                small = code >= 0 && ((code >> shift) & 3) == 2;
+                small = code >= 0 && shape_field(code, tight ? kFieldDefTight : kFieldDefFree) == kShapeOneEye;
             }
             if (small) R.small_after |= C;
             weight += small ? 1 : 2;
@@ -212,17 +214,17 @@ int sichk(tsuobj<M>& e, int a) {
         M L = region & ~R.enc_reach & ~R.enc_wall;
         const M Mset = L & (v.tgroup | v.tgroup_adj | e.problem.goal_mask);
         M I2 = I;
-        if constexpr (T::is64) I2 &= ~(e.geo.class2_pts | e.geo.class5_pts);
+        if constexpr (T::is64) I2 &= ~(g.class2_pts | g.class5_pts);
         for (int guard = 0; (L & Mset) && guard <= W; ++guard) {
             const M seed = (v.tgroup_adj & L) ? L & (v.tgroup_adj | v.tgroup) : lowbit(L & Mset);
-            const M Pf = getpab(e.geo, L, seed).set;
+            const M Pf = getpab(g, L, seed).set;
             bool skip;
             if constexpr (T::is64) {
-                skip = (Pf & (e.geo.marked_adj[1] | v.enc_wall[1]) & ~v.enc_wall[0]) != 0;
+                skip = (Pf & (g.marked_adj[1] | v.enc_wall[1]) & ~v.enc_wall[0]) != 0;
                 if (!skip && (Pf & v.enc_area[1] & ~R.enc_wall)) {
                     skip = !(Pf & R.enc_gaps & ~v.enc_area[1]);
                     if (!skip) {
-                        const M inner = getpab(e.geo, Pf & (~R.enc_gaps | v.enc_area[1]), Pf & v.enc_area[1]).set;
+                        const M inner = getpab(g, Pf & (~R.enc_gaps | v.enc_area[1]), Pf & v.enc_area[1]).set;
                         skip = (inner & Mset) != 0;
                     }
                 }
@@ -232,7 +234,7 @@ int sichk(tsuobj<M>& e, int a) {
             if (!skip) {
                 const M K = Pf & I2;
                 if (!K) return 2;
-                if (!(K & ~R.small_after) && connected(e.geo, K)) return 2;
+                if (!(K & ~R.small_after) && connected(g, K)) return 2;
             }
             L &= ~Pf;
         }
@@ -240,8 +242,8 @@ int sichk(tsuobj<M>& e, int a) {
 
     // The defender's previous move once more: a lone reply inside the wall.
     if (!P_bit || e.line.move_seq[e.line.depth - 1] < 0) return 0;
-    const M around = e.geo.adj_mask[P] | e.geo.ring2_mask[P];
-    const M out = e.geo.adj_mask[P] & ~R.group;
+    const M around = g.adj_mask[P] | g.ring2_mask[P];
+    const M out = g.adj_mask[P] & ~R.group;
     const bool closed = !(around & Z & ~stones1) && one(out) && (out & stones1);
     const b_gamt<M>* s = node_string(e, P);
     if constexpr (T::is64) {
@@ -250,7 +252,7 @@ int sichk(tsuobj<M>& e, int a) {
         if (!s) return 0;
         const M q = s->adjacent & empty;
         if ((s->string & R.atari) && !(s->adjacent & ~(R.enc_wall | empty)) && (s->ring2 & stones1 & R.atari) && q &&
-            (e.geo.adj_mask[low(q)] & stones0))
+            (g.adj_mask[low(q)] & stones0))
             return 4;
         return 0;
     } else {

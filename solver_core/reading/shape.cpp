@@ -12,15 +12,15 @@ namespace {
 
 // The 3x3 square around region point x.
 template <class M>
-M block(const tsuobj<M>& e, int x) {
-    return bit<M>(x) | e.geo.adj_mask[x] | e.geo.ring2_mask[x];
+M block(const geometry_t<M>& g, int x) {
+    return bit<M>(x) | g.adj_mask[x] | g.ring2_mask[x];
 }
 
 // Eight neighbours of region point c from rnbr8, in the reading order of its zone.
 template <class M>
 int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind) {
     const int p = e.geo.region_points[c];
-    const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : 8;
+    const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : kZoneInside;
     const int s = 2 * (zone & 3);
     int nb[8];
     for (int k = 0; k < 8; ++k) nb[k] = e.geo.rnbr8[c][(s + k) & 7];
@@ -40,20 +40,20 @@ struct area_scan {
 };
 
 template <class M>
-void scan_area(const tsuobj<M>& e, const flood_t<M>& f, M own, M opp, area_scan<M>& a) {
-    a.centre = (own | e.geo.region_mask) & ~e.geo.edge_pts;
-    a.stone_box = e.geo.region_mask;
+void scan_area(const geometry_t<M>& g, const flood_t<M>& f, M own, M opp, area_scan<M>& a) {
+    a.centre = (own | g.region_mask) & ~g.edge_pts;
+    a.stone_box = g.region_mask;
     for (int i = 0; i < f.count; ++i) {
         const int x = f.points[i];
         a.pts[a.np++] = x;
-        const M bx = block(e, x);
+        const M bx = block(g, x);
         a.centre &= bx;
         if (has(opp, x)) {
             a.stone_box &= bx;
-            a.stone_adj |= e.geo.adj_mask[x];
+            a.stone_adj |= g.adj_mask[x];
             if (a.first < 0) a.first = x;
         }
-        if (e.geo.adj_mask[x] & own) a.touch_own |= bit<M>(x);
+        if (g.adj_mask[x] & own) a.touch_own |= bit<M>(x);
     }
     a.centre &= f.set | own;
 }
@@ -63,14 +63,14 @@ void scan_area(const tsuobj<M>& e, const flood_t<M>& f, M own, M opp, area_scan<
 // point; `noted` tells whether a point touches a corner point away from the
 // encloser.
 template <class M>
-bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& noted) {
+bool chain_walk(const geometry_t<M>& g, const area_scan<M>& a, M area, M opp, bool& noted) {
     noted = false;
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
-        const M r = area & e.geo.adj_mask[x];
+        const M r = area & g.adj_mask[x];
         if (cnt(r) > 2) return false;
-        if (one(r) && (r & e.geo.corner_pts) && !(r & opp)) return false;
-        if (r & e.geo.corner_pts & ~a.touch_own) noted = true;
+        if (one(r) && (r & g.corner_pts) && !(r & opp)) return false;
+        if (r & g.corner_pts & ~a.touch_own) noted = true;
     }
     return true;
 }
@@ -78,33 +78,34 @@ bool chain_walk(const tsuobj<M>& e, const area_scan<M>& a, M area, M opp, bool& 
 // Lowest encloser stone of the boundary `adj` on a corner point, when all its
 // neighbours lie in the area; -1 otherwise.
 template <class M>
-int corner_anchor(const tsuobj<M>& e, M area, M adj, M own) {
-    const int b = low(M(adj & own & e.geo.corner_pts));
+int corner_anchor(const geometry_t<M>& g, M area, M adj, M own) {
+    const int b = low(M(adj & own & g.corner_pts));
     if (b < 0) return -1;
-    return (e.geo.adj_mask[b] & ~area) == 0 ? b : -1;
+    return (g.adj_mask[b] & ~area) == 0 ? b : -1;
 }
 
 // Vital-point search of pfchk for an area whose empty points all touch the
-// attacker stones: 170 or 10 (10 only while seki counts as life), -1 none.
+// attacker stones: kCodeEye, or kCodeEyeAttFirst only while seki counts as
+// life; -1 none.
 template <class M>
-int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map, int n, M area, M att, M def, int t,
-                bool seki) {
+int vital_point(const geometry_t<M>& g, const area_scan<M>& a, b_gamt<M>* const* map, int n, M area, M att, M def,
+                int t, bool seki) {
     const M U = area & att;
     const M emp = area & ~att;
     const int s = cnt(U);
     int cv = -1;
     for (int i = 0; i < a.np; ++i)
-        if (has(e.geo.corner_pts, a.pts[i])) cv = a.pts[i];
+        if (has(g.corner_pts, a.pts[i])) cv = a.pts[i];
     int best = -1;
     int best_count = 0;
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
-        if (U & ~block(e, x)) continue;
-        int c = cnt(M(area & e.geo.adj_mask[x]));
-        const M ud = U & e.geo.ring2_mask[x];
+        if (U & ~block(g, x)) continue;
+        int c = cnt(M(area & g.adj_mask[x]));
+        const M ud = U & g.ring2_mask[x];
         if (one(ud)) {
             const int y = low(ud);
-            if (e.geo.adj_mask[x] & e.geo.adj_mask[y] & emp) c = 0;
+            if (g.adj_mask[x] & g.adj_mask[y] & emp) c = 0;
         } else if (cnt(ud) >= 2) {
             c = 0;
         }
@@ -118,7 +119,7 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     const M I = U | J;
     const M rest = area & ~I;
     if (!rest) return -1;
-    const M near = area & e.geo.adj_mask[best];
+    const M near = area & g.adj_mask[best];
     const bool best_att = has(att, best);
     M diag = 0;
     int dcount = 0;
@@ -126,10 +127,10 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     bool lone = false;
     for (int i = 0; i < a.np; ++i) {
         const int x = a.pts[i];
-        if (!(e.geo.adj_mask[x] & I)) return -1;
+        if (!(g.adj_mask[x] & I)) return -1;
         const bool xa = has(att, x);
-        if (has(e.geo.ring2_mask[best], x)) {
-            const int na = cnt(M(e.geo.adj_mask[x] & att));
+        if (has(g.ring2_mask[best], x)) {
+            const int na = cnt(M(g.adj_mask[x] & att));
             if (na >= 2) {
                 if (xa && diag_stone) return -1;
                 if (xa) diag_stone = true;
@@ -146,10 +147,10 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
     }
     bool success = false;
     bool failed = false;
-    if (diag & e.geo.corner_pts & ~att) {
+    if (diag & g.corner_pts & ~att) {
         success = true;
     } else if (diag & att) {
-        const bool rest_at_corner = cv >= 0 && !(rest & ~(e.geo.adj_mask[cv] | bit<M>(cv)));
+        const bool rest_at_corner = cv >= 0 && !(rest & ~(g.adj_mask[cv] | bit<M>(cv)));
         if ((n <= 6 && s == 4 && best_att) || one(rest) || rest_at_corner) success = true;
         else if (!best_att && !lone && dcount <= 1 && one(M(rest & ~diag))) success = true;
         else failed = true;
@@ -157,23 +158,23 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
         failed = true;
         if (dcount <= 1) {
             const M far = area & ~near & ~J & ~diag;
-            if (!far || (one(far) && (e.geo.adj_mask[low(far)] & att))) {
+            if (!far || (one(far) && (g.adj_mask[low(far)] & att))) {
                 success = true;
                 failed = false;
-            } else if (n == 5 && (I & e.geo.corner_pts) && cv >= 0 && !(e.geo.adj_mask[cv] & def) && cnt(I) != 3) {
+            } else if (n == 5 && (I & g.corner_pts) && cv >= 0 && !(g.adj_mask[cv] & def) && cnt(I) != 3) {
                 success = true;
                 failed = false;
             }
         }
     }
     if (failed) {
-        if (t >= 0 && (e.geo.adj_mask[t] & U) && cnt(M(area & ~near & ~I & ~e.geo.adj_mask[t])) <= 1) success = true;
+        if (t >= 0 && (g.adj_mask[t] & U) && cnt(M(area & ~near & ~I & ~g.adj_mask[t])) <= 1) success = true;
         else return -1;
     }
     if (!success) return -1;
-    int code = 170;
-    if (!best_att && (lone || (e.geo.adj_mask[best] & ~att))) code = 10;
-    if (code == 10 && !seki) return -1;
+    int code = kCodeEye;
+    if (!best_att && (lone || (g.adj_mask[best] & ~att))) code = kCodeEyeAttFirst;
+    if (code == kCodeEyeAttFirst && !seki) return -1;
     return code;
 }
 
@@ -182,25 +183,28 @@ int vital_point(const tsuobj<M>& e, const area_scan<M>& a, b_gamt<M>* const* map
 template <class M>
 int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, const flood_t<M>& f, int& flags) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     const int n = f.count;
     const M area = f.set;
     const M att = stones[0];
     const M def = stones[1];
     const bool seki = e.problem.tsume_pa.sekiiki != 0;
     // Only codes of a plain eye pass while seki does not count as life.
-    auto filter = [seki](int code) { return !seki && code >= 0 && (code & 0xff) != 0xaa ? -1 : code; };
+    auto filter = [seki](int code) {
+        return !seki && code >= 0 && !shape_fields(code, kFieldAttTight, kFieldDefFree, kShapeOneEye) ? -1 : code;
+    };
     flags = 0;
     if ((att & f.adj) || !(area & ~att & ~def)) {
         flags = kPfRefused;
         return -1;
     }
     area_scan<M> a;
-    scan_area(e, f, def, att, a);
+    scan_area(g, f, def, att, a);
     if constexpr (T::is64) {
         if (a.centre & T::marked_bits) return -1;
     }
     const M open = area & ~def;
-    const M regional = a.centre & e.geo.region_mask;
+    const M regional = a.centre & g.region_mask;
     const M target = bit<M>(T::target_index);
     if (regional) {
         const int c = low(regional);
@@ -219,8 +223,8 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, const f
             int nb[8];
             M around = 0;
             for (int k = 0; k < 4; ++k) {
-                nb[2 * k] = e.geo.region_index[e.nbr[p][(d + k) & 3]];
-                nb[2 * k + 1] = e.geo.region_index[e.dnbr[p][(d + k) & 3]];
+                nb[2 * k] = g.region_index[e.nbr[p][(d + k) & 3]];
+                nb[2 * k + 1] = g.region_index[e.dnbr[p][(d + k) & 3]];
                 around |= bit<M>(nb[2 * k]) | bit<M>(nb[2 * k + 1]);
             }
             if (open & ~around) continue;
@@ -237,21 +241,21 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, const f
     const M emp = area & ~att;
     const int s = cnt(U);
     if (area & def) return -1;
-    if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
-    if (s == 2 && a.first >= 0 && (e.geo.adj_mask[a.first] & att) && a.stone_adj == area && n == 8)
-        return seki ? 341 : -1;
+    if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? kCodeOneEye : -1;
+    if (s == 2 && a.first >= 0 && (g.adj_mask[a.first] & att) && a.stone_adj == area && n == 8)
+        return seki ? kCodeLives : -1;
     if (n >= 5 && !(f.adj & ~def) && cnt(M(a.touch_own & ~att)) >= 2) {
         bool noted = false;
-        if (chain_walk(e, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return 341;
+        if (chain_walk(g, a, area, att, noted) && seki && (n >= 6 || s == 0 || !noted)) return kCodeLives;
     }
     if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
-        const int t = corner_anchor(e, area, f.adj, def);
+        const int t = corner_anchor(g, area, f.adj, def);
         if (s >= 7 && t < 0) {
-            const int corner = low(M(area & e.geo.corner_pts));
-            if (corner < 0 || (e.geo.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? 341 : -1;
+            const int corner = low(M(area & g.corner_pts));
+            if (corner < 0 || (g.adj_mask[corner] & def)) return seki && !(emp & ~a.touch_own) ? kCodeLives : -1;
             return -1;
         }
-        if (a.stone_box) return vital_point(e, a, map, n, area, att, def, t, seki);
+        if (a.stone_box) return vital_point(g, a, map, n, area, att, def, t, seki);
         return -1;
     }
     return -1;
@@ -260,19 +264,20 @@ int pfchk_at(const tsuobj<M>& e, const M* stones, b_gamt<M>* const* map, const f
 template <class M>
 int cmepfchk_at(const tsuobj<M>& e, const M* stones, const flood_t<M>& f) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     const int n = f.count;
     const M area = f.set;
-    if (n < 3) return 682;
+    if (n < 3) return kCodeOneEye;
     // The attacker encloses; defender stones are the intruders.
     const M own = stones[0];
     const M opp = stones[1];
     area_scan<M> a;
-    scan_area(e, f, own, opp, a);
+    scan_area(g, f, own, opp, a);
     if constexpr (T::is64) {
         if (a.centre & T::marked_bits) return -1;
     }
     const M open = area & ~own;
-    const M regional = a.centre & e.geo.region_mask;
+    const M regional = a.centre & g.region_mask;
     // Centre kinds with the sides exchanged: intruder (defender) stone, encloser stone, empty.
     if (regional) {
         const int c = low(regional);
@@ -285,20 +290,20 @@ int cmepfchk_at(const tsuobj<M>& e, const M* stones, const flood_t<M>& f) {
     const M emp = area & ~opp;
     const int s = cnt(U);
     if (area & own) return -1;
-    if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? 682 : -1;
-    if (s == 2 && a.first >= 0 && (e.geo.adj_mask[a.first] & opp)) {
-        if (n == 8 && a.stone_adj == area) return 341;
-        if (!(emp & ~a.stone_adj)) return 682;
+    if (n == 3 && s == 1) return (emp & ~a.stone_adj) == 0 ? kCodeOneEye : -1;
+    if (s == 2 && a.first >= 0 && (g.adj_mask[a.first] & opp)) {
+        if (n == 8 && a.stone_adj == area) return kCodeLives;
+        if (!(emp & ~a.stone_adj)) return kCodeOneEye;
     }
     if (n >= 5 && !(f.adj & ~own) && cnt(M(a.touch_own & ~opp)) >= 2) {
         bool noted = false;
-        if (chain_walk(e, a, area, opp, noted) && (n >= 6 || s == 0 || !noted)) return 341;
+        if (chain_walk(g, a, area, opp, noted) && (n >= 6 || s == 0 || !noted)) return kCodeLives;
     }
     if (s >= 2 && !(emp & ~a.stone_adj) && emp) {
-        const int t = corner_anchor(e, area, f.adj, own);
+        const int t = corner_anchor(g, area, f.adj, own);
         if (s > 6 && t < 0) {
-            const int corner = low(M(area & e.geo.corner_pts));
-            if (corner < 0 || (e.geo.adj_mask[corner] & own)) return !(emp & ~a.touch_own) ? 341 : -1;
+            const int corner = low(M(area & g.corner_pts));
+            if (corner < 0 || (g.adj_mask[corner] & own)) return !(emp & ~a.touch_own) ? kCodeLives : -1;
         }
     }
     return -1;
@@ -337,8 +342,8 @@ int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, int& flags) {
 }
 
 template <class M>
-int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, std::type_identity_t<M>) {
-    if (f.count < 3) return 682;
+int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f) {
+    if (f.count < 3) return kCodeOneEye;
     const M* stones = nullptr;
     b_gamt<M>* const* map = nullptr;
     if (!select_position(e, cand, stones, map)) return -1;
@@ -349,7 +354,7 @@ int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, std::type_identi
     template int pfchk_at<M>(const tsuobj<M>&, const M*, b_gamt<M>* const*, const flood_t<M>&, int&); \
     template int cmepfchk_at<M>(const tsuobj<M>&, const M*, const flood_t<M>&);                       \
     template int pfchk<M>(const tsuobj<M>&, int, const flood_t<M>&, int&);                            \
-    template int cmepfchk<M>(const tsuobj<M>&, int, const flood_t<M>&, M);
+    template int cmepfchk<M>(const tsuobj<M>&, int, const flood_t<M>&);
 VAK_SHAPE_INSTANCES(std::uint32_t)
 VAK_SHAPE_INSTANCES(std::uint64_t)
 #undef VAK_SHAPE_INSTANCES

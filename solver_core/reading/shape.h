@@ -8,13 +8,41 @@
 // position by candidate.
 #pragma once
 
-#include <type_traits>
-
 #include "solver_core/core/kernel.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_core/reading/shape_tables.h"
 
 namespace tsucore {
+
+// Fields of a shape code, 2 bits each: who moves first in the area and how
+// many liberties the enclosing group has outside it.
+inline constexpr int kFieldAttTight = 0;  // attacker first, no outside liberty
+inline constexpr int kFieldAttFree = 1;   // attacker first, five or more outside liberties
+inline constexpr int kFieldDefTight = 2;  // defender first, no outside liberty
+inline constexpr int kFieldDefFree = 3;   // defender first, five or more outside liberties
+inline constexpr int kFieldAtt3 = 4;      // attacker first, exactly three outside liberties
+
+// Values of a field.
+inline constexpr int kShapeNone = 0;    // not even one eye, or no information
+inline constexpr int kShapeLives = 1;   // never captured: two eyes or seki
+inline constexpr int kShapeOneEye = 2;  // worth one eye
+inline constexpr int kShapeKo = 3;      // lives only by winning a ko
+
+// Whole codes the rules give.
+inline constexpr int kCodeOneEye = 0x2aa;       // one eye in every field
+inline constexpr int kCodeLives = 0x155;        // lives in every field
+inline constexpr int kCodeEye = 0xaa;           // one eye in fields 0-3, field 4 empty
+inline constexpr int kCodeEyeAttFirst = 0x00a;  // one eye with the attacker first, nothing with the defender first
+
+// Field k of a shape code (code >= 0).
+inline constexpr int shape_field(int code, int k) { return (code >> (2 * k)) & 3; }
+
+// True when fields first..last of a shape code (code >= 0) all hold value v.
+inline constexpr bool shape_fields(int code, int first, int last, int v) {
+    for (int k = first; k <= last; ++k)
+        if (shape_field(code, k) != v) return false;
+    return true;
+}
 
 // Outcome classes of a defender-area lookup (its `flags`).
 inline constexpr int kPfRefused = 1;     // attacker stones on the boundary, or no empty point
@@ -47,9 +75,9 @@ int pfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f) {
     return pfchk(e, cand, f, flags);
 }
 
-// The same for an area enclosed by the attacker; the last argument is not read.
+// The same for an area enclosed by the attacker.
 template <class M>
-int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f, std::type_identity_t<M> ignored);
+int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f);
 
 }  // namespace tsucore
 

@@ -34,8 +34,15 @@ inline constexpr int shape_code(std::uint32_t entry, int kind) {
     return static_cast<int>(((entry >> (8 * kind)) & 0xffu) | (((entry >> (24 + 2 * kind)) & 3u) << 8));
 }
 
+// Zones of a board point (environment::zone): 0-3 the corner squares, 4-7 the
+// edge bands, 8 inside; zone & 3 turns the reading order toward the edge.
+inline constexpr int kZoneBand = 4;    // the first edge-band zone
+inline constexpr int kZoneInside = 8;  // inside the edge bands
+
 // Table of a centre by its zone: corner squares, edge bands, inside.
-inline const std::uint32_t* zone_table(int zone) { return zone < 4 ? detbl0 : zone < 8 ? detbl1 : detbl2; }
+inline const std::uint32_t* zone_table(int zone) {
+    return zone < kZoneBand ? detbl0 : zone < kZoneInside ? detbl1 : detbl2;
+}
 
 // Code for a centre of kind `kind` in the table of its zone; nb[0..7] are
 // the centre's eight neighbours in reading order, `open` the points that

@@ -21,12 +21,26 @@ public:
     static constexpr int kDepthLimit = std::min(kLadderDepth, T::map_levels);
 
     ladder_reading(tsuobj<M>& e, int p, int side, int opt)
-        : e_(e), p_(p), side_(side), opt_(opt), base_count_(e.stack.gamt_count), base_top_(e.stack.gamt_cur) {}
+        : e_(e),
+          geo_(e.geo),
+          p_(p),
+          side_(side),
+          opt_(opt),
+          base_count_(e.stack.gamt_count),
+          base_top_(e.stack.gamt_cur) {}
 
     M run();
 
 private:
     enum verdict { kFail, kWin, kDeeper, kFull };
+
+    // Ko state of the move at a depth (flag_).
+    static constexpr int kKoCapture = 1;  // a ko capture
+    static constexpr int kKoSpent = 5;    // a ko capture (or recapture) that no longer counts
+
+    // Candidate buckets of a depth, tried in order: 1 the best tries .. 5 the last.
+    static constexpr int kFirstBucket = 1;
+    static constexpr int kLastBucket = 5;
 
     // The record of the string on index i in the position on top of the stack; null for no stone.
     const b_gamt<M>* str(int i) const {
@@ -38,7 +52,7 @@ private:
     int libcount(const b_gamt<M>* r) const {
         return (r->string & T::marked_bits) ? W : cnt(r->adjacent & e_.stack.gamt_cur->empty);
     }
-    // Stones of side k's marked pseudo-string (32-bit: the one on index 31).
+    // Stones of side k's marked pseudo-string (32-bit: the one on kind4_index).
     M marked_of(int k) const {
         const b_gamt<M>* r;
         if constexpr (T::is64) r = str(e_.stack.marked_index[k]);
@@ -46,7 +60,7 @@ private:
         return r ? r->string : M{0};
     }
     void unwind() {
-        while (e_.stack.gamt_count > base_count_) b_gambwd(e_);
+        while (e_.stack.gamt_count > base_count_) b_gambwd(e_.stack);
     }
     [[noreturn]] void fail_hard(fault code) {
         unwind();
@@ -56,11 +70,15 @@ private:
     void classify(int d, M libs, M* B);
     verdict judge(int d, int cand, int sm);
 
+    bool ko_against_chaser() const { return (opt_ & kShiKoAgainstChaser) != 0; }
+    bool all_wins() const { return (opt_ & kShiAllWins) != 0; }
+
     tsuobj<M>& e_;
+    const geometry_t<M>& geo_;
     const int p_, side_, opt_;
     const int base_count_;
     const b_gamt<M>* const base_top_;
-    int flag_[T::map_levels] = {};  // per depth: 1 a ko capture, 5 a ko capture that no longer counts
+    int flag_[T::map_levels] = {};  // per depth: 0, kKoCapture or kKoSpent
 };
 
 // Opens depth d: its candidates, bucket by bucket, on top of the parent's.
@@ -74,12 +92,12 @@ bool ladder_reading<M>::expand(int d, M r0) {
     const int start = d == 0 ? 0 : e_.shiend[d - 1];
     e_.shidep[d] = start;
 
-    M B[6] = {};
+    M B[kLastBucket + 1] = {};
     bool escape = false;
     // A liberty shared with the chased side's own marked string: connecting is the only question.
     if constexpr (T::is64) {
         if (const b_gamt<M>* mk = str(e_.stack.marked_index[side_])) {
-            const M x = mk->adjacent & libs & ~e_.geo.safe_edge;
+            const M x = mk->adjacent & libs & ~geo_.safe_edge;
             if (x) B[1] = x, escape = true;
         }
     } else if (side_ == 0) {
@@ -92,10 +110,10 @@ bool ladder_reading<M>::expand(int d, M r0) {
     if (d == 0) B[1] |= r0;
 
     M left_out = 0;
-    if constexpr (T::is64) left_out = sm == 0 ? e_.geo.kind6_pts : e_.geo.kind3_pts;
+    if constexpr (T::is64) left_out = sm == 0 ? geo_.kind6_pts : geo_.kind3_pts;
     M taken = 0;
     int end = start;
-    for (int b = 1; b <= 5; ++b) {
+    for (int b = kFirstBucket; b <= kLastBucket; ++b) {
         const M m = B[b] & ~taken & ~left_out;
         taken |= m;
         for (int x : points(m)) {
@@ -112,7 +130,7 @@ bool ladder_reading<M>::expand(int d, M r0) {
     return true;
 }
 
-// Sorts the liberties of the chased string into the buckets B[1..5].
+// Sorts the liberties of the chased string into the candidate buckets.
 template <class M>
 void ladder_reading<M>::classify(int d, M libs, M* B) {
     const b_gamt<M>* top = e_.stack.gamt_cur;
@@ -129,11 +147,11 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         const M bL = bit<M>(L);
         int n_empty = 0, maxl = 0;
         bool n_marked = false;
-        M J = e_.geo.adj_mask[L], cap = 0, own = 0, oth = 0;
+        M J = geo_.adj_mask[L], cap = 0, own = 0, oth = 0;
         const b_gamt<M>* met[4];
         int nmet = 0;
         for (int k = 0; k < 4; ++k) {
-            const int o = e_.geo.rnbr[L][k];
+            const int o = geo_.rnbr[L][k];
             if (o < 0 || o > W - 1) continue;
             const M bo = bit<M>(o);
             if (E & bo) {
@@ -183,15 +201,15 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
             } else if (P >= 2) {
                 if (n_empty > 2 || c == 1) B[1] |= bL;
                 else if (n_empty < 2) B[4] |= bL;
-                else B[has(e_.geo.edge_pts, L) ? 3 : 2] |= bL;
+                else B[has(geo_.edge_pts, L) ? 3 : 2] |= bL;
             } else if constexpr (T::is64) {
-                if (has(e_.geo.class3_pts | e_.geo.class6_pts, L)) B[2] |= bL;
+                if (has(geo_.class3_pts | geo_.class6_pts, L)) B[2] |= bL;
             }
         }
         if (maxl >= 5 || (maxl == 4 && chased_moves)) return;
         if (c != 1) continue;
 
-        const bool chaser_touches = e_.geo.adj_mask[L] & chaser_stones;
+        const bool chaser_touches = geo_.adj_mask[L] & chaser_stones;
         // Weak chaser strings around the chased string: their liberties.
         auto weak_chasers = [&] {
             M seen = 0;
@@ -229,11 +247,11 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
             captures();
             return;
         }
-        if (n_empty == 0 && (opt_ & 1) && !chaser_touches) weak_chasers();
+        if (n_empty == 0 && ko_against_chaser() && !chaser_touches) weak_chasers();
         captures();
         if (nr->nstone > 1) return;
         B[5] |= oth & E;
-        if (d == 1 && (opt_ & 1) && n_empty == 1 && !chaser_touches) B[5] |= e_.geo.adj_mask[L] & E;
+        if (d == 1 && ko_against_chaser() && n_empty == 1 && !chaser_touches) B[5] |= geo_.adj_mask[L] & E;
     }
 }
 
@@ -243,10 +261,10 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
     const b_gamt<M>* nr = e_.stack.gamt_cur;
     // Ko: an immediate recapture never succeeds.
     if (nr->kou == 2) {
-        flag_[d] = 5;
+        flag_[d] = kKoSpent;
         return kFail;
     }
-    flag_[d] = nr->kou == 1 ? 1 : 0;
+    flag_[d] = nr->kou == 1 ? kKoCapture : 0;
 
     // A position repeated within the reading: judged by the pass balance of the stretch.
     if (d > 0) {
@@ -267,7 +285,7 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
         M mk = 0;
         if constexpr (T::is64) {
             mk = marked_of(sm);
-            if (has(e_.geo.class3_pts | e_.geo.class6_pts, cand)) mk |= nr->string;
+            if (has(geo_.class3_pts | geo_.class6_pts, cand)) mk |= nr->string;
         } else if (side_ == 0) {
             mk = marked_of(0);
         }
@@ -276,29 +294,29 @@ typename ladder_reading<M>::verdict ladder_reading<M>::judge(int d, int cand, in
 
     // The target captured.
     if (has(nr->captured, T::target_index)) {
-        if (b_atari(e_, cand) < 0) return kWin;
+        if (b_atari(e_.stack, cand) < 0) return kWin;
         const b_gamt<M>* before = nr - 1;
         const b_gamt<M>* tgt = string_on<M>(e_.stack.string_map[e_.stack.gamt_count - 1],
                                             before->stones[0] | before->stones[1], T::target_index);
         if (tgt && tgt->nstone > 1) return kWin;
-        if (nr->kou) return (opt_ & 1) == (d & 1) ? kWin : kFail;
-        return cnt(nr->string & e_.geo.target_adj) <= 1 ? kWin : kFail;
+        if (nr->kou) return ko_against_chaser() == ((d & 1) == 1) ? kWin : kFail;
+        return cnt(nr->string & geo_.target_adj) <= 1 ? kWin : kFail;
     }
 
     // The chased string captured.
     if (!has(nr->stones[side_], p_)) {
         if (sm == side_) fail_hard(kShiSelfCapture);
-        if (nr->ncapt == 1 && nr->nstone >= 2 && b_atari(e_, cand) == p_) {
+        if (nr->ncapt == 1 && nr->nstone >= 2 && b_atari(e_.stack, cand) == p_) {
             // Snapback test: the chased side takes back the capturing string.
-            const int rc = b_gamchk(e_, p_, side_);
+            const int rc = b_gamchk(e_.stack, e_.geo, p_, side_);
             if (rc == kGamtFull) return kFull;
             if (rc < 0) return kWin;
-            const bool retaker_in_atari = b_atari(e_, p_) >= 0;
-            b_gambwd(e_);
+            const bool retaker_in_atari = b_atari(e_.stack, p_) >= 0;
+            b_gambwd(e_.stack);
             return retaker_in_atari ? kWin : kFail;
         }
-        if ((opt_ & 1) && flag_[d] == 1 && (d == 0 || flag_[d - 1] == 0)) {
-            flag_[d] = 5;
+        if (ko_against_chaser() && flag_[d] == kKoCapture && (d == 0 || flag_[d - 1] == 0)) {
+            flag_[d] = kKoSpent;
             return kFail;
         }
         return kWin;
@@ -330,20 +348,20 @@ M ladder_reading<M>::run() {
     M r0 = 0;
     if (c == 1) {
         r0 = libs;
-    } else if (c == 2 && (opt_ & 1)) {
+    } else if (c == 2 && ko_against_chaser()) {
         if (nr->nstone == 1) {
             // A lone stone with an eye-like liberty the chaser cannot fill is no ladder.
             for (int l : points(libs)) {
-                if (e_.geo.adj_mask[l] & ~top->stones[side_]) continue;
-                const int rc = b_gamchk(e_, l, side_ ^ 1);
+                if (geo_.adj_mask[l] & ~top->stones[side_]) continue;
+                const int rc = b_gamchk(e_.stack, geo_, l, side_ ^ 1);
                 if (rc == kGamtFull) return 0;
                 if (rc >= 0) {
-                    b_gambwd(e_);
+                    b_gambwd(e_.stack);
                     continue;
                 }
                 bool weak = false;
                 for (int k = 0; k < 4; ++k) {
-                    const int o = e_.geo.rnbr[l][k];
+                    const int o = geo_.rnbr[l][k];
                     if (o < 0 || o > W - 1) continue;
                     const b_gamt<M>* s = str(o);
                     if (s && s != nr && s->side == side_ && libcount(s) < 3) weak = true;
@@ -362,25 +380,26 @@ M ladder_reading<M>::run() {
             if (d == 0) break;
             // Every reply at d failed: the move at d-1 wins, unless it rests on a ko that does not count.
             bool wins = true;
-            if (!(d - 1 > 0 && flag_[d - 2] != 0) && flag_[d - 1] == 1 && (((d - 1) ^ opt_) & 1)) {
-                flag_[d - 1] = 5;
+            if (!(d - 1 > 0 && flag_[d - 2] != 0) && flag_[d - 1] == kKoCapture &&
+                ko_against_chaser() != (((d - 1) & 1) == 1)) {
+                flag_[d - 1] = kKoSpent;
                 wins = false;
             }
             --d;
-            b_gambwd(e_);
+            b_gambwd(e_.stack);
             if (!wins) continue;
             if (d == 0) {
                 result |= bit<M>(e_.shicand[e_.shidep[0] - 1]);
-                if (!(opt_ & 2)) break;
+                if (!all_wins()) break;
                 continue;
             }
             --d;
-            b_gambwd(e_);
+            b_gambwd(e_.stack);
             continue;
         }
         const int cand = e_.shicand[e_.shidep[d]++];
         const int sm = mover(d);
-        const int rc = b_gamchk(e_, cand, sm);
+        const int rc = b_gamchk(e_.stack, e_.geo, cand, sm);
         if (rc == kGamtFull) {
             unwind();
             return 0;
@@ -399,16 +418,16 @@ M ladder_reading<M>::run() {
             ++d;
             continue;
         }
-        b_gambwd(e_);
+        b_gambwd(e_.stack);
         if (v == kFail) continue;
         if (d == 0) {
             result |= bit<M>(cand);
-            if (!(opt_ & 2)) break;
+            if (!all_wins()) break;
             continue;
         }
         // A win at d refutes the parent's move.
         --d;
-        b_gambwd(e_);
+        b_gambwd(e_.stack);
     }
     if (e_.stack.gamt_cur != base_top_ || e_.stack.gamt_count != base_count_) fail_hard(kShiNotRestored);
     return result;

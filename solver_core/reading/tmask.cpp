@@ -14,15 +14,15 @@ namespace {
 // Orthogonal and diagonal neighbours of a set (the set's own points included
 // when they neighbour each other).
 template <class M>
-M adj_of(const tsuobj<M>& e, M x) {
+M adj_of(const geometry_t<M>& g, M x) {
     M r = 0;
-    for (int p : points(x)) r |= e.geo.adj_mask[p];
+    for (int p : points(x)) r |= g.adj_mask[p];
     return r;
 }
 template <class M>
-M diag_of(const tsuobj<M>& e, M x) {
+M diag_of(const geometry_t<M>& g, M x) {
     M r = 0;
-    for (int p : points(x)) r |= e.geo.ring2_mask[p];
+    for (int p : points(x)) r |= g.ring2_mask[p];
     return r;
 }
 
@@ -44,15 +44,14 @@ M strings_of(const tsuobj<M>& e, M x) {
 // liberty outside `area` that touches the marked stones and two wall stones, or
 // one wall stone whose cut through the diagonal is not open inside `test`.
 template <class M>
-M readmit(const tsuobj<M>& e, M shared, M area, M marked, M marked_libs, M wall, M own, M test) {
+M readmit(const geometry_t<M>& g, M shared, M area, M marked, M marked_libs, M wall, M own, M test) {
     M X = 0;
-    for (int m : points(shared & e.geo.region_mask & ~area)) {
-        const M a = e.geo.adj_mask[m];
+    for (int m : points(shared & g.region_mask & ~area)) {
+        const M a = g.adj_mask[m];
         if (!(a & marked)) continue;
         const M Q = a & wall & own & ~marked;
         if (!Q) continue;
-        if (cnt(Q) >= 2 || !(e.geo.ring2_mask[m] & e.geo.adj_mask[low(Q)] & marked_libs & shared & test))
-            X |= bit<M>(m);
+        if (cnt(Q) >= 2 || !(g.ring2_mask[m] & g.adj_mask[low(Q)] & marked_libs & shared & test)) X |= bit<M>(m);
     }
     return X;
 }
@@ -63,13 +62,14 @@ M readmit(const tsuobj<M>& e, M shared, M area, M marked, M marked_libs, M wall,
 // opponent's diagonal stones off its outer wall.
 template <class M>
 M near_open(const tsuobj<M>& e, M Z, M closed, M cur, M own_pts, M opp, M opp_wall_ext) {
+    const geometry_t<M>& g = e.geo;
     const M E = e.node.vald.empty;
-    M U = Z | adj_of(e, Z);
-    const M V = diag_of(e, Z);
+    M U = Z | adj_of(g, Z);
+    const M V = diag_of(g, Z);
     for (M rest = E & V & ~(closed | U); rest;) {
         const int b = high(rest);
         rest &= ~bit<M>(b);
-        if (e.geo.adj_mask[b] & E & U) U |= bit<M>(b);
+        if (g.adj_mask[b] & E & U) U |= bit<M>(b);
     }
     M H = (cur & V & own_pts) | U;
     for (int p : points(opp & V & ~(opp_wall_ext | H)))
@@ -80,10 +80,10 @@ M near_open(const tsuobj<M>& e, M Z, M closed, M cur, M own_pts, M opp, M opp_wa
 // Liberties of the opponent's marked group that lie between its stones and
 // liberties only (at most two liberties next to each).
 template <class M>
-M closed_libs(const tsuobj<M>& e, M libs, M cur, M H, M marked) {
+M closed_libs(const geometry_t<M>& g, M libs, M cur, M H, M marked) {
     M N = 0;
     for (int d : points(libs & cur & ~H)) {
-        const M a = e.geo.adj_mask[d];
+        const M a = g.adj_mask[d];
         if (within(a, marked | libs) && cnt(a & libs) <= 2) N |= bit<M>(d);
     }
     return N;
@@ -114,8 +114,8 @@ M ko_liberty(const b_gamt<M>& s, const settle_sets<M>& x) {
 // points already settled, grown until nothing joins. seed: s's neighbours
 // already fixed; cur the area.
 template <class M>
-M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, M seed, M cur) {
-    const M E = e.node.vald.empty;
+M settled_libs(const geometry_t<M>& g, const vald_t<M>& v, const b_gamt<M>& s, const settle_sets<M>& x, M seed, M cur) {
+    const M E = v.empty;
     M Rs = seed;
     for (int round = 0; round < width<M>::W; ++round) {
         const M R0 = Rs;
@@ -123,17 +123,17 @@ M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, 
         for (M rest = E & s.adjacent & cur & ~(x.pex | R0); rest;) {
             const int t = high(rest);
             rest &= ~bit<M>(t);
-            const M at = e.geo.adj_mask[t];
+            const M at = g.adj_mask[t];
             const M Nt = at & ~B;
             if (!Nt) {
                 Rs |= bit<M>(t);
                 continue;
             }
             if (Nt & x.Sk) continue;
-            if ((Nt & x.SLo) && (x.So & e.geo.ring2_mask[t] & ~x.M0)) continue;
+            if ((Nt & x.SLo) && (x.So & g.ring2_mask[t] & ~x.M0)) continue;
             if (cnt(Nt) >= 2) continue;
             const int q = low(Nt);
-            if (within(e.geo.adj_mask[q], B | x.MLo | bit<M>(t))) {
+            if (within(g.adj_mask[q], B | x.MLo | bit<M>(t))) {
                 Rs |= bit<M>(t);
                 continue;
             }
@@ -152,20 +152,21 @@ M settled_libs(const tsuobj<M>& e, const b_gamt<M>& s, const settle_sets<M>& x, 
 // Returns the blocks that cut.
 template <class M>
 M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, M Sk, M Xk) {
+    const geometry_t<M>& g = e.geo;
     const M E = e.node.vald.empty;
     const M seeds = seeds_base & T;
     M Z = 0;
     for (M rest = MLk & T & ~ERk; rest;) {
         const int p = high(rest);
         rest &= ~bit<M>(p);
-        const M blk = bit<M>(p) | strings_of(e, Sk & e.geo.adj_mask[p] & T & ~EWk);
-        M reach = getpab(e.geo, e.geo.region_mask & ~(EWk | blk), seeds & ~(EWk | blk)).set | Xk | blk;
+        const M blk = bit<M>(p) | strings_of(e, Sk & g.adj_mask[p] & T & ~EWk);
+        M reach = getpab(g, g.region_mask & ~(EWk | blk), seeds & ~(EWk | blk)).set | Xk | blk;
         if (within(E & T, reach)) continue;
         const M B = EWk & ~(Mk | blk);
         const M C = Mk | blk;
         for (int i : points(T & ~(Sk | reach))) {
             if (has(E, i)) {
-                if ((e.geo.adj_mask[i] & B) && (e.geo.adj_mask[i] & C)) reach |= bit<M>(i);
+                if ((g.adj_mask[i] & B) && (g.adj_mask[i] & C)) reach |= bit<M>(i);
             } else if (const b_gamt<M>* s = node_string(e, i)) {
                 if ((s->adjacent & B) && (s->adjacent & C)) reach |= s->libs;
             }
@@ -185,6 +186,7 @@ M cut_by_liberties(tsuobj<M>& e, M& T, M seeds_base, M MLk, M ERk, M EWk, M Mk, 
 // all but one per string (they are interchangeable liberty fills).
 template <class M>
 void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const std::int32_t* list, int count, M Y) {
+    const geometry_t<M>& g = e.geo;
     for (int j = 0; j < count; ++j) {
         const b_gamt<M>* s = node_string(e, list[j]);
         if (!s) continue;
@@ -194,7 +196,7 @@ void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const st
             // even when the string has unsettled marked liberties, since filling
             // an outside liberty can be the kill (shortage of liberties).
             const M K5 = s->adjacent & A5;
-            M keep = J & A5 & (~Kk | e.geo.start_adj);
+            M keep = J & A5 & (~Kk | g.start_adj);
             if (!keep) keep = J & A5;
             T &= ~(K5 & ~lowbit(keep));
         }
@@ -205,20 +207,20 @@ void drop_settled_libs(tsuobj<M>& e, M& T, M& Tlibs, M A5, M MLk, M Kk, const st
 // Marked liberties kept out of the drop: next to an own stone off the marked
 // group, or near a cut or link point.
 template <class M>
-M drop_candidates(const tsuobj<M>& e, M base, M Sk, M Mk, M cuts) {
+M drop_candidates(const geometry_t<M>& g, M base, M Sk, M Mk, M cuts) {
     M A5 = base;
     for (int a : points(base)) {
-        if ((e.geo.adj_mask[a] & Sk & ~Mk) || ((e.geo.adj_mask[a] | e.geo.ring2_mask[a]) & cuts)) A5 &= ~bit<M>(a);
+        if ((g.adj_mask[a] & Sk & ~Mk) || ((g.adj_mask[a] | g.ring2_mask[a]) & cuts)) A5 &= ~bit<M>(a);
     }
     return A5;
 }
 
 // Reach points enclosed by settled points, marked stones and gaps.
 template <class M>
-M enclosed_reach(const tsuobj<M>& e, M cand, M closed) {
+M enclosed_reach(const geometry_t<M>& g, M cand, M closed) {
     M out = 0;
     for (int i : points(cand))
-        if (within(e.geo.adj_mask[i] | e.geo.ring2_mask[i], closed)) out |= bit<M>(i);
+        if (within(g.adj_mask[i] | g.ring2_mask[i], closed)) out |= bit<M>(i);
     return out;
 }
 
@@ -227,6 +229,7 @@ M enclosed_reach(const tsuobj<M>& e, M cand, M closed) {
 // second defender string; two such points next to each other cancel.
 template <class M>
 M own_shape_moves(const tsuobj<M>& e, M open_area, M Topen, M S0, M S1, M SL1) {
+    const geometry_t<M>& g = e.geo;
     const b_gamt<M>* ts = node_string(e, width<M>::target_index);
     if (!ts) return 0;
     const M E = e.node.vald.empty;
@@ -234,14 +237,14 @@ M own_shape_moves(const tsuobj<M>& e, M open_area, M Topen, M S0, M S1, M SL1) {
     for (M rest = open_area & ts->libs; rest;) {
         const int v = high(rest);
         rest &= ~bit<M>(v);
-        const M a = e.geo.adj_mask[v];
+        const M a = g.adj_mask[v];
         if (!(ts->libs & a & Topen) || (a & S0)) continue;
         const M ql = ts->libs & a;
         const int q = low(ql);
         if ((a & E) != bit<M>(q)) continue;
         M C = ts->string | bit<M>(q);
         if (has(SL1, q)) {
-            const M x = S1 & e.geo.ring2_mask[v] & e.geo.adj_mask[q] & ~ts->string;
+            const M x = S1 & g.ring2_mask[v] & g.adj_mask[q] & ~ts->string;
             if (x) {
                 const b_gamt<M>* s2 = node_string(e, low(x));
                 if (s2 && !within(s2->libs, ts->libs) && !within(ts->libs, s2->libs)) C |= s2->string;
@@ -266,12 +269,13 @@ void root_open(tsuobj<M>& e, bool wall) {
 
 void tmskset64(tsuobj<std::uint64_t>& e) {
     using M = std::uint64_t;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     const b_gamt<M>& top = *e.stack.gamt_cur;
     const M S[2] = {top.stones[0], top.stones[1]};
-    const M E = v.empty, A = v.atari, L2 = v.lib2, R = e.geo.region_mask, G = e.problem.goal_mask;
+    const M E = v.empty, A = v.atari, L2 = v.lib2, R = g.region_mask, G = e.problem.goal_mask;
     const M TG = v.tgroup, TGA = v.tgroup_adj;
-    const M K[2] = {e.geo.kind3_pts, e.geo.kind6_pts};
+    const M K[2] = {g.kind3_pts, g.kind6_pts};
     const M kos[2] = {v.kos_def, v.kos_att};
     const M* Mk = v.marked;
     const M* ML = v.marked_libs;
@@ -284,7 +288,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     const M WALL = EW[0] | EW[1] | ER[0] | ER[1];
     M seeds = G & ~EW[1];
     if (!seeds || !(TG & EW[1])) seeds |= TGA & R & ~WALL;
-    const flood_t<M> zone = getpab(e.geo, R & ~WALL, seeds);
+    const flood_t<M> zone = getpab(g, R & ~WALL, seeds);
     const M F = zone.set, FA = zone.adj;
 
     // 3. Per side: the flood with the reach points it touches, less reach points
@@ -297,13 +301,13 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         for (M rest = FA & ER[o]; rest;) {
             const int m = high(rest);
             rest &= ~bit<M>(m);
-            const M a = e.geo.adj_mask[m];
+            const M a = g.adj_mask[m];
             if (T[k] & a & S[o] & A) continue;
             const M Q = T[k] & a & E;
-            const M D = S[k] & e.geo.ring2_mask[m];
+            const M D = S[k] & g.ring2_mask[m];
             bool drop = !Q || !D || ((D & A) && within(a & E, T[k]));
             if (!drop) {
-                const M x = S[o] & e.geo.adj_mask[low(Q)];
+                const M x = S[o] & g.adj_mask[low(Q)];
                 drop = x && !(x & L2);
             }
             if (drop) {
@@ -311,7 +315,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
                 T[k] &= ~bit<M>(m);
             }
         }
-        X[k] = readmit(e, SL[k], T[k], Mk[k], ML[k], WALL, S[k], T[k]);
+        X[k] = readmit(g, SL[k], T[k], Mk[k], ML[k], WALL, S[k], T[k]);
         T[k] |= X[k];
     }
 
@@ -322,31 +326,21 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         M cur = T[k];
         const M Z = v.open_area[o] & cur;
         const M H = near_open(e, Z, K[o], cur, SL[k] | S[k], S[o], v.enc_wall_ext[o]);
-        const M N = closed_libs(e, ML[o], cur, H, Mk[o]);
+        const M N = closed_libs(g, ML[o], cur, H, Mk[o]);
         if (N) {
             fixed[k] |= N;
             fixed[o] |= N;
             cur &= ~N;
         }
-        const settle_sets<M> x{S[k],
-                               S[o],
-                               SL[o],
-                               v.shared_libs2[k],
-                               kos[o],
-                               Mk[o],
-                               ML[o],
-                               Mk[0],
-                               EW[o],
-                               K[o],
-                               e.geo.safe_pts[k] | SL[o] | H,
-                               G | TG};
+        const settle_sets<M> x{S[k],  S[o],  SL[o], v.shared_libs2[k],         kos[o], Mk[o], ML[o],
+                               Mk[0], EW[o], K[o],  g.safe_pts[k] | SL[o] | H, G | TG};
         for (int j = 0; j < v.side_count[k]; ++j) {
             const int rep = e.node.side_lists[k][j];
             if (rep >= width<M>::kind5_index) break;  // the marked pseudo-strings end the list
             const b_gamt<M>* s = node_string(e, rep);
             if (!s || (s->string & Mk[k]) || !(s->adjacent & ML[o])) continue;
             Y[k] |= ko_liberty(*s, x);
-            fixed[k] |= settled_libs(e, *s, x, s->adjacent & fixed[k], cur);
+            fixed[k] |= settled_libs(g, e.node.vald, *s, x, s->adjacent & fixed[k], cur);
         }
         T[k] = cur & ~fixed[k];
     }
@@ -367,9 +361,9 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     for (int k = 0; k < 2; ++k) {
         const int o = 1 - k;
         const M A5 =
-            drop_candidates(e, fixed[o] & ML[k] & ~(Zc[k] | SL[o]), S[k], Mk[k], v.enc_cuts[k] | v.enc_link_pts[k]);
+            drop_candidates(g, fixed[o] & ML[k] & ~(Zc[k] | SL[o]), S[k], Mk[k], v.enc_cuts[k] | v.enc_link_pts[k]);
         drop_settled_libs(e, T[k], T[k], A5, ML[k], K[k], e.node.side_lists[o], v.side_count[o], Y[o]);
-        const M enc = enclosed_reach(e, ER[k] & T[k], fixed[k] | Mk[k] | v.enc_gaps[k]);
+        const M enc = enclosed_reach(g, ER[k] & T[k], fixed[k] | Mk[k] | v.enc_gaps[k]);
         T[k] &= ~enc;
         T[o] &= ~enc;
         const M P5 = v.shared_pair[o] & ML[k] & T[k];
@@ -378,7 +372,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
             const int x = high(rest);
             rest &= ~bit<M>(x);
             if (has(done, x)) continue;
-            const M near = e.geo.adj_mask[x] & P5;
+            const M near = g.adj_mask[x] & P5;
             if (near) {
                 done |= near;
                 T[k] &= ~bit<M>(x);
@@ -401,7 +395,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     for (M rest = (v.enc_links[a] | ML[a] | v.enc_link_pts[a]) & Td & E & ~SL[d]; rest;) {
         const int c = high(rest);
         rest &= ~bit<M>(c);
-        const M ac = e.geo.adj_mask[c];
+        const M ac = g.adj_mask[c];
         if (!(S[d] & ac) || (SL[d] & ac)) continue;
         const b_gamt<M>* s = node_string(e, low(S[d] & ac));
         if (!s || s->nstone < 2) continue;
@@ -417,21 +411,22 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
 void tmskset32(tsuobj<std::uint32_t>& e) {
     using M = std::uint32_t;
     using Tw = width<M>;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     const b_gamt<M>& top = *e.stack.gamt_cur;
     const M S[2] = {top.stones[0], top.stones[1]};
-    const M E = v.empty, A = v.atari, R = e.geo.region_mask, G = e.problem.goal_mask;
+    const M E = v.empty, A = v.atari, R = g.region_mask, G = e.problem.goal_mask;
     const M TG = v.tgroup, TGA = v.tgroup_adj;
     const M Mk = v.marked, ML = v.marked_libs;
     const M* SL = v.shared_libs;
 
     // 1-3. The area: one flood from the goal and the target group, walls and
     // alive blocks excluded, with the reach and edge points it touches.
-    v.tmask_fixed = e.node.ecb_settled | e.geo.kind3_pts | e.node.ecb_settled2;
+    v.tmask_fixed = e.node.ecb_settled | g.kind3_pts;
     const M WALL = v.enc_reach | v.enc_wall | v.alive_blocks | v.alive_edge;
     M seeds = G & ~v.alive_ext;
     if (!seeds || !(TG & v.alive_ext)) seeds |= TGA & R & ~WALL;
-    const flood_t<M> zone = getpab(e.geo, R & ~WALL, seeds);
+    const flood_t<M> zone = getpab(g, R & ~WALL, seeds);
     const M F = zone.set, FA = zone.adj;
     v.tmask = F | ((TGA | FA) & (v.enc_reach | v.alive_edge));
     if (!(TG & v.alive_ext)) v.tmask |= TG & R;
@@ -442,21 +437,21 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     for (M rest = v.enc_reach & FA & v.tmask_open; rest;) {
         const int m = high(rest);
         rest &= ~bit<M>(m);
-        const M N = e.geo.adj_mask[m] & v.tmask_open;
+        const M N = g.adj_mask[m] & v.tmask_open;
         if (N & A & S[0]) continue;
-        if ((N & E) && (e.geo.ring2_mask[m] & S[1])) continue;
+        if ((N & E) && (g.ring2_mask[m] & S[1])) continue;
         v.tmask_open &= ~bit<M>(m);
         v.tmask_fixed |= bit<M>(m);
     }
 
     // 5. Liberties the marked wall re-admits.
-    M X = readmit(e, SL[0], v.tmask, Mk, ML, WALL, S[0], v.tmask_open);
+    M X = readmit(g, SL[0], v.tmask, Mk, ML, WALL, S[0], v.tmask_open);
     v.tmask |= X;
 
     // 6-7. Settled marked liberties.
     const M Z = v.tmask_open & ~(v.enc_wall_ext | v.enc_weak | v.enc_links | v.enc_link_pts | v.enc_cuts | S[1]);
-    const M H = near_open(e, Z, e.geo.kind3_pts, v.tmask_open, SL[1] | S[1], S[0], v.enc_wall_ext);
-    const M N = closed_libs(e, ML, v.tmask, H, Mk);
+    const M H = near_open(e, Z, g.kind3_pts, v.tmask_open, SL[1] | S[1], S[0], v.enc_wall_ext);
+    const M N = closed_libs(g, ML, v.tmask, H, Mk);
     if (N) {
         v.tmask_fixed |= N;
         v.tmask &= ~N;
@@ -465,13 +460,13 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 8. Settled liberties of the defender strings.
     const settle_sets<M> x{S[1], S[0], SL[0],      v.shared_libs2[1], v.kos_def, Mk,
-                           ML,   Mk,   v.enc_wall, e.geo.kind3_pts,   H,         G | TG};
+                           ML,   Mk,   v.enc_wall, g.kind3_pts,       H,         G | TG};
     M Y = 0;
     for (int j = 0; j < v.side_count[1]; ++j) {
         const b_gamt<M>* s = node_string(e, e.node.side_lists[1][j]);
         if (!s) continue;
         Y |= ko_liberty(*s, x);
-        v.tmask_fixed |= settled_libs(e, *s, x, s->adjacent & v.tmask_fixed, v.tmask_open);
+        v.tmask_fixed |= settled_libs(g, e.node.vald, *s, x, s->adjacent & v.tmask_fixed, v.tmask_open);
     }
     v.tmask_open &= ~v.tmask_fixed;
 
@@ -483,9 +478,9 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     v.tmask_open &= v.tmask;
 
     // 11. Settled marked liberties and enclosed reach points.
-    const M A5 = drop_candidates(e, v.tmask_fixed & ML & ~(Zc | SL[1]), S[0], Mk, v.enc_cuts | v.enc_link_pts);
-    drop_settled_libs(e, v.tmask, v.tmask_open, A5, ML, e.geo.kind3_pts, e.node.side_lists[1], v.side_count[1], Y);
-    const M enc = enclosed_reach(e, v.enc_reach & v.tmask, v.tmask_fixed | Mk | v.enc_gaps);
+    const M A5 = drop_candidates(g, v.tmask_fixed & ML & ~(Zc | SL[1]), S[0], Mk, v.enc_cuts | v.enc_link_pts);
+    drop_settled_libs(e, v.tmask, v.tmask_open, A5, ML, g.kind3_pts, e.node.side_lists[1], v.side_count[1], Y);
+    const M enc = enclosed_reach(g, v.enc_reach & v.tmask, v.tmask_fixed | Mk | v.enc_gaps);
     v.tmask &= ~enc;
     v.tmask_open &= ~enc;
 
@@ -509,7 +504,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
         if (La) {
             M enc_l = 0;
             for (int l : points(La))
-                if (within(e.geo.adj_mask[l], s->string | v.alive_blocks | La)) enc_l |= bit<M>(l);
+                if (within(g.adj_mask[l], s->string | v.alive_blocks | La)) enc_l |= bit<M>(l);
             if (attacker_moves) excluded |= enc_l;
             else if (!enc_l) continue;
             else if (!within(La, enc_l)) excluded |= enc_l;
@@ -526,7 +521,7 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
             if (cnt(Sh) < 2) continue;
             M enc_s = 0;
             for (int l : points(Sh))
-                if (within(e.geo.adj_mask[l], s->string | dd->string | Sh)) enc_s |= bit<M>(l);
+                if (within(g.adj_mask[l], s->string | dd->string | Sh)) enc_s |= bit<M>(l);
             if (!enc_s) continue;
             v.tmask_ext |= enc_s;
             const M low_sh = lowbit(Sh);

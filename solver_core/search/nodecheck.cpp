@@ -33,6 +33,34 @@ void ladder_precheck(tsuobj<std::uint64_t>& e) { tsuctb::tsuchk_s(e); }
 // 32-bit build: the candidate ordering.
 void order_candidates(tsuobj<std::uint32_t>& e) { tsuctl::tsuchk_s(e); }
 
+// Verdicts of the quick tests (lichk, sichk) on a trial move, from the view of
+// the side that played it.
+constexpr int kQuickNone = 0;    // no verdict
+constexpr int kQuickLoses = 1;   // the move loses at once
+constexpr int kQuickWins = 2;    // the move wins at once
+constexpr int kQuickByRule = 4;  // the move settles the node by rule
+
+// The kind bits a child's kind takes over from the node's: the goal side, the
+// pass phase and its marks; the side to move and the parent's goal side are the
+// child's own.
+constexpr std::uint8_t kGkChildBound = kGkUsed | kGkExact | kGkGoalDefender | kGkPassesUsed | kGkGoalPassed;
+constexpr std::uint8_t kGkChildExact = kGkUsed | kGkExact | kGkGoalDefender;
+// The kind bits of a child at a search without passes (mode word 0): the low
+// bits hold the ko point of the move instead.
+constexpr std::uint8_t kGkChildNoPass = kGkUsed | kGkDefenderToMove;
+
+// Ply flags that keep a node out of the GK probe (a result that depends on the
+// line), and those that keep its children out.
+constexpr std::int32_t kPlyNoProbe = kPlyHistory | kPlyRepeat11 | kPlyRecreate2 | kPlyRepeat0;
+constexpr std::int32_t kPlyNoChildProbe = kPlyHistory | kPlyRepeat11;
+
+// Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
+constexpr int kLadderKoAgainstChaser = 1;
+
+// Narrow search: a node whose parent has already tried more than this many
+// candidates is left alone.
+constexpr int kNarrowCursor = 6;
+
 // Whether region index i names a problem point (not a pseudo index, not the pass).
 template <class M>
 constexpr bool region_point(int i) {
@@ -45,15 +73,16 @@ constexpr bool region_point(int i) {
 // least as large. `flip` also admits a bound slot whose goal-side bit differs.
 inline bool slot_matches(std::uint8_t k, std::int8_t v, std::uint8_t x, std::uint8_t kind, int value, int extra,
                          bool flip) {
-    if (kind & 0x20) return k == kind && v == static_cast<std::int8_t>(value) && x == static_cast<std::uint8_t>(extra);
-    const bool kind_ok = k == kind || (flip && !(k & 0x20) && k == (kind ^ 0x10));
+    if (kind & kGkExact)
+        return k == kind && v == static_cast<std::int8_t>(value) && x == static_cast<std::uint8_t>(extra);
+    const bool kind_ok = k == kind || (flip && !(k & kGkExact) && k == (kind ^ kGkGoalDefender));
     return kind_ok && v >= static_cast<std::int8_t>(value);
 }
 
 // Scans the slots of node g in order up to the first empty one.
 template <class M>
 bool gk_matches(const gksave<M>* g, std::uint8_t kind, int value, int extra, bool flip) {
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < kGkSlots; ++s) {
         if (g->kind[s] == 0) return false;
         if (slot_matches(g->kind[s], g->value[s], g->extra[s], kind, value, extra, flip)) return true;
     }
@@ -114,8 +143,8 @@ void reopen_short_libs(tsuobj<M>& e) {
         const b_gamt<M>* s = node_string(e, e.node.side_lists[1][k]);
         if (s && (s->string & e.problem.goal_mask)) e.line.goal_now |= s->string;
     }
-    const M eyes =
-        e.line.defender_to_move == 0 ? e.node.cand_eval[T::current].eyes_def : e.node.cand_eval[T::current].eyes_att;
+    const candval_t<M>& here = e.node.cand_eval[T::current];
+    const M eyes = e.line.defender_to_move == 0 ? here.eyes_def : here.eyes_att;
     for (int k = 0; k < v.nstrings; ++k) {
         const b_gamt<M>* s = node_string(e, e.node.string_list[k]);
         if (!s || s->nlib > 2 || s->side < 0 || s->side > 1) continue;
@@ -180,19 +209,18 @@ void self_atari(tsuobj<M>& e, int i) {
 // Defender filter: moves that leave a target-area point open make the tried
 // moves away from their target zone pointless.
 template <class M>
-void defender_filter(tsuobj<M>& e) {
-    vald_t<M>& v = e.node.vald;
-    ply_record<M>& cp = e.line.cur_ply;
+void defender_filter(const geometry_t<M>& g, node_t<M>& node, ply_record<M>& cp) {
+    vald_t<M>& v = node.vald;
     const M C = v.empty & ~cp.excluded;
     for (M open = v.leaves_open & v.tried; open;) {
         const int b = high(open);
         open &= ~bit<M>(b);
-        const M Z = e.node.cand_eval[b].tgt_zone;
+        const M Z = node.cand_eval[b].tgt_zone;
         const M bz = Z | bit<M>(b);
         const M U = v.tried & ~Z & ~bit<M>(b);
         M drop = 0;
         for (int a : points(U)) {
-            const bool keep = has(C, a) && ((e.geo.adj_mask[a] & Z) || (e.node.cand_eval[a].tgt_zone & bz) != bz);
+            const bool keep = has(C, a) && ((g.adj_mask[a] & Z) || (node.cand_eval[a].tgt_zone & bz) != bz);
             if (!keep) drop |= bit<M>(a);
         }
         cp.excluded |= drop;
@@ -205,6 +233,7 @@ void defender_filter(tsuobj<M>& e) {
 template <class M>
 void attacker_filters(tsuobj<M>& e) {
     using T = width<M>;
+    const geometry_t<M>& g = e.geo;
     vald_t<M>& v = e.node.vald;
     ply_record<M>& cp = e.line.cur_ply;
     const M C = v.empty & ~cp.excluded;
@@ -252,14 +281,13 @@ void attacker_filters(tsuobj<M>& e) {
                 keep = true;  // no trial record to judge it by
             } else {
                 const candval_t<M>& ra = e.node.cand_eval[a];
-                keep = (e.geo.adj_mask[a] & Z) || (Z & ~ra.tgt_zone) ||
+                keep = (g.adj_mask[a] & Z) || (Z & ~ra.tgt_zone) ||
                        (ra.tgt_zone == Z && ra.si_spare[0] != rb.si_spare[0]) ||
                        (rb.si_spare[0] & ra.group & ~rb.group) || (rb.si_spare[1] & Z & ra.group) ||
                        (rb.shared_libs & ra.cnn_cand & ~rb.cnn_cand) ||
-                       ((v.leaves_open & ba) && (rb.si_spare[0] & e.geo.adj_mask[a] & ~rb.group)) ||
-                       !has(ra.tgt_zone, b) ||
-                       ((e.geo.ring2_mask[a] & (Z | bit<M>(T::target_index)) & ~rb.enc_reach) &&
-                        (R->stones[0] & e.geo.adj_mask[a] & ~rb.group));
+                       ((v.leaves_open & ba) && (rb.si_spare[0] & g.adj_mask[a] & ~rb.group)) || !has(ra.tgt_zone, b) ||
+                       ((g.ring2_mask[a] & (Z | bit<M>(T::target_index)) & ~rb.enc_reach) &&
+                        (R->stones[0] & g.adj_mask[a] & ~rb.group));
             }
             if (!keep) drop |= ba;
         }
@@ -294,18 +322,17 @@ int tsuchk(tsuobj<M>& e) {
     gamvalp(e);
     const int stm = e.line.defender_to_move;
     const b_gamt<M>* const top = e.stack.gamt_cur;
+    const candval_t<M>& here = e.node.cand_eval[T::current];  // the record of the node itself
 
     // 2. Ply start.
-    cp.state = 1;
+    cp.state = kNodeOpen;
     cp.key_lo = v.stone[0];
     cp.key_hi = v.stone[1];
     cp.kos[0] = v.kos_def;
     cp.kos[1] = v.kos_att;
     cp.prev_ko = cp.ko_point = PASS;
     cp.refut_keep = -1;
-    cp.excluded = top->stones[0] | top->stones[1] |
-                  (stm == 0 ? e.node.cand_eval[T::current].eyes_def : e.node.cand_eval[T::current].eyes_att) |
-                  e.problem.all_excluded;
+    cp.excluded = top->stones[0] | top->stones[1] | (stm == 0 ? here.eyes_def : here.eyes_att) | e.problem.all_excluded;
 
     // 3./4. Root, or the line below it.
     if (d == 0) {
@@ -319,17 +346,18 @@ int tsuchk(tsuobj<M>& e) {
     const bool last_pass = d > 0 && top->point == PASS;
 
     // 5. Kind byte of the node.
+    const int to_move_bit = stm ? kGkDefenderToMove : 0;
     if (e.problem.tsume_pa.yosekou == 0 || (cp.flags & kPlyExact)) {
         cp.flags |= kPlyExact;
-        cp.gk_kind = static_cast<std::uint8_t>(0x80 | (stm ? 0x40 : 0) | 0x20);
+        cp.gk_kind = static_cast<std::uint8_t>(kGkUsed | to_move_bit | kGkExact);
         cp.flags &= ~kPlyHistory;
         cp.goal_side = e.line.attacker_to_move;
     } else {
-        int k = 0x80 | (stm ? 0x40 : 0) | (cp.goal_side == 1 ? 0x10 : 0);
+        int k = kGkUsed | to_move_bit | (cp.goal_side == 1 ? kGkGoalDefender : 0);
         if (parent) {
-            if (parent->goal_side == 1) k |= 0x08;
-            if (cp.flags & kPlyGoalPassed) k |= 0x01;
-            if (cp.flags & kPlyPassesUsed) k |= 0x02;
+            if (parent->goal_side == 1) k |= kGkParentGoalDefender;
+            if (cp.flags & kPlyGoalPassed) k |= kGkGoalPassed;
+            if (cp.flags & kPlyPassesUsed) k |= kGkPassesUsed;
         }
         cp.gk_kind = static_cast<std::uint8_t>(k);
     }
@@ -344,35 +372,36 @@ int tsuchk(tsuobj<M>& e) {
 
     // 7. Repetition.
     switch (repchk(e)) {
-    case 0: break;
-    case 1: cp.state = 5; break;
-    case 2: cp.state = 4; break;
-    case 3: cp.state = 7; break;
-    case 4: cp.state = 6; break;
+    case kRepeatNone: break;
+    case kRepeatLostByRule: cp.state = kNodeLostByRule; break;
+    case kRepeatWonByRule: cp.state = kNodeWonByRule; break;
+    case kRepeatLost: cp.state = kNodeLostByRepetition; break;
+    case kRepeatWon: cp.state = kNodeWonByRepetition; break;
     default: prnerr(e, kChkRepetition);
     }
-    if (cp.state > 1 && d == e.line.base_depth && e.line.base_depth != 0) {
+    if (cp.state != kNodeOpen && d == e.line.base_depth && e.line.base_depth != 0) {
         // A repetition at the base of a replay: a recapture-type repetition is
         // reported as the move n*n+2, which the host reads as a ko retake.
-        if (cp.state == 5 || cp.state == 7) return -1;
-        if (cp.state == 6) return nn + 2;
+        constexpr int kRetakeMove = 2;  // past the pass (n*n)
+        if (cp.state == kNodeLostByRule || cp.state == kNodeLostByRepetition) return -1;
+        if (cp.state == kNodeWonByRepetition) return nn + kRetakeMove;
     }
 
     // 8. GK probe of the node.
-    bool probe = cp.state == 1 && (cp.flags & 0x1000c01) == 0 && d >= e.line.base_depth + 2 &&
+    bool probe = cp.state == kNodeOpen && (cp.flags & kPlyNoProbe) == 0 && d >= e.line.base_depth + 2 &&
                  !(exact && last_pass && parent && (parent->flags & kPlyRecreate));
     if constexpr (T::is64)
         if (exact && d >= 2 && top->kou && (top - 1)->kou) probe = false;
     if (probe) cp.gk = SrchGK(e.gk_memo, cp.key_lo, cp.key_hi);
 
-    // 9.
+    // 9. The ply two below starts without winning moves.
     e.line.won_moves[d + 2] = 0;
 
     // 10. A stored loss of this position decides the node.
     if (cp.gk) {
         const int value = exact ? cp.ko_point : cp.pass_count;
         if (gk_matches(cp.gk, cp.gk_kind, value, cp.prev_ko, false)) {
-            cp.state = 3;
+            cp.state = kNodeLost;
             cp.flags |= kPlyGkHit;
             ++e.report.tsume_st.gk_hits[stm];
         } else {
@@ -382,52 +411,53 @@ int tsuchk(tsuobj<M>& e) {
 
     // 11. Verdicts by position.
     if (d == e.line.base_depth) {
-        if (sw >= 0 && sw < 2) e.line.root_verdict[sw] = cp.state;
+        if (sw >= 0 && sw < kStatusEnded) e.line.root_verdict[sw] = cp.state;
     } else if (T::is64 && d < e.line.base_depth) {
-        cp.state = 1;
+        cp.state = kNodeOpen;
     } else {
         M alive;
         if constexpr (T::is64) alive = v.enc_wall[1];
         else alive = v.alive_ext;
         if (v.tgroup && !((v.tgroup | e.problem.goal_mask) & ~alive)) {
-            cp.state = stm ? 2 : 3;  // the defender has lived
+            cp.state = stm ? kNodeWon : kNodeLost;  // the defender has lived
         } else if ((e.problem.goal_mask | bit<M>(TGT)) & ~top->stones[1]) {
-            cp.state = stm ? 3 : 2;  // a goal stone or the target was captured
+            cp.state = stm ? kNodeLost : kNodeWon;  // a goal stone or the target was captured
         }
     }
     if constexpr (T::is64) reopen_short_libs(e);
 
     // 12. Target masks and the settled life test.
-    if (cp.state == 1) {
+    if (cp.state == kNodeOpen) {
         if constexpr (T::is64) escchk(e);
         tmskset(e);
         const int x = iki_s(e);
         if (d == e.line.base_depth) {
-            if (sw >= 0 && sw < 2) e.line.root_verdict[sw] = x;
+            if (sw >= 0 && sw < kStatusEnded) e.line.root_verdict[sw] = x;
         } else if (d > e.line.base_depth) {
-            if (x == 1) cp.state = 3, cp.flags |= kPlyLifeTest;
-            if (x == 2) cp.state = 2, cp.flags |= kPlyLifeTest;
+            if (x == kLifeLost) cp.state = kNodeLost, cp.flags |= kPlyLifeTest;
+            if (x == kLifeWon) cp.state = kNodeWon, cp.flags |= kPlyLifeTest;
         }
     }
 
     // 13. Life area and end of line.
-    if (cp.state == 1) {
+    if (cp.state == kNodeOpen) {
         ikiarchk(e);
         M X;
         if (e.node.lifearea_verdict < 0 && (!T::is64 || d > e.line.base_depth)) {
             if (stm == 1) prnerr(e, kChkDefenderKoLife);
-            cp.state = 4;
+            cp.state = kNodeWonByRule;
             X = v.tmask;
         } else {
             if (d == 0 && e.line.pass_bonus) {
                 p_ok = true;
             } else {
                 const int t = tenchk(e);
-                if (stm == 1 && d == e.line.base_depth && sw >= 0 && sw < 2 && e.line.root_verdict[sw] == 2)
+                if (stm == 1 && d == e.line.base_depth && sw >= 0 && sw < kStatusEnded &&
+                    e.line.root_verdict[sw] == kNodeWon)
                     p_ok = true;
-                else if (t == 5) cp.state = 5;
-                else if (t == 4) cp.state = 4;
-                else if (t == 0) p_ok = false;
+                else if (t == kNodeLostByRule) cp.state = kNodeLostByRule;
+                else if (t == kNodeWonByRule) cp.state = kNodeWonByRule;
+                else if (t == kEndNoPass) p_ok = false;
             }
             X = stm ? v.tmask_open : v.tmask;
         }
@@ -436,11 +466,11 @@ int tsuchk(tsuobj<M>& e) {
             if (v.empty & v.esc_pts) cp.excluded |= v.esc_pts;
     }
 
-    // 14.
+    // 14. The pass stays a candidate when nothing above forbade it.
     if (p_ok) cp.excluded &= ~bit<M>(PASS);
 
     // 15. The position repeats one of the line: take over that ply's list.
-    if (cp.state == 1 && d > e.line.base_depth + 1 && !exact && (cp.flags & (kPlyRepeat0 | kPlyRepeat1)) &&
+    if (cp.state == kNodeOpen && d > e.line.base_depth + 1 && !exact && (cp.flags & (kPlyRepeat0 | kPlyRepeat1)) &&
         cp.reuse_ply >= 0 && cp.reuse_ply < d) {
         const int k = cp.reuse_ply;
         const ply_record<M>& K = e.line.plies[k];
@@ -467,7 +497,7 @@ int tsuchk(tsuobj<M>& e) {
         if constexpr (T::is64) e.line.ply_lib2[d] = e.line.ply_lib2[k];
         ++e.report.tsume_st.reused_lists;
         if constexpr (T::is64) {
-            e.line.base_verdict = 1;
+            e.line.base_verdict = kBaseReusedList;
             return -1;
         } else {
             return tseqctl(e);
@@ -475,21 +505,23 @@ int tsuchk(tsuobj<M>& e) {
     }
 
     // 16. Trial moves.
-    if (cp.state == 1) {
-        std::uint8_t ck = static_cast<std::uint8_t>((cp.gk_kind & 0xb3) | (stm == 0 ? 0x40 : 0));
-        if (!exact && cp.goal_side == 1) ck |= 0x08;
+    if (cp.state == kNodeOpen) {
+        // The child's kind byte: the defender moves next when the attacker is to move here.
+        const int child_to_move_bit = stm == 0 ? kGkDefenderToMove : 0;
+        std::uint8_t ck = static_cast<std::uint8_t>((cp.gk_kind & kGkChildBound) | child_to_move_bit);
+        if (!exact && cp.goal_side == 1) ck |= kGkParentGoalDefender;
         const int cv = -cp.pass_count;
         const bool gm = stm == cp.goal_side;
         const b_gamt<M>* const tgt = node_string(e, TGT);
         M goals;
         if constexpr (T::is64) goals = e.line.goal_now;
-        else goals = e.node.cand_eval[T::current].goal_strings;
+        else goals = here.goal_strings;
 
         for (int i = 0; i < T::region_max && e.geo.region_points[i] >= 0; ++i) {
             const M bi = bit<M>(i);
             if (cp.excluded & bi) continue;
             const int pt = e.geo.region_points[i];
-            const int r = b_gamchk(e, i, stm);
+            const int r = b_gamchk(e.stack, e.geo, i, stm);
             if (r == kGamtFull) prnerr(e, kChkStackFull);
             if (r < 0) {
                 if constexpr (T::is64) {
@@ -502,26 +534,27 @@ int tsuchk(tsuobj<M>& e) {
             }
             const b_gamt<M>* const t = e.stack.gamt_cur;
             std::uint8_t cki = ck;
-            if (e.problem.tsume_pa.yosekou == 0) cki = static_cast<std::uint8_t>((ck & 0xc0) | (t->kou ? i : PASS));
+            if (e.problem.tsume_pa.yosekou == 0)
+                cki = static_cast<std::uint8_t>((ck & kGkChildNoPass) | (t->kou ? i : PASS));
 
-            int q = 0;
+            int q = kQuickNone;
             if (stm == 1) {
                 // A move that leaves the target short of liberties and caught in a ladder loses.
                 int c;
                 if (has(t->string, TGT)) c = cnt(t->adjacent & t->empty);
                 else if (tgt && (t->captured & tgt->adjacent)) c = cnt(tgt->adjacent & t->empty);
                 else c = tgt ? tgt->nlib : W;
-                if (c < 3 && b_shichk(e, TGT, 1, 1) != 0) {
+                if (c < 3 && b_shichk(e, TGT, 1, kLadderKoAgainstChaser) != 0) {
                     e.line.base_quick_losses |= bi;
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     continue;
                 }
                 q = lichk(e, i);
             } else {
                 if (t->captured & (goals | bit<M>(TGT))) {
-                    cp.state = 2;
+                    cp.state = kNodeWon;
                     e.line.move_seq[d] = pt;
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     if (d < e.line.base_depth || (T::is64 && d == 0)) {
                         e.line.base_verdict = TSU_GOAL_CAPTURED;
                         return T::is64 ? pt : -1;
@@ -529,45 +562,45 @@ int tsuchk(tsuobj<M>& e) {
                     break;
                 }
                 q = sichk(e, i);
-                if (e.problem.goal_mask & ~e.stack.gamt_cur->stones[1]) q = 2;
+                if (e.problem.goal_mask & ~e.stack.gamt_cur->stones[1]) q = kQuickWins;
             }
 
             v.quick_tested |= bi;
             if (d > e.line.base_depth) {
-                if (q != 0) {
-                    b_gambwd(e);
-                    if (q == 2) {
-                        cp.state = 2;
+                if (q != kQuickNone) {
+                    b_gambwd(e.stack);
+                    if (q == kQuickWins) {
+                        cp.state = kNodeWon;
                         cp.flags |= kPlyLifeTest;
                         e.line.move_seq[d] = pt;
                         break;
                     }
-                    if (q == 4) {
-                        cp.state = 4;
+                    if (q == kQuickByRule) {
+                        cp.state = kNodeWonByRule;
                         break;
                     }
-                    if (q == 1) e.line.base_quick_losses |= bi;
+                    if (q == kQuickLoses) e.line.base_quick_losses |= bi;
                     continue;
                 }
             } else {
-                if (q == 1) e.line.base_quick_losses |= bi;
-                if (q == 2) {
+                if (q == kQuickLoses) e.line.base_quick_losses |= bi;
+                if (q == kQuickWins) {
                     e.line.move_seq[d] = pt;
                     e.line.base_quick_wins |= bi;
                 }
             }
 
-            if (stm == 1) e.node.cand_eval[i].enc_pockets = e.node.cand_eval[T::current].enc_pockets;
+            if (stm == 1) e.node.cand_eval[i].enc_pockets = here.enc_pockets;
 
             // Exact phase: the ko state the child is registered under.
             int cko = PASS, cex = PASS;
             if (exact) {
                 if (t->kou && region_point<M>(cp.ko_point) && has(t->captured, cp.ko_point)) {
                     cp.excluded |= bi;  // retaking the ko at once
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     continue;
                 }
-                cki = static_cast<std::uint8_t>((cp.gk_kind & 0xb0) | (stm == 0 ? 0x40 : 0));
+                cki = static_cast<std::uint8_t>((cp.gk_kind & kGkChildExact) | child_to_move_bit);
                 cko = t->kou ? i : cp.prev_ko;
                 if (region_point<M>(cko)) {
                     const b_gamt<M>* s =
@@ -585,75 +618,79 @@ int tsuchk(tsuobj<M>& e) {
             bool kocond;
             if constexpr (T::is64) kocond = !exact || !(t->kou && top->kou);
             else kocond = !t->kou || !(cp.flags & kPlyRecreate);
-            if (repchkx(e) == 0 && (cp.flags & 0x1000800) == 0 && kocond) {
+            if (repchkx(e.stack, e.line.depth) == kRepeatNone && (cp.flags & kPlyNoChildProbe) == 0 && kocond) {
                 const M lo = t->stones[0] & e.geo.region_mask;
                 const M hi = t->stones[1] & e.geo.region_mask & ~e.node.cand_eval[i].enc_pockets;
                 gksave<M>* g = SrchGK(e.gk_memo, lo, hi);
                 e.node.trial_gk[i] = g;
                 if (g) {
-                    const bool hit = (cki & 0x20) ? gk_matches(g, cki, cko, cex, false) : gk_matches(g, cki, cv, 0, gm);
+                    const bool hit =
+                        (cki & kGkExact) ? gk_matches(g, cki, cko, cex, false) : gk_matches(g, cki, cv, 0, gm);
                     if (hit) {
-                        cp.state = 2;
+                        cp.state = kNodeWon;
                         cp.flags |= kPlyGkHit;
                         ++e.report.tsume_st.gk_hits[stm];
                     } else {
                         ++e.report.tsume_st.gk_misses[stm];
                     }
                 }
-                if (cp.state == 2) {
+                if (cp.state == kNodeWon) {
                     v.settled |= bi;
                     e.line.move_seq[d] = pt;
                     if (d > e.line.base_depth) {
-                        b_gambwd(e);
+                        b_gambwd(e.stack);
                         break;
                     }
-                    cp.state = 1;
+                    cp.state = kNodeOpen;
                 }
             }
 
             self_atari(e, i);
-            b_gambwd(e);
+            b_gambwd(e.stack);
         }
     }
 
-    // 17. Close.
+    // 17. Close: on the replayed line and at the base the node stays open (the
+    // settled moves are reported); below the base a settled move wins it. Moves
+    // that lose at once are excluded.
     int r = -1;
     if (d < e.line.base_depth) {
         e.line.base_quick_losses &= ~v.quick_tested;
-        cp.state = 1;
+        cp.state = kNodeOpen;
     } else if (d == e.line.base_depth) {
-        if (v.settled) cp.state = 1;
+        if (v.settled) cp.state = kNodeOpen;
     } else if (v.settled) {
-        cp.state = 2;
+        cp.state = kNodeWon;
     }
     cp.excluded |= e.line.base_quick_losses;
 
-    // 18./19. Filters.
-    if (cp.state == 1 && stm == 1) defender_filter(e);
-    if (cp.state == 1 && stm == 0 && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
+    // 18./19. Candidate filters of the defender and of the attacker.
+    if (cp.state == kNodeOpen && stm == 1) defender_filter(e.geo, e.node, cp);
+    if (cp.state == kNodeOpen && stm == 0 && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
 
     // 20. Narrow search: a node deep in a long list is left alone.
-    if (cp.state == 1 && (e.problem.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 && e.line.cand_cursor[d - 1] > 6)
-        cp.state = 6;
+    if (cp.state == kNodeOpen && (e.problem.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 &&
+        e.line.cand_cursor[d - 1] > kNarrowCursor)
+        cp.state = kNodeWonByRepetition;
 
     // 21. Hand-off.
-    if (e.line.status_word >= 2) {
+    if (e.line.status_word >= kStatusEnded) {
         e.line.base_verdict = e.line.status_word;
         return -1;
     }
     e.line.cand_cursor[d] = 0;
     if constexpr (T::is64) {
-        if (cp.state == 1) ladder_precheck(e);
+        if (cp.state == kNodeOpen) ladder_precheck(e);
         return -1;
     } else {
-        if (cp.state == 1) {
+        if (cp.state == kNodeOpen) {
             ++e.report.tsume_st.order_runs;
             order_candidates(e);
-            if (e.line.status_word >= 2) return -1;
+            if (e.line.status_word >= kStatusEnded) return -1;
         } else {
             ++e.report.tsume_st.settled_nodes;
             if (d == 0) e.line.base_verdict = TSU_SEQ_REJECTED;
-            if (cp.state == 2) e.line.last_refutation = e.line.move_seq[d];
+            if (cp.state == kNodeWon) e.line.last_refutation = e.line.move_seq[d];
         }
         if (d >= e.line.base_depth || !has(cp.excluded, e.line.forced_move)) r = tseqctl(e);
         return r;

@@ -11,9 +11,30 @@
 
 namespace tsucore {
 
+// Node states (ply_record::state), from the view of the side to move. A lost
+// child makes its parent won (3 gives 2, 5 gives 4, 7 gives 6); a won child
+// sends the parent back to its next candidate.
+inline constexpr int kNodeOpen = 1;              // the candidates are to be searched
+inline constexpr int kNodeWon = 2;               // won; the winning move is in move_seq[depth]
+inline constexpr int kNodeLost = 3;              // lost: registered in the GK
+inline constexpr int kNodeWonByRule = 4;         // won by a rule (life-area ko, end of line, quick test)
+inline constexpr int kNodeLostByRule = 5;        // lost by a rule (end of line, repetition through passes)
+inline constexpr int kNodeWonByRepetition = 6;   // won by a repetition, or left alone by the narrow search
+inline constexpr int kNodeLostByRepetition = 7;  // lost by a repetition
+
+// Results of the settled life test iki_s other than 0 (the node stays open); a
+// base left open keeps one in root_verdict in place of its state.
+inline constexpr int kLifeLost = 1;   // the side to move has lost
+inline constexpr int kLifeWon = 2;    // the side to move has already won
+static_assert(kLifeWon == kNodeWon);  // a base's root_verdict reads alike from either
+
+// base_verdict of the 64-bit build when the node took over the candidate list
+// of a ply it repeats: the step goes straight to the sequencer (no ordering).
+inline constexpr int kBaseReusedList = 1;
+
 // Examines the node at e.depth. Returns, 32-bit: the board point the sequencer
 // returned (n*n for the pass) or -1; 64-bit: -1, or the board point of a
-// capturing move when base_verdict became 18. At the base of a replay a
+// capturing move when base_verdict became TSU_GOAL_CAPTURED. At the base of a replay a
 // repetition returns n*n+2 (recapture-type repetition, state 6) or -1 (states
 // 5 and 7) at once. Side results: cur_ply, base_verdict, move_seq[depth],
 // last_refutation, root_verdict (only while the status word is a pass flag),

@@ -9,15 +9,19 @@ namespace tsucore {
 
 namespace {
 
-constexpr int kFlagRepeat = 1 << 0;              // a repetition on the line: the node's list may be reused
-constexpr int kFlagRepeatPass = 1 << 1;          // a repetition through passes
-constexpr int kFlagRepeat2 = 1 << 2;             // repetition two plies back, not decided
-constexpr int kFlagNoReg = (1 << 5) | (1 << 6);  // do not register in the GK
-constexpr int kFlagRecreate = 1 << 7;            // a move of the side to move recreates a position
-constexpr int kFlagEndLine = 1 << 8;             // the end-of-line check spoke
-constexpr int kFlagRecreate2 = 1 << 10;          // ... two or more times
-constexpr int kFlagParentPass = 1 << 11;
-constexpr int kFlagExact = 1 << 31;  // the pass phase of the line has ended
+// Ply flags this file sets and reads (core/records.h): kPlyRepeat0 a repetition
+// on the line (the node's list may be reused), kPlyRepeat1 one through passes,
+// kPlyRepeat2 one two plies back that did not decide the node, kPlyNoRegA|B do
+// not register in the GK, kPlyRecreate (kPlyRecreate2: two or more) a move of
+// the side to move recreates an earlier position, kPlyEndOfLine the end-of-line
+// check spoke, kPlyExact the pass phase of the line has ended.
+constexpr std::int32_t kPlyNoReg = kPlyNoRegA | kPlyNoRegB;
+
+// Verdicts of the life-area check (node.lifearea_verdict) the end-of-line test
+// tells apart; 0 is a live structure not found.
+constexpr int kAreaLives = 1;            // lives (attacker to move, or weak points left)
+constexpr int kAreaOpenKo = 3;           // not settled: the side to move has ko captures
+constexpr int kAreaLivesNoWeakArea = 4;  // lives with no weak area at all
 
 template <class M>
 bool same_position(const b_gamt<M>* a, const b_gamt<M>* b) {
@@ -31,13 +35,8 @@ bool is_pass(const b_gamt<M>* r) {
 
 // Flags of ply j of the current line (the working ply at the current depth).
 template <class M>
-std::int32_t& ply_flags(tsuobj<M>& e, int j) {
-    return j == e.line.depth ? e.line.cur_ply.flags : e.line.plies[j].flags;
-}
-
-template <class M>
-std::int32_t ply_flags(const tsuobj<M>& e, int j) {
-    return j == e.depth ? e.cur_ply.flags : e.plies[j].flags;
+std::int32_t& ply_flags(line_t<M>& line, int j) {
+    return j == line.depth ? line.cur_ply.flags : line.plies[j].flags;
 }
 
 // The line must have one move record per ply above the start position.
@@ -52,9 +51,9 @@ void check_line(tsuobj<M>& e, int plies_needed) {
 template <class M>
 int pass_rule(const tsuobj<M>& e) {
     const int d = e.line.depth;
-    if (!(e.line.plies[d - 1].flags & kFlagExact)) return 0;
+    if (!(e.line.plies[d - 1].flags & kPlyExact)) return kRepeatNone;
     const int side = e.problem.tsume_pa.sekiiki ? 1 : 0;  // who may not pass into a repetition
-    return e.line.defender_to_move == side ? 4 : 0;
+    return e.line.defender_to_move == side ? kRepeatWon : kRepeatNone;
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ template <class M>
 int repchk(tsuobj<M>& e) {
     constexpr int PASS = width<M>::pass_index;  // also "no ko point"
     const int d = e.line.depth;
-    if (d == 0) return 0;
+    if (d == 0) return kRepeatNone;
     check_line(e, d);
     ply_record<M>& cur = e.line.cur_ply;
     // Position at ply j is held by the record of the move played at ply j-1.
@@ -72,8 +71,8 @@ int repchk(tsuobj<M>& e) {
 
     const b_gamt<M>* marked =
         string_on<M>(e.stack.string_map[e.stack.gamt_count], top->stones[0] | top->stones[1], width<M>::kind4_index);
-    if (marked && (top->string & marked->string)) return 0;
-    const bool exact = cur.flags & kFlagExact;
+    if (marked && (top->string & marked->string)) return kRepeatNone;
+    const bool exact = cur.flags & kPlyExact;
     const bool last_pass = is_pass(top);
     bool ko = top->kou != 0;
 
@@ -83,7 +82,7 @@ int repchk(tsuobj<M>& e) {
     const b_gamt<M>* p = top;
     for (;;) {
         if (is_pass(p)) ++c[parity];
-        if (exact && !(ply_flags(e, k - 1) & kFlagExact)) break;
+        if (exact && !(ply_flags(e.line, k - 1) & kPlyExact)) break;
         const b_gamt<M>* q = at(k - 1);
         bool two_back = false;
         if (!same_position(top, q)) {
@@ -119,7 +118,7 @@ int repchk(tsuobj<M>& e) {
         }
         if (two_back) {
             if (k < 2) break;
-            if (exact && !(ply_flags(e, k - 2) & kFlagExact)) break;
+            if (exact && !(ply_flags(e.line, k - 2) & kPlyExact)) break;
             const b_gamt<M>* q2 = at(k - 2);
             if (same_position(top, q2)) {
                 r = k - 2, matched = q2, parity = 1;
@@ -132,72 +131,72 @@ int repchk(tsuobj<M>& e) {
         }
     }
 
-    int result = 0;
+    int result = kRepeatNone;
     if (r >= 0) {
         cur.reuse_ply = r;
         int mark_from = r + 1;  // plies r+1 .. d get the no-register bits
         if (c[0] != c[1]) {
-            result = c[0] < c[1] ? 4 : 3;
+            result = c[0] < c[1] ? kRepeatWon : kRepeatLost;
         } else if (r == d - 2) {
-            if ((e.line.plies[r].flags & kFlagRepeat2) || (e.line.plies[d - 1].flags & kFlagRepeat)) {
-                result = 4;
+            if ((e.line.plies[r].flags & kPlyRepeat2) || (e.line.plies[d - 1].flags & kPlyRepeat0)) {
+                result = kRepeatWon;
             } else if (!last_pass) {
                 if (is_pass(matched) || e.line.plies[d - 1].goal_side == e.line.defender_to_move) {
-                    result = 4;
+                    result = kRepeatWon;
                 } else {
-                    cur.flags |= kFlagRepeat | kFlagRepeat2;
-                    result = 0;
+                    cur.flags |= kPlyRepeat0 | kPlyRepeat2;
+                    result = kRepeatNone;
                 }
             } else {
-                cur.flags |= kFlagRepeatPass;
+                cur.flags |= kPlyRepeat1;
                 result = pass_rule(e);
             }
         } else if (c[1] == 0) {
-            cur.flags |= kFlagRepeat;
+            cur.flags |= kPlyRepeat0;
             const int g = e.line.plies[d - 1].goal_side, s = e.line.defender_to_move;
             const int lo = g == s ? r + 1 : r;
             bool found = false;
             for (int i = g == s ? d - 1 : d - 2; i > lo; i -= 2) {
                 const ply_record<M>& pl = e.line.plies[i];
-                if (!(pl.flags & kFlagRepeat2)) continue;
+                if (!(pl.flags & kPlyRepeat2)) continue;
                 found = true;
                 if (exact) {
-                    result = 4;
+                    result = kRepeatWon;
                 } else if (pl.reuse_ply <= r) {
-                    result = 4;
+                    result = kRepeatWon;
                     if (g == s) {
                         const int played = at(i + 1)->point;  // the move played at ply i
-                        if (pl.repeat_moves & ~bit<M>(played)) result = 0;
+                        if (pl.repeat_moves & ~bit<M>(played)) result = kRepeatNone;
                     }
                 } else {
-                    result = 3 + (g != s);
+                    result = g != s ? kRepeatWon : kRepeatLost;
                     if (g == s) mark_from = d;
                 }
                 break;
             }
             if (!found) {
                 if (exact) {
-                    result = 4;
+                    result = kRepeatWon;
                 } else if (g != s && !is_pass(matched)) {
-                    cur.flags |= kFlagRepeat | kFlagRepeat2;
-                    result = 0;
+                    cur.flags |= kPlyRepeat0 | kPlyRepeat2;
+                    result = kRepeatNone;
                 } else {
-                    result = 4;
+                    result = kRepeatWon;
                 }
             }
         } else {
-            cur.flags |= kFlagRepeatPass;
-            result = is_pass(at(r + 1)) ? pass_rule(e) : 0;
+            cur.flags |= kPlyRepeat1;
+            result = is_pass(at(r + 1)) ? pass_rule(e) : kRepeatNone;
         }
-        for (int j = mark_from; j <= d; ++j) ply_flags(e, j) |= kFlagNoReg;
-        if (result) return result;
+        for (int j = mark_from; j <= d; ++j) ply_flags(e.line, j) |= kPlyNoReg;
+        if (result != kRepeatNone) return result;
     }
 
     // Moves of the side to move that recreate an earlier position.
     const int s = e.line.defender_to_move;
-    if (last_pass || s == cur.goal_side) return 0;
+    if (last_pass || s == cur.goal_side) return kRepeatNone;
     int lim = 0, f = -1;
-    if (cur.flags & kFlagRepeat2) {
+    if (cur.flags & kPlyRepeat2) {
         f = d;
     } else {
         for (int j = d; j >= 3; --j) {
@@ -205,14 +204,14 @@ int repchk(tsuobj<M>& e) {
                 lim = j - 1;
                 break;
             }
-            if (f < 0 && (e.line.plies[j - 1].flags & kFlagRepeat2)) f = j - 1;
+            if (f < 0 && (e.line.plies[j - 1].flags & kPlyRepeat2)) f = j - 1;
         }
     }
     const M cand = e.node.vald.empty & e.geo.region_mask & ~e.node.vald.shared_libs[s] & ~bit<M>(PASS);
     int counted = 0;
     for (int i : points(cand)) {
         if (e.geo.adj_mask[i] & e.node.vald.multi[s]) continue;
-        const int rc = b_gamchk(e, i, s);
+        const int rc = b_gamchk(e.stack, e.geo, i, s);
         if (rc == kGamtFull) prnerr(e, kRepStackFull);
         if (rc < 0) continue;
         const b_gamt<M>* trial = e.stack.gamt_cur;
@@ -225,30 +224,29 @@ int repchk(tsuobj<M>& e) {
                 if (kp >= 0 && kp < PASS && has(e.geo.region_mask, kp) && trial->kou == 0 && !ko) cur.ko_point = PASS;
             }
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
-    if (counted >= 2) cur.flags |= kFlagRecreate | kFlagRecreate2;
-    else if (counted == 1) cur.flags |= kFlagRecreate;
-    return 0;
+    if (counted >= 2) cur.flags |= kPlyRecreate | kPlyRecreate2;
+    else if (counted == 1) cur.flags |= kPlyRecreate;
+    return kRepeatNone;
 }
 
 template <class M>
-int repchkx(const tsuobj<M>& e) {
-    const int d = e.line.depth;
+int repchkx(const movestack_t<M>& st, int d) {
     // The trial move on top, one record per ply below it, then the start record.
-    if (!e.stack.gamt_cur || d < 0 || e.stack.gamt_count < d + 1) return 0;
-    const b_gamt<M>* p = e.stack.gamt_cur;
+    if (!st.gamt_cur || d < 0 || st.gamt_count < d + 1) return kRepeatNone;
+    const b_gamt<M>* p = st.gamt_cur;
     const b_gamt<M>* const trial = p;
     int c[2] = {0, 0}, parity = 0;
     for (int j = 0; j <= d && p->nstone <= 2; ++j, --p, parity ^= 1) {
         if (is_pass(p)) ++c[parity];
         if (parity == 1 && same_position(trial, p - 1)) {
-            if (c[1] < c[0]) return 2;
-            if (c[0] < c[1]) return 3;
-            return c[0] ? 4 : 1;
+            if (c[1] < c[0]) return kRepeatWonByRule;
+            if (c[0] < c[1]) return kRepeatLost;
+            return c[0] ? kRepeatWon : kRepeatLostByRule;
         }
     }
-    return 0;
+    return kRepeatNone;
 }
 
 template <class M>
@@ -260,45 +258,46 @@ int tenchk(tsuobj<M>& e) {
     const bool last_pass = d > 0 && is_pass(e.stack.gamt_cur);
 
     if (e.node.lifearea_pts & e.node.vald.atari) {
-        if (s == 0) return 1;
-        return d > 0 && (e.line.plies[d - 1].flags & kFlagParentPass) ? 5 : 0;
+        if (s == 0) return kEndPassStays;
+        return d > 0 && (e.line.plies[d - 1].flags & kPlyRepeat11) ? kNodeLostByRule : kEndNoPass;
     }
     const int v = e.node.lifearea_verdict;
-    if (v == 0 && !last_pass) return 0;
+    if (v == 0 && !last_pass) return kEndNoPass;
     const bool seki = e.problem.tsume_pa.sekiiki != 0;
     if (v != 0) {
         const std::int32_t F = cur.flags;
-        cur.flags |= kFlagEndLine;
+        cur.flags |= kPlyEndOfLine;
         if (!last_pass) {
             if (!seki) {
-                if (s != cur.goal_side && e.node.vald.nkos[s] != 0) return 1;
-                if (s == 1) return 0;
-                return v == 4 || (width<M>::is64 && v == 1) ? 1 : 0;
+                if (s != cur.goal_side && e.node.vald.nkos[s] != 0) return kEndPassStays;
+                if (s == 1) return kEndNoPass;
+                return v == kAreaLivesNoWeakArea || (width<M>::is64 && v == kAreaLives) ? kEndPassStays : kEndNoPass;
             }
             if (s == 1) {
-                if ((F & kFlagExact) || cur.goal_side == 0) return 1;
-                return v != 3 ? 1 : 0;
+                if ((F & kPlyExact) || cur.goal_side == 0) return kEndPassStays;
+                return v != kAreaOpenKo ? kEndPassStays : kEndNoPass;
             }
-            if (cur.goal_side == 0) return 0;
-            if (F & kFlagExact) {
+            if (cur.goal_side == 0) return kEndNoPass;
+            if (F & kPlyExact) {
                 const int kp = cur.ko_point;
-                return kp >= 0 && kp < width<M>::pass_index && has(e.geo.region_mask, kp) ? 1 : 0;
+                return kp >= 0 && kp < width<M>::pass_index && has(e.geo.region_mask, kp) ? kEndPassStays : kEndNoPass;
             }
-            return v == 4 || e.node.vald.nkos[0] != 0 || e.node.vald.gap_pair[0] != 0 ? 1 : 0;
+            const bool ko_left = e.node.vald.nkos[0] != 0 || e.node.vald.gap_pair[0] != 0;
+            return v == kAreaLivesNoWeakArea || ko_left ? kEndPassStays : kEndNoPass;
         }
     }
     // The last move was a pass.
     if constexpr (width<M>::is64) {
-        if (d == 1 && e.problem.tsume_pa.focus_point == e.bpoints) return 0;
+        if (d == 1 && e.problem.tsume_pa.focus_point == e.bpoints) return kEndNoPass;
     }
-    if (seki) return s == 1 ? 1 : 0;
-    if (s == e.line.plies[d - 1].goal_side && e.node.vald.nkos[e.line.attacker_to_move] != 0) return 0;
-    return s == 0 ? 4 : 0;
+    if (seki) return s == 1 ? kEndPassStays : kEndNoPass;
+    if (s == e.line.plies[d - 1].goal_side && e.node.vald.nkos[e.line.attacker_to_move] != 0) return kEndNoPass;
+    return s == 0 ? kNodeWonByRule : kEndNoPass;
 }
 
-#define VAK_REPETITION_INSTANCES(M)         \
-    template int repchk(tsuobj<M>&);        \
-    template int repchkx(const tsuobj<M>&); \
+#define VAK_REPETITION_INSTANCES(M)                   \
+    template int repchk(tsuobj<M>&);                  \
+    template int repchkx(const movestack_t<M>&, int); \
     template int tenchk(tsuobj<M>&);
 VAK_REPETITION_INSTANCES(std::uint32_t)
 VAK_REPETITION_INSTANCES(std::uint64_t)

@@ -4,25 +4,38 @@
 #pragma once
 
 #include "solver_core/core/tsuobj.h"
+#include "solver_core/search/nodecheck.h"
 
 namespace tsucore {
 
-// Codes given to prnerr by these checks.
+// Results of repchk and repchkx, named by the node state the node check gives them.
+inline constexpr int kRepeatNone = 0;
+inline constexpr int kRepeatLostByRule = 1;  // kNodeLostByRule
+inline constexpr int kRepeatWonByRule = 2;   // kNodeWonByRule
+inline constexpr int kRepeatLost = 3;        // kNodeLostByRepetition
+inline constexpr int kRepeatWon = 4;         // kNodeWonByRepetition
+
+// Results of tenchk other than a node state (kNodeWonByRule, kNodeLostByRule).
+inline constexpr int kEndNoPass = 0;     // the pass is no candidate
+inline constexpr int kEndPassStays = 1;  // the pass stays a candidate
 
 // Repetition of the current position on the line, with pass accounting per side.
-// 0 none (or a repetition that does not decide the node), 3 or 4 a repetition
-// result. Sets `cur_ply`.reuse_ply, flag bits 0, 1, 2, 7, 10 and the no-register
-// bits 5 and 6 of the plies in the repeated stretch, and `cur_ply`.repeat_moves.
+// kRepeatNone (also a repetition that does not decide the node), kRepeatLost
+// or kRepeatWon. Sets `cur_ply`.reuse_ply, the flags kPlyRepeat0, kPlyRepeat1,
+// kPlyRepeat2, kPlyRecreate, kPlyRecreate2, the no-register flags kPlyNoRegA
+// and kPlyNoRegB of the plies in the repeated stretch, and `cur_ply`.repeat_moves.
 template <class M>
 int repchk(tsuobj<M>& e);
 
-// Whether the position after the trial move on top of the stack repeats an
-// earlier one of the same side to move: 0 no; 1 to 4 by the pass counts.
+// Whether the position after the trial move on top of the stack (the node at
+// depth d, one move record per ply below it) repeats an earlier one of the
+// same side to move: kRepeatNone, or a result 1 to 4 by the pass counts.
 template <class M>
-int repchkx(const tsuobj<M>& e);
+int repchkx(const movestack_t<M>& st, int d);
 
-// End-of-line check once the life-area check has spoken: 0 the pass is no
-// candidate, 1 it stays one, 4 or 5 the node is settled in that state.
+// End-of-line check once the life-area check has spoken: kEndNoPass,
+// kEndPassStays, or the node state kNodeWonByRule or kNodeLostByRule that
+// settles the node.
 template <class M>
 int tenchk(tsuobj<M>& e);
 

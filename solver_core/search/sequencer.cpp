@@ -13,11 +13,26 @@ namespace tsucore {
 
 namespace {
 
+// Flags that keep a decided node out of the GK: a result that depends on the
+// repetitions of the line.
+constexpr std::int32_t kPlyNoRegister = kPlyRepeat0 | kPlyRecreate2 | kPlyRepeat11;
+
+// Codes of a decided node on its way up (0 none: a result by rule).
+constexpr int kCodeWon = 2;   // won with a recorded move
+constexpr int kCodeLost = 3;  // lost: registered in the GK
+
+// Option of the ladder reader b_shichk: a ko inside the reading counts against the chaser.
+constexpr int kLadderKoAgainstChaser = 1;
+
+// 64-bit refutation rule: at an attacker's node the rule leaves alone a
+// candidate under the cursor with at least this priority.
+constexpr int kPriKeepCursor = 0x600;
+
 // Moves ri to the cursor position of ply p's list when it is listed there or later.
 template <class M>
-void move_forward(tsuobj<M>& e, int p, int ri) {
+void move_forward(line_t<M>& line, int p, int ri) {
     constexpr int W = width<M>::W;
-    std::int32_t* list = e.line.cand_list[p];
+    std::int32_t* list = line.cand_list[p];
     int k = -1;
     for (int j = 0; j < W; ++j) {
         if (list[j] < 0 || list[j] >= W) break;
@@ -26,7 +41,7 @@ void move_forward(tsuobj<M>& e, int p, int ri) {
             break;
         }
     }
-    const int cur = e.line.cand_cursor[p];
+    const int cur = line.cand_cursor[p];
     if (k < 0 || k < cur) return;
     for (int j = k; j > cur; --j) list[j] = list[j - 1];
     list[cur] = ri;
@@ -55,19 +70,19 @@ void refutation_rule(tsuobj<M>& e, int p, bool child_won) {
     M& S = e.line.ply_scope[p];
     const M K = P.kos[e.line.defender_to_move];
     if constexpr (T::is64) {
-        if (e.line.defender_to_move == 0 && X >= 0 && X < W && e.line.cand_priority[p][X] >= 0x600) return;
+        if (e.line.defender_to_move == 0 && X >= 0 && X < W && e.line.cand_priority[p][X] >= kPriKeepCursor) return;
         if ((P.seq_marks & b) || (p > 0 && (P.big_atari & b)) || (P.cnn[e.line.attacker_to_move] & b)) return;
         if (e.problem.tsume_pa.rule_bits & TSU_RULE_NARROW) {
-            move_forward(e, p, ri);
+            move_forward(e.line, p, ri);
         } else if ((S & b) && !(K & b) && (P.cand_mask & b)) {
-            move_forward(e, p, ri);
+            move_forward(e.line, p, ri);
         } else if (!(S & b)) {
             S |= b;
         } else {
             P.cand_mask |= b;
         }
     } else {
-        if ((S & b) && !(K & b) && (P.cand_mask & b)) move_forward(e, p, ri);
+        if ((S & b) && !(K & b) && (P.cand_mask & b)) move_forward(e.line, p, ri);
         else if (S & b) P.cand_mask |= b;
     }
 }
@@ -85,7 +100,7 @@ int tseqctl(tsuobj<M>& e) {
 
     // 1. Save the working ply.
     e.line.plies[e.line.depth] = e.line.cur_ply;
-    if constexpr (T::is64) e.line.plies[e.line.depth].state = 1;
+    if constexpr (T::is64) e.line.plies[e.line.depth].state = kNodeOpen;
     int s = e.line.cur_ply.state;
 
     // 2. A replay whose forced move is excluded here cannot go on.
@@ -96,7 +111,7 @@ int tseqctl(tsuobj<M>& e) {
         ply_record<M>& P = e.line.plies[d];
         int code = 0;
 
-        if (s == 1) {
+        if (s == kNodeOpen) {
             // Next candidate.
             if (e.line.defender_to_move) ++e.report.tsume_st.nodes_defender;
             else ++e.report.tsume_st.nodes_attacker;
@@ -109,19 +124,19 @@ int tseqctl(tsuobj<M>& e) {
                 // Inside a replay only the given move is followed.
                 if (d < e.line.base_depth && c != e.line.forced_move) return -1;
                 const int stm = e.line.defender_to_move;
-                if (b_gamchk(e, c, stm) < 0) prnerr(e, kSeqUnplayable);
+                if (b_gamchk(e.stack, e.geo, c, stm) < 0) prnerr(e, kSeqUnplayable);
                 if constexpr (T::is64) P.tried |= bit<M>(c);
                 if (stm == 1) {
                     const b_gamt<M>& top = *e.stack.gamt_cur;
                     const b_gamt<M>* tg =
                         string_on<M>(e.stack.string_map[e.stack.gamt_count], top.stones[0] | top.stones[1], TGT);
-                    if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, 1) != 0) {
-                        b_gambwd(e);
+                    if (tg && tg->nstone >= 2 && b_shichk(e, TGT, 1, kLadderKoAgainstChaser) != 0) {
+                        b_gambwd(e.stack);
                         continue;
                     }
                 }
                 if (!(e.stack.gamt_cur->stones[1] & (bit<M>(TGT) | e.problem.goal_mask))) {
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     continue;
                 }
                 const int pt = c == PASS ? -1 : e.geo.region_points[c];
@@ -132,24 +147,25 @@ int tseqctl(tsuobj<M>& e) {
                 if (e.line.depth >= T::depth_limit) e.line.status_word = TSU_DEPTH_LIMIT;
                 return pt;
             }
-            s = 3;  // the list is exhausted: lost
+            s = kNodeLost;  // the list is exhausted: lost
         }
 
-        if (s == 2) {
+        // The decided node: its code, and the marks it leaves on the line.
+        if (s == kNodeWon) {
             if constexpr (!T::is64) {
                 const int m = e.line.move_seq[d];
                 if (m >= 0 && m < nn) P.win_index = e.geo.region_index[m];
             }
-            code = 2;
-        } else if (s == 3 || s == 5 || s == 7) {
+            code = kCodeWon;
+        } else if (s == kNodeLost || s == kNodeLostByRule || s == kNodeLostByRepetition) {
             if (P.flags & kPlyRepeat2) {
                 const int k = P.reuse_ply;
                 if (k >= 0 && k < d) e.line.plies[k].excluded = ~M{0};  // that earlier ply stops searching
             }
-            if (s == 3) code = 3;
-        } else if (s == 4) {
+            if (s == kNodeLost) code = kCodeLost;
+        } else if (s == kNodeWonByRule) {
             if (d > 0 && e.stack.gamt_cur->point == PASS) e.line.plies[d - 1].flags |= kPlyNoRegB;
-        } else if (s == 6) {
+        } else if (s == kNodeWonByRepetition) {
             if (d > 0) {
                 ply_record<M>& par = e.line.plies[d - 1];
                 const int atm = e.line.attacker_to_move;
@@ -159,19 +175,19 @@ int tseqctl(tsuobj<M>& e) {
             prnerr(e, kSeqBadState);
         }
 
+        // Won or lost with a code: kept out of the GK or registered.
         if (code != 0) {
-            if (d < e.line.base_depth + 2 || (P.flags & (kPlyRepeat0 | kPlyRecreate2 | kPlyRepeat11)))
-                P.flags |= kPlyNoRegA | kPlyNoRegB;
+            if (d < e.line.base_depth + 2 || (P.flags & kPlyNoRegister)) P.flags |= kPlyNoRegA | kPlyNoRegB;
             else if (P.flags & kPlyHistory) P.flags |= kPlyNoRegB;
             if constexpr (T::is64)
                 if ((P.flags & kPlyExact) && d >= 2 && e.stack.gamt_cur->kou && (e.stack.gamt_cur - 1)->kou)
                     P.flags |= kPlyNoRegA | kPlyNoRegB;
-            if (code == 2) {
+            if (code == kCodeWon) {
                 const int m = e.line.move_seq[d];
                 const int idx = m >= 0 && m < nn ? e.geo.region_index[m] : TGT;
                 e.line.won_moves[d] |= bit<M>(idx);
             } else if (!(P.flags & kPlyNoRegB)) {
-                P.state = 3;
+                P.state = kNodeLost;
                 P.gk = RegGK(e.gk_memo, e.report.tsume_st, P);
                 if (!P.gk) {
                     if (e.gk_memo.gk_fault) prnerr(e, kSeqGkTree);
@@ -185,12 +201,12 @@ int tseqctl(tsuobj<M>& e) {
         if (d == e.line.base_depth) {
             const int m = e.line.move_seq[d];
             switch (s) {
-            case 2:
-            case 4:
-            case 6: return m >= 0 ? m : nn;
-            case 3:
-            case 5:
-            case 7: return -1;
+            case kNodeWon:
+            case kNodeWonByRule:
+            case kNodeWonByRepetition: return m >= 0 ? m : nn;
+            case kNodeLost:
+            case kNodeLostByRule:
+            case kNodeLostByRepetition: return -1;
             default: prnerr(e, kSeqBadState);
             }
         }
@@ -199,25 +215,25 @@ int tseqctl(tsuobj<M>& e) {
 
         // Pop back to the parent.
         e.node.vald.settled = 0;
-        if (code != 2) e.line.last_refutation = -1;
+        if (code != kCodeWon) e.line.last_refutation = -1;
         const int p = d - 1;
         e.line.depth = p;
         const int m = e.line.move_seq[p];
-        b_gambwd(e);
+        b_gambwd(e.stack);
         e.line.defender_to_move = 1 - e.line.defender_to_move;
         e.line.attacker_to_move = 1 - e.line.attacker_to_move;
         const int child = s;
-        if (code == 3) {
-            s = 2;
+        if (code == kCodeLost) {
+            s = kNodeWon;
             e.line.last_refutation = m < 0 ? nn : m;
-        } else if (child == 7) {
-            s = 6;
-        } else if (child == 5) {
-            s = 4;
+        } else if (child == kNodeLostByRepetition) {
+            s = kNodeWonByRepetition;
+        } else if (child == kNodeLostByRule) {
+            s = kNodeWonByRule;
         } else {
-            s = 1;
+            s = kNodeOpen;
         }
-        refutation_rule(e, p, code == 2);
+        refutation_rule(e, p, code == kCodeWon);
     }
 }
 

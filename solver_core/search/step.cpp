@@ -32,8 +32,8 @@ void set_answer(::tsume_rs& rs, M m) {
     rs.answer_hi = width<M>::is64 ? static_cast<std::uint64_t>(m) >> 32 : 0;
 }
 
-// Memo slots that hold answers of an unfinished pass are cleared (mode 2: the
-// GK keeps everything; the 64-bit GP answers are dropped).
+// Memo slots that hold answers of an unfinished pass are cleared (kGkClearNone:
+// the GK keeps everything; the 64-bit GP answers are dropped).
 template <class M>
 void clear_slots(tsuobj<M>& e, int mode) {
     GTADinit(e.gk_memo, mode, e.line.attacker_to_move);
@@ -52,16 +52,16 @@ void free_memo(tsuobj<M>& e) {
 
 // The candidate under the cursor of ply d, the end mark when the cursor has run out.
 template <class M>
-int cursor_candidate(const tsuobj<M>& e, int d) {
-    const int cur = e.line.cand_cursor[d];
-    return cur >= 0 && cur < width<M>::W ? e.line.cand_list[d][cur] : width<M>::list_end;
+int cursor_candidate(const line_t<M>& line, int d) {
+    const int cur = line.cand_cursor[d];
+    return cur >= 0 && cur < width<M>::W ? line.cand_list[d][cur] : width<M>::list_end;
 }
 
 template <class M>
 ::tsume_rs* stop(tsuobj<M>& e) {
     ::tsume_rs& rs = e.report.tsume_rs;
     const int d = e.line.depth;
-    clear_slots(e, 2);
+    clear_slots(e, kGkClearNone);
     rs.depth = d;
     rs.status = TSU_STOPPED;
     rs.move = d > 0 ? e.line.move_seq[d - 1] : -1;
@@ -78,19 +78,20 @@ template <class M>
     rs.depth = d;
 
     if (d > e.line.base_depth) {
-        rs.status = s > 1 ? s : TSU_RUNNING;
+        rs.status = s >= kStatusEnded ? s : TSU_RUNNING;
         rs.move = e.line.move_seq[d - 1];
         rs.refutation = e.line.last_refutation;
         set_open<M>(rs, ~e.line.plies[d - 1].excluded);
         return &rs;
     }
     // A memo or depth failure at the base is never reported as a verdict.
-    if (s >= 2 && s < 16) {
+    if (s >= kStatusEnded && s < kStatusFinishing) {
         rs.status = s;
         rs.move = -1;
         return &rs;
     }
-    if (s >= 0 && s < 2 && e.line.root_verdict[s] > 3) {
+    // A base settled by a rule (node states 4 to 7) reports that state.
+    if (s >= 0 && s < kStatusEnded && e.line.root_verdict[s] > kNodeLost) {
         rs.status = e.line.root_verdict[s];
         rs.move = r;
         return &rs;
@@ -107,28 +108,31 @@ template <class M>
     }
 
     // The root is exhausted.
-    if (s >= 16) {
-        s -= 16;
+    if (s >= kStatusFinishing) {
+        s -= kStatusFinishing;
         e.line.status_word = s;
     }
     rs.move = -1;
-    if (s >= 2) {
+    if (s >= kStatusEnded) {
         rs.status = s;
         return &rs;
     }
     const int y = e.problem.tsume_pa.yosekou;
     const int w = e.line.last_win_word;
+    // The base's verdicts per pass flag: a node state, or the life test's
+    // result when the base stayed open (both say 2 for a win).
     const std::int32_t* V = e.line.root_verdict;
     const bool defender = e.line.defender_to_move == 1;
     if (w < 0 && s == 1) {
-        rs.status = ((y != 0 && V[0] == 2) || V[1] == 2) ? TSU_NOT_FOUND_SPECIAL : TSU_NOT_FOUND;
-    } else if (w < 0 || w >= 2) {
+        rs.status = ((y != 0 && V[0] == kNodeWon) || V[1] == kNodeWon) ? TSU_NOT_FOUND_SPECIAL : TSU_NOT_FOUND;
+    } else if (w < 0 || w >= kStatusEnded) {
         rs.status = s;
     } else if (s != 0 && y != 0) {
-        rs.status = V[0] == 2 ? TSU_NOT_FOUND_SPECIAL : (defender ? TSU_END2_DEFENDER_FIRST : TSU_END2_ATTACKER_FIRST);
+        rs.status =
+            V[0] == kNodeWon ? TSU_NOT_FOUND_SPECIAL : (defender ? TSU_END2_DEFENDER_FIRST : TSU_END2_ATTACKER_FIRST);
     } else {
-        rs.status = (s == 0 && V[0] == 1) ? TSU_NOT_FOUND_SPECIAL
-                                          : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST);
+        rs.status = (s == 0 && V[0] == kLifeLost) ? TSU_NOT_FOUND_SPECIAL
+                                                  : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST);
     }
     return &rs;
 }
@@ -153,7 +157,7 @@ template <class M>
         return &rs;
     }
     // The search has ended: nothing more is written.
-    if (e.line.status_word >= 2) {
+    if (e.line.status_word >= kStatusEnded) {
         rs.status = e.line.status_word;
         rs.depth = e.line.depth;
         return &rs;
@@ -163,12 +167,12 @@ template <class M>
 
     // Finish.
     if (d == e.line.base_depth &&
-        (op == TSU_OP_FINISH || (e.line.won_moves[d] != 0 && cursor_candidate(e, d) == T::list_end))) {
-        clear_slots(e, 2);
-        e.line.status_word += 16;
+        (op == TSU_OP_FINISH || (e.line.won_moves[d] != 0 && cursor_candidate(e.line, d) == T::list_end))) {
+        clear_slots(e, kGkClearNone);
+        e.line.status_word += kStatusFinishing;
         return report(e, -1);
     }
-    if (op > 1) return stop(e);
+    if (op >= TSU_OP_STOP) return stop(e);
     if (d == e.line.base_depth && e.line.cand_cursor[d] != 0) {
         e.line.cur_ply = e.line.plies[d];
         return report(e, tseqctl(e));
@@ -203,7 +207,7 @@ template <class M>
                 return &rs;
             }
             r = tseqctl(e);
-        } else if (v == 1) {
+        } else if (v == kBaseReusedList) {
             e.line.base_verdict = 0;
             r = tseqctl(e);
         } else if (v != 0) {
@@ -226,7 +230,7 @@ template <class M>
     if (e.line.depth == 0 && e.stack.gamt_cur) {
         const int old = e.problem.tsume_pa.yosekou;
         e.problem.tsume_pa.yosekou = mode;
-        clear_slots(e, old != 0 && mode != 0 ? 1 : 0);
+        clear_slots(e, old != 0 && mode != 0 ? kGkClearBound : kGkClearAll);
         e.line.won_moves[0] = e.line.won_moves[1] = 0;
         e.line.status_word = passFlag != 0 ? 1 : 0;
         e.line.cand_cursor[0] = 0;
@@ -255,7 +259,7 @@ template <class M>
         return &rs;
     }
     // 1. A search that has ended replays nothing.
-    if (static_cast<unsigned>(e.line.status_word) >= 2) {
+    if (static_cast<unsigned>(e.line.status_word) >= kStatusEnded) {
         rs.status = e.line.status_word;
         return &rs;
     }
@@ -278,7 +282,7 @@ template <class M>
     e.line.base_depth = k;
 
     // 3. Back to the problem position.
-    b_gamini(e);
+    b_gamini(e, e.problem, e.geo, e.stack);
     e.line.defender_to_move = e.ban[e.problem.target_point] == e.problem.tsume_pa.to_move ? 1 : 0;
     e.line.attacker_to_move = 1 - e.line.defender_to_move;
     e.line.depth = 0;
@@ -313,25 +317,25 @@ template <class M>
                 rs.status = e.line.base_verdict;
             } else if (e.line.depth == i && has(node.excluded, fm)) {
                 const int mover = e.line.defender_to_move;
-                if (b_gamchk(e, fm, mover) >= 0) {
+                if (b_gamchk(e.stack, e.geo, fm, mover) >= 0) {
                     const b_gamt<M>* t = e.stack.gamt_cur;
-                    if (t->kou == 2) {
+                    if (t->kou == kKoRetake) {
                         rs.status = TSU_KO_RETAKE;
-                    } else if (t->kou == 1 && mover != node.goal_side) {
+                    } else if (t->kou == kKoCapture && mover != node.goal_side) {
                         rs.status = TSU_KO_CAPTURE;
                     } else {
                         rs.status = TSU_SEQ_POINTLESS;
                         if (has(e.node.vald.tmask, fm) || (mover == 1 && has(e.node.vald.tmask_open, fm)))
                             rs.status = mover == 1 ? TSU_SEQ_POINTLESS_DEFENDER : TSU_SEQ_POINTLESS_ATTACKER;
                     }
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                 }
             }
         }
         break;
     }
 
-    // 5.
+    // 5. The ply after the sequence starts a fresh list.
     e.line.cand_cursor[k] = 0;
     e.line.cand_list[k][0] = PASS;
     e.line.won_moves[k] = 0;

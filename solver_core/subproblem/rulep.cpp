@@ -11,6 +11,7 @@
 #include "solver_core/position/census.h"
 #include "solver_core/position/movestack.h"
 #include "solver_core/position/trial.h"
+#include "solver_core/search/nodecheck.h"
 
 namespace tsucore {
 
@@ -19,15 +20,27 @@ namespace {
 using namespace b64;
 constexpr int kMarkAtt = T::kind4_index;  // the attacker's marked pseudo-point
 
+// The rule bits that switch the sub-problem rule on (the low byte).
+constexpr std::uint32_t kRulepSwitches = 0xff;
+
+// Ply flags under which the defender's question is not asked: a result that
+// depends on a repetition of the line.
+constexpr std::int32_t kPlyNoQuestion = kPlyHistory | kPlyRepeat1 | kPlyRepeat0;
+
+// Point classes of the board (pid): 16 per line from the edge, so a point
+// below kPidLine2 lies on the first line.
+constexpr int kPidLine2 = 16;
+
+// to_move of a request: who moves first in the sub-problem.
+constexpr int kTargetOwnerFirst = 1;
+constexpr int kOtherFirst = 2;
+
+// Stage code of a request posed by this core.
+constexpr int kStageCore64 = 10;
+
 // Upper bound of tlpexe rounds at one node: a mode-0 cache answer changes the
 // mode once, so the third round always ends.
 constexpr int kAskRounds = 4;
-
-void clear_question(tsuobj<M>& e) {
-    e.x64.question.question_mode = 0;
-    e.x64.question.question_built = 0;
-    e.x64.question.question_masks[0] = e.x64.question.question_masks[1] = 0;
-}
 
 // The string of the attacker's marked pseudo-point, as the cache keys it.
 M marked_string(const tsuobj<M>& e) {
@@ -35,16 +48,16 @@ M marked_string(const tsuobj<M>& e) {
     return s ? s->string : bit<M>(kMarkAtt);
 }
 
-int side_to_move(const tsuobj<M>& e) { return e.line.defender_to_move ? 1 : 0; }
+int side_to_move(const line_t<M>& line) { return line.defender_to_move ? 1 : 0; }
 
 // Plays the move at region index p for the side to move and reads the pushed
 // record; false when the move cannot be played.
 template <class F>
 bool with_move(tsuobj<M>& e, int p, F&& read) {
     if (p < 0 || p >= PASS) return false;
-    if (b_gamchk(e, p, side_to_move(e)) < 0) return false;
+    if (b_gamchk(e.stack, e.geo, p, side_to_move(e.line)) < 0) return false;
     read(*e.stack.gamt_cur);
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return true;
 }
 
@@ -69,7 +82,7 @@ void check_gp(tsuobj<M>& e) {
 void close_node(tsuobj<M>& e) {
     const int d = e.line.depth;
     ply_record<M>& cp = e.line.cur_ply;
-    if (cp.state == 1) {
+    if (cp.state == kNodeOpen) {
         ++e.report.tsume_st.order_runs;
         tsuchk_g(e);
     } else {
@@ -80,10 +93,10 @@ void close_node(tsuobj<M>& e) {
             const int m = e.line.move_seq[d];
             const int idx = m < 0 ? PASS : (m < e.bpoints ? e.geo.region_index[m] : W);
             bool reopen = idx < 0 || idx > PASS || has(cp.excluded, idx);
-            if (!reopen && cp.goal_side != side_to_move(e) && idx != PASS) {
+            if (!reopen && cp.goal_side != side_to_move(e.line) && idx != PASS) {
                 int kou = 0;
                 with_move(e, idx, [&](const b_gamt<M>& t) { kou = t.kou; });
-                reopen = kou == 2;
+                reopen = kou == kKoRetake;
             }
             int at = -1;
             int& cur = e.line.cand_cursor[d];
@@ -96,7 +109,7 @@ void close_node(tsuobj<M>& e) {
             }
             if (at < 0) {
                 // Excluded, a ko retaken at once, or not among the candidates left.
-                cp.state = 1;
+                cp.state = kNodeOpen;
                 e.line.move_seq[d] = -1;
             } else {
                 e.line.cand_list[d][at] = e.line.cand_list[d][cur];
@@ -105,18 +118,22 @@ void close_node(tsuobj<M>& e) {
             }
         }
     }
-    if (cp.state == 2) e.line.last_refutation = e.line.move_seq[d];
+    if (cp.state == kNodeWon) e.line.last_refutation = e.line.move_seq[d];
 }
+
+// Whether a sub-board code is a point of the question area (empty or a stone).
+constexpr bool area_point(std::int32_t code) { return code == kKindEmpty || code == kKindOwn || code == kKindOther; }
 
 // Sub-board of the pending question into subproblem_codes (step 4.2). False
 // when the question cannot be put: stones of the other side at the area's
 // border with the region or on safe points, or more than one open edge.
 bool build_subboard(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     const vald_t<M>& v = e.node.vald;
     const int nn = e.bpoints;
     const M R = e.geo.region_mask;
-    const M Q0 = e.x64.question.question_masks[0];
-    const int stm = side_to_move(e);
+    const M Q0 = question.question_masks[0];
+    const int stm = side_to_move(e.line);
     const M own = v.stone[stm], other = v.stone[1 - stm];
 
     M border = 0;
@@ -124,64 +141,65 @@ bool build_subboard(tsuobj<M>& e) {
     border &= Q0;
     if (other & Q0 & (border | e.geo.class3_pts | e.geo.class6_pts)) return false;
 
-    std::int32_t* c = e.x64.question.subproblem_codes;
-    for (int p = 0; p < kPointTable; ++p) c[p] = -1;
+    std::int32_t* c = question.subproblem_codes;
+    for (int p = 0; p < kPointTable; ++p) c[p] = kCodeOutside;
     const b_gamt<M>* tg = node_string(e, TGT);
     const bool target_in = e.line.defender_to_move && (Q0 & e.node.vald.tgroup_adj);
     if (target_in)
-        for (int k = 0; k < e.problem.target_count; ++k) c[e.problem.target_stones[k]] = 1;
+        for (int k = 0; k < e.problem.target_count; ++k) c[e.problem.target_stones[k]] = kKindOwn;
     for (int i : points(Q0)) {
         const int p = e.geo.region_points[i];
         if (p < 0 || p >= nn) continue;
-        c[p] = has(own, i) ? 1 : has(other, i) ? 2 : 0;
+        c[p] = has(own, i) ? kKindOwn : has(other, i) ? kKindOther : kKindEmpty;
     }
 
     // Frame: the ring of board points around what is coded.
     const M tstring = tg ? tg->string : M{0};
     for (int p = 0; p < nn; ++p) {
-        if (c[p] != -1) continue;
+        if (c[p] != kCodeOutside) continue;
         bool near = false;
         for (int k = 0; k < 4 && !near; ++k) {
             const int a = e.nbr[p][k], b = e.dnbr[p][k];
-            near = (a < nn && c[a] >= 0 && c[a] <= 2) || (b < nn && c[b] >= 0 && c[b] <= 2);
+            near = (a < nn && area_point(c[a])) || (b < nn && area_point(c[b]));
         }
         if (!near) continue;
         // A stone of the target string outside the region takes the colour
         // of the string when the string reaches into the area.
-        if (e.geo.region_index[p] == TGT && (tstring & Q0 & v.stone[1])) c[p] = stm == 1 ? 1 : 2;
-        else c[p] = 4;
+        if (e.geo.region_index[p] == TGT && (tstring & Q0 & v.stone[1])) c[p] = stm == 1 ? kKindOwn : kKindOther;
+        else c[p] = kKindMarkedOther;
     }
 
     // Edge check: each open end of the area on the first line counts.
     int open_ends = 0;
     for (int p = 0; p < nn; ++p) {
-        if (c[p] < 0 || c[p] > 2 || e.pid[p] >= 16) continue;
-        int along = 0;  // first-line neighbours inside the coded area
+        if (!area_point(c[p]) || e.pid[p] >= kPidLine2) continue;
+        int along = 0;  // first-line neighbours not on the frame
         for (int k = 0; k < 4; ++k) {
             const int a = e.nbr[p][k];
-            if (a >= nn || e.pid[a] >= 16) continue;
-            if (c[a] < 3) ++along;
+            if (a >= nn || e.pid[a] >= kPidLine2) continue;
+            if (c[a] != kKindMarkedOther) ++along;
         }
         open_ends += along == 0 ? 2 : along == 1 ? 1 : 0;
     }
     if (open_ends > 2) return false;
-    ++e.x64.question.question_built;
+    ++question.question_built;
     return true;
 }
 
 // The request of the pending question (step 4.3).
 void fill_request(tsuobj<M>& e, int mode) {
-    ::tsume_rq& rq = e.x64.question.tsume_rq;
-    const M Q1 = e.x64.question.question_masks[1];
-    const int stm = side_to_move(e);
-    rq.point_codes = e.x64.question.subproblem_codes;
+    question_t& question = e.x64.question;
+    ::tsume_rq& rq = question.tsume_rq;
+    const M Q1 = question.question_masks[1];
+    const int stm = side_to_move(e.line);
+    rq.point_codes = question.subproblem_codes;
     rq.sg_count = 0;
     rq.col_shift = rq.row_shift = 0;
     rq.yosekou = e.problem.tsume_pa.yosekou;
     rq.mask_count = 0;
     rq.focus_point = -1;
     rq.sekiiki = e.problem.tsume_pa.sekiiki;
-    rq.stage_code = 10;
+    rq.stage_code = kStageCore64;
 
     // The sub-problem's target string: the main target, or the largest
     // attacker string of the group (ties: the higher index).
@@ -223,18 +241,18 @@ void fill_request(tsuobj<M>& e, int mode) {
 
     const int goal_side = e.line.cur_ply.goal_side;
     if (stm == 1) {
-        rq.to_move = 1;
+        rq.to_move = kTargetOwnerFirst;
         if (goal_side != 0) {
             rq.extra_flags = 1;
             rq.yosekou = 1;
         } else {
             rq.extra_flags = 0;
         }
-    } else if (mode == 0) {
-        rq.to_move = 2;
+    } else if (mode == kModeDefenderFirst) {
+        rq.to_move = kOtherFirst;
         rq.extra_flags = 1;
     } else {
-        rq.to_move = 1;
+        rq.to_move = kTargetOwnerFirst;
         rq.extra_flags = goal_side ^ 1;
         rq.focus_point = tlpfocus(e);
     }
@@ -243,16 +261,17 @@ void fill_request(tsuobj<M>& e, int mode) {
 }  // namespace
 
 int tlpexe(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     ply_record<M>& cp = e.line.cur_ply;
     const bool attacker = e.line.defender_to_move == 0;
-    cp.question_state = 2;
-    cp.question_mask = e.x64.question.question_masks[0];
-    int mode = 2;
+    cp.question_state = kQuestionDone;
+    cp.question_mask = question.question_masks[0];
+    int mode = kModeAttackerFirst;
     if (attacker) {
-        mode = e.x64.question.question_mode;
-        if (mode > 2) return 1;
+        mode = question.question_mode;
+        if (mode > kModeAttackerFirst) return 1;
     }
-    const M Q0 = e.x64.question.question_masks[0], Q1 = e.x64.question.question_masks[1];
+    const M Q0 = question.question_masks[0], Q1 = question.question_masks[1];
     const int r =
         SrchGP(e.gp_memo, e.report.tsume_st, e.stack.gamt_cur->stones, cp.flags, marked_string(e), Q0, mode, Q1);
     check_gp(e);
@@ -262,19 +281,19 @@ int tlpexe(tsuobj<M>& e) {
             return 1;
         }
         tlpmask(e, r);
-        if (mode == 0) {
+        if (mode == kModeDefenderFirst) {
             cp.reply_def = r;
-            e.x64.question.question_mode = r != -1 ? 4 : 2;
+            question.question_mode = r != -1 ? kModeDone : kModeAttackerFirst;
             return 0;
         }
         cp.reply_att = r;
-        e.x64.question.question_mode = 4;
+        question.question_mode = kModeDone;
         return 1;
     }
-    if (e.x64.question.question_built == 0 && !build_subboard(e)) return 1;
+    if (question.question_built == 0 && !build_subboard(e)) return 1;
     fill_request(e, mode);
     e.report.tsume_rs.status = TSU_QUESTION;
-    cp.question_state = 1;
+    cp.question_state = kQuestionPending;
     return 1;
 }
 
@@ -310,10 +329,10 @@ int tlsctl(tsuobj<M>& e) {
     if (e.report.tsume_rs.status == TSU_ANSWERED) {
         // 1.1 A step right after an answer.
         if (e.line.cand_cursor[d] != 0) prnerr(e, kRulepCursor);
-        if (cp.state != 1) {
-            clear_question(e);
+        if (cp.state != kNodeOpen) {
+            clear_question(e.x64.question);
         } else {
-            if (cp.question_state == 0) {
+            if (cp.question_state == kQuestionNone) {
                 if (defender) tlpchk1(e);
                 else tlpchk0(e);
             }
@@ -321,29 +340,29 @@ int tlsctl(tsuobj<M>& e) {
         }
     } else {
         // 1.2 A node just checked.
-        if (cp.state == 1 && (e.problem.tsume_pa.rule_bits & 0xff)) {
+        if (cp.state == kNodeOpen && (e.problem.tsume_pa.rule_bits & kRulepSwitches)) {
             if (!defender) {
-                if (cp.question_state == 0) tlpchk0(e);
+                if (cp.question_state == kQuestionNone) tlpchk0(e);
                 ask = true;
             } else {
                 const bool ko_free = !(cp.flags & kPlyExact) || (cp.ko_point == PASS && cp.prev_ko == PASS);
                 const bool two_kos = d > 1 && e.stack.gamt_cur->kou && (e.stack.gamt_cur - 1)->kou;
-                if (cp.question_state == 0 && !(cp.flags & 0x1000003) && ko_free && d >= e.line.base_depth &&
-                    e.line.cand_cursor[d] == 0 && !two_kos) {
+                if (cp.question_state == kQuestionNone && !(cp.flags & kPlyNoQuestion) && ko_free &&
+                    d >= e.line.base_depth && e.line.cand_cursor[d] == 0 && !two_kos) {
                     tlpchk1(e);
                     ask = true;
                 }
             }
         }
         if (!ask) {
-            clear_question(e);
+            clear_question(e.x64.question);
             e.report.tsume_rs.status = TSU_RUNNING;
-            if (cp.state == 1) {
+            if (cp.state == kNodeOpen) {
                 ++e.report.tsume_st.order_runs;
                 tsuchk_g(e);
             } else {
                 ++e.report.tsume_st.settled_nodes;
-                if (cp.state == 2) e.line.last_refutation = e.line.move_seq[d];
+                if (cp.state == kNodeWon) e.line.last_refutation = e.line.move_seq[d];
             }
             return -1;
         }
@@ -351,12 +370,12 @@ int tlsctl(tsuobj<M>& e) {
 
     if (ask) {
         // 1.3 Ask the pending question.
-        if (cp.question_state == 1) {
+        if (cp.question_state == kQuestionPending) {
             for (int round = 0; round < kAskRounds && tlpexe(e) == 0; ++round) {
             }
             if (e.report.tsume_rs.status == TSU_QUESTION) return -1;
         }
-        if (cp.reply_def >= 0) cp.question_state = 6;
+        if (cp.reply_def >= 0) cp.question_state = kQuestionClosed;
         cp.question_mask2 = e.x64.question.question_masks[1];
     }
     e.report.tsume_rs.status = TSU_RUNNING;
@@ -365,6 +384,7 @@ int tlsctl(tsuobj<M>& e) {
 }
 
 ::tsume_rs* tsumer(tsuobj<M>& e, int move, int reply) {
+    question_t& question = e.x64.question;
     (void)reply;  // the core has no use for the sub-solver's reply
     ::tsume_rs& rs = e.report.tsume_rs;
     const bool posed = rs.status == TSU_QUESTION;
@@ -373,39 +393,39 @@ int tlsctl(tsuobj<M>& e) {
     ply_record<M>& cp = e.line.cur_ply;
     int value = answer_value(e, move);
     if (value == kFailed) {
-        cp.question_state = 6;
+        cp.question_state = kQuestionClosed;
         return &rs;
     }
     // Only the question just posed is answered.
-    if (cp.question_state != 1 || !posed) return &rs;
+    if (cp.question_state != kQuestionPending || !posed) return &rs;
 
     const bool attacker = e.line.defender_to_move == 0;
-    const int mode = attacker ? e.x64.question.question_mode : 2;
+    const int mode = attacker ? question.question_mode : kModeAttackerFirst;
     if (attacker) {
         // Defender first: the group lives (the pass) when the defender has no winning move.
-        if (mode == 0) value = value != -1 ? -1 : PASS;
+        if (mode == kModeDefenderFirst) value = value != -1 ? -1 : PASS;
         tlpmask(e, value);
     }
     RegGP(e.gp_memo, e.report.tsume_st, cp.flags, marked_string(e), e.problem.mem_limit, value, mode,
-          e.x64.question.question_masks[1]);
+          question.question_masks[1]);
     check_gp(e);
-    cp.question_state = 2;
+    cp.question_state = kQuestionDone;
     if (!attacker) {
         if (value >= 0) {
             cp.reply_def = value;
             e.line.move_seq[e.line.depth] = value == PASS ? -1 : e.geo.region_points[value];
-            cp.state = 2;
+            cp.state = kNodeWon;
         }
-    } else if (mode == 2) {
+    } else if (mode == kModeAttackerFirst) {
         cp.reply_att = value;
-        e.x64.question.question_mode = 4;
+        question.question_mode = kModeDone;
     } else {
         cp.reply_def = value;
         if (value >= 0) {
-            e.x64.question.question_mode = 4;
+            question.question_mode = kModeDone;
         } else {
-            cp.question_state = 1;
-            e.x64.question.question_mode = 2;
+            cp.question_state = kQuestionPending;
+            question.question_mode = kModeAttackerFirst;
         }
     }
     return &rs;

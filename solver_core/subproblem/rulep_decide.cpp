@@ -18,6 +18,11 @@ using namespace b64;
 constexpr M kRegionBits = (M{1} << T::region_max) - 1;
 // Points of a question area outside the target string: the 32-bit core reads the question.
 constexpr int kQuestionMax = width<std::uint32_t>::region_max;
+// Smallest attacker question: points of the area (and of the component it
+// grows from) besides the core string.
+constexpr int kAttackerAreaMin = 8;
+// Smallest defender question area, in points.
+constexpr int kDefenderAreaMin = 3;
 
 // Components of an area in the order of their lowest points.
 struct comps {
@@ -27,10 +32,10 @@ struct comps {
     M ring[W];  // outside diagonal neighbours
 };
 
-void components(tsuobj<M>& e, M area, comps& out) {
+void components(const geometry_t<M>& g, M area, comps& out) {
     out.n = 0;
     for (M rest = area; rest && out.n < W;) {
-        const flood_t<M> part = getpab(e.geo, area, lowbit(rest));
+        const flood_t<M> part = getpab(g, area, lowbit(rest));
         out.set[out.n] = part.set;
         out.adj[out.n] = part.adj;
         out.ring[out.n] = part.ring2;
@@ -40,9 +45,9 @@ void components(tsuobj<M>& e, M area, comps& out) {
 }
 
 // Adds to H every component of R outside H whose outside neighbours all lie in H.
-M close_enclosed(tsuobj<M>& e, M H) {
+M close_enclosed(const geometry_t<M>& g, M H) {
     comps c;
-    components(e, e.geo.region_mask & ~H, c);
+    components(g, g.region_mask & ~H, c);
     M out = H;
     for (int k = 0; k < c.n; ++k)
         if (!(c.adj[k] & ~H)) out |= c.set[k];
@@ -51,12 +56,6 @@ M close_enclosed(tsuobj<M>& e, M H) {
 
 // The k-th listed string of a side.
 const b_gamt<M>* side_string(const tsuobj<M>& e, int side, int k) { return node_string(e, e.node.side_lists[side][k]); }
-
-void clear_block(tsuobj<M>& e) {
-    e.x64.question.question_mode = 0;
-    e.x64.question.question_built = 0;
-    e.x64.question.question_masks[0] = e.x64.question.question_masks[1] = 0;
-}
 
 bool in_atari(const b_gamt<M>* s) { return s->nlib <= 1; }
 
@@ -94,7 +93,8 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
             if (t->string & s->adjacent) B |= t->string;
         }
     }
-    // 2.3
+    // 2.3 Blocked: pairs of neighbouring shared defender liberties, and the
+    // liberties of the strings of the defender's wall.
     for (int p : points(v.shared_libs[1])) {
         if (e.geo.adj_mask[p] & v.shared_libs[1]) B |= bit<M>(p);
     }
@@ -115,11 +115,11 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
 
     // 2.5 The last fitting component of the unblocked region.
     comps c;
-    components(e, R & ~B, c);
+    components(e.geo, R & ~B, c);
     int z = -1;
     for (int k = 0; k < c.n; ++k) {
         const M C = c.set[k];
-        if (!(C & G) && (C & Sa) && !(C & EW0) && cnt(C) >= 8 && cnt(C & ~Sa) >= 2) z = k;
+        if (!(C & G) && (C & Sa) && !(C & EW0) && cnt(C) >= kAttackerAreaMin && cnt(C & ~Sa) >= 2) z = k;
     }
     if (z < 0) return false;
     const M Z = c.set[z], ZA = c.adj[z], ZD = c.ring[z];
@@ -130,12 +130,13 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     }
     if (cnt(diag) > 1) return false;
 
-    // 2.6
+    // 2.6 Question area: the component with its open first-line neighbours,
+    // neighbouring shared defender liberties, and the points it encloses.
     M H0 = Z | (ZA & FL & E);
     for (int p : points(ZA & E & v.shared_libs[1])) {
         if (e.geo.adj_mask[p] & v.shared_libs[1] & ~bit<M>(p)) H0 |= bit<M>(p);
     }
-    H0 = close_enclosed(e, H0);
+    H0 = close_enclosed(e.geo, H0);
 
     // 2.7 Defender strings next to Z that only live inside the area leave B.
     int freed = 0;
@@ -167,10 +168,11 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
         }
         H = H1;
         for (int p : points(H1 & FL & E)) H |= e.geo.adj_mask[p] & FL & E;
-        H = close_enclosed(e, H);
+        H = close_enclosed(e.geo, H);
     }
 
-    // 2.8
+    // 2.8 The area must stay off the wall and leave the target group room; its
+    // largest attacker string (ties: the higher index) is the core.
     if ((H & EW0) || !(v.tgroup_adj & ~H)) return false;
     for (int k = 0; k < nd; ++k) {
         const b_gamt<M>* s = side_string(e, 1, k);
@@ -190,7 +192,7 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
     }
     if (!core) return false;
     const int outside = cnt(H & ~core->string);
-    if (outside < 8 || outside > kQuestionMax) return false;
+    if (outside < kAttackerAreaMin || outside > kQuestionMax) return false;
     out.H = H;
     out.core = core;
     return true;
@@ -199,10 +201,11 @@ bool attacker_area(tsuobj<M>& e, att_area& out) {
 }  // namespace
 
 void tlpchk0(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     ply_record<M>& cp = e.line.cur_ply;
     const vald_t<M>& v = e.node.vald;
-    cp.question_state = 2;
-    clear_block(e);
+    cp.question_state = kQuestionDone;
+    clear_question(question);
     const b_gamt<M>* tg = node_string(e, TGT);
     if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (tg && (tg->string & v.ladder_strings))) return;
 
@@ -246,9 +249,10 @@ void tlpchk0(tsuobj<M>& e) {
         }
     }
 
-    // 2.10
+    // 2.10 Mode: the attacker moves first when a cut point of the group has
+    // a diagonal that is open or not in atari.
     const M Q0 = H & kRegionBits;
-    int mode = 0;
+    int mode = kModeDefenderFirst;
     for (int x : points(v.touch_nolib[0] & H & ~v.atari)) {
         int strings = 0;
         M seen = 0;
@@ -259,21 +263,22 @@ void tlpchk0(tsuobj<M>& e) {
             ++strings;
         }
         if (strings > 1 && (e.geo.ring2_mask[x] & v.touch_nolib[0] & (~H | ~v.atari))) {
-            mode = 2;
+            mode = kModeAttackerFirst;
             break;
         }
     }
-    e.x64.question.question_masks[0] = Q0;
-    e.x64.question.question_masks[1] = Q1;
-    e.x64.question.question_mode = mode;
-    cp.question_state = 1;
+    question.question_masks[0] = Q0;
+    question.question_masks[1] = Q1;
+    question.question_mode = mode;
+    cp.question_state = kQuestionPending;
 }
 
 void tlpchk1(tsuobj<M>& e) {
+    question_t& question = e.x64.question;
     ply_record<M>& cp = e.line.cur_ply;
     const vald_t<M>& v = e.node.vald;
-    cp.question_state = 2;
-    clear_block(e);
+    cp.question_state = kQuestionDone;
+    clear_question(question);
     if (!(e.problem.tsume_pa.rule_bits & TSU_RULE_P) || (v.tgroup & v.alive)) return;
 
     const M R = e.geo.region_mask, E = v.empty, FL = e.geo.edge_pts, L2 = e.geo.line2_pts;
@@ -343,7 +348,8 @@ void tlpchk1(tsuobj<M>& e) {
     }
     if (tg && (tg->adjacent & AW & v.ladder_strings)) return;
     if (AW & EW0) return;
-    // 3.4
+    // 3.4 The whole wall: the enclosure wall and AW, grown through strings with a
+    // liberty at a ladder point next to it or touching a weak defender string.
     M WALL = EW0 | AW;
     AWA |= WA;
     for (bool grew = true; grew;) {
@@ -395,7 +401,7 @@ void tlpchk1(tsuobj<M>& e) {
     M Ap = A & ~WALL & ~T::marked_bits & kRegionBits;
     comps c;
     // (a) enclosed pockets behind a first-line attacker stone
-    components(e, R & ~Ap, c);
+    components(e.geo, R & ~Ap, c);
     {
         M add = 0;
         for (int k = 0; k < c.n; ++k) {
@@ -409,11 +415,11 @@ void tlpchk1(tsuobj<M>& e) {
         Ap |= add;
     }
     // (b)
-    components(e, Ap, c);
+    components(e.geo, Ap, c);
     for (int k = 0; k < c.n; ++k)
         if (!(c.set[k] & (TS0 | N0))) Ap &= ~c.set[k];
     // (c)
-    components(e, R & ~Ap, c);
+    components(e.geo, R & ~Ap, c);
     {
         const M before = Ap;
         M drop = 0, add = 0;
@@ -440,10 +446,10 @@ void tlpchk1(tsuobj<M>& e) {
                 add |= e.geo.adj_mask[x] & FL & E & ~(e.geo.class3_pts | e.geo.class6_pts);
         }
         Ap |= add & kRegionBits;
-        Ap = close_enclosed(e, Ap);
+        Ap = close_enclosed(e.geo, Ap);
     }
     // (e)
-    components(e, Ap, c);
+    components(e.geo, Ap, c);
     for (int k = 0; k < c.n; ++k)
         if (!(c.set[k] & N0)) Ap &= ~c.set[k];
 
@@ -456,7 +462,7 @@ void tlpchk1(tsuobj<M>& e) {
     // 3.8 Size.
     if (cnt(R & ~Ap) < 3) return;
     if (cnt(Ap & ~tstring) > kQuestionMax) {
-        components(e, Ap, c);
+        components(e.geo, Ap, c);
         int idx[W];
         int n = 0;
         for (int k = 0; k < c.n; ++k)
@@ -495,16 +501,16 @@ void tlpchk1(tsuobj<M>& e) {
         Ap &= ~drop;
     }
     M Q0 = 0;
-    components(e, Ap, c);
+    components(e.geo, Ap, c);
     for (int k = 0; k < c.n; ++k)
         if (c.set[k] & v.tgroup_adj) Q0 |= c.set[k];
     Q0 &= kRegionBits;
-    if (cnt(Q0) < 3 || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
-    e.x64.question.question_masks[0] = Q0;
-    e.x64.question.question_masks[1] = Q1;
-    e.x64.question.question_mode = 0;
-    e.x64.question.question_built = 0;
-    cp.question_state = 1;
+    if (cnt(Q0) < kDefenderAreaMin || (Q0 & EW1) || (goals & ~(v.tgroup | Q1 | EW1))) return;
+    question.question_masks[0] = Q0;
+    question.question_masks[1] = Q1;
+    question.question_mode = kModeDefenderFirst;
+    question.question_built = 0;
+    cp.question_state = kQuestionPending;
 }
 
 int tlpfocus(tsuobj<M>& e) {

@@ -117,7 +117,7 @@ int lookup::opponent_area() const {
 int lookup::table(int c) const {
     if (c == kMarked) return filter(tsucore::shape_code(tsucore::detbl0[0], centre_kind(c)));
     const int p = g.region_points[c];
-    const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : 8;
+    const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : tsucore::kZoneInside;
     const int s = 2 * (zone & 3);
     int nb[8];
     for (int k = 0; k < 8; ++k) nb[k] = g.rnbr8[c][(s + k) & 7];

@@ -2,96 +2,20 @@
 // strict JSON lines in every mode, and the solve request's checks in order.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/solve_request.h"
+#include "tests/support/vak_process.h"
+
 namespace {
 
 using nlohmann::json;
-
-struct run_result {
-    int status = -1;  // exit status; -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-// Runs the built program as "vak" with args, feeding input on standard input
-// and collecting both output streams.
-run_result run_vak(const std::vector<std::string>& args, const std::string& input) {
-    signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out) || pipe(err)) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>("vak"));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VAK_BINARY, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    fcntl(in[1], F_SETFL, O_NONBLOCK);
-
-    run_result r;
-    std::size_t sent = 0;
-    int wfd = in[1];
-    if (input.empty()) {
-        close(wfd);
-        wfd = -1;
-    }
-    bool out_open = true, err_open = true;
-    while (out_open || err_open) {
-        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {wfd, POLLOUT, 0}};
-        const int nfds = wfd >= 0 ? 3 : 2;
-        if (poll(fds, nfds, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        char buf[4096];
-        for (int k = 0; k < 2; ++k) {
-            bool& open = k == 0 ? out_open : err_open;
-            if (!open || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t got = read(fds[k].fd, buf, sizeof buf);
-            if (got > 0) {
-                (k == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
-            } else {
-                open = false;
-            }
-        }
-        if (wfd >= 0 && fds[2].revents) {
-            const ssize_t put = write(wfd, input.data() + sent, input.size() - sent);
-            if (put > 0) sent += static_cast<std::size_t>(put);
-            if (put < 0 || sent == input.size()) {
-                close(wfd);
-                wfd = -1;
-            }
-        }
-    }
-    if (wfd >= 0) close(wfd);
-    close(out[0]);
-    close(err[0]);
-    int ws = 0;
-    waitpid(pid, &ws, 0);
-    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-    return r;
-}
+using vaktest::run_result;
+using vaktest::run_vak;
 
 const std::string kUsage =
     "usage: vak [options] ... \n"
@@ -196,6 +120,87 @@ TEST(HostCli, StrictLinesInEveryMode) {
             EXPECT_EQ(r.err.rfind("[json.exception.parse_error.101]", 0), 0u) << mode << ": " << r.err;
             EXPECT_EQ(r.err.back(), '\n');
         }
+}
+
+// A NUL byte anywhere in a line, and a line longer than a mebibyte, are input
+// errors with status 1 in every mode; the long line is not read to its end.
+TEST(HostCli, NulBytesAndLongLinesInEveryMode) {
+    using namespace std::string_literals;
+    const std::string nul = "input error: line holds a NUL byte\n";
+    const std::string too_long = "input error: line longer than 1048576 bytes\n";
+    const std::string max_spaces(1 << 20, ' ');
+    struct Case {
+        std::string input;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"{\"a\":1}\0garbage\n"s, nul},
+        {"{\"a\":1}\0"s, nul},
+        {"\0\n"s, nul},
+        {max_spaces + " {}\n", too_long},
+        {max_spaces + " {}", too_long},
+        {max_spaces + std::string(40 << 20, '['), too_long},
+    };
+    for (const char* mode : {"extract", "solve", "score"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << mode << " " << testing::PrintToString(c.input.substr(0, 12)) << " size " << c.input.size());
+            const run_result r = run_vak({"--mode", mode}, c.input);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.err);
+        }
+    // A line of exactly the bound is read and parsed (here: not an object).
+    const run_result r = run_vak({"--mode", "solve"}, std::string((1 << 20) - 2, ' ') + "17\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("[json.exception.type_error.304]", 0), 0u) << r.err;
+}
+
+// The same refusals in the solve run's other loops: the reply loop after the
+// final line, and the abort poll during a search (at its first poll, before
+// any progress line).
+TEST(HostCli, NulBytesAndLongLinesInTheSolveLoops) {
+    using namespace std::string_literals;
+    // Straight three: solved at once. Fifteen points in the corner: a search of about a minute.
+    const std::string quick = vaktest::solve_request({"...TM", "TTTTM", "MMMMM", "#####", "#####"}, 2).dump() + "\n";
+    const std::string slow =
+        vaktest::solve_request(
+            {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########"}, 2)
+            .dump() +
+        "\n";
+    const std::string final_line =
+        "{\"exsts\":0,\"hantei\":1,\"result\":\"success\",\"target\":true,\"win_positions\":[1]}\n";
+    struct Case {
+        std::string input;
+        std::string out;  // exact output; "progress": progress lines only
+        std::string err;
+    };
+    const std::string nul = "input error: line holds a NUL byte\n";
+    const std::string too_long = "input error: line longer than 1048576 bytes\n";
+    const std::string long_line = std::string(2 << 20, ' ') + "{\"abort\":true}\n";
+    const Case cases[] = {
+        {quick + "{\"tejun\":[1]}\0x\n"s, final_line, nul},
+        {quick + "{\"abort\":true}\0\n"s, final_line, nul},
+        {quick + long_line, final_line, too_long},
+        {slow + "{\"abort\":true}\0x\n"s, "", nul},
+        {slow + "{\"abort\":false}\0"s, "", nul},
+        // The poll takes what has arrived, so the refusal may come a poll or two later.
+        {slow + long_line, "progress", too_long},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input.substr(c.input.find('\n') + 1, 24)));
+        const run_result r = run_vak({"--mode", "solve"}, c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        if (c.out != "progress") {
+            EXPECT_EQ(r.out, c.out);
+            continue;
+        }
+        std::size_t at = 0;
+        for (std::size_t lf; (lf = r.out.find('\n', at)) != std::string::npos; at = lf + 1)
+            EXPECT_EQ(json::parse(r.out.substr(at, lf - at)).at("result"), "processing");
+        EXPECT_EQ(at, r.out.size());
+    }
 }
 
 // ---------------------------------------------------------------- solve request

@@ -295,6 +295,28 @@ TEST(HostSolve, LinesBufferedWithTheProblem) {
     EXPECT_EQ(s.wait(), 0);
 }
 
+// A partial line during the search does not hold the search up: progress lines
+// go on once a second, and the line counts once its line feed comes. A partial
+// line left after the abort is finished in the reply loop.
+TEST(HostSolve, PartialLinesDuringTheSearch) {
+    session s;
+    s.send(line_of(request(kCorner15, 2)) + "{\"abo");
+    for (int i = 0; i < 3; ++i) {
+        const json progress = s.line(3);
+        SCOPED_TRACE(progress.dump());
+        expect_progress_shape(progress, 64);
+    }
+    s.send("rt\":true}\n{\"tejun\":[0,");
+    const auto sent = steady::now();
+    EXPECT_EQ(
+        s.answer(3),
+        json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
+    EXPECT_LT(std::chrono::duration<double>(steady::now() - sent).count(), 1.5);
+    s.send("-1]}\n");
+    EXPECT_EQ(s.line(30), json({{"message", "この状態では手抜きできません"}, {"result", "failure"}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
 // Input that ends during the search stops the polls; the result still comes.
 TEST(HostSolve, EndOfInputDuringTheSearch) {
     session s;

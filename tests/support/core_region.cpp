@@ -119,7 +119,7 @@ bool load_region(tsuobj<M>& e, const std::vector<std::string>& rows) {
         e.geo.marked_adj = e.geo.marked_ring2 = 0;
         string_bits(e, e.problem.marked_point, e.geo.marked_adj, e.geo.marked_ring2);
     }
-    tsucore::b_gamini(e);
+    tsucore::b_gamini(e, e.problem, e.geo, e.stack);
     return true;
 }
 

@@ -86,7 +86,7 @@ bool try_open_root(core_node<M>& P, const Rows& rows, int to_move) {
 template <class M>
 bool descend(tsuobj<M>& e, int index) {
     e.line.plies[e.line.depth] = e.line.cur_ply;
-    if (tsucore::b_gamchk(e, index, e.line.defender_to_move) < 0) return false;
+    if (tsucore::b_gamchk(e.stack, e.geo, index, e.line.defender_to_move) < 0) return false;
     e.line.move_seq[e.line.depth] = index == width<M>::pass_index ? -1 : e.geo.region_points[index];
     ++e.line.depth;
     std::swap(e.line.defender_to_move, e.line.attacker_to_move);

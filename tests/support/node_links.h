@@ -31,11 +31,13 @@ void prepare_links(tsuobj<M>& e) {
     const candval_t<M>& cur = e.node.cand_eval[W - 1];
     const M* st = e.stack.gamt_cur->stones;
     for (int s = 0; s < 2; ++s) {
-        v.cnn[s] = tsucore::cnnchk(e, s, e.node.cur_strings, v.shared_libs[s], st[s], st[1 - s], v.atari, v.lib2,
-                                   v.lib3, s == 0 ? cur.eyes_att : cur.eyes_def);
-        v.cnn_cand[s] = e.node.cnn_work;
+        const tsucore::connections_t<M> c =
+            tsucore::cnnchk(e.geo, s, e.node.cur_strings, v.shared_libs[s], st[s], st[1 - s], v.atari, v.lib2,
+                            s == 0 ? cur.eyes_att : cur.eyes_def);
+        v.cnn[s] = c.cnn;
+        v.cnn_cand[s] = c.cnn_cand;
     }
-    tsucore::gncon(e, W - 1, v.cnn[1], v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
+    v.tgroup_reps = tsucore::gncon(v.cnn[1], v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
     v.tgroup = v.tgroup_adj = v.tgroup_ring2 = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
         const int r = e.node.side_lists[1][k];

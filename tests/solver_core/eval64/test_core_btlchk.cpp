@@ -197,16 +197,16 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
             EXPECT_EQ(e.line.ob_by_move[0][p], ~S1 & e.x64.ob.ob_result_cur);
             EXPECT_EQ(e.line.scope_by_move[0][p], e.node.cand_eval[kCurrent].me_best[0].points);
         }
-        EXPECT_EQ(e.x64.g0.ob_union[0], e.x64.ob.ob_result_cur);
-        EXPECT_EQ(e.x64.g0.ob_union[1], v.small_areas);
+        EXPECT_EQ(e.x64.g0.held_union, e.x64.ob.ob_result_cur);
+        EXPECT_EQ(e.x64.g0.small_union, v.small_areas);
         EXPECT_FALSE(e.x64.g0.ob_free & ~(e.x64.ob.alive_att[kCurrent] & e.x64.ob.ob_result_cur & ~v.atari));
         EXPECT_EQ(e.line.cur_ply.cand_mask, e.geo.region_mask);
         EXPECT_EQ(e.x64.race.race_str, -1);
         EXPECT_EQ(v.eval_moves2 & v.marked_libs[0], v.marked_libs[0]);
         // At the root: no previous move, so no capture-back and no edge run.
-        EXPECT_EQ(e.x64.g0.prev_index, kPass);
-        EXPECT_EQ(e.x64.g0.cap_back, 0u);
-        EXPECT_EQ(e.x64.g0.edge_run, 0u);
+        EXPECT_EQ(s.prev_index, kPass);
+        EXPECT_EQ(s.cap_back, 0u);
+        EXPECT_EQ(s.edge_run, 0u);
         // Empty points by their number of empty neighbours.
         M all = 0;
         for (int k = 0; k < 5; ++k) {
@@ -219,17 +219,17 @@ TEST(Gamval0Setup, RowsAndWorkingSetsOfTheNode) {
         EXPECT_FALSE(e.x64.ob.open_target & ~(v.open_area[0] & v.tmask & ~e.x64.ob.ob_result_cur));
         M areas = 0, seeds = 0;
         for (int k = 0; k < e.x64.ob.area_count; ++k) {
-            EXPECT_FALSE(areas & e.x64.g0.area_set[k]);
-            areas |= e.x64.g0.area_set[k];
-            seeds |= e.x64.g0.area_set[k] & (~e.x64.g0.area_set[k] + 1);
-            EXPECT_EQ(e.x64.g0.area_size_at[k], cnt(e.x64.g0.area_set[k]));
-            EXPECT_FALSE(e.x64.g0.area_adj_at[k] & e.x64.g0.area_set[k]);
+            EXPECT_FALSE(areas & s.area_set[k]);
+            areas |= s.area_set[k];
+            seeds |= s.area_set[k] & (~s.area_set[k] + 1);
+            EXPECT_EQ(s.area_size_at[k], cnt(s.area_set[k]));
+            EXPECT_FALSE(s.area_adj_at[k] & s.area_set[k]);
         }
         EXPECT_EQ(areas, e.x64.ob.open_target);
-        EXPECT_EQ(seeds, e.x64.g0.area_seeds);
+        EXPECT_EQ(seeds, s.area_seeds);
         EXPECT_FALSE(e.x64.ob.closed_areas & ~areas);
-        EXPECT_FALSE(e.x64.ob.pair_moves & e.x64.g0.pair_nbrs);
-        EXPECT_FALSE(e.x64.g0.cut_gaps & ~(e.geo.edge_pts & ~v.enc_gaps[0]));
+        EXPECT_FALSE(e.x64.ob.pair_moves & s.pair_nbrs);
+        EXPECT_FALSE(s.cut_gaps & ~(e.geo.edge_pts & ~v.enc_gaps[0]));
     }
 }
 
@@ -237,29 +237,30 @@ TEST(Gamval0Setup, NothingOfAnEarlierNodeCarriesOver) {
     Prepared P = prepared(kRaceA);
     Obj& e = P.e();
     const tsucore::gv0_sets<M> first = P.sets;
-    const M weak = e.x64.ob.weak_nbr_moves, pairs = e.x64.ob.pair_moves, zone = e.x64.g0.zone_moves;
-    // Values another node could have left in the working members.
+    const M weak = e.x64.ob.weak_nbr_moves, pairs = e.x64.ob.pair_moves, zone = first.zone_moves;
+    // Values another node could have left in the working members and in the
+    // set-up's sets.
+    tsucore::gv0_sets<M> again;
     for (int p = 0; p < W; ++p) {
         e.x64.g0.ob_result[p] = e.x64.ob.alive_att[p] = e.x64.ob.alive_att_adj[p] = e.x64.ob.lad_def_adj[p] = ~M{0};
-        e.x64.g0.zone_gain[p] = 99;
+        again.zone_gain[p] = 99;
     }
     e.x64.ob.weak_nbr_moves = e.x64.ob.few_area_moves = e.x64.ob.pair_moves = e.x64.race.race_hit_areas =
         e.x64.race.race_free_area = ~M{0};
-    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.g0.ladder_libs = e.x64.g0.weak_adj = ~M{0};
-    tsucore::gv0_sets<M> again;
+    e.x64.ob.att_marks = e.x64.ob.att_marks_x = again.ladder_libs = again.weak_adj = ~M{0};
     tsucore::gamval0_setup(e, again);
     EXPECT_EQ(again.L, first.L);
     EXPECT_EQ(e.x64.ob.weak_nbr_moves, weak);
     EXPECT_EQ(e.x64.ob.pair_moves, pairs);
-    EXPECT_EQ(e.x64.g0.zone_moves, zone);
+    EXPECT_EQ(again.zone_moves, zone);
     EXPECT_EQ(e.x64.ob.few_area_moves, 0u);
     EXPECT_EQ(e.x64.race.race_hit_areas | e.x64.race.race_free_area, 0u);
     for (int p = 0; p < kCurrent; ++p) {
         EXPECT_EQ(e.x64.g0.ob_result[p], 0u);
         EXPECT_EQ(e.x64.ob.alive_att[p], 0u);
         EXPECT_EQ(e.x64.ob.alive_att_adj[p], 0u);
-        if (!(e.x64.g0.zone_moves & bit(p))) {
-            EXPECT_EQ(e.x64.g0.zone_gain[p], 0);
+        if (!(again.zone_moves & bit(p))) {
+            EXPECT_EQ(again.zone_gain[p], 0);
         }
         if (!(first.L & bit(p))) {
             EXPECT_EQ(e.x64.ob.lad_def_adj[p], 0u);
@@ -313,8 +314,8 @@ TEST(Gamval0Setup, ScoringPathFollowsTheOpenAreas) {
             EXPECT_NE(e.x64.ob.area_target, 0);
         } else {
             // The single area is closed or outside the zone.
-            EXPECT_TRUE(e.x64.ob.area_target == 0 || !(e.x64.g0.area_set[0] & P.sets.zone) ||
-                        !(e.x64.g0.area_set[0] & ~e.x64.ob.closed_areas));
+            EXPECT_TRUE(e.x64.ob.area_target == 0 || !(P.sets.area_set[0] & P.sets.zone) ||
+                        !(P.sets.area_set[0] & ~e.x64.ob.closed_areas));
         }
     }
 }
@@ -327,7 +328,7 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
     auto child = [](Obj& e, int c) {
         e.line.plies[0] = e.line.cur_ply;
         e.line.plies[0].state = 1;
-        if (tsucore::b_gamchk(e, c, 1) < 0) return false;
+        if (tsucore::b_gamchk(e.stack, e.geo, c, 1) < 0) return false;
         e.line.plies[0].tried |= bit(c);
         e.line.move_seq[0] = c == kPass ? -1 : e.geo.region_points[c];
         e.line.depth = 1;
@@ -353,7 +354,7 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
         const stack_copy before(e);
         tsucore::gamval0_setup(e, s);
         EXPECT_TRUE(before == stack_copy(e));
-        EXPECT_EQ(e.x64.g0.prev_index, c);
+        EXPECT_EQ(s.prev_index, c);
         for (int p = 0; p < W; ++p) {
             EXPECT_EQ(e.line.ob_by_move[0][p], 5u);
             EXPECT_EQ(e.line.ob_by_move[1][p], ~e.stack.gamt_cur->stones[1] & e.x64.ob.ob_result_cur);
@@ -361,10 +362,10 @@ TEST(Gamval0Setup, PreviousMoveBelowTheRoot) {
         // Capture-back needs a previous stone in atari; edge runs only answer
         // gaps of the parent's wall.
         if (pass) {
-            EXPECT_EQ(e.x64.g0.cap_back, 0u);
+            EXPECT_EQ(s.cap_back, 0u);
         }
         if (!(e.line.ply_enc_gaps[0] & e.geo.edge_pts)) {
-            EXPECT_EQ(e.x64.g0.edge_run, 0u);
+            EXPECT_EQ(s.edge_run, 0u);
         }
     }
     EXPECT_GE(checked, 2);
@@ -418,25 +419,25 @@ TEST(Gamval0Setup, OpenAreasOverManyNodes) {
         const vald_t<M>& v = e.node.vald;
         const M S0 = e.stack.gamt_cur->stones[0];
         for (int k = 0; k < e.x64.ob.area_count; ++k) {
-            const M F = e.x64.g0.area_set[k];
+            const M F = s.area_set[k];
             if (cnt(F) >= 3 || !(F & e.x64.ob.closed_areas)) continue;
             EXPECT_EQ(F & e.x64.ob.closed_areas, F);
-            for (int q : points(e.x64.g0.area_adj_at[k] & v.empty))
+            for (int q : points(s.area_adj_at[k] & v.empty))
                 EXPECT_FALSE(e.geo.adj_mask[q] & e.x64.ob.open_target & ~F);
         }
         if (e.x64.ob.area_count != 1) {
-            EXPECT_EQ(e.x64.g0.vital_point, -1);
+            EXPECT_EQ(s.vital_point, -1);
             continue;
         }
         ++single;
         bool away = false;
-        for (int q : points(e.x64.g0.area_set[0] & v.empty)) away = away || !(e.geo.adj_mask[q] & S0);
+        for (int q : points(s.area_set[0] & v.empty)) away = away || !(e.geo.adj_mask[q] & S0);
         if (away) {
-            EXPECT_EQ(e.x64.g0.vital_point, -1);
+            EXPECT_EQ(s.vital_point, -1);
         }
-        if (e.x64.g0.vital_point >= 0) {
-            EXPECT_TRUE(e.x64.g0.area_set[0] & bit(e.x64.g0.vital_point));
-            EXPECT_GT(e.x64.g0.vital_score[e.x64.g0.vital_point], 0);
+        if (s.vital_point >= 0) {
+            EXPECT_TRUE(s.area_set[0] & bit(s.vital_point));
+            EXPECT_GT(s.vital_score[s.vital_point], 0);
         }
     }
     EXPECT_GT(single, 10);
@@ -464,12 +465,12 @@ TEST(Gamval0Setup, VitalPointOfTheSingleArea) {
         tsucore::gamval0_setup(e, s);
         ASSERT_EQ(e.x64.ob.area_count, 1);
         if (k.r < 0) {
-            EXPECT_EQ(e.x64.g0.vital_point, -1);
+            EXPECT_EQ(s.vital_point, -1);
             continue;
         }
         const int q = P.idx(k.r, k.c);
-        EXPECT_EQ(e.x64.g0.vital_point, q);
-        EXPECT_EQ(e.x64.g0.vital_score[q], 4);
+        EXPECT_EQ(s.vital_point, q);
+        EXPECT_EQ(s.vital_score[q], 4);
     }
 }
 
@@ -504,9 +505,9 @@ TEST(Gamval0Setup, PairPointsAndCuts) {
         ASSERT_EQ(s.L & (pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts)), pts(k.pairs) | pts(k.pair_nbrs) | pts(k.cuts));
         // Below the row next to the marked stones.
         EXPECT_EQ(e.x64.ob.pair_moves & rows12, pts(k.pairs));
-        EXPECT_EQ(e.x64.g0.pair_nbrs & rows12, pts(k.pair_nbrs));
-        EXPECT_EQ(e.x64.g0.cut_moves & rows12, pts(k.cuts));
-        EXPECT_FALSE(e.x64.ob.pair_moves & e.x64.g0.pair_nbrs);
+        EXPECT_EQ(s.pair_nbrs & rows12, pts(k.pair_nbrs));
+        EXPECT_EQ(s.cut_moves & rows12, pts(k.cuts));
+        EXPECT_FALSE(e.x64.ob.pair_moves & s.pair_nbrs);
     }
 }
 
@@ -557,7 +558,7 @@ TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
     const int c = P.idx(6, 0);
     e.line.plies[0] = e.line.cur_ply;
     e.line.plies[0].state = 1;
-    ASSERT_GE(tsucore::b_gamchk(e, c, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, c, 1), 0);
     e.line.plies[0].tried |= bit(c);
     e.line.move_seq[0] = e.geo.region_points[c];
     e.line.depth = 1;
@@ -567,20 +568,20 @@ TEST(Gamval0Setup, CaptureBackAfterALoneCornerStone) {
     ASSERT_EQ(e.line.cur_ply.state, 1);
     tsucore::gv0_sets<M> s;
     tsucore::gamval0_setup(e, s);
-    EXPECT_EQ(e.x64.g0.prev_index, c);
+    EXPECT_EQ(s.prev_index, c);
     const b_gamt<M>* ps = e.node.cur_strings[c];
     ASSERT_EQ(ps->nstone, 1);
     ASSERT_EQ(ps->nlib, 1);
     ASSERT_TRUE(e.node.vald.tried & ps->libs);
-    ASSERT_NE(e.x64.g0.cap_back, 0u);
+    ASSERT_NE(s.cap_back, 0u);
     // Liberties of the attacker string next to the stone, or of a defender
     // string in atari next to that string.
     const b_gamt<M>* sx = e.node.cur_strings[P.idx(5, 0)];
     M allowed = sx->libs;
     for (int q : points(sx->adjacent & e.stack.gamt_cur->stones[1] & e.node.vald.atari))
         allowed |= e.node.cur_strings[q]->libs;
-    EXPECT_EQ(e.x64.g0.cap_back & ~allowed, 0u);
-    EXPECT_EQ(e.x64.g0.cap_back & ~e.node.vald.empty, 0u);
+    EXPECT_EQ(s.cap_back & ~allowed, 0u);
+    EXPECT_EQ(s.cap_back & ~e.node.vald.empty, 0u);
 }
 
 }  // namespace

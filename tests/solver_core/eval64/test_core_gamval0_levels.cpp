@@ -82,12 +82,12 @@ void untry(Obj& e, int u, M fill) {
 
 // Rules outside the one under test that would move a candidate's level:
 // cleared so that a telling case shows one rule alone.
-void quiet_adjustments(Obj& e) {
+void quiet_adjustments(Obj& e, Sets& s, Prep& p) {
     e.x64.race.race_hit_moves = e.x64.race.race_win_moves = e.x64.race.race_cut_moves = 0;
-    e.x64.g0.zone_moves = e.x64.g0.zone_moves2 = 0;
-    for (int& g : e.x64.g0.zone_gain) g = 0;
-    e.x64.g0.edge_run = 0;
-    e.x64.g0.cap_back = 0;
+    s.zone_moves = p.zone_moves2 = 0;
+    for (int& g : s.zone_gain) g = 0;
+    s.edge_run = 0;
+    s.cap_back = 0;
     e.node.vald.enc_area[1] = 0;
     e.line.cur_ply.question_mask = 0;
 }
@@ -178,10 +178,10 @@ TEST(Gamval0Levels, UntriedCandidatesReadNoTrialData) {
             tsucore::gamval0_levels(e, s, p);
             std::memcpy(prio[g], e.line.cand_priority[e.line.depth], sizeof prio[g]);
             mask[g] = e.line.cur_ply.cand_mask;
-            quiet = !has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty | e.x64.g0.edge_run | e.x64.g0.zone_moves |
-                             e.x64.g0.zone_moves2 | e.node.cand_eval[kCurrent].enc_pockets2,
+            quiet = !has(e.x64.ob.weak_nbr_moves | e.x64.ob.free_empty | s.edge_run | s.zone_moves | p.zone_moves2 |
+                             e.node.cand_eval[kCurrent].enc_pockets2,
                          u) &&
-                    e.x64.g0.zone_gain[u] == 0;
+                    s.zone_gain[u] == 0;
             if (g == 1 && quiet) {
                 EXPECT_EQ(prio[g][u], stored(0x80, e, u)) << vaktest::board_text(r.rows);
                 ++level;
@@ -217,7 +217,7 @@ TEST(Gamval0Levels, GoalLadderAndCaptureBackScoreTheTopLevels) {
         const int cb = high(cands);
         e.node.cand_eval[lad].ladder_strs |= (e.problem.goal_mask | v.tgroup) & e.stack.gamt_cur->stones[1];
         if (!(e.node.cand_eval[lad].ladder_strs & (e.problem.goal_mask | v.tgroup))) continue;
-        e.x64.g0.cap_back = bit(cb);
+        s.cap_back = bit(cb);
         tsucore::gamval0_levels(e, s, p);
         const int d = e.line.depth;
         EXPECT_GE(e.line.cand_priority[d][lad], 0xB00 - 1) << vaktest::board_text(r.rows);
@@ -275,19 +275,19 @@ TEST(Gamval0Levels, NestedGainsFlagsTwoAgainstThree) {
             }
             const int x = low(S0);
             const int y = low(rest);
-            quiet_adjustments(e);
+            quiet_adjustments(e, s, pr);
             e.node.vald.small_areas = 0;
-            for (M& h : e.x64.g0.safe_gain) h = 0;
+            for (M& h : pr.safe_gain) h = 0;
             e.x64.ob.closed_areas = 0;
             e.x64.ob.area_count = 3;
             e.x64.race.race_moves = 0;
-            e.x64.g0.safe_gain[p] = bit(x);
+            pr.safe_gain[p] = bit(x);
             e.x64.g0.ob_result[p] = e.x64.ob.ob_result_cur;
-            e.x64.g0.safe_gain[q1] = bit(x) | bit(y);
+            pr.safe_gain[q1] = bit(x) | bit(y);
             e.x64.g0.ob_result[q1] = bit(x) | e.x64.ob.ob_result_cur;
             e.x64.ob.layer_count_at[q1] = 0;
             if (g == 1) {
-                e.x64.g0.safe_gain[q2] = bit(x);
+                pr.safe_gain[q2] = bit(x);
                 e.x64.g0.ob_result[q2] = 0;
             }
             tsucore::gamval0_levels(e, s, pr);
@@ -322,7 +322,7 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
                     }
                 if (p < 0) break;
             }
-            e.x64.g0.edge_run = g ? bit(p) : M{0};
+            s.edge_run = g ? bit(p) : M{0};
             tsucore::gamval0_levels(e, s, pr);
             level[g] = e.line.cand_priority[e.line.depth][p];
         }
@@ -347,7 +347,7 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
         e.node.vald.kos_def |= bit(p);
         e.x64.ob.open_target |= bit(p);
         e.x64.g0.ob_result[p] = e.x64.ob.ob_result_cur;
-        e.x64.g0.safe_gain[p] = 0;
+        pr.safe_gain[p] = 0;
         tsucore::gamval0_levels(e, s, pr);
         EXPECT_EQ(e.line.cand_priority[e.line.depth][p], 1) << "candidate " << p << "\n" << vaktest::board_text(r.rows);
         ++kos;
@@ -367,13 +367,13 @@ const Rows kLadderA = {"MMMMMMM", "...X...", "..OX.O.", "..XOO.O", "OOXXTO.", "X
 const Rows kLadderB = {"MMMMMMM", "OOOX.O.", ".XXXOOX", "OXOO.OX", "XXXOTOX", "OXOXX.X", ".O.OX.X"};
 
 // The race level of rule 9 for a candidate of race_moves.
-int race_level(const Obj& e, int p) {
+int race_level(const Obj& e, const Prep& pr, int p) {
     const vald_t<M>& v = e.node.vald;
     const b_gamt<M>* t = tsucore::trial_string(e, p, p);
     const candval_t<M>& R = e.node.cand_eval[p];
     const M LR = e.node.cur_strings[e.x64.race.race_str]->libs;
     int b;
-    if (!(LR & v.shared_libs[1])) b = e.x64.g0.open_nbrs_at[p] >= 3 ? 0x750 : 0x740;
+    if (!(LR & v.shared_libs[1])) b = pr.open_nbrs_at[p] >= 3 ? 0x750 : 0x740;
     else if (!has(v.shared_libs[1], p)) b = 0x740;
     else b = has(e.x64.ob.pair_moves, p) ? 0x754 : 0x744;
     if (has(v.ladder_strings2, p)) b -= 0x100;
@@ -404,15 +404,15 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
         ASSERT_GE(str, 0) << vaktest::board_text(rows);
         tsucore::gamval0_prepare(e, s, pr);
         e.x64.race.race_str = str;
-        quiet_adjustments(e);
+        quiet_adjustments(e, s, pr);
         e.x64.race.race_moves = moves;
         for (int p : points(moves)) {
-            if (plain(e, p)) e.x64.g0.safe_gain[p] = 0;
+            if (plain(e, p)) pr.safe_gain[p] = 0;
         }
         tsucore::gamval0_levels(e, s, pr);
         for (int p : points(moves)) {
             if (!plain(e, p)) continue;
-            EXPECT_EQ(e.line.cand_priority[e.line.depth][p], stored(race_level(e, p), e, p)) << "candidate " << p;
+            EXPECT_EQ(e.line.cand_priority[e.line.depth][p], stored(race_level(e, pr, p), e, p)) << "candidate " << p;
             ++race;
         }
     }
@@ -439,7 +439,7 @@ TEST(Gamval0Levels, ClearRaceAgainstTwoLadderRepresentatives) {
         Prep pr;
         prepare(e, s, pr);
         for (int p : points(s.L)) {
-            if (e.x64.g0.safe_gain[p]) continue;  // compared candidates read race_moves of their own
+            if (pr.safe_gain[p]) continue;  // compared candidates read race_moves of their own
             EXPECT_EQ(prio[0][p], prio[1][p]) << "candidate " << p << "\n" << vaktest::board_text(rows);
         }
     }

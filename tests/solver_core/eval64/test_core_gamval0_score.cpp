@@ -146,7 +146,7 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
         const Stack st(e);
         const int d = e.line.depth;
         const M S1 = e.stack.gamt_cur->stones[1];
-        const M zm = e.x64.g0.zone_moves;
+        const M zm = s.zone_moves;
         M scope_before[W];
         std::memcpy(scope_before, e.line.scope_by_move[d], sizeof scope_before);
         Prep pr;
@@ -159,8 +159,8 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
         EXPECT_EQ(e.line.cur_ply.cand_mask & ~e.geo.region_mask, 0u);
         EXPECT_EQ(e.geo.region_mask & ~s.L & ~e.line.cur_ply.cand_mask, 0u) << where;
         EXPECT_EQ(e.x64.ob.free_empty & ~e.node.vald.empty, 0u);
-        EXPECT_EQ(e.x64.g0.unique_ob_moves & ~(s.L & e.node.vald.tried), 0u);
-        EXPECT_EQ(zm & ~e.x64.g0.zone_moves2, 0u);
+        EXPECT_EQ(pr.unique_ob_moves & ~(s.L & e.node.vald.tried), 0u);
+        EXPECT_EQ(zm & ~pr.zone_moves2, 0u);
         for (int p = 0; p < W; ++p) {
             const b_gamt<M>* t = tsucore::trial_string(e, p, p);
             if (has(pr.analysed, p)) {
@@ -169,7 +169,7 @@ TEST(Gamval0Prepare, RandomNodesKeepTheInvariants) {
                 EXPECT_EQ(e.line.scope_by_move[d][p], scope_before[p]) << p;
             }
             if (!t) {
-                EXPECT_EQ(e.x64.g0.safe_gain[p], 0u) << p;
+                EXPECT_EQ(pr.safe_gain[p], 0u) << p;
             }
             if (!has(s.L, p)) continue;
             EXPECT_EQ(e.line.ob_by_move[d][p] & (t ? t->stones[1] : S1), 0u) << "candidate " << p << "\n" << where;
@@ -237,23 +237,24 @@ void untry(Obj& e, int u, M fill) {
         *f = fill;
 }
 
-// Everything the two paths write that a later reader sees.
+// Everything the two paths write that a later reader sees (pr: what the
+// preparation found, empty for the simple path).
 struct Outcome {
     int prio[W];
     M ob[W], scope[W], result[W], gain[W];
     M mask, free_empty, weak, zone2, unique;
-    explicit Outcome(const Obj& e) {
+    Outcome(const Obj& e, const Prep& pr) {
         const int d = e.line.depth;
         std::memcpy(prio, e.line.cand_priority[d], sizeof prio);
         std::memcpy(ob, e.line.ob_by_move[d], sizeof ob);
         std::memcpy(scope, e.line.scope_by_move[d], sizeof scope);
         std::memcpy(result, e.x64.g0.ob_result, sizeof result);
-        std::memcpy(gain, e.x64.g0.safe_gain, sizeof gain);
+        std::memcpy(gain, pr.safe_gain, sizeof gain);
         mask = e.line.cur_ply.cand_mask;
         free_empty = e.x64.ob.free_empty;
         weak = e.x64.ob.weak_nbr_moves;
-        zone2 = e.x64.g0.zone_moves2;
-        unique = e.x64.g0.unique_ob_moves;
+        zone2 = pr.zone_moves2;
+        unique = pr.unique_ob_moves;
     }
     bool operator==(const Outcome& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
@@ -273,8 +274,8 @@ TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
         const int u = low(tried);
         for (bool full : {false, true}) {
             Outcome* res[2] = {nullptr, nullptr};
-            Outcome keep[2] = {Outcome(P0.e()), Outcome(P0.e())};
             Prep pr[2];
+            Outcome keep[2] = {Outcome(P0.e(), pr[0]), Outcome(P0.e(), pr[1])};
             for (int g = 0; g < 2; ++g) {
                 Node P = vaktest::build<M>(r);
                 Obj& e = P.e();
@@ -290,7 +291,7 @@ TEST(Gamval0Score, UntriedCandidatesReadNoTrialData) {
                     const int nE = cnt(e.geo.adj_mask[u] & e.node.vald.empty);
                     EXPECT_GE(e.line.cand_priority[e.line.depth][u], 0x30 + nE);
                 }
-                keep[g] = Outcome(e);
+                keep[g] = Outcome(e, pr[g]);
                 res[g] = &keep[g];
             }
             EXPECT_TRUE(*res[0] == *res[1]) << (full ? "preparation" : "simple") << ", candidate " << u << "\n"
@@ -318,20 +319,20 @@ TEST(Gamval0Simple, CaptureBackAndEdgeRunLevels) {
         setup(e, s);
         const vald_t<M>& v = e.node.vald;
         const M plain = s.L & ~e.x64.ob.free_empty & ~e.node.cand_eval[kCurrent].enc_pockets2 &
-                        ~e.x64.ob.weak_nbr_moves & ~e.x64.g0.cap_back & ~e.x64.g0.edge_run & ~v.ladder_strings2;
+                        ~e.x64.ob.weak_nbr_moves & ~s.cap_back & ~s.edge_run & ~v.ladder_strings2;
         if (cnt(plain) < 3) continue;
         int list[W];
         const int n = tsucore::bptstk(plain, list);
         const int cb = list[n - 1], er = list[0];
-        e.x64.g0.cap_back = bit(cb);
-        e.x64.g0.edge_run = bit(er);
+        s.cap_back = bit(cb);
+        s.edge_run = bit(er);
         tsucore::gamval0_simple(e, s);
         const int d = e.line.depth;
         auto counts = [&](int p) {
             const candval_t<M>& R = e.node.cand_eval[p];
             const bool t = has(v.tried, p);
             return 2 * cnt((t ? R.enc_area : 0) & v.open_area[0]) + (t ? cnt(v.tmask & ~R.tgt_zone) : 0) +
-                   cnt(e.geo.adj_mask[p] & v.empty) + e.x64.g0.zone_gain[p] + (has(v.single_shared[0], p) ? 0x10 : 0);
+                   cnt(e.geo.adj_mask[p] & v.empty) + s.zone_gain[p] + (has(v.single_shared[0], p) ? 0x10 : 0);
         };
         const int pc = e.line.cand_priority[d][cb], pe = e.line.cand_priority[d][er];
         EXPECT_GE(pc - counts(cb), 0xB00);
@@ -429,7 +430,7 @@ TEST(Gamval0Simple, FreePointThatJoinsTheGroup) {
         const int d = e.line.depth;
         const candval_t<M>& R = e.node.cand_eval[stays];
         const int counts = 2 * cnt(R.enc_area & v.open_area[0]) + cnt(v.tmask & ~R.tgt_zone) +
-                           cnt(e.geo.adj_mask[stays] & v.empty) + e.x64.g0.zone_gain[stays] +
+                           cnt(e.geo.adj_mask[stays] & v.empty) + s.zone_gain[stays] +
                            (has(v.single_shared[0], stays) ? 0x10 : 0);
         EXPECT_GE(e.line.cand_priority[d][stays] - counts, 0x30);
         EXPECT_LE(e.line.cand_priority[d][stays] - counts, 0x30 + 8);

@@ -37,6 +37,8 @@ using vaktest::Rows;
 constexpr int W = width<M>::W;
 constexpr int kCurrent = width<M>::current;
 constexpr int kTarget = width<M>::target_index;
+using tsucore::kCurrentPos;
+using tsucore::kProbeShape;
 
 // Loads rows with the defender to move and checks the root node; false when
 // the node is not open.
@@ -56,21 +58,21 @@ lv_run start(Obj& e) {
     r.urgent = tsucore::gamval1_urgent(e, r.s);
     // Hand-set eye-space results from here on.
     e.line.cur_ply.cand_mask = 0;
-    e.x64.g1.link_moves = e.x64.g1.two_eye_moves = e.x64.g1.goal_moves = e.x64.g1.small_sure = e.x64.g1.edge_eye_moves =
-        0;
-    e.x64.g1.eye_space = e.x64.g1.eye_space_adj = e.x64.g1.eye_space_ring = 0;
-    e.x64.g1.area_table_count = 0;
-    for (auto& g : e.x64.g1.area_table) g = g1_area<M>{};
+    e.x64.g1.two_eye_moves = 0;
+    r.s.link_moves = r.s.goal_moves = r.s.small_sure = r.s.edge_eye_moves = 0;
+    r.s.eye_space = r.s.eye_space_adj = r.s.eye_space_ring = 0;
+    r.s.area_table_count = 0;
+    for (auto& g : r.s.area_table) g = g1_area<M>{};
     return r;
 }
 
 int prio(const Obj& e, int a) { return e.line.cand_priority[e.line.depth][a]; }
 
 // The ending every variant-3 level shares: corner point and eye-area bonus.
-int v3_tail(const Obj& e, int a, int E0) {
+int v3_tail(const Obj& e, const lv_run& r, int a, int E0) {
     const candval_t<M>& x = e.node.cand_eval[a];
     int lv = E0 - ((e.geo.corner_pts & bit(a)) ? 1 : 0);
-    if (x.eye_areas2 && !(x.eye_areas2 & e.x64.g1.eye_twice)) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
+    if (x.eye_areas2 && !(x.eye_areas2 & r.s.eye_twice)) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
     return lv;
 }
 
@@ -112,9 +114,9 @@ TEST(Gv1Levels, VariantThreeTheSingleTwoEyeMoveAndTheOrderLevels) {
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     EXPECT_TRUE(before == stack_copy(e));
     // Outside the mask, the only two-eye move still gets 2048.
-    EXPECT_EQ(prio(e, N.a), v3_tail(e, N.a, 2048));
-    EXPECT_EQ(prio(e, N.b), e.x64.g1.cand_order[N.b] + 96);
-    EXPECT_EQ(prio(e, N.c35), e.x64.g1.cand_order[N.c35] + 32);
+    EXPECT_EQ(prio(e, N.a), v3_tail(e, N.r, N.a, 2048));
+    EXPECT_EQ(prio(e, N.b), N.r.s.cand_order[N.b] + 96);
+    EXPECT_EQ(prio(e, N.c35), N.r.s.cand_order[N.c35] + 32);
     for (int k = 0; k < N.r.s.n; ++k) EXPECT_GE(prio(e, N.r.s.list[k]), 1) << N.r.s.list[k];
 
     // Two two-eye moves: neither is singled out.
@@ -123,7 +125,7 @@ TEST(Gv1Levels, VariantThreeTheSingleTwoEyeMoveAndTheOrderLevels) {
     f.x64.g1.g1_case = 2;
     f.x64.g1.two_eye_moves = bit(N2.a) | bit(N2.b);
     tsucore::gamval1_eye_levels(f, N2.r.s, N2.r.x);
-    EXPECT_EQ(prio(f, N2.a), f.x64.g1.cand_order[N2.a] + 96);
+    EXPECT_EQ(prio(f, N2.a), N2.r.s.cand_order[N2.a] + 96);
 }
 
 TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
@@ -141,12 +143,12 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     e.node.cand_eval[N.a].me_best[0].cost = 100;
     e.node.cand_eval[kCurrent].me_best[0].cost = 50;
     ASSERT_FALSE(e.node.cand_eval[N.a].cnn_cand & bit(far));
-    e.x64.g1.area_table_count = W;
-    e.x64.g1.area_table[W - 1].sure = bit(kTarget) | bit(N.a);
-    e.x64.g1.area_table[W - 1].points = bit(far);
+    N.r.s.area_table_count = W;
+    N.r.s.area_table[W - 1].sure = bit(kCurrentPos) | bit(N.a);
+    N.r.s.area_table[W - 1].points = bit(far);
     N.r.x.NTWO = 0;
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
-    EXPECT_EQ(prio(e, N.a), v3_tail(e, N.a, 1280 - 100));
+    EXPECT_EQ(prio(e, N.a), v3_tail(e, N.r, N.a, 1280 - 100));
 
     // The same entry met by the candidate's contact set is read.
     open_node N2;
@@ -157,11 +159,11 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     f.eyes.eye_info[N2.a].eyes_used = 1;
     f.node.cand_eval[N2.a].me_best[0].cost = 100;
     f.node.cand_eval[kCurrent].me_best[0].cost = 50;
-    f.x64.g1.area_table_count = W;
-    f.x64.g1.area_table[W - 1].sure = bit(kTarget) | bit(N2.a);
-    f.x64.g1.area_table[W - 1].points = bit(N2.a);
+    N2.r.s.area_table_count = W;
+    N2.r.s.area_table[W - 1].sure = bit(kCurrentPos) | bit(N2.a);
+    N2.r.s.area_table[W - 1].points = bit(N2.a);
     tsucore::gamval1_eye_levels(f, N2.r.s, N2.r.x);
-    EXPECT_EQ(prio(f, N2.a), v3_tail(f, N2.a, 768));
+    EXPECT_EQ(prio(f, N2.a), v3_tail(f, N2.r, N2.a, 768));
 }
 
 TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
@@ -195,12 +197,12 @@ TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {
 TEST(Gv1Levels, VariantTwoOrderLevels) {
     open_node N;
     Obj& e = N.e();
-    ASSERT_LT(tsucore::me_nsure(e.eyes.eye_info[kCurrent]), 2);
+    ASSERT_LT(e.eyes.eye_info[kCurrent].eyes_used, 2);
     e.x64.g1.g1_case = 1;  // no marked move, no two-eye move: variant 2
     e.line.cur_ply.cand_mask = N.r.s.L & ~bit(N.b);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
-    EXPECT_EQ(prio(e, N.b), e.x64.g1.cand_order[N.b] + 96);
-    EXPECT_EQ(prio(e, N.c35), e.x64.g1.cand_order[N.c35] + 32);
+    EXPECT_EQ(prio(e, N.b), N.r.s.cand_order[N.b] + 96);
+    EXPECT_EQ(prio(e, N.c35), N.r.s.cand_order[N.c35] + 32);
 }
 
 TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
@@ -211,7 +213,7 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
     lv_run r = start(e);
     ASSERT_FALSE(r.urgent);
     e.node.vald.alive_flags = 0;
-    ASSERT_LT(tsucore::me_nsure(e.eyes.eye_info[kCurrent]), 2);
+    ASSERT_LT(e.eyes.eye_info[kCurrent].eyes_used, 2);
     const vald_t<M>& v = e.node.vald;
     e.x64.g1.g1_case = 1;
     e.line.cur_ply.cand_mask = r.s.L;
@@ -219,18 +221,17 @@ TEST(Gv1Levels, VariantTwoThePlainMoveIntoALongString) {
     // A move of the mask that captures nothing, is no shared liberty and no
     // lost move, and joins a string of three or more stones starts from 512.
     const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
-    const M M11 = tsucore::me_m(e.eyes.eye_info[kCurrent], 11), M24 = tsucore::me_m(e.eyes.eye_info[kCurrent], 24);
-    const M M35 = tsucore::me_m(e.eyes.eye_info[kCurrent], 35);
+    const eyeinfo_t<M>& cur_eye = e.eyes.eye_info[kCurrent];
     int seen = 0;
     for (int k = 0; k < r.s.n; ++k) {
         const int a = r.s.list[k];
         const b_gamt<M>* t = tsucore::trial_string(e, a, a);
         if (!t || t->nstone < 3 || ((t->captured | e.node.cand_eval[a].ladder_strs) & SA)) continue;
-        if ((v.shared_libs[1] | v.ladder_strings2 | M35) & bit(a)) continue;
-        if (tsucore::me_m(e.eyes.eye_info[a], 0) & t->string) continue;
-        const M r1a = tsucore::me_m(e.eyes.eye_info[a], 1) & ~(bit(a) | tsucore::me_m(e.eyes.eye_info[kCurrent], 1));
+        if ((v.shared_libs[1] | v.ladder_strings2 | cur_eye.other_eyes) & bit(a)) continue;
+        if (e.eyes.eye_info[a].tgroup & t->string) continue;
+        const M r1a = e.eyes.eye_info[a].live_strings & ~(bit(a) | e.eyes.eye_info[kCurrent].live_strings);
         if (r1a) continue;
-        const int K2 = cnt((M24 | M11) & e.geo.adj_mask[a] & ~SD);
+        const int K2 = cnt((cur_eye.sure_eye | cur_eye.eye_points) & e.geo.adj_mask[a] & ~SD);
         int lv = 512 + K2 - ((e.geo.corner_pts & bit(a)) ? 1 : 0);
         const candval_t<M>& x = e.node.cand_eval[a];
         if (x.eye_areas2 & ~v.forbid_area) lv += 10 - 4 * cnt(x.eye_areas2 & x.shared_libs);
@@ -246,14 +247,14 @@ TEST(Gv1Levels, VariantOneOrderLevelsAndPathPoints) {
     e.x64.g1.g1_case = 8;  // variant 1
     const M target_adj = e.node.cur_strings[kTarget]->adjacent;
     e.line.cur_ply.cand_mask = bit(N.a) | (target_adj & e.node.vald.tmask_open);
-    e.x64.g1.link_moves = bit(N.a);
+    N.r.s.link_moves = bit(N.a);
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
     // A path point never stays below 513.
     EXPECT_GE(prio(e, N.a), 513);
-    EXPECT_EQ(prio(e, N.b), e.x64.g1.cand_order[N.b] + 96);
-    EXPECT_EQ(prio(e, N.c35), e.x64.g1.cand_order[N.c35] + 32);
+    EXPECT_EQ(prio(e, N.b), N.r.s.cand_order[N.b] + 96);
+    EXPECT_EQ(prio(e, N.c35), N.r.s.cand_order[N.c35] + 32);
     EXPECT_TRUE(e.line.cur_ply.cand_mask & bit(N.a));
-    EXPECT_EQ(e.x64.g1.free_nbrs[N.a],
+    EXPECT_EQ(N.r.x.free_nbrs[N.a],
               cnt(e.geo.adj_mask[N.a] & ~(e.stack.gamt_cur->stones[1] | e.node.vald.enc_area[0])));
 }
 
@@ -270,21 +271,21 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
     const M reg = e.geo.region_mask;
     const int cases[] = {1, 2, 8};
     e.x64.g1.g1_case = cases[small(rng) % 3];
-    e.x64.g1.eye_space = sub(reg);
-    e.x64.g1.eye_space_adj = sub(reg & ~e.x64.g1.eye_space);
-    e.x64.g1.eye_space_ring = sub(reg);
-    e.x64.g1.link_moves = small(rng) == 0 ? sub(L) : 0;
-    e.x64.g1.two_eye_moves = small(rng) == 0 ? sub(L) | (coin(rng) ? bit(kTarget) : 0) : 0;
-    e.x64.g1.goal_moves = small(rng) == 0 ? sub(L) : 0;
-    e.x64.g1.small_sure = small(rng) == 0 ? sub(L) : 0;
-    e.x64.g1.edge_eye_moves = sub(reg);
+    r.s.eye_space = sub(reg);
+    r.s.eye_space_adj = sub(reg & ~r.s.eye_space);
+    r.s.eye_space_ring = sub(reg);
+    r.s.link_moves = small(rng) == 0 ? sub(L) : 0;
+    e.x64.g1.two_eye_moves = small(rng) == 0 ? sub(L) | (coin(rng) ? bit(kCurrentPos) : 0) : 0;
+    r.s.goal_moves = small(rng) == 0 ? sub(L) : 0;
+    r.s.small_sure = small(rng) == 0 ? sub(L) : 0;
+    r.s.edge_eye_moves = sub(reg);
     e.line.cur_ply.cand_mask = sub(L);
     if (small(rng) == 0) e.node.vald.alive_flags = sub(L);
     r.x.SA0 = sub(reg);
     r.x.SURE = sub(reg);
     r.x.NSURE = small(rng);
     r.x.NTWO = small(rng) - 1 > 0 ? 1 : 0;
-    r.x.PROBE = coin(rng) ? 4 : 0;
+    r.x.PROBE = coin(rng) ? kProbeShape : 0;
     r.x.FD = sub(reg);
     r.x.CUTS = sub(L);
     r.x.MK = small(rng) == 0 ? sub(L) : 0;
@@ -299,11 +300,11 @@ void scramble(Obj& e, lv_run& r, std::mt19937& rng) {
             e.eyes.eye_info[a].eyes_listed = small(rng);
         }
     }
-    e.x64.g1.area_table_count = std::uniform_int_distribution<int>(0, W)(rng);
-    for (int i = 0; i < e.x64.g1.area_table_count; ++i) {
-        g1_area<M>& g = e.x64.g1.area_table[i];
-        g.sure = sub(L | bit(kTarget));
-        g.main = sub(L | bit(kTarget));
+    r.s.area_table_count = std::uniform_int_distribution<int>(0, W)(rng);
+    for (int i = 0; i < r.s.area_table_count; ++i) {
+        g1_area<M>& g = r.s.area_table[i];
+        g.sure = sub(L | bit(kCurrentPos));
+        g.main = sub(L | bit(kCurrentPos));
         g.other = sub(L);
         g.points = sub(reg);
         g.adj = sub(reg);
@@ -329,9 +330,9 @@ TEST(Gv1Levels, RandomProblemsEveryCandidateAtLeastOne) {
         const int C = e.x64.g1.g1_case;
         const M TWO = e.x64.g1.two_eye_moves;
         const int variant =
-            (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                                       ? 3
-            : (C != 1 || r.x.MK || (TWO & (bit(kTarget) - 1)) || tsucore::me_nsure(e.eyes.eye_info[kCurrent]) >= 2) ? 1
-                                                                                                                    : 2;
+            (v.alive_flags || (C == 2 && (TWO & ~v.kos_att)))                                                  ? 3
+            : (C != 1 || r.x.MK || (TWO & (bit(kCurrentPos) - 1)) || e.eyes.eye_info[kCurrent].eyes_used >= 2) ? 1
+                                                                                                               : 2;
         ++variants[variant];
         const stack_copy before(e);
         const M off = ~r.s.L;

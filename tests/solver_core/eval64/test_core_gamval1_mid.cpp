@@ -120,10 +120,10 @@ TEST(Gv1UrgentLevels, CaptureOfTheCuttingStringLeadsAndTheRestFollowsTheOrder) {
         EXPECT_LT(e.line.cand_priority[0][c], e.line.cand_priority[0][a]) << c;
         if (e.line.cur_ply.cand_mask & bit(c)) continue;
         ++outside;
-        EXPECT_EQ(e.line.cand_priority[0][c], e.x64.g1.cand_order[c] + 96) << c;
+        EXPECT_EQ(e.line.cand_priority[0][c], r.s.cand_order[c] + 96) << c;
     }
     EXPECT_GT(outside, 20);
-    EXPECT_EQ(e.line.cur_ply.cand_mask & e.x64.g1.urgent_moves, e.x64.g1.urgent_moves);
+    EXPECT_EQ(e.line.cur_ply.cand_mask & r.s.urgent_moves, r.s.urgent_moves);
 }
 
 TEST(Gv1UrgentLevels, PlainSelfAtariLeavesTheMaskButALadderStringKeepsIt) {
@@ -173,16 +173,15 @@ TEST(Gv1EyeSpace, NoAreaAnywhereIsCaseEight) {
     EXPECT_EQ(e.x64.g1.g1_case, 8);
     // The eye space is the current position's final area on the defender's
     // side, and the candidates lie in it, around it and on its ring.
-    const M M10 = tsucore::me_m(e.eyes.eye_info[kCurrent], 10);
-    const M want = M10 & e.geo.region_mask & ~tsucore::att_area(e);
+    const M want = e.eyes.eye_info[kCurrent].final_area & e.geo.region_mask & ~e.eyes.eye_outside;
     ASSERT_NE(want, 0u);
-    EXPECT_EQ(e.x64.g1.eye_space & want, want);
-    EXPECT_EQ(e.x64.g1.eye_space_adj & e.x64.g1.eye_space, 0u);
-    EXPECT_EQ(e.x64.g1.eye_space_ring & e.x64.g1.eye_space, 0u);
-    EXPECT_NE(e.line.cur_ply.cand_mask & e.x64.g1.eye_space, 0u);
+    EXPECT_EQ(r.s.eye_space & want, want);
+    EXPECT_EQ(r.s.eye_space_adj & r.s.eye_space, 0u);
+    EXPECT_EQ(r.s.eye_space_ring & r.s.eye_space, 0u);
+    EXPECT_NE(e.line.cur_ply.cand_mask & r.s.eye_space, 0u);
     // Every analysed candidate was tried, and only mask candidates were.
-    EXPECT_EQ(e.x64.g1.me_done & ~e.node.vald.tried, 0u);
-    EXPECT_NE(e.x64.g1.me_done, 0u);
+    EXPECT_EQ(r.s.me_done & ~e.node.vald.tried, 0u);
+    EXPECT_NE(r.s.me_done, 0u);
 }
 
 TEST(Gv1EyeSpace, TwoEyeMoveIsCaseTwo) {
@@ -193,23 +192,23 @@ TEST(Gv1EyeSpace, TwoEyeMoveIsCaseTwo) {
     EXPECT_TRUE(before == stack_copy(e));
     ASSERT_FALSE(r.urgent);
     EXPECT_EQ(e.x64.g1.g1_case, 2);
-    const M two = e.x64.g1.two_eye_moves & ~bit(kTarget);
+    const M two = e.x64.g1.two_eye_moves & ~bit(tsucore::kCurrentPos);
     ASSERT_NE(two, 0u);
     for (int a : points(two)) {
-        EXPECT_TRUE(e.node.vald.tried & e.x64.g1.me_done & bit(a)) << a;
-        EXPECT_GE(tsucore::me_nsure(e.eyes.eye_info[a]), 2) << a;
+        EXPECT_TRUE(e.node.vald.tried & r.s.me_done & bit(a)) << a;
+        EXPECT_GE(e.eyes.eye_info[a].eyes_used, 2) << a;
     }
     EXPECT_EQ(r.x.NTWO, cnt(two));
     // The eye space holds the sure areas on the defender's side.
-    const M sure = r.x.SURE & e.geo.region_mask & ~tsucore::att_area(e);
+    const M sure = r.x.SURE & e.geo.region_mask & ~e.eyes.eye_outside;
     EXPECT_NE(sure, 0u);
-    EXPECT_EQ(e.x64.g1.eye_space & sure, sure);
+    EXPECT_EQ(r.s.eye_space & sure, sure);
     // The table: entries in use carry points; the last entry stays empty.
-    ASSERT_GT(e.x64.g1.area_table_count, 0);
-    EXPECT_LT(e.x64.g1.area_table_count, W);
-    for (int k = 0; k < e.x64.g1.area_table_count; ++k) EXPECT_NE(e.x64.g1.area_table[k].points, 0u) << k;
+    ASSERT_GT(r.s.area_table_count, 0);
+    EXPECT_LT(r.s.area_table_count, W);
+    for (int k = 0; k < r.s.area_table_count; ++k) EXPECT_NE(r.s.area_table[k].points, 0u) << k;
     const g1_area<M> empty{};
-    EXPECT_EQ(std::memcmp(&e.x64.g1.area_table[W - 1], &empty, sizeof empty), 0);
+    EXPECT_EQ(std::memcmp(&r.s.area_table[W - 1], &empty, sizeof empty), 0);
 }
 
 TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
@@ -219,7 +218,7 @@ TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
     Obj& e = P.e();
     const run_result full = run(e);
     ASSERT_FALSE(full.urgent);
-    const M done = e.x64.g1.me_done;
+    const M done = full.s.me_done;
     ASSERT_NE(done, 0u);
     const int a = low(done);
 
@@ -229,8 +228,8 @@ TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {
     const run_result r = run(f);
     EXPECT_FALSE(r.urgent);
     EXPECT_EQ(f.report.internal_error, 0);
-    EXPECT_FALSE(f.x64.g1.me_done & bit(a));
-    EXPECT_EQ(f.x64.g1.me_done & ~f.node.vald.tried, 0u);
+    EXPECT_FALSE(r.s.me_done & bit(a));
+    EXPECT_EQ(r.s.me_done & ~f.node.vald.tried, 0u);
 }
 
 TEST(Gv1EyeSpace, DefendersOwnPassAtDepthTwoIsCaseOne) {
@@ -249,7 +248,7 @@ TEST(Gv1EyeSpace, DefendersOwnPassAtDepthTwoIsCaseOne) {
     EXPECT_TRUE(before == stack_copy(e));
     ASSERT_FALSE(r.urgent);
     EXPECT_EQ(e.x64.g1.g1_case, 1);
-    EXPECT_EQ(e.x64.g1.eye_space_adj & e.x64.g1.eye_space, 0u);
+    EXPECT_EQ(r.s.eye_space_adj & r.s.eye_space, 0u);
 }
 
 }  // namespace

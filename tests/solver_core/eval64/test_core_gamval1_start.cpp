@@ -32,9 +32,8 @@ using tsuctb::bit;
 using vaktest::Rows;
 constexpr int W = width<M>::W;
 constexpr int kCurrent = width<M>::current;
-constexpr int kTarget = width<M>::target_index;
 constexpr int kPass = width<M>::pass_index;
-using me_rec = tsucore::me_record<M>;
+using me_rec = eyeinfo_t<M>;
 
 // Loads rows with the defender to move and checks the root node.
 Node checked(const Rows& rows) {
@@ -97,7 +96,7 @@ TEST(Gv1Start, ClassesAndOrderNumbers) {
         const int a = s.list[k];
         EXPECT_EQ(a, P.idx(want[k].r, want[k].c)) << k;
         EXPECT_EQ(s.cls[a], want[k].cls) << want[k].r << "," << want[k].c;
-        EXPECT_EQ(e.x64.g1.cand_order[a], want[k].order) << want[k].r << "," << want[k].c;
+        EXPECT_EQ(r.s.cand_order[a], want[k].order) << want[k].r << "," << want[k].c;
         if (k > 0) {
             EXPECT_LT(s.list[k - 1], a);
         }
@@ -107,7 +106,7 @@ TEST(Gv1Start, ClassesAndOrderNumbers) {
     EXPECT_TRUE(e.node.vald.ladder_strings2 & P.at(4, 4));
     for (int a = 0; a < W; ++a) {
         if (!(listed & bit(a))) {
-            EXPECT_EQ(e.x64.g1.cand_order[a], 0) << a;
+            EXPECT_EQ(r.s.cand_order[a], 0) << a;
         }
     }
 }
@@ -123,7 +122,7 @@ TEST(Gv1Start, ACaptureNextToTheTargetIsClassOne) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->ncapt, 1);
     EXPECT_EQ(r.s.cls[P.idx(4, 2)], 1);
-    EXPECT_EQ(e.x64.g1.cand_order[P.idx(4, 2)], r.s.n - 1);
+    EXPECT_EQ(r.s.cand_order[P.idx(4, 2)], r.s.n - 1);
 }
 
 TEST(Gv1Start, AnUntriedCandidateHasNoTrialString) {
@@ -144,23 +143,22 @@ TEST(Gv1Start, AnUntriedCandidateHasNoTrialString) {
     const gv1_run r = run(e);
     EXPECT_TRUE(r.s.L & bit(a));
     EXPECT_EQ(r.s.cls[a], 8);
-    EXPECT_EQ(e.x64.g1.cand_order[a], 19);
-    EXPECT_FALSE(tsucore::tried3(e) & bit(a));
+    EXPECT_EQ(r.s.cand_order[a], 19);
+    EXPECT_FALSE(e.eyes.rich_points & bit(a));
 }
 
-// Garbage in every member the start-up must overwrite or clear.
-void soil(Obj& e) {
+// Garbage in every member the start-up must overwrite or clear: in the object
+// and in the call's work sets.
+void soil(Obj& e, tsucore::g1_sets<M>& s) {
     e.node.vald.eval_moves = e.node.vald.eval_moves2 = ~M{0};
     e.x64.ob.atari_ko_strs = ~M{0};
     std::memset(static_cast<void*>(e.eyes.eye_info), 0x5a, sizeof e.eyes.eye_info);
     for (auto& t : e.eyes.ladder_clear) t = ~M{0};
-    for (auto& o : e.x64.g1.cand_order) o = 77;
-    e.x64.g1.me_done = e.x64.g1.eye_space = e.x64.g1.eye_space_adj = e.x64.g1.eye_space_ring = e.x64.g1.link_moves =
-        ~M{0};
-    e.x64.g1.two_eye_moves = e.x64.g1.goal_groups = e.x64.g1.urgent_moves = e.x64.g1.goal_moves = e.x64.g1.small_sure =
-        e.x64.g1.edge_eye_moves = ~M{0};
+    for (auto& o : s.cand_order) o = 77;
+    s.me_done = s.eye_space = s.eye_space_adj = s.eye_space_ring = s.link_moves = ~M{0};
+    e.x64.g1.two_eye_moves = s.goal_groups = s.urgent_moves = s.goal_moves = s.small_sure = s.edge_eye_moves = ~M{0};
     e.x64.g1.g1_case = 8;
-    e.x64.g1.area_table_count = W;
+    s.area_table_count = W;
     e.eyes.eye_outside = e.eyes.eye_inside = e.eyes.eye_aux = e.eyes.rich_points = e.eyes.eye_skip = ~M{0};
     e.line.cur_ply.cand_mask = ~M{0};
 }
@@ -170,10 +168,10 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
     Obj& e = P.e();
     Obj& f = Q.e();
     ASSERT_EQ(e.line.cur_ply.state, 1);
-    soil(e);
+    tsucore::g1_sets<M> s;
+    soil(e, s);
     const stack_copy before(e);
     for (int c = 0; c < W - 1; ++c) e.line.cand_priority[0][c] = 0;
-    tsucore::g1_sets<M> s;
     tsucore::gamval1_start(e, s);
     EXPECT_TRUE(before == stack_copy(e));
 
@@ -181,26 +179,25 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
     const M SA = e.stack.gamt_cur->stones[0], SD = e.stack.gamt_cur->stones[1];
     EXPECT_EQ(v.eval_moves, 0u);
     EXPECT_EQ(v.eval_moves2, v.marked_libs[0]);
-    EXPECT_EQ(e.x64.g1.me_done, bit(kTarget));
+    EXPECT_EQ(s.me_done, bit(tsucore::kCurrentPos));
     for (int k = 0; k < W - 1; ++k) EXPECT_TRUE(zero_record(e.eyes.eye_info[k])) << k;
     EXPECT_EQ(e.eyes.eye_skip, 0u);
     // Later stages start from nothing.
     EXPECT_EQ(e.x64.g1.g1_case, 0);
     EXPECT_EQ(e.line.cur_ply.cand_mask, 0u);
-    for (M m : {e.x64.g1.eye_space, e.x64.g1.eye_space_adj, e.x64.g1.eye_space_ring, e.x64.g1.link_moves,
-                e.x64.g1.two_eye_moves, e.x64.g1.goal_groups, e.x64.g1.urgent_moves, e.x64.g1.goal_moves,
-                e.x64.g1.small_sure, e.x64.g1.edge_eye_moves})
+    for (M m : {s.eye_space, s.eye_space_adj, s.eye_space_ring, s.link_moves, e.x64.g1.two_eye_moves, s.goal_groups,
+                s.urgent_moves, s.goal_moves, s.small_sure, s.edge_eye_moves})
         EXPECT_EQ(m, 0u);
-    EXPECT_EQ(e.x64.g1.area_table_count, 0);
+    EXPECT_EQ(s.area_table_count, 0);
     // The areas: the attacker's holds its enclosure; the defender's is the rest
     // without defender stones; firm attacker strings lie in the attacker's.
-    const M att = tsucore::att_area(e), def = tsucore::def_area(e);
+    const M att = e.eyes.eye_outside, def = e.eyes.eye_inside;
     EXPECT_EQ(att & v.enc_area[0], v.enc_area[0]);
     EXPECT_EQ(def, e.geo.region_mask & ~(att | SD));
-    EXPECT_EQ(tsucore::att_inner(e) & ~(att & SA), 0u);
+    EXPECT_EQ(e.eyes.eye_aux & ~(att & SA), 0u);
     EXPECT_TRUE(def & P.at(4, 4));  // the target's own space
     // Rich points: the defender's marked liberties and moves whose string keeps three liberties.
-    const M t3 = tsucore::tried3(e);
+    const M t3 = e.eyes.rich_points;
     EXPECT_EQ(t3 & v.empty & v.marked_libs[1], v.empty & v.marked_libs[1]);
     for (int a : points(v.quick_tested)) {
         const b_gamt<M>* t = tsucore::trial_string(e, a, a);
@@ -208,21 +205,21 @@ TEST(Gv1Start, RecordsOfTheRootAndNoStaleInput) {
             EXPECT_EQ((t3 & bit(a)) != 0, t && t->nlib >= 3) << a;
         }
     }
-    for (int p = 0; p < W; ++p) EXPECT_EQ(tsucore::ladder_threats(e)[p] & ~SD, 0u) << p;
+    for (int p = 0; p < W; ++p) EXPECT_EQ(e.eyes.ladder_clear[p] & ~SD, 0u) << p;
 
     // A clean object gives the same results: nothing stale is read.
     tsucore::g1_sets<M> s2;
     for (int c = 0; c < W - 1; ++c) f.line.cand_priority[0][c] = 0;
     tsucore::gamval1_start(f, s2);
-    EXPECT_EQ(tsucore::att_area(f), att);
-    EXPECT_EQ(tsucore::def_area(f), def);
-    EXPECT_EQ(tsucore::att_inner(f), tsucore::att_inner(e));
-    EXPECT_EQ(tsucore::tried3(f), t3);
+    EXPECT_EQ(f.eyes.eye_outside, att);
+    EXPECT_EQ(f.eyes.eye_inside, def);
+    EXPECT_EQ(f.eyes.eye_aux, e.eyes.eye_aux);
+    EXPECT_EQ(f.eyes.rich_points, t3);
     EXPECT_EQ(f.line.ply_scope[0], e.line.ply_scope[0]);
-    EXPECT_EQ(f.x64.g1.eye_seen, e.x64.g1.eye_seen);
-    EXPECT_EQ(f.x64.g1.eye_twice, e.x64.g1.eye_twice);
+    EXPECT_EQ(s2.eye_seen, s.eye_seen);
+    EXPECT_EQ(s2.eye_twice, s.eye_twice);
     EXPECT_EQ(std::memcmp(&f.eyes.eye_info[kCurrent], &e.eyes.eye_info[kCurrent], sizeof(me_rec)), 0);
-    EXPECT_EQ(std::memcmp(f.x64.g1.cand_order, e.x64.g1.cand_order, sizeof f.x64.g1.cand_order), 0);
+    EXPECT_EQ(std::memcmp(s2.cand_order, s.cand_order, sizeof s2.cand_order), 0);
 
     // The current position's eye record is whole: a second analysis agrees.
     const me_rec kept = e.eyes.eye_info[kCurrent];
@@ -270,14 +267,14 @@ TEST(Gv1Start, InheritsTheEntryOfTheAttackersMove) {
         const stack_copy before(e);
         const gv1_run r = run(e);
         EXPECT_TRUE(before == stack_copy(e));
-        EXPECT_EQ(tsucore::att_area(e) & held, held);
+        EXPECT_EQ(e.eyes.eye_outside & held, held);
         EXPECT_EQ(e.line.ply_scope[2], scope);
         // Another entry would have given the attacker the whole region.
-        EXPECT_TRUE(tsucore::def_area(e) & P.at(4, 4));
+        EXPECT_TRUE(e.eyes.eye_inside & P.at(4, 4));
         EXPECT_GT(r.s.n, 0);
         // Still no safe group to join: no urgent reply after the pass either.
         EXPECT_FALSE(r.urgent);
-        EXPECT_EQ(e.x64.g1.urgent_moves, 0u);
+        EXPECT_EQ(r.s.urgent_moves, 0u);
     }
 }
 
@@ -305,9 +302,9 @@ TEST(Gv1Urgent, CaptureOfTheCuttingString) {
     EXPECT_EQ(r.s.KIND, 2);
     EXPECT_FALSE(r.s.K);
     EXPECT_EQ(r.s.UR & libs, libs);
-    EXPECT_EQ(e.x64.g1.urgent_moves, r.s.UR);
-    EXPECT_EQ(e.line.cur_ply.cand_mask & e.x64.g1.urgent_moves, e.x64.g1.urgent_moves);
-    EXPECT_EQ(e.x64.g1.goal_groups, (e.node.vald.tgroup | e.problem.goal_mask) & ~r.s.BA);
+    EXPECT_EQ(r.s.urgent_moves, r.s.UR);
+    EXPECT_EQ(e.line.cur_ply.cand_mask & r.s.urgent_moves, r.s.urgent_moves);
+    EXPECT_EQ(r.s.goal_groups, (e.node.vald.tgroup | e.problem.goal_mask) & ~r.s.BA);
     EXPECT_EQ(r.s.L, libs);
 }
 
@@ -323,8 +320,8 @@ TEST(Gv1Urgent, DeadGroupBesideTheSafeGroupDefendsItsLifeArea) {
     // The wall between the group and the safe group and its liberties are urgent.
     const b_gamt<M>* wall = e.node.cur_strings[P.idx(3, 5)];
     ASSERT_NE(wall, nullptr);
-    EXPECT_EQ(e.x64.g1.urgent_moves & (wall->string | wall->libs), wall->string | wall->libs);
-    EXPECT_EQ(e.line.cur_ply.cand_mask, e.x64.g1.urgent_moves);
+    EXPECT_EQ(r.s.urgent_moves & (wall->string | wall->libs), wall->string | wall->libs);
+    EXPECT_EQ(e.line.cur_ply.cand_mask, r.s.urgent_moves);
 }
 
 TEST(Gv1Urgent, RoomyGroupWithoutSafeGroupNeedsNoUrgentReply) {
@@ -336,7 +333,7 @@ TEST(Gv1Urgent, RoomyGroupWithoutSafeGroupNeedsNoUrgentReply) {
     EXPECT_EQ(e.x64.g1.g1_case, 0);
     EXPECT_EQ(r.s.KIND, 0);
     EXPECT_TRUE(r.s.K);
-    EXPECT_EQ(e.x64.g1.urgent_moves, 0u);
+    EXPECT_EQ(r.s.urgent_moves, 0u);
     EXPECT_EQ(e.line.cur_ply.cand_mask, 0u);
 }
 

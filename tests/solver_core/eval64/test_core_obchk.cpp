@@ -51,9 +51,9 @@ void evaluation_inputs(Obj& e) {
         e.x64.ob.wall_union |= e.node.cand_eval[p].enc_wall;
         e.x64.ob.links_union |= e.node.cand_eval[p].enc_links;
     }
-    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.area_moves0 = e.x64.ob.area_moves1 =
+    e.x64.ob.wall_diag_strs = e.x64.ob.layer_stones = e.x64.ob.closing_moves = e.x64.ob.one_eye_moves =
         e.x64.ob.layer_def_union = 0;
-    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.att_marks2 = e.x64.ob.weak_nbr_moves =
+    e.x64.ob.att_marks = e.x64.ob.att_marks_x = e.x64.ob.weak_join_marks = e.x64.ob.weak_nbr_moves =
         e.x64.ob.area_join_moves = 0;
     e.x64.ob.layer1_stones = v.enc_wall[0];
 }
@@ -273,10 +273,10 @@ TEST(ObchkCurrent, NoCandidateMarksAndIsolatedPointsHeld) {
     for (const Rows& rows : {kAtari, kWallCut, kWallSolid, kEye}) {
         Node P = checked(rows);
         Obj& e = P.e();
-        e.x64.ob.att_marks = e.x64.ob.att_marks2 = 0;
+        e.x64.ob.att_marks = e.x64.ob.weak_join_marks = 0;
         const M result = tsucore::obchk(e, kCurrent);
         EXPECT_EQ(e.x64.ob.att_marks, M{0});
-        EXPECT_EQ(e.x64.ob.att_marks2, M{0});
+        EXPECT_EQ(e.x64.ob.weak_join_marks, M{0});
         EXPECT_EQ(result & e.x64.ob.open_points, e.x64.ob.open_points);
         // Isolated points are empty points whose neighbours are empty.
         for (int p : points(e.x64.ob.open_points)) {
@@ -383,12 +383,12 @@ TEST(ObchkAreas, VerdictOfTheAreaLeftByTheMove) {
     // One area after the move (the shape lookup says one eye: verdict 0).
     for (const row& r : {row{1, 1, true, false, false}, row{2, 1, true, false, false}, row{0, 1, false, false, false},
                          row{1, 2, true, false, true}}) {
-        e.x64.ob.area_moves0 = e.x64.ob.area_moves1 = e.x64.ob.few_area_moves = 0;
+        e.x64.ob.closing_moves = e.x64.ob.one_eye_moves = e.x64.ob.few_area_moves = 0;
         e.x64.ob.area_target = r.target;
         e.x64.ob.area_count = r.count;
         tsucore::obchk(e, w);
-        EXPECT_EQ((e.x64.ob.area_moves0 & bit(w)) != 0, r.zero) << r.target << " " << r.count;
-        EXPECT_EQ((e.x64.ob.area_moves1 & bit(w)) != 0, r.one) << r.target << " " << r.count;
+        EXPECT_EQ((e.x64.ob.closing_moves & bit(w)) != 0, r.zero) << r.target << " " << r.count;
+        EXPECT_EQ((e.x64.ob.one_eye_moves & bit(w)) != 0, r.one) << r.target << " " << r.count;
         EXPECT_EQ((e.x64.ob.few_area_moves & bit(w)) != 0, r.few) << r.target << " " << r.count;
     }
 }
@@ -400,13 +400,13 @@ TEST(ObchkAreas, NothingLeftOpenGivesVerdictZero) {
     candidate_inputs(e);
     int seen = 0;
     for (int w : points(e.node.vald.tried)) {
-        e.x64.ob.area_moves0 = e.x64.ob.few_area_moves = 0;
+        e.x64.ob.closing_moves = e.x64.ob.few_area_moves = 0;
         e.x64.ob.area_target = 1;
         e.x64.ob.area_count = 1;
         const M result = tsucore::obchk(e, w);
         if ((e.geo.region_mask & ~(result | e.node.trial_gamt[w][w].stones[1])) != 0) continue;
         ++seen;
-        EXPECT_TRUE(e.x64.ob.area_moves0 & bit(w));
+        EXPECT_TRUE(e.x64.ob.closing_moves & bit(w));
         EXPECT_TRUE(e.x64.ob.few_area_moves & bit(w));  // no area left, fewer than the node's one
     }
     EXPECT_GT(seen, 0);
@@ -419,7 +419,7 @@ TEST(ObchkMarks, MarksOfMovesTouchingOuterLayersDropWithoutTheFlag) {
     int marked = 0;
     for (int w : points(e.node.vald.tried)) {
         e.x64.ob.att_marks = 0;
-        e.x64.ob.att_marks_x = bit(w) | bit(kTarget);  // the flag keeps marks
+        e.x64.ob.att_marks_x = bit(w) | bit(tsucore::obchk_t::keep_outer_marks);  // the flag keeps marks
         tsucore::obchk(e, w);
         if (!(e.x64.ob.att_marks & bit(w))) continue;
         ++marked;

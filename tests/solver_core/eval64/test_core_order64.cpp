@@ -335,7 +335,7 @@ TEST(Order64, DefenderPass) {
         order(e, false);
         const int pass = prio(e, kPass) & 0xffff;
         EXPECT_TRUE(pass == 0x20 || pass == 0x200) << pass;
-        if (tsucore::me_nsure(e.eyes.eye_info[kPass]) > 0) {
+        if (e.eyes.eye_info[kPass].eyes_used > 0) {
             EXPECT_EQ(pass, 0x200);
             ++sure;
         }
@@ -360,7 +360,7 @@ TEST(Order64, DefenderPass) {
         ASSERT_EQ(e.line.defender_to_move, 1);
         order(e, flat);
         if (!flat) {
-            EXPECT_GT(tsucore::me_nsure(e.eyes.eye_info[kPass]), 0);
+            EXPECT_GT(e.eyes.eye_info[kPass].eyes_used, 0);
         }
         EXPECT_EQ(prio(e, kPass), flat ? 0x20 : 0x200) << (flat ? "flat" : "full");
     }

@@ -80,7 +80,7 @@ bool before_precheck(Obj& e, int goal_side) {
     const b_gamt<M>* tgt = e.node.cur_strings[TGT];
     for (int i = 0; i < width<M>::region_max && e.geo.region_points[i] >= 0; ++i) {
         if (cp.excluded & bit(i)) continue;
-        if (tsucore::b_gamchk(e, i, stm) < 0) {
+        if (tsucore::b_gamchk(e.stack, e.geo, i, stm) < 0) {
             cp.excluded |= bit(i);
             continue;
         }
@@ -93,19 +93,19 @@ bool before_precheck(Obj& e, int goal_side) {
             else c = tgt ? tgt->nlib : W;
             if (c < 3 && tsucore::b_shichk(e, TGT, 1, 1) != 0) {
                 e.line.base_quick_losses |= bit(i);
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 continue;
             }
             q = tsucore::lichk(e, i);
         } else {
             if (t->captured & (e.line.goal_now | bit(TGT))) {
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 return false;
             }
             q = tsucore::sichk(e, i);
         }
         v.quick_tested |= bit(i);
-        tsucore::b_gambwd(e);
+        tsucore::b_gambwd(e.stack);
         if (e.line.depth > e.line.base_depth && q != 0) {
             if (q != 1) return false;
             e.line.base_quick_losses |= bit(i);
@@ -156,7 +156,7 @@ struct stack_snapshot {
 // to move (r < 0: a pass) and the child's depth and sides.
 void descend(Obj& e, int point_index) {
     e.line.plies[e.line.depth] = e.line.cur_ply;
-    ASSERT_GE(tsucore::b_gamchk(e, point_index, e.line.defender_to_move), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, point_index, e.line.defender_to_move), 0);
     e.line.move_seq[e.line.depth] = point_index == kPass ? -1 : e.geo.region_points[point_index];
     ++e.line.depth;
     std::swap(e.line.defender_to_move, e.line.attacker_to_move);
@@ -289,7 +289,7 @@ TEST(Precheck, LostMovesReachTheNextPly) {
     EXPECT_TRUE(e.node.cand_eval[kCurrent].bad_moves & P.at(1, 3));
 
     // The same without the entry: nothing marks the cut, nothing reads it.
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     e.line.depth = 0;
     std::swap(e.line.defender_to_move, e.line.attacker_to_move);
     e.line.cur_ply = root;
@@ -301,7 +301,7 @@ TEST(Precheck, LostMovesReachTheNextPly) {
 
     // A defender stone above the cut: the cut is next to the last move, read
     // again, and joins that stone.
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     e.line.depth = 0;
     std::swap(e.line.defender_to_move, e.line.attacker_to_move);
     e.line.cur_ply = root;
@@ -401,11 +401,11 @@ TEST(Precheck, MoveThatLeavesAUsableCut) {
     ASSERT_TRUE(e.node.cand_eval[x].enc_wall_ext & P.at(2, 0));
     ASSERT_FALSE(e.node.cand_eval[x].enc_wall_ext & bit(x));
     // The cut itself: after (1,1) a defender stone on (2,1) has two liberties.
-    ASSERT_GE(tsucore::b_gamchk(e, x, 0), 0);
-    ASSERT_GE(tsucore::b_gamchk(e, y, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, x, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, y, 1), 0);
     EXPECT_EQ(cnt(e.stack.gamt_cur->adjacent & e.stack.gamt_cur->empty), 2);
-    tsucore::b_gambwd(e);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
+    tsucore::b_gambwd(e.stack);
     tsucore::tsuchk_s(e);
     EXPECT_TRUE(e.line.cur_ply.self_ladder & bit(x));
     EXPECT_FALSE(e.node.vald.ladder_strings2 & bit(x));
@@ -579,9 +579,9 @@ TEST(Precheck, RandomNodesKeepStackAndRecords) {
             for (int q : points(empty)) pts.push_back(q);
             pts.push_back(kPass);
             const int p = pts[rng() % pts.size()];
-            if (tsucore::b_gamchk(e, p, e.line.defender_to_move) < 0) continue;
+            if (tsucore::b_gamchk(e.stack, e.geo, p, e.line.defender_to_move) < 0) continue;
             if (!(e.stack.gamt_cur->stones[1] & bit(width<M>::target_index))) ok = false;
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
             if (ok) descend(e, p);
         }
         if (!ok) continue;

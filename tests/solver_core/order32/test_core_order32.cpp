@@ -80,14 +80,14 @@ protected:
         const int m = e->line.defender_to_move;
         for (int i = 0; i < kRegionMax; ++i) {
             if (excl & bit(i)) continue;
-            if (tsucore::b_gamchk(*e, i, m) < 0) {
+            if (tsucore::b_gamchk(e->stack, e->geo, i, m) < 0) {
                 excl |= bit(i);
                 continue;
             }
             tsucore::trial_sets<M> sets;
             ASSERT_TRUE(tsucore::trial_strings(*e, i, sets));
-            tsucore::trial_store(*e, i, sets);
-            tsucore::b_gambwd(*e);
+            tsucore::trial_store(e->geo, e->node, i, sets);
+            tsucore::b_gambwd(e->stack);
             v.tried |= bit(i);
         }
         e->line.cur_ply.excluded = excl;
@@ -95,7 +95,7 @@ protected:
 
     // Plays region index i for the side to move and prepares the child node.
     void descend(int i, int goal_side = 0) {
-        ASSERT_GE(tsucore::b_gamchk(*e, i, e->line.defender_to_move), 0);
+        ASSERT_GE(tsucore::b_gamchk(e->stack, e->geo, i, e->line.defender_to_move), 0);
         e->line.move_seq[e->line.depth] = e->geo.region_points[i];
         e->line.plies[e->line.depth] = e->line.cur_ply;
         ++e->line.depth;
@@ -195,7 +195,7 @@ TEST_F(Order32, PassTable) {
     EXPECT_EQ(pri(kPass), 0x200);
     // A live area open to the attacker keeps the defender's pass at 0x20; alive_ext at the root too.
     load(kBoards[0], 1);
-    e->node.lifearea_masks[0] = bit(idx(1, 3));
+    e->node.lifearea_eyes = bit(idx(1, 3));
     order();
     EXPECT_EQ(pri(kPass), 0x20);
     load(kBoards[0], 1);
@@ -318,9 +318,9 @@ TEST_F(Order32, LadderedTargetIsRescuedByItsExtensions) {
     // Every other rescue really ends the ladder.
     for (int i : indexes(hits & ~(bit(idx(3, 3)) | bit(idx(4, 2))))) {
         SCOPED_TRACE(i);
-        ASSERT_GE(tsucore::b_gamchk(*e, i, 1), 0);
+        ASSERT_GE(tsucore::b_gamchk(e->stack, e->geo, i, 1), 0);
         EXPECT_EQ(tsucore::b_shichk(*e, kTarget, 1, 0), 0u);
-        tsucore::b_gambwd(*e);
+        tsucore::b_gambwd(e->stack);
     }
     // A far move saves nothing.
     EXPECT_FALSE(hits & bit(idx(1, 5)));

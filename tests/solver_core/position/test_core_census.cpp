@@ -212,7 +212,7 @@ protected:
         std::vector<bool> passes;  // per move on the stack: was it a pass
         for (int step = 0; step < steps; ++step) {
             if (!passes.empty() && rng() % 6 == 0) {
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 if (!passes.back()) gambwd(e);
                 passes.pop_back();
                 side ^= 1;
@@ -223,7 +223,7 @@ protected:
             for (int i = 0; i < e.geo.region_size; ++i)
                 if (has(e.stack.gamt_cur->empty & ~no_moves, i)) empties.push_back(i);
             if (empties.empty() || rng() % 15 == 0) {
-                ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
+                ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, T::pass_index, side), 0);
                 passes.push_back(true);
                 side ^= 1;
                 continue;
@@ -231,13 +231,13 @@ protected:
             const int i = empties[rng() % empties.size()];
             const int p = e.geo.region_points[i];
             const int want = gamchk(e, p, side == 1 ? 1 : 2);
-            const int got = tsucore::b_gamchk(e, i, side);
+            const int got = tsucore::b_gamchk(e.stack, e.geo, i, side);
             if (loaded && got != want) {
                 // Where the board and the pseudo-strings part (a marked string
                 // out of board liberties, liberties outside the region) the
                 // move is skipped.
                 if (want >= 0) gambwd(e);
-                if (got >= 0) tsucore::b_gambwd(e);
+                if (got >= 0) tsucore::b_gambwd(e.stack);
                 ++seen.skipped;
                 continue;
             }
@@ -246,7 +246,7 @@ protected:
             side ^= 1;
             if (has(e.stack.gamt_cur->captured, T::target_index)) {
                 // The line ends with the target; take the capture back.
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 gambwd(e);
                 side ^= 1;
                 continue;
@@ -472,10 +472,10 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     constexpr int W = T::W;
     auto& e = this->e;
     this->load({"######", "MMMMMM", "......", "......", "...T..", "......"});
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(2, 2), 0), 0);  // joins the marked wall
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(5, 3), 1), 0);  // joins the target
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 0), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, this->idx(3, 5), 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(2, 2), 0), 0);  // joins the marked wall
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(5, 3), 1), 0);  // joins the target
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(3, 0), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(3, 5), 1), 0);
     tsucore::gamvalp(e);
     const vald_t<M>& v = e.node.vald;
     const M kind5 = T::is64 ? bit<M>(T::kind5_index) : M{0};
@@ -501,7 +501,7 @@ TYPED_TEST(CoreCensus, PseudoStringsAreListedAtTheirIndex) {
     EXPECT_EQ(e.node.cur_strings[T::kind4_index]->nlib, W);
     EXPECT_EQ(v.lib3 & wall, M{0});  // a marked string never runs short of liberties
     // After the moves are taken back, the census describes the start again.
-    for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e);
+    for (int k = 0; k < 4; ++k) tsucore::b_gambwd(e.stack);
     tsucore::gamvalp(e);
     EXPECT_EQ(v.reps, bit<M>(T::target_index) | bit<M>(T::kind4_index) | kind5);
     EXPECT_EQ(e.node.cur_strings[T::target_index]->nlib, 4);
@@ -722,7 +722,7 @@ TYPED_TEST(CoreCensus, ClrvaldKeepsOnlyTheCarriedFields) {
     auto& e = this->e;
     vald_t<M>& v = e.node.vald;
     std::memset(static_cast<void*>(&v), 0xa5, sizeof v);
-    tsucore::clrvald(e);
+    tsucore::clrvald(v);
     const auto* base = reinterpret_cast<const unsigned char*>(&v);
     struct range {
         std::size_t from, size;
@@ -823,20 +823,20 @@ TYPED_TEST(CoreCensus, SetkstsFillsTheGivenRecordOnly) {
     const b_gamt<M>& top = *e.stack.gamt_cur;
     const M single = this->at(3, 3);
     const int a = this->idx(5, 0);
-    tsucore::setksts(e, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
     EXPECT_EQ(e.node.cand_eval[a].kos_def, single);
     EXPECT_EQ(e.node.cand_eval[a].nkos_def, 1);
     EXPECT_EQ(this->cur().nkos_def, 1);  // the current record is left as it was
     // A second call adds to the same record.
-    tsucore::setksts(e, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, a, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
     EXPECT_EQ(e.node.cand_eval[a].nkos_def, 2);
     // Without the single-stone liberty the point is no ko; nothing is an eye.
-    tsucore::setksts(e, a + 1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, M{0});
+    tsucore::setksts(e.geo, e.node, a + 1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, M{0});
     EXPECT_EQ(e.node.cand_eval[a + 1].kos_def | e.node.cand_eval[a + 1].eyes_att | e.node.cand_eval[a + 1].eyes_def,
               M{0});
     const std::vector<candval_t<M>> before(e.node.cand_eval, e.node.cand_eval + W);
-    tsucore::setksts(e, -1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
-    tsucore::setksts(e, W, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, -1, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
+    tsucore::setksts(e.geo, e.node, W, e.node.vald.empty, top.stones[0], top.stones[1], e.node.vald.atari, single);
     for (int k = 0; k < W; ++k) EXPECT_EQ(std::memcmp(&before[k], &e.node.cand_eval[k], sizeof before[k]), 0) << k;
 }
 
@@ -871,12 +871,12 @@ TEST(CoreCensus32, GoalStringsOfTheCurrentPosition) {
     EXPECT_EQ(r.goal_adj, e.node.cur_strings[idx(3, 1)]->adjacent | e.node.cur_strings[kTarget]->adjacent);
     EXPECT_FALSE(r.goal_strings & N.at(4, 4));
     // A goal string captured and gone leaves no trace.
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 1), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(2, 2), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 0), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 1), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(3, 3), 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, idx(4, 2), 0), 2);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(2, 1), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(2, 2), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(3, 0), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(4, 1), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(3, 3), 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, idx(4, 2), 0), 2);
     tsucore::gamvalp(e);
     EXPECT_EQ(e.node.cand_eval[kCurrent].goal_strings, bit<M>(kTarget));
 }

@@ -33,7 +33,7 @@ protected:
     // Plays region index i on the move stack and on the string board; the stack's result.
     int play(int i, int side) {
         const int want = i == T::pass_index ? 0 : gamchk(e, e.geo.region_points[i], colour(side));
-        const int got = tsucore::b_gamchk(e, i, side);
+        const int got = tsucore::b_gamchk(e.stack, e.geo, i, side);
         EXPECT_EQ(got, want) << "index " << i << " side " << side;
         return got;
     }
@@ -83,7 +83,7 @@ protected:
             // Atari: one liberty on the board, and no marked pseudo-point in the string.
             int libs = akichk(e, p);
             int want = (libs == 1 && !(str & T::marked_bits)) ? e.geo.region_index[e.liblist[0]] : -1;
-            if (tsucore::b_atari(e, j) != want) err << "atari of " << j << " differs; ";
+            if (tsucore::b_atari(e.stack, j) != want) err << "atari of " << j << " differs; ";
         }
         return err.str();
     }
@@ -137,7 +137,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
             if (!saved.empty() && rng() % 5 == 0) {
                 const Saved s = saved.back();
                 saved.pop_back();
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 if (!s.pass) gambwd(e);
                 side ^= 1;
                 ++takebacks;
@@ -157,7 +157,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
                 if (has(e.stack.gamt_cur->empty, i)) empties.push_back(i);
             const int level = e.stack.gamt_count;
             if (empties.empty() || rng() % 12 == 0) {
-                ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, side), 0);
+                ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, T::pass_index, side), 0);
                 s.pass = true;
                 saved.push_back(s);
                 side ^= 1;
@@ -169,7 +169,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
             int before[kPointTable];
             std::copy(e.ban, e.ban + kPointTable, before);
             const int want = gamchk(e, p, this->colour(side));
-            const int got = tsucore::b_gamchk(e, i, side);
+            const int got = tsucore::b_gamchk(e.stack, e.geo, i, side);
             ASSERT_EQ(got, want) << "move " << i << " side " << side;
             if (want < 0) {
                 ASSERT_EQ(e.stack.gamt_count, level);
@@ -196,7 +196,7 @@ TYPED_TEST(CoreMoveStack, RandomPlayoutsFollowTheStringBoard) {
                 // The line ends with the target; continue from the position before.
                 ++target_caps;
                 saved.pop_back();
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 gambwd(e);
                 side ^= 1;
                 ASSERT_TRUE(same_record(*e.stack.gamt_cur, s.top));
@@ -219,7 +219,7 @@ TYPED_TEST(CoreMoveStack, PassCopiesThePositionAndTheMap) {
     this->load({"#####", "MMMMM", ".....", ".XT..", "..O.."});
     auto& e = this->e;
     const b_gamt<M> start = *e.stack.gamt_cur;
-    ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, T::pass_index, 1), 0);
     EXPECT_EQ(e.stack.gamt_count, 1);
     EXPECT_EQ(e.stack.gamt_cur->point, T::pass_index);
     EXPECT_EQ(e.stack.gamt_cur->nstone, 0);
@@ -229,10 +229,10 @@ TYPED_TEST(CoreMoveStack, PassCopiesThePositionAndTheMap) {
     EXPECT_EQ(e.stack.gamt_cur->stones[1], start.stones[1]);
     EXPECT_EQ(e.stack.gamt_cur->empty, start.empty);
     for (int i = 0; i < W; ++i) EXPECT_EQ(e.stack.string_map[1][i], e.stack.string_map[0][i]) << i;
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     EXPECT_EQ(e.stack.gamt_count, 0);
     EXPECT_TRUE(same_record(*e.stack.gamt_cur, start));
-    tsucore::b_gambwd(e);  // nothing on the stack: no change
+    tsucore::b_gambwd(e.stack);  // nothing on the stack: no change
     EXPECT_EQ(e.stack.gamt_count, 0);
     EXPECT_TRUE(same_record(*e.stack.gamt_cur, start));
 }
@@ -243,9 +243,9 @@ TYPED_TEST(CoreMoveStack, CapturingTheTargetEmptiesItsPseudoPoint) {
     this->load({"#####", "MMMMM", ".X...", "XTX..", "....."});
     auto& e = this->e;
     const int lib = this->idx(4, 1);
-    EXPECT_EQ(tsucore::b_atari(e, T::target_index), lib);
+    EXPECT_EQ(tsucore::b_atari(e.stack, T::target_index), lib);
     EXPECT_EQ(e.stack.string_map[0][T::target_index]->string, bit<M>(T::target_index));
-    ASSERT_EQ(tsucore::b_gamchk(e, lib, 0), 1);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, lib, 0), 1);
     const b_gamt<M>& top = *e.stack.gamt_cur;
     EXPECT_EQ(top.captured, bit<M>(T::target_index));
     EXPECT_EQ(e.stack.string_map[1][T::target_index], nullptr);
@@ -264,7 +264,7 @@ TYPED_TEST(CoreMoveStack, MovesBesideTheMarkedStringJoinItAndAreNeverSuicide) {
     EXPECT_TRUE(e.stack.gamt_cur->string & bit<M>(T::kind4_index));
     EXPECT_EQ(e.stack.gamt_cur->nstone, 6);
     EXPECT_EQ(e.stack.string_map[1][T::kind4_index], e.stack.gamt_cur);
-    EXPECT_EQ(tsucore::b_atari(e, this->idx(2, 1)), -1);
+    EXPECT_EQ(tsucore::b_atari(e.stack, this->idx(2, 1)), -1);
     ASSERT_EQ(this->play(this->idx(2, 3), 0), 0);
     EXPECT_EQ(e.stack.gamt_cur->nstone, 7);
     // (2,4) touches the wall and (2,3), both in the one string: counted once.
@@ -279,7 +279,7 @@ TYPED_TEST(CoreMoveStack, MarkedStringIsNeverCapturedOrInAtari) {
     // The wall's only region liberty is (2,5).
     this->load({"######", "MMMMMM", "OOOOO.", "TOOOO.", "......", "......"});
     auto& e = this->e;
-    EXPECT_EQ(tsucore::b_atari(e, T::kind4_index), -1);
+    EXPECT_EQ(tsucore::b_atari(e.stack, T::kind4_index), -1);
     ASSERT_EQ(this->play(this->idx(2, 5), 1), 0);
     EXPECT_EQ(e.stack.gamt_cur->captured, M{0});
     EXPECT_NE(e.stack.string_map[1][T::kind4_index], nullptr);
@@ -292,18 +292,18 @@ TYPED_TEST(CoreMoveStack, KoCaptureAndImmediateRecapture) {
     this->load({"######", "MMMMMM", "......", ".XO...", "XO.O..", ".XO..T"});
     auto& e = this->e;
     const int a = this->idx(4, 2), b = this->idx(4, 1);
-    EXPECT_EQ(tsucore::b_atari(e, b), a);
-    ASSERT_EQ(tsucore::b_gamchk(e, a, 0), 1);
+    EXPECT_EQ(tsucore::b_atari(e.stack, b), a);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, a, 0), 1);
     EXPECT_EQ(e.stack.gamt_cur->kou, 1);
     EXPECT_EQ(e.stack.gamt_cur->captured, bit<M>(b));
-    ASSERT_EQ(tsucore::b_gamchk(e, b, 1), 1);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, b, 1), 1);
     EXPECT_EQ(e.stack.gamt_cur->kou, 2);
     EXPECT_EQ(e.stack.gamt_cur->captured, bit<M>(a));
     // After a pass the same capture is a fresh ko capture.
-    tsucore::b_gambwd(e);
-    ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, 1), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, 0), 0);
-    ASSERT_EQ(tsucore::b_gamchk(e, b, 1), 1);
+    tsucore::b_gambwd(e.stack);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, width<M>::pass_index, 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, width<M>::pass_index, 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, b, 1), 1);
     EXPECT_EQ(e.stack.gamt_cur->kou, 1);
 }
 
@@ -313,15 +313,15 @@ TYPED_TEST(CoreMoveStack, SuicideAndOccupiedPointsPushNothing) {
     this->load({"######", "MMMMMM", "......", "..O...", ".O.O..", "..O..T"});
     auto& e = this->e;
     const b_gamt<M> start = *e.stack.gamt_cur;
-    EXPECT_EQ(tsucore::b_gamchk(e, this->idx(4, 2), 0), -1);
-    EXPECT_EQ(tsucore::b_gamchk(e, this->idx(3, 2), 0), -1);         // occupied
-    EXPECT_EQ(tsucore::b_gamchk(e, width<M>::target_index, 0), -1);  // a pseudo index is no move
-    EXPECT_EQ(tsucore::b_gamchk(e, W, 0), -1);
-    EXPECT_EQ(tsucore::b_gamchk(e, -3, 0), -1);
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(4, 2), 0), -1);
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(3, 2), 0), -1);         // occupied
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, width<M>::target_index, 0), -1);  // a pseudo index is no move
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, W, 0), -1);
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, -3, 0), -1);
     EXPECT_EQ(e.stack.gamt_count, 0);
     EXPECT_TRUE(same_record(*e.stack.gamt_cur, start));
-    EXPECT_EQ(tsucore::b_atari(e, this->idx(3, 2)), -1);  // three liberties
-    EXPECT_EQ(tsucore::b_atari(e, this->idx(2, 2)), -1);  // empty point
+    EXPECT_EQ(tsucore::b_atari(e.stack, this->idx(3, 2)), -1);  // three liberties
+    EXPECT_EQ(tsucore::b_atari(e.stack, this->idx(2, 2)), -1);  // empty point
 }
 
 TYPED_TEST(CoreMoveStack, FullStackRefusesTheMove) {
@@ -329,16 +329,16 @@ TYPED_TEST(CoreMoveStack, FullStackRefusesTheMove) {
     using T = width<M>;
     this->load({"#####", "MMMMM", ".....", ".XT..", "..O.."});
     auto& e = this->e;
-    for (int k = 0; k < max_moves<M>; ++k) ASSERT_EQ(tsucore::b_gamchk(e, T::pass_index, k & 1), 0) << k;
+    for (int k = 0; k < max_moves<M>; ++k) ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, T::pass_index, k & 1), 0) << k;
     EXPECT_EQ(e.stack.gamt_count, width<M>::map_levels - 1);
     const b_gamt<M>* top = e.stack.gamt_cur;
-    EXPECT_EQ(tsucore::b_gamchk(e, T::pass_index, 1), kGamtFull);
-    EXPECT_EQ(tsucore::b_gamchk(e, this->idx(2, 0), 1), kGamtFull);
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, T::pass_index, 1), kGamtFull);
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(2, 0), 1), kGamtFull);
     EXPECT_EQ(e.stack.gamt_count, width<M>::map_levels - 1);
     EXPECT_EQ(e.stack.gamt_cur, top);
-    for (int k = 0; k < max_moves<M>; ++k) tsucore::b_gambwd(e);
+    for (int k = 0; k < max_moves<M>; ++k) tsucore::b_gambwd(e.stack);
     EXPECT_EQ(e.stack.gamt_count, 0);
-    EXPECT_EQ(tsucore::b_gamchk(e, this->idx(2, 0), 1), 0);
+    EXPECT_EQ(tsucore::b_gamchk(e.stack, e.geo, this->idx(2, 0), 1), 0);
 }
 
 // The kind-5 string of the 64-bit build: never captured; a defender move beside
@@ -351,15 +351,15 @@ TEST(CoreMoveStack64, KindFiveStringIsAPseudoStringOfTheDefender) {
     auto& e = N.e;
     const M kind5 = bit<M>(kKind5);
     EXPECT_EQ(e.stack.string_map[0][kKind5]->nstone, 3);
-    EXPECT_EQ(tsucore::b_atari(e, kKind5), -1);
+    EXPECT_EQ(tsucore::b_atari(e.stack, kKind5), -1);
     const int p = N.idx(2, 4);
-    ASSERT_EQ(tsucore::b_gamchk(e, p, 1), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, p, 1), 0);
     EXPECT_TRUE(e.stack.gamt_cur->string & kind5);
     EXPECT_EQ(e.stack.gamt_cur->nstone, 4);
     EXPECT_EQ(e.stack.string_map[1][kKind5], e.stack.gamt_cur);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
     // Filling the string's last region liberties never captures it.
-    ASSERT_EQ(tsucore::b_gamchk(e, p, 0), 0);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, p, 0), 0);
     EXPECT_EQ(e.stack.gamt_cur->captured, 0u);
     EXPECT_NE(e.stack.string_map[1][kKind5], nullptr);
     EXPECT_TRUE(e.stack.gamt_cur->stones[1] & kind5);

@@ -61,10 +61,10 @@ protected:
 
     // Plays a and runs the trial census; false when the move is illegal.
     bool trial(int a, int side) {
-        if (tsucore::b_gamchk(e, a, side) < 0) return false;
+        if (tsucore::b_gamchk(e.stack, e.geo, a, side) < 0) return false;
         tsucore::trial_sets<M> sets;
         EXPECT_TRUE(tsucore::trial_strings(e, a, sets));
-        tsucore::trial_store(e, a, sets);
+        tsucore::trial_store(e.geo, e.node, a, sets);
         return true;
     }
 
@@ -189,16 +189,16 @@ TYPED_TEST(CoreTrial, TrialCensusMatchesARecountOfTheTrialPosition) {
                 }
                 const std::string diff = this->compare_with_recount(a);
                 ASSERT_EQ(diff, "") << "trial " << a << " by side " << side << " on board " << boards;
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 ASSERT_EQ(e.stack.gamt_count, level);
                 ASSERT_EQ(e.stack.gamt_cur, top);
                 this->node_census();
             }
             if (empties.empty()) break;
             const int a = empties[rng() % empties.size()];
-            if (tsucore::b_gamchk(e, a, side) < 0) continue;
+            if (tsucore::b_gamchk(e.stack, e.geo, a, side) < 0) continue;
             if (has(e.stack.gamt_cur->captured, T::target_index)) {
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 continue;
             }
             side ^= 1;
@@ -237,7 +237,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     EXPECT_EQ(e.node.trial_map[a][o2]->nlib, o2n);
     EXPECT_EQ(e.node.trial_map[a][T::target_index]->nlib, tn);
     EXPECT_EQ(e.node.cand_eval[a].side_reps[0], bit<M>(a) | bit<M>(T::kind4_index));
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
 
     this->node_census();
     const int b = this->idx(2, 4);  // joins the marked wall, takes a liberty of the O at (3,4)
@@ -252,7 +252,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     EXPECT_EQ(e.node.trial_map[b][x2]->nlib, x2n);
     EXPECT_EQ(e.node.trial_map[b][o1]->nlib, o1n);
     EXPECT_EQ(e.node.trial_map[b][o2]->nlib, o2n - 1);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
 
     // A defender move next to the target joins it: the record keeps the
     // target's index as its representative.
@@ -263,7 +263,7 @@ TYPED_TEST(CoreTrial, TrialCountsFollowTheMove) {
     EXPECT_EQ(e.node.trial_map[c][T::target_index], &e.node.trial_gamt[c][c]);
     EXPECT_EQ(e.node.trial_map[c][o2], &e.node.trial_gamt[c][c]);
     EXPECT_EQ(e.node.cand_eval[c].side_reps[1] & (bit<M>(T::target_index) | bit<M>(o2)), M{0});
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
 }
 
 // A candidate off the region writes nothing; a trial census with a stale node
@@ -279,12 +279,12 @@ TYPED_TEST(CoreTrial, TrialCensusChecksItsMoveAndNode) {
     for (int a : {-1, W - 1, W, e.geo.region_size, T::target_index}) EXPECT_FALSE(tsucore::trial_strings(e, a, sets));
     const int a = this->idx(2, 0), b = this->idx(2, 1);
     EXPECT_THROW(tsucore::trial_strings(e, a, sets), tsu_internal_error);  // nothing on the stack
-    ASSERT_GE(tsucore::b_gamchk(e, a, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, a, 0), 0);
     EXPECT_THROW(tsucore::trial_strings(e, b, sets), tsu_internal_error);  // the top is another move
-    ASSERT_GE(tsucore::b_gamchk(e, b, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, b, 1), 0);
     EXPECT_THROW(tsucore::trial_strings(e, b, sets), tsu_internal_error);  // census two levels down
-    tsucore::b_gambwd(e);
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
+    tsucore::b_gambwd(e.stack);
 }
 
 }  // namespace
@@ -331,9 +331,9 @@ protected:
         auto& x = e();
         const int a = idx(r, c);
         const int side = x.line.defender_to_move;
-        if (tsucore::b_gamchk(x, a, side) < 0) return -1;
+        if (tsucore::b_gamchk(x.stack, x.geo, a, side) < 0) return -1;
         const int v = side ? tsucore::lichk(x, a) : tsucore::sichk(x, a);
-        tsucore::b_gambwd(x);
+        tsucore::b_gambwd(x.stack);
         return v;
     }
 };
@@ -400,17 +400,17 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
     this->load(rows, false);
     auto& e = this->e();
     const int a = this->idx(0, 0);
-    ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
+    ASSERT_GT(tsucore::b_gamchk(e.stack, e.geo, a, 0), 0);
     ASSERT_TRUE(e.stack.gamt_cur->captured & bit<M>(this->TGT));
     EXPECT_EQ(tsucore::sichk(e, a), 2);
     EXPECT_EQ(e.node.vald.tried, M{0});  // no census of a position without the target
-    tsucore::b_gambwd(e);
+    tsucore::b_gambwd(e.stack);
 
     this->load(rows, true);
     auto& d = this->e();
     const int level = d.stack.gamt_count;
     const b_gamt<M>* top = d.stack.gamt_cur;
-    EXPECT_EQ(tsucore::b_gamchk(d, a, 1), -1);
+    EXPECT_EQ(tsucore::b_gamchk(d.stack, d.geo, a, 1), -1);
     EXPECT_EQ(d.stack.gamt_count, level);
     EXPECT_EQ(d.stack.gamt_cur, top);
     // No quick test reads a move that is not on the stack.
@@ -431,7 +431,7 @@ TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
         auto& e = this->e();
         const int P = this->idx(3, 0), a = this->idx(3, 1);
         e.line.plies[0] = e.line.cur_ply;
-        ASSERT_EQ(tsucore::b_gamchk(e, pass ? width<M>::pass_index : P, 1), 0);
+        ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, pass ? width<M>::pass_index : P, 1), 0);
         e.line.move_seq[0] = pass ? -1 : this->pt(3, 0);
         e.line.depth = 1;
         e.line.defender_to_move = 0;
@@ -441,10 +441,10 @@ TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
             EXPECT_NE(this->quick(3, 1), 4);
             continue;
         }
-        ASSERT_GT(tsucore::b_gamchk(e, a, 0), 0);
+        ASSERT_GT(tsucore::b_gamchk(e.stack, e.geo, a, 0), 0);
         ASSERT_TRUE(e.stack.gamt_cur->captured & bit<M>(P));
         EXPECT_EQ(tsucore::sichk(e, a), 4);
-        tsucore::b_gambwd(e);
+        tsucore::b_gambwd(e.stack);
     }
     // At the root the stone is already there: no previous move to answer.
     this->load({".T.T..", "TTTT..", "X.....", "O.....", "MMMMMM", "######"}, false);
@@ -549,10 +549,10 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
             for (int i = 0; i < e.geo.region_size; ++i)
                 if (has(top->empty, i)) empties.push_back(i);
             for (int a : empties) {
-                if (tsucore::b_gamchk(e, a, side) < 0) continue;
+                if (tsucore::b_gamchk(e.stack, e.geo, a, side) < 0) continue;
                 const bool took_target = !has(e.stack.gamt_cur->stones[1], T::target_index);
                 const int v = side ? tsucore::lichk(e, a) : tsucore::sichk(e, a);
-                tsucore::b_gambwd(e);
+                tsucore::b_gambwd(e.stack);
                 ++tests;
                 ASSERT_EQ(e.stack.gamt_count, level);
                 ASSERT_EQ(e.stack.gamt_cur, top);
@@ -626,14 +626,14 @@ TYPED_TEST(CoreQuick, RandomNodesKeepStackAndCensus) {
             // A new node: no candidate of the last one is readable any more.
             const M last_tried = e.node.vald.tried;
             if (empties.empty() || rng() % 8 == 0) {
-                if (tsucore::b_gamchk(e, T::pass_index, side) != 0) break;
+                if (tsucore::b_gamchk(e.stack, e.geo, T::pass_index, side) != 0) break;
                 prev_pass = true;
                 e.line.move_seq[ply] = -1;
             } else {
                 const int a = empties[rng() % empties.size()];
-                const int r = tsucore::b_gamchk(e, a, side);
+                const int r = tsucore::b_gamchk(e.stack, e.geo, a, side);
                 if (r < 0 || !has(e.stack.gamt_cur->stones[1], T::target_index)) {
-                    if (r >= 0) tsucore::b_gambwd(e);
+                    if (r >= 0) tsucore::b_gambwd(e.stack);
                     break;
                 }
                 prev_pass = false;

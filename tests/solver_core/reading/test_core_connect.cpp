@@ -56,10 +56,10 @@ protected:
         const vald_t<M>& v = o.node.vald;
         const candval_t<M>& cur = o.node.cand_eval[W - 1];
         const M* st = o.stack.gamt_cur->stones;
-        const M r = tsucore::cnnchk(o, s, o.node.cur_strings, shared(s), st[s], st[1 - s], v.atari, v.lib2, v.lib3,
-                                    s == 0 ? cur.eyes_att : cur.eyes_def);
-        work = o.node.cnn_work;
-        return r;
+        const tsucore::connections_t<M> r = tsucore::cnnchk(o.geo, s, o.node.cur_strings, shared(s), st[s], st[1 - s],
+                                                            v.atari, v.lib2, s == 0 ? cur.eyes_att : cur.eyes_def);
+        work = r.cnn_cand;
+        return r.cnn;
     }
 };
 
@@ -72,8 +72,8 @@ struct shape_case {
     Rows rows;
     int side;
     Cells connection;  // the result
-    Cells candidates;  // cnn_work (includes the result)
-    Cells not_taken;   // shared liberties left out of cnn_work
+    Cells candidates;  // cnn_cand (includes the result)
+    Cells not_taken;   // shared liberties left out of cnn_cand
 };
 
 const std::vector<shape_case> kShapes = {
@@ -161,7 +161,7 @@ TYPED_TEST(CoreConnect, ConnectionPointsOfClearShapes) {
         EXPECT_EQ(got & ~work, TypeParam{0});
         EXPECT_EQ(work & ~sh, TypeParam{0});
 
-        // Nothing but cnn_work changes: the stack, and a second call gives the same.
+        // Nothing changes: the stack, and a second call gives the same.
         EXPECT_EQ(this->e().stack.gamt_count, level);
         EXPECT_EQ(std::memcmp(&before, this->e().stack.gamt_cur, sizeof before), 0);
         TypeParam work2 = 0;
@@ -170,7 +170,7 @@ TYPED_TEST(CoreConnect, ConnectionPointsOfClearShapes) {
     }
 }
 
-// cnn_work is cleared by every call: a side without shared liberties leaves it empty.
+// Every call starts its candidates afresh: a side without shared liberties has none.
 TYPED_TEST(CoreConnect, CandidatesClearedPerCall) {
     this->load(kShapes[0].rows);
     if (::testing::Test::HasFatalFailure()) return;
@@ -179,7 +179,10 @@ TYPED_TEST(CoreConnect, CandidatesClearedPerCall) {
     ASSERT_NE(work, TypeParam{0});
     EXPECT_EQ(this->connect(0, work), TypeParam{0});  // one attacker string: nothing shared
     EXPECT_EQ(work, TypeParam{0});
-    EXPECT_EQ(tsucore::cnnchk(this->e(), 2, this->e().node.cur_strings, ~TypeParam{0}, 0, 0, 0, 0, 0, 0), TypeParam{0});
+    const tsucore::connections_t<TypeParam> none =
+        tsucore::cnnchk(this->e().geo, 2, this->e().node.cur_strings, ~TypeParam{0}, 0, 0, 0, 0, 0);
+    EXPECT_EQ(none.cnn, TypeParam{0});
+    EXPECT_EQ(none.cnn_cand, TypeParam{0});
 }
 
 // Random small problems, both sides: candidates are shared liberties, the
@@ -258,14 +261,11 @@ TYPED_TEST(CoreConnect, TargetGroupThroughRings) {
     const int A = this->idx(2, 4), B = this->idx(3, 3);
     for (const group_case& c : kGroupCases) {
         SCOPED_TRACE(c.name);
-        e.node.vald.tgroup_reps = ~M{0};
-        EXPECT_EQ(tsucore::gncon(e, width<M>::W - 1, this->cells(c.C), e.node.vald.side_count[1], e.node.side_lists[1],
-                                 e.node.cur_strings),
-                  0);
         M want = bit<M>(t);
         if (c.a_joins) want |= bit<M>(A);
         if (c.b_joins) want |= bit<M>(B);
-        EXPECT_EQ(e.node.vald.tgroup_reps, want);
+        EXPECT_EQ(tsucore::gncon(this->cells(c.C), e.node.vald.side_count[1], e.node.side_lists[1], e.node.cur_strings),
+                  want);
     }
 }
 
@@ -283,12 +283,10 @@ TYPED_TEST(CoreConnect, TargetGroupNeedsTheTargetNode) {
     for (int k = 0; k < e.node.vald.side_count[1]; ++k)
         if (e.node.side_lists[1][k] < t) others[n++] = e.node.side_lists[1][k];
     ASSERT_EQ(n, 2);
-    tsucore::gncon(e, 0, C, n, others, e.node.cur_strings);
-    EXPECT_EQ(e.node.vald.tgroup_reps, bit<M>(t));
+    EXPECT_EQ(tsucore::gncon(C, n, others, e.node.cur_strings), bit<M>(t));
     // Entries outside the index range are ignored.
     const int junk[3] = {-1, 99, e.node.side_lists[1][0]};
-    tsucore::gncon(e, 0, C, 3, junk, e.node.cur_strings);
-    EXPECT_EQ(e.node.vald.tgroup_reps, bit<M>(t));
+    EXPECT_EQ(tsucore::gncon(C, 3, junk, e.node.cur_strings), bit<M>(t));
 }
 
 }  // namespace

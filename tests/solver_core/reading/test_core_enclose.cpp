@@ -47,17 +47,18 @@ protected:
     int record(int s) const { return s == 0 ? W - 1 : T::kind5_index; }
 
     // The current position's reading for side s.
-    void read(int s) {
-        if constexpr (T::is64) tsucore::ecbchk(e(), s, marked_index_of<M>(s));
-        else tsucore::ecbchk(e(), marked_index_of<M>(s));
+    tsucore::enclosure_t<M> read(int s) {
+        if constexpr (T::is64) return tsucore::ecbchk(e(), s, marked_index_of<M>(s));
+        else return tsucore::ecbchk(e(), marked_index_of<M>(s));
     }
-    void read_trial(int s, int a) {
-        if constexpr (T::is64) tsucore::ecbchk(e(), s, a);
-        else tsucore::ecbchk(e(), a);
+    tsucore::enclosure_t<M> read_trial(int s, int a) {
+        if constexpr (T::is64) return tsucore::ecbchk(e(), s, a);
+        else return tsucore::ecbchk(e(), a);
     }
 
-    // Invariants of one reading for side s in record C; "" when all hold.
-    std::string invariants(int s, const candval_t<M>& C) {
+    // Invariants of one reading for side s in record C with the group G it
+    // returned; "" when all hold.
+    std::string invariants(int s, const candval_t<M>& C, const ecb_group_t<M>& G) {
         tsuobj<M>& o = e();
         std::string err;
         auto need = [&](bool ok, const char* what) {
@@ -71,7 +72,7 @@ protected:
         need(within(C.group, own), "group is own stones");
         need(within(C.enc_wall, own) && within(C.enc_wall_ext, own), "wall is own stones");
         need(within(C.enc_wall, C.enc_wall_ext), "outer wall holds the wall");
-        need(C.group == o.node.ecb_group.string && C.group_libs == o.node.ecb_group.libs, "group record");
+        need(C.group == G.string && C.group_libs == G.libs, "group record");
         need(within(C.group_libs, empty), "group liberties are empty");
         need((C.enc_area & other) == 0, "enclosed area holds no other stone");
         need(within(C.enc_area, region | own), "area within the region");
@@ -113,8 +114,8 @@ TYPED_TEST(CoreEnclose, InvariantsOnHandDrawnWalls) {
             tsuobj<M>& e = this->e();
             const int level = e.stack.gamt_count;
             const auto top = *e.stack.gamt_cur;
-            this->read(s);
-            EXPECT_EQ(this->invariants(s, e.node.cand_eval[this->record(s)]), "");
+            const tsucore::enclosure_t<M> r = this->read(s);
+            EXPECT_EQ(this->invariants(s, e.node.cand_eval[this->record(s)], r.group), "");
             EXPECT_EQ(e.stack.gamt_count, level);
             EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
         }
@@ -158,11 +159,11 @@ TYPED_TEST(CoreEnclose, GroupGrowsThroughTwoConnectionPoints) {
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& e = this->e();
         e.node.vald.cnn[0] = this->cells(g.cnn);
-        this->read(0);
+        const tsucore::enclosure_t<M> r = this->read(0);
         const candval_t<M>& C = e.node.cand_eval[this->W - 1];
         const M x = this->cells({{2, 2}});
         EXPECT_EQ((C.group & x) != 0, g.joins);
-        EXPECT_EQ(this->invariants(0, C), "");
+        EXPECT_EQ(this->invariants(0, C, r.group), "");
         if (!g.joins && !g.cnn.empty()) {
             EXPECT_TRUE(C.enc_wall & x);  // next to a connection point: wall, not group
         }
@@ -184,12 +185,12 @@ TYPED_TEST(CoreEnclose, EdgeClosingCut) {
     });
     if (::testing::Test::HasFatalFailure()) return;
     tsuobj<M>& e = this->e();
-    this->read(0);
+    const tsucore::enclosure_t<M> r = this->read(0);
     const candval_t<M>& C = e.node.cand_eval[this->W - 1];
     EXPECT_TRUE(C.enc_cuts & this->cells({{0, 1}}));
     EXPECT_FALSE(C.enc_cuts & this->cells({{0, 0}, {0, 2}}));
     EXPECT_TRUE(C.enc_area & this->cells({{0, 1}}));
-    EXPECT_EQ(this->invariants(0, C), "");
+    EXPECT_EQ(this->invariants(0, C, r.group), "");
 }
 
 // An attacker string around a corner point away from the marked group: a pocket,
@@ -260,19 +261,18 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
             const M tgroup = e.node.vald.tgroup, tgroup_adj = e.node.vald.tgroup_adj;
             const int level = e.stack.gamt_count;
 
-            ASSERT_GE(tsucore::b_gamchk(e, a, s), 0);
+            ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, a, s), 0);
             vaktest::prepare_links(e);
             ASSERT_EQ(e.node.vald.tgroup, tgroup);
             ASSERT_EQ(e.node.vald.tgroup_adj, tgroup_adj);
             const M side_reps[2] = {e.node.vald.side_reps[0], e.node.vald.side_reps[1]};
             const M shl = e.node.vald.shared_libs[s], cnn = e.node.vald.cnn[s];
             const M atari = e.node.vald.atari, lib2 = e.node.vald.lib2;
-            this->read(s);
+            const ecb_group_t<M> want_group = this->read(s).group;
             const candval_t<M> want = e.node.cand_eval[this->record(s)];
             const M want_cnn = s == 0 ? e.node.vald.cnn[0] : (cnn | want.cnn);
-            const ecb_group_t<M> want_group = e.node.ecb_group;
             b_gamt<M>* const* row = e.stack.string_map[level + 1];
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
 
             vaktest::prepare_links(e);
             for (int i = 0; i < W; ++i) e.node.trial_map[a][i] = row[i];
@@ -284,12 +284,12 @@ TYPED_TEST(CoreEnclose, TrialPositionReadsLikeCurrent) {
             R.atari = atari;
             R.lib2 = lib2;
             const auto top = *e.stack.gamt_cur;
-            this->read_trial(s, a);
+            const tsucore::enclosure_t<M> got = this->read_trial(s, a);
             EXPECT_EQ(e.stack.gamt_count, level);
             EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
             EXPECT_EQ(R.group, want.group);
             EXPECT_EQ(R.group_libs, want.group_libs);
-            EXPECT_EQ(e.node.ecb_group.string, want_group.string);
+            EXPECT_EQ(got.group.string, want_group.string);
             EXPECT_EQ(R.enc_wall, want.enc_wall);
             EXPECT_EQ(R.enc_wall_ext, want.enc_wall_ext);
             EXPECT_EQ(R.enc_weak, want.enc_weak);
@@ -345,8 +345,8 @@ TYPED_TEST(CoreEnclose, RandomProblemsKeepInvariants) {
             SCOPED_TRACE(board + " side " + std::to_string(s));
             const int level = e.stack.gamt_count;
             const auto top = *e.stack.gamt_cur;
-            this->read(s);
-            EXPECT_EQ(this->invariants(s, e.node.cand_eval[this->record(s)]), "");
+            const tsucore::enclosure_t<M> r = this->read(s);
+            EXPECT_EQ(this->invariants(s, e.node.cand_eval[this->record(s)], r.group), "");
             EXPECT_EQ(e.stack.gamt_count, level);
             EXPECT_EQ(std::memcmp(&top, e.stack.gamt_cur, sizeof top), 0);
         }
@@ -397,7 +397,7 @@ TEST_F(CoreEnclose64, SekiAreaIsNoPocketWithoutSekiiki) {
         load(k.rows, 2, [&](code_board& b) { b.pa.sekiiki = k.sekiiki; });
         if (::testing::Test::HasFatalFailure()) return;
         tsuobj<M>& o = e();
-        read(1);
+        const tsucore::enclosure_t<M> r = read(1);
         const candval_t<M>& C = o.node.cand_eval[T::kind5_index];
         const M eye = cells({{0, 3}});
         const M corner = cells({{0, 0}, {0, 1}, {1, 0}, {1, 1}}) & ~o.stack.gamt_cur->stones[1];
@@ -406,7 +406,7 @@ TEST_F(CoreEnclose64, SekiAreaIsNoPocketWithoutSekiiki) {
         EXPECT_EQ(C.ecb_count, k.two_pockets ? 2 : 1);
         EXPECT_EQ((C.group & target) != 0, k.two_pockets);
         EXPECT_EQ((C.enc_wall & target) != 0, k.two_pockets);
-        EXPECT_EQ(invariants(1, C), "");
+        EXPECT_EQ(invariants(1, C, r.group), "");
     }
 }
 

@@ -173,7 +173,7 @@ TYPED_TEST(CoreLadder, StringsThatDoNotQualifyGiveNothing) {
     EXPECT_EQ(tsucore::b_shichk(*this->e, TestFixture::W, 1, 3), 0u);
     // A string joined to the marked stone, in atari at (0,2): never captured.
     this->load({"MX....", "OO....", "......", "......", ".....T", "######"});
-    ASSERT_EQ(tsucore::b_atari(*this->e, this->idx(0, 1)), -1);
+    ASSERT_EQ(tsucore::b_atari(this->e->stack, this->idx(0, 1)), -1);
     EXPECT_EQ(this->read(0, 1, 0, 3), 0u);
 }
 
@@ -193,7 +193,7 @@ TYPED_TEST(CoreLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
         this->load(kLadder);
         int side = 0;
         while (this->e->stack.gamt_count < max_moves<M> - room) {
-            ASSERT_EQ(tsucore::b_gamchk(*this->e, width<M>::pass_index, side), 0);
+            ASSERT_EQ(tsucore::b_gamchk(this->e->stack, this->e->geo, width<M>::pass_index, side), 0);
             side ^= 1;
         }
         const auto got = this->read(3, 2, 1, 3);
@@ -227,7 +227,7 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
         auto& e = *this->e;
         const bool near_full = round % 4 == 0;
         const int passes = near_full ? max_moves<M> - 1 - static_cast<int>(rng() % 6) : static_cast<int>(rng() % 3);
-        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucore::b_gamchk(e, width<M>::pass_index, j & 1), 0);
+        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, width<M>::pass_index, j & 1), 0);
         const b_gamt<M>* top = e.stack.gamt_cur;
         for (int i = 0; i < W - 1; ++i) {
             const b_gamt<M>* s = e.stack.string_map[e.stack.gamt_count][i];
@@ -241,8 +241,8 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
                 ++read_count;
                 for (int q : tsucore::points(got[opt])) {
                     ASSERT_TRUE(tsucore::has(top->empty, q)) << "first move on a non-empty point";
-                    ASSERT_GE(tsucore::b_gamchk(e, q, side ^ 1), 0) << "illegal first move";
-                    tsucore::b_gambwd(e);
+                    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, q, side ^ 1), 0) << "illegal first move";
+                    tsucore::b_gambwd(e.stack);
                 }
             }
             if (near_full) continue;

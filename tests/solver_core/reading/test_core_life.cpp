@@ -15,6 +15,7 @@
 #include "solver_core/position/census.h"
 #include "solver_core/position/movestack.h"
 #include "solver_core/position/trial.h"
+#include "solver_core/reading/connect.h"
 #include "solver_core/reading/life.h"
 #include "solver_core/reading/shape.h"
 #include "solver_core/search/load.h"
@@ -244,7 +245,13 @@ TYPED_TEST(CoreLife, PairRelationsOfTheDefenderStrings) {
     EXPECT_EQ(this->e().line.cur_ply.shared_libs_tm, shared);
     EXPECT_EQ(this->e().node.cand_eval[this->W - 1].touch, v.touch[1]);
     // The connection reading's candidates are kept for the node.
-    EXPECT_EQ(v.cnn_cand[1], this->e().node.cnn_work);
+    {
+        const auto& e = this->e();
+        const auto* st = e.stack.gamt_cur->stones;
+        EXPECT_EQ(v.cnn_cand[1], tsucore::cnnchk(e.geo, 1, e.node.cur_strings, v.shared_libs[1], st[1], st[0], v.atari,
+                                                 v.lib2, e.node.cand_eval[this->W - 1].eyes_def)
+                                     .cnn_cand);
+    }
     if constexpr (width<TypeParam>::is64) {
         EXPECT_EQ(v.shared_pair[1], this->cells({{3, 4}, {3, 5}}));
         EXPECT_EQ(this->e().line.cur_ply.cnn[1], v.cnn[1]);
@@ -279,7 +286,7 @@ TYPED_TEST(CoreLife, SoleSharedLibertyNextToAStringInAtari) {
 TYPED_TEST(CoreLife, SettledTestReturnsEarlyOnlyBelowTheRoot) {
     this->load(kTwoEyes, false);
     auto& e = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, width<TypeParam>::pass_index, 0), 0);
     e.line.defender_to_move = 1;
     e.line.attacker_to_move = 0;
     e.line.depth = 1;
@@ -334,12 +341,12 @@ protected:
     int trial(int r, int c) {
         auto& x = e();
         const int k = idx(r, c);
-        EXPECT_GE(tsucore::b_gamchk(x, k, 1), 0);
+        EXPECT_GE(tsucore::b_gamchk(x.stack, x.geo, k, 1), 0);
         tsucore::trial_sets<std::uint32_t> sets{};
         EXPECT_TRUE(tsucore::trial_strings(x, k, sets));
-        tsucore::trial_store(x, k, sets);
+        tsucore::trial_store(x.geo, x.node, k, sets);
         x.node.vald.tried |= bit<std::uint32_t>(k);
-        tsucore::b_gambwd(x);
+        tsucore::b_gambwd(x.stack);
         tsucore::icbchk(x, k);
         return k;
     }

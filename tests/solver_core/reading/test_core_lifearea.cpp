@@ -64,6 +64,9 @@ protected:
         tsucore::iki_s(x);
     }
 
+    // The live structure of the last check().
+    tsucore::lifearea_t<M> areas{};
+
     // Runs ikiarchk and checks that the move stack is as it was.
     int check() {
         auto& x = e();
@@ -72,7 +75,8 @@ protected:
         const b_gamt<M> top = *x.stack.gamt_cur;
         b_gamt<M>* row[W];
         std::memcpy(row, x.stack.string_map[count], sizeof row);
-        tsucore::ikiarchk(x);
+        areas = tsucore::ikiarchk(x);
+        EXPECT_EQ(x.node.lifearea_eyes, areas.eyes);
         EXPECT_EQ(x.stack.gamt_count, count);
         EXPECT_EQ(x.stack.gamt_cur, cur);
         EXPECT_EQ(std::memcmp(&top, x.stack.gamt_cur, sizeof top), 0);
@@ -92,8 +96,7 @@ TYPED_TEST(CoreLifeArea, TwoEyesAreSettledWithoutWeakArea) {
         EXPECT_EQ(this->check(), 4);
         auto& e = this->e();
         EXPECT_EQ(e.node.lifearea_pts, bit<TypeParam>(this->TGT));
-        EXPECT_EQ(e.node.lifearea_masks[2], 0u);
-        EXPECT_EQ(e.node.lifearea_masks[3], 0u);
+        EXPECT_EQ(this->areas.weak, 0u);
     }
 }
 
@@ -131,7 +134,7 @@ TYPED_TEST(CoreLifeArea, TargetInAtariOnAKoPoint) {
 TYPED_TEST(CoreLifeArea, KoRightAfterAPass) {
     this->load(kKo, true);
     auto& e = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e, width<TypeParam>::pass_index, 1), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, width<TypeParam>::pass_index, 1), 0);
     e.line.defender_to_move = 0;
     e.line.attacker_to_move = 1;
     e.line.depth = 1;
@@ -168,13 +171,12 @@ TYPED_TEST(CoreLifeArea, LiveTargetWithAWeakLiberty) {
         EXPECT_EQ(e.node.lifearea_pts, bit<TypeParam>(this->TGT));
         if constexpr (width<TypeParam>::is64) {
             EXPECT_EQ(verdict, 1);
-            EXPECT_EQ(e.node.lifearea_masks[0], this->cells({{0, 0}, {0, 2}}));
-            EXPECT_EQ(e.node.lifearea_masks[1], bit<TypeParam>(this->TGT));
-            EXPECT_EQ(e.node.lifearea_masks[2], this->cells({{0, 4}}));
-            EXPECT_EQ(e.node.lifearea_masks[3], e.node.lifearea_masks[2]);
+            EXPECT_EQ(e.node.lifearea_eyes, this->cells({{0, 0}, {0, 2}}));
+            EXPECT_EQ(this->areas.strings, bit<TypeParam>(this->TGT));
+            EXPECT_EQ(this->areas.weak, this->cells({{0, 4}}));
         } else {
             EXPECT_EQ(verdict, 4);
-            EXPECT_EQ(e.node.lifearea_masks[2], 0u);
+            EXPECT_EQ(this->areas.weak, 0u);
             EXPECT_TRUE(e.node.vald.alive_ext & bit<TypeParam>(this->TGT));
         }
     }
@@ -200,7 +202,7 @@ TYPED_TEST(CoreLifeArea, TargetAreaShrinksBelowTheRoot) {
 
     this->load(kThirdLiberty, false);
     auto& e2 = this->e();
-    ASSERT_GE(tsucore::b_gamchk(e2, width<TypeParam>::pass_index, 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e2.stack, e2.geo, width<TypeParam>::pass_index, 0), 0);
     e2.line.defender_to_move = 1;
     e2.line.attacker_to_move = 0;
     e2.line.depth = 1;
@@ -227,7 +229,7 @@ TYPED_TEST(CoreLifeArea, NotSettledAndKoCapturesOfTheSideToMove) {
         this->analyse(c.goal_side);
         ASSERT_EQ(this->e().node.vald.kos_att, this->cells({{0, 2}}));
         EXPECT_EQ(this->check(), c.verdict);
-        EXPECT_EQ(this->e().node.lifearea_masks[1], 0u);
+        EXPECT_EQ(this->areas.strings, 0u);
     }
 }
 
@@ -241,14 +243,15 @@ TYPED_TEST(CoreLifeArea, RecapturableTargetCountsAsSafe) {
         this->analyse(1);
         ASSERT_EQ(this->e().node.vald.kos_def, 0u);
         EXPECT_EQ(this->check(), 0);
-        auto& e = this->e();
-        EXPECT_EQ(e.node.lifearea_masks[2] & this->cells({{0, 2}, {0, 3}}), this->cells({{0, 2}, {0, 3}}));
-        EXPECT_EQ(e.node.lifearea_masks[3], e.node.lifearea_masks[2]);
+        EXPECT_EQ(this->areas.weak & this->cells({{0, 2}, {0, 3}}), this->cells({{0, 2}, {0, 3}}));
 
         this->load({"#T..O#", "##OOO#", "......", "MMMMMM", "######", "######"}, defender_moves);
         this->analyse(1);
         EXPECT_EQ(this->check(), 0);
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(this->e().node.lifearea_masks[k], 0u) << k;
+        EXPECT_EQ(this->e().node.lifearea_eyes, 0u);
+        EXPECT_EQ(this->areas.eyes, 0u);
+        EXPECT_EQ(this->areas.strings, 0u);
+        EXPECT_EQ(this->areas.weak, 0u);
     }
 }
 

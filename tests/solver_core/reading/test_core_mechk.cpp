@@ -4,7 +4,7 @@
 // counts and the cost order of the two best eyes; trial positions of every
 // defender candidate; the neighbour classes of a trial position reused from the
 // current position's record against classes computed from scratch; the two
-// widths side by side; record words that stay zero or untouched.
+// widths side by side; record fields that stay zero or untouched.
 //
 // The node is prepared as the node check and the defender's evaluation leave
 // it before the eye analysis: census, life test, target masks, the defender's
@@ -65,6 +65,7 @@ struct EyeNode : vaktest::core_node<M> {
     using node::obj;
     using T = width<M>;
     static constexpr int W = T::W;
+    static constexpr int CUR = T::current;  // record of the current position
     M tried = 0;
 
     // Board-point bits of a region mask.
@@ -97,9 +98,9 @@ struct EyeNode : vaktest::core_node<M> {
         tried = 0;
         const M open = x.stack.gamt_cur->empty & x.geo.region_mask;
         for (int a : points(open)) {
-            if (tsucore::b_gamchk(x, a, 1) < 0) continue;
+            if (tsucore::b_gamchk(x.stack, x.geo, a, 1) < 0) continue;
             tsucore::lichk(x, a);
-            tsucore::b_gambwd(x);
+            tsucore::b_gambwd(x.stack);
             if (v.tried & bit<M>(a)) tried |= bit<M>(a);
         }
         // The evaluation's masks: the attacker's enclosure and what the
@@ -131,7 +132,7 @@ struct EyeNode : vaktest::core_node<M> {
         }
         x.eyes.eye_skip = 0;
         for (auto& r : x.eyes.eye_info) r = eyeinfo_t<M>{};
-        EXPECT_EQ(tsucore::mechk(x, W - 1), 0);
+        EXPECT_EQ(tsucore::mechk(x, CUR), 0);
     }
 
     Summary summary(int p) const {
@@ -147,7 +148,7 @@ struct EyeNode : vaktest::core_node<M> {
                   {board_bits(c.me_best[0].points), board_bits(c.me_best[1].points)}};
         return s;
     }
-    Summary current() const { return summary(W - 1); }
+    Summary current() const { return summary(CUR); }
     Summary trial(int r, int c) {
         const int a = idx(r, c);
         EXPECT_TRUE(tried & bit<M>(a)) << "candidate " << r << "," << c << " not tried";
@@ -241,12 +242,12 @@ const std::vector<ShapeCase>& shape_cases() {
 // The catalogue at both widths: counts, costs, sizes and points of the two
 // best eyes of the current position, and the eyes each listed candidate leaves.
 TYPED_TEST(Mechk, ShapeCatalogue) {
-    constexpr int W = TestFixture::W;
+    constexpr int CUR = TestFixture::CUR;
     for (const ShapeCase& k : shape_cases()) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
         EXPECT_EQ(this->current(), k.current);
-        const candval_t<TypeParam>& c = this->e().node.cand_eval[W - 1];
+        const candval_t<TypeParam>& c = this->e().node.cand_eval[CUR];
         if (c.me_best[1].cost) {
             EXPECT_LE(c.me_best[0].cost, c.me_best[1].cost);
         }
@@ -296,10 +297,10 @@ TYPED_TEST(Mechk, SpaceSizeLimit) {
     }
 }
 
-// The record words the analysis leaves alone or always clears, the slots of a
-// position without spaces, and the 64-bit callers' view of the record.
-TYPED_TEST(Mechk, RecordWords) {
-    constexpr int W = TestFixture::W;
+// The record fields the analysis leaves alone or always clears, and the slots
+// of a position without spaces.
+TYPED_TEST(Mechk, RecordFieldsLeftOrCleared) {
+    constexpr int CUR = TestFixture::CUR;
     this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& x = this->e();
     const int a = this->idx(0, 1);
@@ -309,17 +310,6 @@ TYPED_TEST(Mechk, RecordWords) {
     const eyeinfo_t<TypeParam>& r = x.eyes.eye_info[a];
     EXPECT_EQ(r.reach, TypeParam{0x5a});
     EXPECT_EQ(r.word32, TypeParam{0});
-    EXPECT_EQ(eyeinfo_mask(r, 0), r.tgroup);
-    EXPECT_EQ(eyeinfo_mask(r, 1), r.live_strings);
-    EXPECT_EQ(eyeinfo_mask(r, 6), r.cut_points);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(eyeinfo_mask(r, 12 + k), r.occ[k]);
-    EXPECT_EQ(eyeinfo_mask(r, 27), TypeParam{0});
-    EXPECT_EQ(eyeinfo_mask(r, 33), r.reach);
-    EXPECT_EQ(eyeinfo_mask(r, 35), r.other_eyes);
-    EXPECT_EQ(eyeinfo_mask(r, 38), TypeParam{0});
-    if constexpr (width<TypeParam>::is64) {
-        EXPECT_EQ(eyeinfo_mask(r, 36), r.def_wall);
-    }
     // Need includes the eye points; the listed spaces lie in the final area.
     EXPECT_EQ(r.need & r.eye_pts, r.eye_pts);
     EXPECT_EQ(r.final_area & r.listed, r.listed);
@@ -327,27 +317,27 @@ TYPED_TEST(Mechk, RecordWords) {
     // Stale slots of an earlier writer do not survive a call that finds nothing.
     this->load({".T.TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& y = this->e();
-    y.node.cand_eval[W - 1].me_best[1].points = 0x3;
-    y.node.cand_eval[W - 1].me_best[1].cost = 7;
-    tsucore::mechk(y, W - 1);
-    for (const auto& b : y.node.cand_eval[W - 1].me_best) {
+    y.node.cand_eval[CUR].me_best[1].points = 0x3;
+    y.node.cand_eval[CUR].me_best[1].cost = 7;
+    tsucore::mechk(y, CUR);
+    for (const auto& b : y.node.cand_eval[CUR].me_best) {
         EXPECT_EQ(b.cost, 0);
         EXPECT_EQ(b.size, 0);
         EXPECT_EQ(b.points, TypeParam{0});
         EXPECT_EQ(b.border, TypeParam{0});
         EXPECT_EQ(b.corners, TypeParam{0});
     }
-    EXPECT_EQ(y.eyes.eye_info[W - 1].nspaces, 0);
-    EXPECT_EQ(y.eyes.eye_info[W - 1].eyes_final, 0);
+    EXPECT_EQ(y.eyes.eye_info[CUR].nspaces, 0);
+    EXPECT_EQ(y.eyes.eye_info[CUR].eyes_final, 0);
 }
 
 // The current position's call copies the node's defender sets into its
 // record; a call for a candidate that was not tried is refused.
 TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
-    constexpr int W = TestFixture::W;
+    constexpr int CUR = TestFixture::CUR;
     this->load({"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"});
     auto& x = this->e();
-    const candval_t<TypeParam>& c = x.node.cand_eval[W - 1];
+    const candval_t<TypeParam>& c = x.node.cand_eval[CUR];
     EXPECT_EQ(c.cnn_cand, x.node.vald.cnn_cand[1]);
     EXPECT_EQ(c.eye_areas2, x.node.vald.forbid_area);
     EXPECT_EQ(c.eye_areas, x.node.vald.outer_areas | x.node.vald.outside_areas);
@@ -368,7 +358,7 @@ TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
 template <class M>
 std::string scratch_classes(const tsuobj<M>& e, int p) {
     constexpr int W = width<M>::W;
-    const b_gamt<M>& top = p < W - 1 ? e.node.trial_gamt[p][p] : *e.stack.gamt_cur;
+    const b_gamt<M>& top = p < width<M>::current ? e.node.trial_gamt[p][p] : *e.stack.gamt_cur;
     const M def = top.stones[1];
     const eyeinfo_t<M>& r = e.eyes.eye_info[p];
     const M live = r.live_strings;
@@ -396,12 +386,12 @@ std::string scratch_classes(const tsuobj<M>& e, int p) {
 // The classes of each trial position, reused from the current position's
 // record where the move changes nothing, equal those computed from scratch.
 TYPED_TEST(Mechk, TrialClassesFromRecord) {
-    constexpr int W = TestFixture::W;
+    constexpr int CUR = TestFixture::CUR;
     int checked = 0;
     for (const ShapeCase& k : shape_cases()) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
-        EXPECT_EQ(scratch_classes(this->e(), W - 1), "");
+        EXPECT_EQ(scratch_classes(this->e(), CUR), "");
         for (int a : points(this->tried)) {
             tsucore::mechk(this->e(), a);
             EXPECT_EQ(scratch_classes(this->e(), a), "") << "trial " << a;
@@ -422,7 +412,7 @@ std::string check_record(const tsuobj<M>& e, int p) {
     if (r.nspaces < 0 || r.nspaces > W || r.eyes_found > r.nspaces || r.eyes_used > 2 || r.eyes_used > r.eyes_found)
         err << "space counts; ";
     if (r.nspaces >= 2 && (r.eyes_final != 2 || r.eyes_listed != 2)) err << "two listed spaces; ";
-    if (r.word32) err << "word 32; ";
+    if (r.word32) err << "word32 set; ";
     if ((r.listed & ~e.geo.region_mask) || (r.listed & ~r.final_area)) err << "listed area; ";
     if (r.eye_points & ~r.listed) err << "eye points outside the listed spaces; ";
     M seen = 0;
@@ -454,7 +444,7 @@ std::string check_record(const tsuobj<M>& e, int p) {
 // scratch, the move stack stays.
 TYPED_TEST(Mechk, RandomPositions) {
     using M = TypeParam;
-    constexpr int W = TestFixture::W;
+    constexpr int W = TestFixture::W, CUR = TestFixture::CUR;
     std::mt19937 rng(20261216u + W);
     int boards = 0, trials = 0, listed = 0;
     for (int round = 0; round < 1500 && boards < 150; ++round) {
@@ -474,8 +464,8 @@ TYPED_TEST(Mechk, RandomPositions) {
         this->prepare();
         const int level = e.stack.gamt_count;
         const b_gamt<M>* top = e.stack.gamt_cur;
-        ASSERT_EQ(check_record(e, W - 1), "") << ::testing::PrintToString(rows);
-        ASSERT_EQ(scratch_classes(e, W - 1), "") << ::testing::PrintToString(rows);
+        ASSERT_EQ(check_record(e, CUR), "") << ::testing::PrintToString(rows);
+        ASSERT_EQ(scratch_classes(e, CUR), "") << ::testing::PrintToString(rows);
         for (int a : points(this->tried)) {
             e.eyes.eye_info[a].reach = 0x6;
             // Now and then the move is one whose stone the ladder pre-check
@@ -496,10 +486,10 @@ TYPED_TEST(Mechk, RandomPositions) {
     EXPECT_GT(listed, 30);
 }
 
-// Words of a record and inputs of a position as board-point bits, for
+// Masks of a record and inputs of a position as board-point bits, for
 // comparing the two widths.
 template <class M>
-std::vector<std::uint64_t> record_words(const EyeNode<M>& n, int p) {
+std::vector<std::uint64_t> record_masks(const EyeNode<M>& n, int p) {
     const eyeinfo_t<M>& r = n.obj->eyes.eye_info[p];
     std::vector<std::uint64_t> w;
     for (M m : {r.occ[0], r.occ[1], r.occ[2], r.occ[3], r.occ[4], r.occ[5], r.cut_points, r.listed, r.final_area,
@@ -512,8 +502,8 @@ std::vector<std::uint64_t> inputs(const EyeNode<M>& n, int p) {
     const tsuobj<M>& e = *n.obj;
     const candval_t<M>& c = e.node.cand_eval[p];
     M tg;
-    if constexpr (width<M>::is64) tg = p < width<M>::W - 1 ? c.tgroup_copy : e.node.vald.tgroup;
-    else tg = p < width<M>::W - 1 ? c.group : e.node.vald.tgroup;
+    if constexpr (width<M>::is64) tg = p < width<M>::current ? c.tgroup_copy : e.node.vald.tgroup;
+    else tg = p < width<M>::current ? c.group : e.node.vald.tgroup;
     std::vector<std::uint64_t> w;
     for (M m : {e.node.vald.tmask_open, e.eyes.eye_outside, e.eyes.eye_inside, e.eyes.rich_points, e.eyes.eye_aux,
                 c.eye_areas2, c.eye_areas, c.cnn_cand, c.shared_libs, c.eyes_def, tg, e.node.vald.ladder_strings,
@@ -529,7 +519,7 @@ std::vector<std::uint64_t> inputs(const EyeNode<M>& n, int p) {
 // proven-alive block at 32 bits), the records and the two best eyes are the
 // same.
 TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
-    constexpr int kCurrent32 = width<std::uint32_t>::W - 1, kCurrent64 = width<std::uint64_t>::current;
+    constexpr int kCurrent32 = width<std::uint32_t>::current, kCurrent64 = width<std::uint64_t>::current;
     int compared = 0;
     std::vector<Rows> boards;
     for (const ShapeCase& k : shape_cases()) boards.push_back(k.rows);
@@ -582,7 +572,7 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
         };
         if (inputs(a, kCurrent32) == inputs(b, kCurrent64) && wall_free(kCurrent64, kCurrent32)) {
             EXPECT_EQ(a.current(), b.current());
-            EXPECT_EQ(record_words(a, kCurrent32), record_words(b, kCurrent64));
+            EXPECT_EQ(record_masks(a, kCurrent32), record_masks(b, kCurrent64));
             ++compared;
         }
         for (int ia : points(a.tried)) {
@@ -594,7 +584,7 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
             if (inputs(a, ia) != inputs(b, ib) || !wall_free(ib, ia)) continue;
             SCOPED_TRACE(testing::Message() << "trial at board point " << bp);
             EXPECT_EQ(a.summary(ia), b.summary(ib));
-            EXPECT_EQ(record_words(a, ia), record_words(b, ib));
+            EXPECT_EQ(record_masks(a, ia), record_masks(b, ib));
             ++compared;
         }
     }

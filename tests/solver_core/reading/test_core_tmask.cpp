@@ -106,7 +106,7 @@ TYPED_TEST(TargetMasks, InclusionsHoldOverPositions) {
                 EXPECT_TRUE(within(v.tmask & v.tmask_fixed, v.tmask_ext));
                 EXPECT_EQ(v.tmask_open0, 0u);
             } else {
-                const M first_fixed = e.node.ecb_settled | e.geo.kind3_pts | e.node.ecb_settled2;
+                const M first_fixed = e.node.ecb_settled | e.geo.kind3_pts;
                 EXPECT_TRUE(within(first_fixed, v.tmask_fixed));
                 EXPECT_EQ(v.tmask_open0 & first_fixed, 0u);
                 if (within(v.alive_ext, v.alive_blocks)) {

@@ -56,7 +56,7 @@ protected:
         flags = -7;
         return tsucore::pfchk(*obj, cand, f, flags);
     }
-    int cme(const Cells& cells) { return tsucore::cmepfchk(*obj, width<M>::W - 1, flood(cells), ~M{0}); }
+    int cme(const Cells& cells) { return tsucore::cmepfchk(*obj, width<M>::W - 1, flood(cells)); }
     tsucore::flood_t<M> flood(const Cells& cells) const {
         const M a = area_of(cells);
         const tsucore::flood_t<M> f = tsucore::getpa(obj->geo, a, lowbit(a));
@@ -67,11 +67,11 @@ protected:
     // quick tests leave it; its region index.
     int trial(int r, int c, int side) {
         const int a = idx(r, c);
-        EXPECT_GE(tsucore::b_gamchk(*obj, a, side), 0);
+        EXPECT_GE(tsucore::b_gamchk(obj->stack, obj->geo, a, side), 0);
         tsucore::trial_sets<M> sets;
         EXPECT_TRUE(tsucore::trial_strings(*obj, a, sets));
-        tsucore::trial_store(*obj, a, sets);
-        tsucore::b_gambwd(*obj);
+        tsucore::trial_store(obj->geo, obj->node, a, sets);
+        tsucore::b_gambwd(obj->stack);
         return a;
     }
 };

@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr int kExact = 1 << 31;
-constexpr int kNoReg = (1 << 5) | (1 << 6);
+constexpr int kExact = tsucore::kPlyExact;
+constexpr int kNoReg = tsucore::kPlyNoRegA | tsucore::kPlyNoRegB;
+// The repetition marks: on the line, through passes, two plies back undecided.
+constexpr int kRepeatMarks = tsucore::kPlyRepeat0 | tsucore::kPlyRepeat1 | tsucore::kPlyRepeat2;
 
 // A ko at (1,1)/(1,2): the defender takes at (1,1), the attacker retakes at (1,2).
 const std::vector<std::string> kKoBoard = {
@@ -54,7 +56,7 @@ protected:
     }
     // The side to move plays region index i (PASS for a pass) on the move stack.
     void play(int i) {
-        const int rc = tsucore::b_gamchk(e, i, e.line.defender_to_move);
+        const int rc = tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move);
         ASSERT_GE(rc, 0) << "move " << i;
         advance(i);
     }
@@ -133,7 +135,7 @@ TYPED_TEST(CoreRepetition, TwoPassesFollowThePassRule) {
         if (k.exact) this->exact_line();
         EXPECT_EQ(tsucore::repchk(e), k.want);
         EXPECT_EQ(e.line.cur_ply.reuse_ply, 1);
-        EXPECT_TRUE(e.line.cur_ply.flags & 2) << "repetition through passes";
+        EXPECT_TRUE(e.line.cur_ply.flags & tsucore::kPlyRepeat1) << "repetition through passes";
         EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
         EXPECT_EQ(e.line.plies[2].flags & kNoReg, kNoReg);
         EXPECT_EQ(e.line.plies[1].flags & kNoReg, 0);
@@ -165,15 +167,15 @@ TYPED_TEST(CoreRepetition, KoRetakeTwoPliesBack) {
     EXPECT_EQ(line([&] { e.line.plies[1].goal_side = 1; }), 4);
     EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
     // Marks on the plies of the earlier position decide it too.
-    EXPECT_EQ(line([&] { e.line.plies[0].flags |= 4; }), 4);
-    EXPECT_EQ(line([&] { e.line.plies[1].flags |= 1; }), 4);
+    EXPECT_EQ(line([&] { e.line.plies[0].flags |= tsucore::kPlyRepeat2; }), 4);
+    EXPECT_EQ(line([&] { e.line.plies[1].flags |= tsucore::kPlyRepeat0; }), 4);
     // Otherwise the node stays open, marked, and the retake of the ko by the side
     // to move is recorded as a move that recreates the position of ply 1.
     EXPECT_EQ(line([&] {}), 0);
     EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
-    EXPECT_EQ(e.line.cur_ply.flags & 0x7, 0x5);
-    EXPECT_TRUE(e.line.cur_ply.flags & (1 << 7));
-    EXPECT_FALSE(e.line.cur_ply.flags & (1 << 10));
+    EXPECT_EQ(e.line.cur_ply.flags & kRepeatMarks, tsucore::kPlyRepeat0 | tsucore::kPlyRepeat2);
+    EXPECT_TRUE(e.line.cur_ply.flags & tsucore::kPlyRecreate);
+    EXPECT_FALSE(e.line.cur_ply.flags & tsucore::kPlyRecreate2);
     EXPECT_EQ(e.line.cur_ply.repeat_moves, this->at(1, 1));
     EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
     EXPECT_EQ(e.line.plies[1].flags & kNoReg, kNoReg);
@@ -192,15 +194,15 @@ TYPED_TEST(CoreRepetition, KoWithPassesBetweenIsAnOlderRepetition) {
     this->play(this->idx(1, 2));
     EXPECT_EQ(tsucore::repchk(e), 0);
     EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
-    EXPECT_TRUE(e.line.cur_ply.flags & 2);
-    EXPECT_FALSE(e.line.cur_ply.flags & 1);
+    EXPECT_TRUE(e.line.cur_ply.flags & tsucore::kPlyRepeat1);
+    EXPECT_FALSE(e.line.cur_ply.flags & tsucore::kPlyRepeat0);
     for (int j = 1; j < 4; ++j) EXPECT_EQ(e.line.plies[j].flags & kNoReg, kNoReg) << j;
     EXPECT_EQ(e.line.cur_ply.flags & kNoReg, kNoReg);
     // Retaking the ko recreates plies 3 and 1, but the pass at ply 2 closes the
     // window: only ply 3 counts.
     EXPECT_EQ(e.line.cur_ply.repeat_moves, this->at(1, 1));
-    EXPECT_TRUE(e.line.cur_ply.flags & (1 << 7));
-    EXPECT_FALSE(e.line.cur_ply.flags & (1 << 10));
+    EXPECT_TRUE(e.line.cur_ply.flags & tsucore::kPlyRecreate);
+    EXPECT_FALSE(e.line.cur_ply.flags & tsucore::kPlyRecreate2);
 }
 
 // Passes, then the ko: retaking recreates the positions of plies 2 and 0.
@@ -216,7 +218,8 @@ TYPED_TEST(CoreRepetition, RecreatingTwiceMarksTheNode) {
     EXPECT_EQ(tsucore::repchk(e), 0);
     EXPECT_EQ(e.line.cur_ply.reuse_ply, -1);
     EXPECT_EQ(e.line.cur_ply.repeat_moves, this->at(1, 2));
-    EXPECT_EQ(e.line.cur_ply.flags & ((1 << 7) | (1 << 10)), (1 << 7) | (1 << 10));
+    EXPECT_EQ(e.line.cur_ply.flags & (tsucore::kPlyRecreate | tsucore::kPlyRecreate2),
+              tsucore::kPlyRecreate | tsucore::kPlyRecreate2);
     EXPECT_EQ(e.line.cur_ply.ko_point, this->idx(1, 1)) << "a ko retake keeps the ko point";
     // The side to move is the goal side: no move is examined.
     e.line.cur_ply.flags = 0;
@@ -280,11 +283,11 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     };
     // Parent read for the side to move, no mark between: 4.
     EXPECT_EQ(cycle(0, [] {}), 4);
-    EXPECT_TRUE(e.line.cur_ply.flags & 1);
+    EXPECT_TRUE(e.line.cur_ply.flags & tsucore::kPlyRepeat0);
     EXPECT_EQ(e.line.cur_ply.reuse_ply, 0);
     // Parent read for the other side: the node stays open and marked.
     EXPECT_EQ(cycle(1, [] {}), 0);
-    EXPECT_EQ(e.line.cur_ply.flags & 0x7, 0x5);
+    EXPECT_EQ(e.line.cur_ply.flags & kRepeatMarks, tsucore::kPlyRepeat0 | tsucore::kPlyRepeat2);
     for (int j = 1; j < 4; ++j) EXPECT_EQ(e.line.plies[j].flags & kNoReg, kNoReg) << j;
     // ... unless the pass phase has ended.
     EXPECT_EQ(cycle(1, [&] { this->exact_line(); }), 4);
@@ -292,7 +295,7 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     // before the start, and it recreates nothing but its own move: 4.
     EXPECT_EQ(cycle(0,
                     [&] {
-                        e.line.plies[3].flags |= 4;
+                        e.line.plies[3].flags |= tsucore::kPlyRepeat2;
                         e.line.plies[3].reuse_ply = 0;
                         e.line.plies[3].repeat_moves = tsucore::bit<TypeParam>(last);
                     }),
@@ -300,7 +303,7 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     // ... it also recreates with another move: the node stays open.
     EXPECT_EQ(cycle(0,
                     [&] {
-                        e.line.plies[3].flags |= 4;
+                        e.line.plies[3].flags |= tsucore::kPlyRepeat2;
                         e.line.plies[3].reuse_ply = -1;
                         e.line.plies[3].repeat_moves = tsucore::bit<TypeParam>(last) | this->at(2, 3);
                     }),
@@ -309,7 +312,7 @@ TYPED_TEST(CoreRepetition, OlderRepetitionWithoutPasses) {
     // kept out of the memo.
     EXPECT_EQ(cycle(0,
                     [&] {
-                        e.line.plies[3].flags |= 4;
+                        e.line.plies[3].flags |= tsucore::kPlyRepeat2;
                         e.line.plies[3].reuse_ply = 2;
                     }),
               3);
@@ -324,23 +327,23 @@ TYPED_TEST(CoreRepetition, TrialMoveRepetition) {
     // Taking the ko back at once recreates the start position: 1 (no passes).
     this->root(1);
     this->play(this->idx(1, 1));
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
-    EXPECT_EQ(tsucore::repchkx(e), 1);
-    tsucore::b_gambwd(e);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(1, 2), 0), 0);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 1);
+    tsucore::b_gambwd(e.stack);
     // A plain move recreates nothing.
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(4, 4), 0), 0);
-    EXPECT_EQ(tsucore::repchkx(e), 0);
-    tsucore::b_gambwd(e);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(4, 4), 0), 0);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 0);
+    tsucore::b_gambwd(e.stack);
     // With a pass by each side between: 4.
     this->play(PASS);
     this->play(PASS);
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
-    EXPECT_EQ(tsucore::repchkx(e), 4);
-    tsucore::b_gambwd(e);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(1, 2), 0), 0);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 4);
+    tsucore::b_gambwd(e.stack);
     // Two passes in a row by the trial: the position of two plies back, 4.
-    ASSERT_EQ(tsucore::b_gamchk(e, PASS, 0), 0);
-    EXPECT_EQ(tsucore::repchkx(e), 4);
-    tsucore::b_gambwd(e);
+    ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, PASS, 0), 0);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 4);
+    tsucore::b_gambwd(e.stack);
 }
 
 TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
@@ -350,14 +353,14 @@ TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
     this->play(this->idx(1, 1));
     this->play(PASS);
     this->play(PASS);
-    ASSERT_GE(tsucore::b_gamchk(e, this->idx(1, 2), 0), 0);
+    ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, this->idx(1, 2), 0), 0);
     b_gamt<TypeParam>* take = e.stack.gamt_cur - 3;
     ASSERT_EQ(take->point, this->idx(1, 1));
     take->nstone = 3;  // as if the take had made a string of three stones
-    EXPECT_EQ(tsucore::repchkx(e), 0);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 0);
     take->nstone = 2;
-    EXPECT_EQ(tsucore::repchkx(e), 4);
-    tsucore::b_gambwd(e);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 4);
+    tsucore::b_gambwd(e.stack);
 }
 
 // End-of-line check: one table of nodes at depth 1, after a move or a pass.
@@ -423,7 +426,7 @@ TYPED_TEST(CoreRepetition, EndOfLineCheck) {
         e.line.cur_ply.goal_side = k.goal;
         e.line.plies[0].goal_side = k.parent_goal;
         e.line.cur_ply.flags = k.exact ? kExact : 0;
-        e.line.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? 1 << 11 : 0);
+        e.line.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? tsucore::kPlyRepeat11 : 0);
         e.line.cur_ply.ko_point = k.ko ? this->idx(1, 1) : PASS;
         e.node.lifearea_verdict = k.v;
         e.node.lifearea_pts = this->at(2, 1);
@@ -433,7 +436,7 @@ TYPED_TEST(CoreRepetition, EndOfLineCheck) {
         e.node.vald.gap_pair[0] = k.gap ? this->at(4, 4) : 0;
         const int want = TestFixture::W == 32 ? k.want32 : k.want64;
         EXPECT_EQ(tsucore::tenchk(e), want);
-        EXPECT_EQ((e.line.cur_ply.flags & (1 << 8)) != 0, k.v != 0 && !k.atari) << "end-of-line mark";
+        EXPECT_EQ((e.line.cur_ply.flags & tsucore::kPlyEndOfLine) != 0, k.v != 0 && !k.atari) << "end-of-line mark";
     }
 }
 
@@ -445,7 +448,7 @@ TYPED_TEST(CoreRepetition, LineLongerThanTheStackFailsInOrder) {
     e.line.depth = 3;
     EXPECT_THROW(tsucore::repchk(e), tsu_internal_error);
     EXPECT_EQ(e.report.internal_code, tsucore::kRepShortLine);
-    EXPECT_EQ(tsucore::repchkx(e), 0);
+    EXPECT_EQ(tsucore::repchkx(e.stack, e.line.depth), 0);
 }
 
 // Random lines of moves and passes around the ko: every repetition found points
@@ -467,8 +470,8 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
         for (int j = 0; j < length; ++j) {
             for (int tries = 0; tries < 20; ++tries) {
                 const int i = moves[rng() % moves.size()];
-                if (tsucore::b_gamchk(e, i, e.line.defender_to_move) < 0) continue;
-                tsucore::b_gambwd(e);
+                if (tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move) < 0) continue;
+                tsucore::b_gambwd(e.stack);
                 this->play(i);
                 break;
             }
@@ -500,7 +503,7 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
         }
         // Every move that recreates a position does so for real.
         for (int i : tsucore::points(e.line.cur_ply.repeat_moves)) {
-            ASSERT_GE(tsucore::b_gamchk(e, i, e.line.defender_to_move), 0);
+            ASSERT_GE(tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move), 0);
             bool seen = false;
             for (int j = d - 1; j >= 0; j -= 2) {
                 const b_gamt<M>* then = e.stack.gamt_cur - (d + 1 - j);
@@ -508,12 +511,12 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
                     then->stones[0] == e.stack.gamt_cur->stones[0] && then->stones[1] == e.stack.gamt_cur->stones[1];
             }
             EXPECT_TRUE(seen) << "move " << i;
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
         }
         // A trial move: a reported repetition has a matching position of the same side to move.
         const int i = moves[rng() % moves.size()];
-        if (tsucore::b_gamchk(e, i, e.line.defender_to_move) >= 0) {
-            const int x = tsucore::repchkx(e);
+        if (tsucore::b_gamchk(e.stack, e.geo, i, e.line.defender_to_move) >= 0) {
+            const int x = tsucore::repchkx(e.stack, e.line.depth);
             ASSERT_TRUE(x >= 0 && x <= 4);
             if (x) {
                 bool seen = false;
@@ -524,7 +527,7 @@ TYPED_TEST(CoreRepetition, RandomLinesPointAtRealRepetitions) {
                 }
                 EXPECT_TRUE(seen);
             }
-            tsucore::b_gambwd(e);
+            tsucore::b_gambwd(e.stack);
         }
     }
     EXPECT_GT(repeats, 10) << "the lines should repeat often";

@@ -44,7 +44,7 @@ struct both {
     int core(const Cells& cells, int flag) const {
         const std::uint64_t area = c.cells(cells);
         const tsucore::flood_t<std::uint64_t> f = tsucore::getpa(c.obj->geo, area, tsucore::lowbit(area));
-        return flag ? tsucore::pfchk(*c.obj, 63, f) : tsucore::cmepfchk(*c.obj, 63, f, ~std::uint64_t{0});
+        return flag ? tsucore::pfchk(*c.obj, 63, f) : tsucore::cmepfchk(*c.obj, 63, f);
     }
 };
 
