@@ -3,6 +3,7 @@
 
 #include "host/switch_staged.h"
 #include "solver_core/core/tsuobj.h"
+#include "solver_staged/search/load.h"
 
 namespace vak {
 
@@ -26,16 +27,19 @@ int lensize = 0;
 void TsuBanDef(int n) {
     tsuctl::BanDefinetl(n);
     tsuctb::BanDefine64b(n);
+    tsucr::BanDefine64r(n);
 }
 
 void Tsu_SetLen(int width) { lensize = width; }
 
 int Tsu_GetLen() { return lensize; }
 
+bool tsu_searches(bool flag) { return flag; }
+
 ::tsume_rs* tsu_i(bool flag, ::tsume_pa* problem, int noFallback) {
     if (!flag) {
         lensize = 64;
-        return staged_refusal();
+        return tsucr::tsu_i64r(problem);
     }
     lensize = 32;
     ::tsume_rs* rs = tsuctl::tsu_itl(problem);

@@ -1,5 +1,6 @@
-// The flag-false route of the solver switch. The staged solver is not part of
-// this build: every call routed to it answers like a refused load.
+// The flag-false route of the solver switch: loads go to the staged solver;
+// the staged search does not exist yet, so every other call routed to it
+// answers like a refused load.
 #pragma once
 
 #include "solver_core/core/tsume.h"

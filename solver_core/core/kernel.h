@@ -8,15 +8,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "solver_core/core/flood.h"
 #include "solver_core/core/tsuobj.h"
 
 namespace tsucore {
-
-// Bytes of a mask, as the byte tables below and the byte-sliced neighbour
-// tables slice them.
-inline constexpr int kByteBits = 8;          // bits of a byte
-inline constexpr int kByteValues = 256;      // values of a byte: the rows of a byte table
-inline constexpr unsigned kByteMask = 0xff;  // the low byte of a word
 
 // bpat[i] = bit i for i < W; entries from W on are 0, so index W has no bit.
 template <class M>
@@ -72,18 +67,6 @@ template <class M>
 inline int bpcnt(M m) {
     return cnt(m);
 }
-
-// Result of a flood: the grown set, its outside neighbours and the points
-// listed wave by wave (ascending within a wave; only the first count entries
-// are set).
-template <class M>
-struct flood_t {
-    M set{};                  // the grown set, seed included
-    M adj{};                  // orthogonal neighbours of set outside it
-    M ring2{};                // diagonal neighbours of set outside it
-    int count{};              // points listed (0 from getpab)
-    int points[width<M>::W];  // the listed points
-};
 
 // Orthogonal neighbours of the points of m (points of m included where they
 // neighbour each other).

@@ -100,10 +100,9 @@ constexpr point_range<M> points(M m) {
 
 }  // namespace tsucore
 
-// Each build names its mask type; bit(i) of the build's width needs no argument.
-namespace tsuctl {
-using mask = std::uint32_t;
-constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
+// The operations every solver's namespace takes in whole, beside its own
+// mask type and bit(i) of its width.
+namespace tsucore::vocabulary {
 using tsucore::cnt;
 using tsucore::has;
 using tsucore::high;
@@ -113,18 +112,24 @@ using tsucore::one;
 using tsucore::points;
 using tsucore::pop_low;
 using tsucore::within;
+}  // namespace tsucore::vocabulary
+
+// Each solver names its mask type; bit(i) of its width needs no argument.
+namespace tsuctl {
+using mask = std::uint32_t;
+constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
+using namespace tsucore::vocabulary;
 }  // namespace tsuctl
 
 namespace tsuctb {
 using mask = std::uint64_t;
 constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
-using tsucore::cnt;
-using tsucore::has;
-using tsucore::high;
-using tsucore::low;
-using tsucore::lowbit;
-using tsucore::one;
-using tsucore::points;
-using tsucore::pop_low;
-using tsucore::within;
+using namespace tsucore::vocabulary;
 }  // namespace tsuctb
+
+// The staged solver: 64-bit masks, index 63 the pass and the marked string.
+namespace tsucr {
+using mask = std::uint64_t;
+constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
+using namespace tsucore::vocabulary;
+}  // namespace tsucr

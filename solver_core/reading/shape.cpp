@@ -16,33 +16,6 @@ M block(const geometry_t<M>& g, int x) {
     return bit<M>(x) | g.adj_mask[x] | g.ring2_mask[x];
 }
 
-// Zones of a board point (environment::zone): 0-3 the corner squares, 4-7 the
-// edge bands, 8 inside; zone & 3 turns the reading order toward the edge.
-constexpr int kZoneBand = 4;    // the first edge-band zone
-constexpr int kZoneInside = 8;  // inside the edge bands
-
-// Table of a centre by its zone: corner squares, edge bands, inside.
-inline const std::uint32_t* zone_table(int zone) {
-    return zone < kZoneBand ? detbl0 : zone < kZoneInside ? detbl1 : detbl2;
-}
-
-// Code of the entry for a centre of kind `kind` whose eight neighbours are
-// nb[0..7] in reading order; `open` holds the area points that count (empty or
-// intruder stones), `intruders` the intruder stones.
-template <class M>
-int table_code(int zone, const int* nb, M open, M intruders, int kind) {
-    int w = 0;
-    int h = 0;
-    int j = 0;
-    for (int k = 0; k < 8; ++k) {
-        if (!has(open, nb[k])) continue;
-        w |= 1 << k;
-        if (has(intruders, nb[k])) h |= 1 << j;
-        ++j;
-    }
-    return shape_code(zone_table(zone)[detptr[w] + h], kind);
-}
-
 // Eight neighbours of region point c from rnbr8, in the reading order of its zone.
 template <class M>
 int region_centre_code(const tsuobj<M>& e, int c, M open, M intruders, int kind) {

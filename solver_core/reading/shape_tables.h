@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "solver_core/core/mask.h"
+
 namespace tsucore {
 
 inline constexpr int kShapeEntries = 6561;  // 3^8
@@ -30,6 +32,34 @@ inline constexpr int kCentreEmpty = 2;
 // Code of one centre kind in an entry.
 inline constexpr int shape_code(std::uint32_t entry, int kind) {
     return static_cast<int>(((entry >> (8 * kind)) & 0xffu) | (((entry >> (24 + 2 * kind)) & 3u) << 8));
+}
+
+// Zones of a board point (environment::zone): 0-3 the corner squares, 4-7 the
+// edge bands, 8 inside; zone & 3 turns the reading order toward the edge.
+inline constexpr int kZoneBand = 4;    // the first edge-band zone
+inline constexpr int kZoneInside = 8;  // inside the edge bands
+
+// Table of a centre by its zone: corner squares, edge bands, inside.
+inline const std::uint32_t* zone_table(int zone) {
+    return zone < kZoneBand ? detbl0 : zone < kZoneInside ? detbl1 : detbl2;
+}
+
+// Code for a centre of kind `kind` in the table of its zone; nb[0..7] are
+// the centre's eight neighbours in reading order, `open` the points that
+// count for the occupancy byte, `intruders` those of them holding an opponent
+// stone. A neighbour index outside 0..W-1 counts as no point.
+template <class M>
+int table_code(int zone, const int* nb, M open, M intruders, int kind) {
+    int w = 0;
+    int h = 0;
+    int j = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (!has(open, nb[k])) continue;
+        w |= 1 << k;
+        if (has(intruders, nb[k])) h |= 1 << j;
+        ++j;
+    }
+    return shape_code(zone_table(zone)[detptr[w] + h], kind);
 }
 
 }  // namespace tsucore

@@ -349,7 +349,8 @@ TEST(HostCli, SolveRequestAcceptedForms) {
 }
 
 // A problem every solver refuses ends the run with "initialization failed",
-// echoing the flag, and status 1; later lines are not read.
+// echoing the flag, and status 1; later lines are not read. So does every
+// flag-false request while the staged solver only loads.
 TEST(HostCli, RefusedLoad) {
     // Flag true: an empty target point, which both core builds refuse.
     json req = base_request();
@@ -361,11 +362,17 @@ TEST(HostCli, RefusedLoad) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":true}\n");
 
-    // Flag false: the staged route refuses every problem in this build.
-    r = run_vak({"--mode", "solve"}, base_request().dump() + "\n{\"abort\":true}\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n");
+    // Flag false: the staged solver refuses a problem without a marked stone,
+    // and cannot search one it accepts (a marked stone on point 8) yet.
+    for (const int last : {0, 4}) {
+        req = base_request();
+        req["mstt"][8] = last;
+        req["board_arrangement"][8] = last ? 2 : 0;
+        r = run_vak({"--mode", "solve"}, req.dump() + "\n{\"abort\":true}\n");
+        EXPECT_EQ(r.status, 1) << last;
+        EXPECT_EQ(r.err, "") << last;
+        EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n") << last;
+    }
 }
 
 // Boards of side 1 to 19 are defined and loaded; 19 by 19 is the largest.

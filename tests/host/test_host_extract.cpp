@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/switch.h"
+#include "solver_core/core/tsume.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/vak_process.h"
 #include "tests/support/whole_board.h"
@@ -46,7 +48,9 @@ std::vector<json> answers(const run_result& r) {
 }
 
 // Every edit type answers once; a removed target ends the run with status 0
-// and leaves later lines unread.
+// and leaves later lines unread. The staged solver takes the corner group
+// ("target" false) until htbp grows the region past its 63 points; the core
+// solvers take that one ("target" true), and the flag stays with the run.
 TEST(HostExtract, EditSession) {
     const run_result r = run_vak({"--mode", "extract"}, lines_of({
                                                             first_line(),
@@ -63,9 +67,10 @@ TEST(HostExtract, EditSession) {
     EXPECT_EQ(r.err, "");
     const std::vector<json> a = answers(r);
     ASSERT_EQ(a.size(), 8u);
+    const bool target[7] = {false, false, false, false, false, true, true};
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(a[i]["result"], "success") << i;
-        EXPECT_EQ(a[i]["target"], true) << i;
+        EXPECT_EQ(a[i]["target"], target[i]) << i;
         EXPECT_EQ(a[i]["mstt"].size(), 362u) << i;
         EXPECT_EQ(a[i]["board_marks"].size(), 81u) << i;
         EXPECT_EQ(a[i]["extracted_board"].size(), 81u) << i;
@@ -92,16 +97,89 @@ TEST(HostExtract, FirstBoardWithoutTarget) {
     EXPECT_EQ(a[1], (json{{"result", "failure"}, {"target", false}}));
 }
 
-// An edit line carrying "target_stone" moves the target before its edit.
+// An edit line carrying "target_stone" moves the target before its edit; one
+// carrying "target_flag" true skips the staged solver, and the target's stone
+// is marked 1 in place of 2 (a region point).
 TEST(HostExtract, EditLineMovesTheTarget) {
-    json moved = edit(80, "black");
-    moved["target_stone"] = 60;
-    const run_result r = run_vak({"--mode", "extract"}, lines_of({first_line(), moved}));
-    EXPECT_EQ(r.status, 0);
-    const std::vector<json> a = answers(r);
-    ASSERT_EQ(a.size(), 2u);
-    EXPECT_EQ(a[1]["board_marks"][60], 1);
-    EXPECT_EQ(a[1]["board_marks"][0], 0);
+    struct Case {
+        bool set_flag;
+        bool target;
+        int mark;  // "board_marks" of the new target's stone
+    };
+    const Case cases[] = {{false, false, 2}, {true, true, 1}};
+    for (const Case& c : cases) {
+        json moved = edit(80, "black");
+        moved["target_stone"] = 60;
+        if (c.set_flag) moved["target_flag"] = true;
+        const run_result r = run_vak({"--mode", "extract"}, lines_of({first_line(), moved}));
+        EXPECT_EQ(r.status, 0) << c.set_flag;
+        const std::vector<json> a = answers(r);
+        ASSERT_EQ(a.size(), 2u) << c.set_flag;
+        EXPECT_EQ(a[1]["result"], "success") << c.set_flag;
+        EXPECT_EQ(a[1]["target"], c.target) << c.set_flag;
+        EXPECT_EQ(a[1]["board_marks"][60], c.mark) << c.set_flag;
+        EXPECT_EQ(a[1]["board_marks"][0], 0) << c.set_flag;
+    }
+}
+
+// The answer's "target" names the solver that loads the problem: false where
+// the staged solver accepts it, true where the staged solver refuses and the
+// core solvers accept it (a frame of the target's colour, 'K'), false again
+// when every solver refuses. The staged load is checked on the answer's codes.
+TEST(HostExtract, TargetFlagOfTheAnswer) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        int stone;  // the target stone
+        const char* result;
+        bool target;
+        int staged_status;  // the staged load of the answer's "mstt" (no answer codes: unused)
+    };
+    const Case cases[] = {
+        {"staged accepts", kCorner, 0, "success", false, TSU_RUNNING},
+        {"own-colour frame",
+         {"X.XOX....", "XXXOX....", "OOOOX....", "XXXX.....", ".........", ".........", ".........", ".........",
+          "........."},
+         0,
+         "success",
+         true,
+         TSU_END_ATTACKER_FIRST},
+        {"too big for all",
+         {".........", ".........", ".........", ".........", "....X....", ".........", ".........", ".........",
+          "........."},
+         40,
+         "failure",
+         false,
+         0},
+    };
+    for (const Case& c : cases) {
+        const vaktest::whole_board b(c.board);
+        const json line = {{"board_arrangement", b.cells}, {"target_stone", c.stone}, {"player_on_move", 2}};
+        const run_result r = run_vak({"--mode", "extract"}, line.dump() + "\n");
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        const std::vector<json> a = answers(r);
+        ASSERT_EQ(a.size(), 1u) << c.name;
+        EXPECT_EQ(a[0]["result"], c.result) << c.name;
+        EXPECT_EQ(a[0]["target"], c.target) << c.name;
+        if (!a[0].contains("mstt")) continue;
+        const std::vector<std::int32_t> codes = a[0]["mstt"].get<std::vector<std::int32_t>>();
+        std::string coded;
+        for (const std::string& row : vaktest::code_rows(codes.data(), 9)) coded += row;
+        EXPECT_EQ(coded.find('K') != std::string::npos, c.target) << c.name;
+        vak::CBp::BanDefine(9);
+        vak::TsuBanDef(9);
+        ::tsume_pa pa{};
+        std::vector<std::int32_t> mstt = codes;
+        pa.point_codes = mstt.data();
+        pa.target_point = c.stone;
+        pa.to_move = 2;  // white to play against the black target
+        pa.focus_point = -1;
+        pa.aux_point = -1;
+        pa.memory_budget = std::int64_t{1} << 26;
+        const ::tsume_rs* rs = vak::tsu_i(false, &pa, 0);
+        EXPECT_EQ(rs->status, c.staged_status) << c.name;
+        vak::tsu_p(false, TSU_OP_FREE);
+    }
 }
 
 TEST(HostExtract, EndOfInputInTheEditLoop) {
@@ -159,7 +237,9 @@ json read_json(const std::string& path) {
 
 // A host's path from a whole board to an answer, as the README shows it:
 // extract the problem, then solve with the board, the solve options and the
-// answer's "mstt" and "target" flag.
+// answer's "mstt". The answer's "target" is false (the staged solver takes the
+// problem), and a solve request with that flag is refused until the staged
+// solver searches; with "target_flag" true the core solvers answer.
 TEST(HostExtract, ExamplePathFromBoardToAnswer) {
     const std::string dir = VAK_EXAMPLES;
     const json board = read_json(dir + "/corner_group.json");
@@ -169,11 +249,17 @@ TEST(HostExtract, ExamplePathFromBoardToAnswer) {
     const std::vector<json> a = answers(x);
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(a[0]["result"], "success");
+    EXPECT_EQ(a[0]["target"], false);
 
     json request = board;
     request.update(options);
     request["mstt"] = a[0]["mstt"];
     request["target_flag"] = a[0]["target"];
+    const run_result staged = run_vak({"--mode", "solve"}, request.dump() + "\n");
+    EXPECT_EQ(staged.status, 1);
+    EXPECT_EQ(staged.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n");
+
+    request["target_flag"] = true;
     const run_result s = run_vak({"--mode", "solve"}, request.dump() + "\n");
     ASSERT_EQ(s.status, 0) << s.err;
     const std::vector<json> lines = answers(s);

@@ -1,12 +1,14 @@
 // The solver switch: width memory, load routing with and without fallback,
-// the flag-false route (refused in this build), board definition.
+// the flag-false route to the staged solver, board definition.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "host/switch.h"
 #include "solver_core/core/tsuobj.h"
+#include "solver_staged/core/object.h"
 #include "tests/support/point_codes.h"
 
 namespace {
@@ -27,16 +29,21 @@ TEST(HostSwitch, SetAndGetWidth) {
     }
 }
 
-TEST(HostSwitch, BoardDefinitionRebuildsBothCores) {
+TEST(HostSwitch, BoardDefinitionRebuildsEverySolver) {
     vak::TsuBanDef(7);
     code_board cb = small7();
     ASSERT_EQ(vak::tsu_i(true, cb.rec(), 0)->status, TSU_RUNNING);
     ASSERT_EQ(tsuctl::current()->report.tsume_rs.region_count, 20);
+    ASSERT_EQ(vak::tsu_i(false, cb.rec(), 0)->status, TSU_RUNNING);
+    const std::weak_ptr<tsucr::environment> staged = tsucr::env;
     vak::Tsu_SetLen(0);
     vak::TsuBanDef(9);
     EXPECT_EQ(tsuctl::current()->bsize, 9);
     EXPECT_EQ(tsuctb::current()->bsize, 9);
     EXPECT_EQ(tsuctl::current()->report.tsume_rs.region_count, 0);
+    EXPECT_TRUE(staged.expired());  // the staged object was replaced, not kept
+    EXPECT_EQ(tsucr::env->bsize, 9);
+    EXPECT_EQ(tsucr::env->report.rs.region_count, 0);
     EXPECT_EQ(vak::Tsu_GetLen(), 0);  // the width is kept
 }
 
@@ -81,17 +88,35 @@ TEST(HostSwitch, RefusedByBothCores) {
     EXPECT_EQ(vak::Tsu_GetLen(), 64);
 }
 
-// The flag-false route: a refused load, width 64, whatever the problem.
-TEST(HostSwitch, StagedRouteRefuses) {
+// The flag-false route: the staged solver loads, refuses with its own
+// statuses, and sets width 64; every other call stays refused until the
+// staged search exists.
+TEST(HostSwitch, StagedRouteLoads) {
     vak::TsuBanDef(7);
+    ASSERT_NE(tsucr::env, nullptr);
+    EXPECT_EQ(tsucr::env->bsize, 7);
     vak::Tsu_SetLen(32);
     code_board cb = small7();
     const ::tsume_rs* rs = vak::tsu_i(false, cb.rec(), 0);
-    EXPECT_EQ(rs->status, TSU_REFUSED);
-    EXPECT_EQ(rs->move, -1);
-    EXPECT_EQ(rs->depth, 0);
+    EXPECT_EQ(rs, &tsucr::env->report.rs);
+    EXPECT_EQ(rs->status, TSU_RUNNING);
+    EXPECT_EQ(rs->region_count, 21);  // the target stone is a region point here
     EXPECT_EQ(vak::Tsu_GetLen(), 64);
     EXPECT_EQ(tsuctl::current()->report.tsume_rs.region_count, 0);
+    EXPECT_FALSE(vak::tsu_searches(false));
+    EXPECT_TRUE(vak::tsu_searches(true));
+
+    // Refusals: no marked stone (8), a kind-5 point (1).
+    code_board unmarked({"T......", "#######", "#######", "#######", "#######", "#######", "#######"});
+    EXPECT_EQ(vak::tsu_i(false, unmarked.rec(), 0)->status, TSU_REFUSED);
+    code_board kind5({"T.....K", "#######", "#######", "#######", "#######", "#######", "######M"});
+    EXPECT_EQ(vak::tsu_i(false, kind5.rec(), 0)->status, TSU_END_ATTACKER_FIRST);
+
+    for (const ::tsume_rs* r : {vak::tsu_p(false, TSU_OP_STEP), vak::tsu_j(false, 1, 3), vak::tsu_r(false, 0, -1)}) {
+        EXPECT_EQ(r->status, TSU_REFUSED);
+        EXPECT_EQ(r->move, -1);
+        EXPECT_EQ(r->depth, 0);
+    }
 }
 
 // A huge memo budget is only a limit: the load allocates no table for it.

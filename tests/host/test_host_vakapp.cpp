@@ -39,6 +39,12 @@ const Rows kCorner = {
 const Rows kCentre = {
     ".........", "...OOO...", "..OXXXO..", "..OX.XO..", "..OXXXO..", "...OOO...", ".........", ".........", ".........",
 };
+// A black corner group inside white stones that black's own wall encloses:
+// the white stones go, and black's wall is a frame of the target's colour,
+// which the staged solver refuses.
+const Rows kOwnFrame = {
+    "X.XOX....", "XXXOX....", "OOOOX....", "XXXX.....", ".........", ".........", ".........", ".........", ".........",
+};
 // A lone black stone: the region is the whole board, too big to grow.
 const Rows kOpen = {
     ".........", ".........", ".........", ".........", "....X....", ".........", ".........", ".........", ".........",
@@ -287,16 +293,27 @@ TEST(HostVakApp, EditLineTargetAndFlag) {
 
 // ---------------------------------------------------------------- analysis runs
 
-// The staged solver refuses a flag-false load, so the analysis is repeated
-// with the core solvers: accepted problems answer "target": true, and a
-// problem refused twice answers false again.
+// The analysis runs first with the flag clear (the staged solver); a problem
+// it refuses is analysed again with the core solvers, and answers "target":
+// true when they accept it; a problem refused twice answers false again.
 TEST(HostVakApp, RetryUnderTheTargetFlag) {
-    auto accepted = set_up(whole_board(kCorner), 0);
-    EXPECT_EQ(accepted->m_result, vak::kExtractAccepted);
-    EXPECT_TRUE(accepted->m_target);
-    auto refused = set_up(whole_board(kOpen), 40);
-    EXPECT_EQ(refused->m_result, vak::kExtractRefused);
-    EXPECT_FALSE(refused->m_target);
+    struct Case {
+        const char* name;
+        Rows board;
+        int target;
+        int result;
+        bool flag;
+    };
+    const Case cases[] = {
+        {"staged accepts", kCorner, 0, vak::kExtractAccepted, false},
+        {"own-colour frame: the core accepts", kOwnFrame, 0, vak::kExtractAccepted, true},
+        {"every solver refuses", kOpen, 40, vak::kExtractRefused, false},
+    };
+    for (const Case& c : cases) {
+        auto app = set_up(whole_board(c.board), c.target);
+        EXPECT_EQ(app->m_result, c.result) << c.name;
+        EXPECT_EQ(app->m_target, c.flag) << c.name;
+    }
 }
 
 // The acceptance test loads the codes with the side to move relative to the
@@ -355,18 +372,20 @@ TEST(HostVakApp, AnswerForms) {
 }
 
 // The boards whose regions and codes are walked by hand in the analyser's
-// tests (corner, side, centre), through the extraction front: the answer sends
-// those codes, marks the target's chain 1 (the flag is set), the other points
-// of the solver's region 2, and 3 where a frame code made an empty point a
-// stone of the extracted board: the side's frame beside its stop points, the
-// centre's filled diagonal gaps.
+// tests (corner, side, centre), through the extraction front: the staged
+// solver takes each of them (the flag stays clear), and the answer sends those
+// codes, marks the solver's region 2 and 3 where a frame code made an empty
+// point a stone of the extracted board: the side's frame beside its stop
+// points, the centre's filled diagonal gaps. With the flag set (the core
+// solvers take the problem), the target's chain is marked 1.
 TEST(HostVakApp, HandWalkedBoardsThroughTheFront) {
     struct Case {
         const char* name;
         Rows board;
         int target;
-        Rows codes;  // tests/support/whole_board.h legend
-        Rows marks;  // as sent
+        Rows codes;         // tests/support/whole_board.h legend
+        Rows marks;         // as sent, flag set
+        Rows marks_staged;  // as sent, flag clear
         Rows extracted;
     };
     const Case cases[] = {
@@ -378,6 +397,8 @@ TEST(HostVakApp, HandWalkedBoardsThroughTheFront) {
           "#########"},
          {"121210000", "111110000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
           "000000000"},
+         {"222220000", "222220000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000",
+          "000000000"},
          {"X.X.XO...", "XXXXXO...", "OOOOOO...", ".........", ".........", ".........", ".........", ".........",
           "........."}},
         {"side",
@@ -388,6 +409,8 @@ TEST(HostVakApp, HandWalkedBoardsThroughTheFront) {
           "#+.o.o+##"},
          {"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "030110300",
           "022122200"},
+         {"000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "000000000", "030220300",
+          "022222200"},
          {".........", ".........", ".........", ".........", ".........", ".........", "..OOOO...", ".OOXXOO..",
           "...X.X..."}},
         {"centre",
@@ -398,37 +421,48 @@ TEST(HostVakApp, HandWalkedBoardsThroughTheFront) {
           "#########"},
          {"000000000", "003000300", "000111000", "000121000", "000111000", "003000300", "000000000", "000000000",
           "000000000"},
+         {"000000000", "003000300", "000222000", "000222000", "000222000", "003000300", "000000000", "000000000",
+          "000000000"},
          {".........", "..OOOOO..", "..OXXXO..", "..OX.XO..", "..OXXXO..", "..OOOOO..", ".........", ".........",
           "........."}},
     };
     for (const Case& c : cases) {
         auto app = set_up(whole_board(c.board), c.target, 2);
-        ASSERT_EQ(app->m_result, vak::kExtractAccepted) << c.name;
-        const json a = vak::app_data(*app);
-        EXPECT_EQ(a["target"], true) << c.name;
-        std::vector<std::int32_t> codes = a["mstt"].get<std::vector<std::int32_t>>();
-        EXPECT_EQ(vaktest::code_rows(codes.data(), 9), c.codes) << c.name;
-        Rows marks, board;
-        for (int r = 0; r < 9; ++r) {
-            std::string m, x;
-            for (int col = 0; col < 9; ++col) {
-                m += static_cast<char>('0' + a["board_marks"][r * 9 + col].get<int>());
-                x += ".XO"[a["extracted_board"][r * 9 + col].get<int>()];
+        for (const bool flag : {false, true}) {
+            if (flag) {
+                // The same board analysed again with the flag set, as an edit line's "target_flag" does.
+                app->m_target = true;
+                app->updateBanStat(-1, 0);
             }
-            marks.push_back(m);
-            board.push_back(x);
+            ASSERT_EQ(app->m_result, vak::kExtractAccepted) << c.name << " " << flag;
+            const json a = vak::app_data(*app);
+            EXPECT_EQ(a["target"], flag) << c.name;
+            std::vector<std::int32_t> codes = a["mstt"].get<std::vector<std::int32_t>>();
+            EXPECT_EQ(vaktest::code_rows(codes.data(), 9), c.codes) << c.name << " " << flag;
+            Rows marks, board;
+            for (int r = 0; r < 9; ++r) {
+                std::string m, x;
+                for (int col = 0; col < 9; ++col) {
+                    m += static_cast<char>('0' + a["board_marks"][r * 9 + col].get<int>());
+                    x += ".XO"[a["extracted_board"][r * 9 + col].get<int>()];
+                }
+                marks.push_back(m);
+                board.push_back(x);
+            }
+            EXPECT_EQ(marks, flag ? c.marks : c.marks_staged) << c.name << " " << flag;
+            EXPECT_EQ(board, c.extracted) << c.name << " " << flag;
         }
-        EXPECT_EQ(marks, c.marks) << c.name;
-        EXPECT_EQ(board, c.extracted) << c.name;
     }
 }
 
 // The extracted board and the marks of an accepted problem: the region the
-// solver loaded is marked 2, the target's chain 1 (the flag is set), and the
-// empty point (3,4) that counts as white comes out white, marked 3.
+// solver loaded is marked 2 (the staged solver takes it: the flag stays
+// clear, so the target's chain is not marked apart), and the empty point
+// (3,4) that counts as white comes out white, marked 3.
 TEST(HostVakApp, ExtractedBoardAndMarks) {
     auto app = set_up(whole_board(kCorner), 0);
     ASSERT_EQ(app->m_result, vak::kExtractAccepted);
+    ASSERT_FALSE(app->m_target);
     const json a = vak::app_data(*app);
     Rows marks, board;
     for (int r = 0; r < 9; ++r) {
@@ -440,7 +474,7 @@ TEST(HostVakApp, ExtractedBoardAndMarks) {
         marks.push_back(m);
         board.push_back(s);
     }
-    EXPECT_EQ(marks, (Rows{"122210000", "112110000", "011100000", "000030000", "000000000", "000000000", "000000000",
+    EXPECT_EQ(marks, (Rows{"222220000", "222220000", "022200000", "000030000", "000000000", "000000000", "000000000",
                            "000000000", "000000000"}));
     EXPECT_EQ(board, (Rows{"X...XO...", "XX.XXO...", "OXXXOO...", "OOOOO....", ".........", ".........", ".........",
                            ".........", "........."}));

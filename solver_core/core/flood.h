@@ -1,0 +1,115 @@
+// Floods of region masks through a neighbour relation given as plain tables:
+// the per-index orthogonal and diagonal neighbour masks and their byte-sliced
+// unions. Shared by the core and the staged solver, whose working objects hold
+// such tables under their own layouts. Allocation-free.
+#pragma once
+
+#include <cstdint>
+
+#include "solver_core/core/mask.h"
+#include "solver_core/core/width.h"
+
+namespace tsucore {
+
+// Result of a flood: the grown set, its outside neighbours and the points
+// listed wave by wave (ascending within a wave; only the first count entries
+// are set).
+template <class M>
+struct flood_t {
+    M set{};                  // the grown set, seed included
+    M adj{};                  // orthogonal neighbours of set outside it
+    M ring2{};                // diagonal neighbours of set outside it
+    int count{};              // points listed (0 from a sliced flood)
+    int points[width<M>::W];  // the listed points
+};
+
+// Bytes of a mask, as the kernel's byte tables and the byte-sliced neighbour
+// tables slice them.
+inline constexpr int kByteBits = 8;          // bits of a byte
+inline constexpr int kByteValues = 256;      // values of a byte: the rows of a byte table
+inline constexpr unsigned kByteMask = 0xff;  // the low byte of a word
+
+// Byte-sliced unions of one neighbour table: entry [j][k] is the union of the
+// neighbours of the indexes 8j + b for every bit b of the byte value k.
+template <class M>
+using slice_table = M[width<M>::bytes][kByteValues];
+
+// Fills slices[0] from adj and slices[1] from ring2 (W entries each).
+template <class M>
+void fill_slices(const M* adj, const M* ring2, slice_table<M>* slices) {
+    for (int j = 0; j < width<M>::bytes; ++j) {
+        for (int k = 0; k < kByteValues; ++k) {
+            M a = 0, r = 0;
+            for (int b : points<std::uint32_t>(static_cast<std::uint32_t>(k))) {
+                a |= adj[kByteBits * j + b];
+                r |= ring2[kByteBits * j + b];
+            }
+            slices[0][j][k] = a;
+            slices[1][j][k] = r;
+        }
+    }
+}
+
+// Union of a sliced table over the bytes of m.
+template <class M>
+M slice_union(const slice_table<M>& tab, M m) {
+    M u = 0;
+    for (int j = 0; m; ++j, m >>= kByteBits) u |= tab[j][m & kByteMask];
+    return u;
+}
+
+// Grows seed (taken whole) inside area: spread(wave, f) adds the neighbours
+// of each wave to f.adj and f.ring2; the result's neighbours lie outside set.
+template <class M, class Spread>
+flood_t<M> grow(M area, M seed, Spread&& spread) {
+    flood_t<M> f;
+    for (M wave = seed; wave; wave = area & f.adj & ~f.set) {
+        spread(wave, f);
+        f.set |= wave;
+    }
+    f.adj &= ~f.set;
+    f.ring2 &= ~f.set;
+    return f;
+}
+
+// Grows seed inside area along adj, listing the points reached wave by wave.
+template <class M>
+flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed) {
+    return grow<M>(area, seed, [&](M wave, flood_t<M>& f) {
+        for (int i : points(wave)) {
+            f.points[f.count++] = i;
+            f.adj |= adj[i];
+            f.ring2 |= ring2[i];
+        }
+    });
+}
+
+// The same growth through the sliced tables (slices[0] orthogonal, [1]
+// diagonal), without the list; count stays 0.
+template <class M>
+flood_t<M> flood_sliced(const slice_table<M>* slices, M area, M seed) {
+    return grow<M>(area, seed, [&](M wave, flood_t<M>& f) {
+        f.adj |= slice_union<M>(slices[0], wave);
+        f.ring2 |= slice_union<M>(slices[1], wave);
+    });
+}
+
+// Breadth-first growth from `from` inside area (orthogonal slices) until it
+// meets `to`: the points visited plus the points of `to` reached; 0 when no
+// path exists.
+template <class M>
+M flood_path(const slice_table<M>& orth, M area, M from, M to) {
+    M f = from & area;
+    if (!f || !(area & to)) return 0;
+    if (f & to) return f & to;
+    M visited = 0;
+    for (;;) {
+        const M g = (f | slice_union<M>(orth, f)) & area;
+        visited |= f;
+        if (g & to) return visited | (g & to);
+        f = g & ~visited;
+        if (!f) return 0;
+    }
+}
+
+}  // namespace tsucore

@@ -1,0 +1,28 @@
+// Internal inconsistencies of the staged solver. Each code names one failure;
+// prnerr records it in the object and ends the running operation in order
+// (status TSU_INTERNAL_ERROR, "execution failed" at the host), never the
+// process. Numbered by the enumeration, so no two failures share a code.
+#pragma once
+
+#include <cstdint>
+
+#include "solver_core/core/tsuobj.h"
+
+namespace tsucr {
+
+enum fault : std::int32_t {
+    kNoFault = 0,
+    kCensusNoPosition,   // no position on the move stack
+    kCensusNoString,     // a stone without a string record
+    kMemoTree,           // a memo tree lacks a node it must hold, or a child slot is taken
+    kMemoBadSlot,        // a table's block bookkeeping is out of range
+    kLadderMarkedTouch,  // an attacker escaper's liberty touches the pseudo-string outside its rule
+    kLadderRepeatAt2,    // the ladder reading repeated the position two moves back
+    kLadderSelfCapture,  // the escaper captured its own string
+    kLadderNotRestored,  // the ladder reading left the move stack off its entry record
+};
+
+// Thrown by prnerr: the core's exception of an internal inconsistency.
+using internal_error = ::tsu_internal_error;
+
+}  // namespace tsucr

@@ -1,0 +1,46 @@
+// Bit kernel of the staged solver: the single-bit and byte tables (the
+// core's, which hold the same values), bit lists and counts, the byte-sliced
+// neighbour tables of a loaded region and the floods through them.
+// Allocation-free; the floods read the object and write only their outputs.
+#pragma once
+
+#include "solver_core/core/kernel.h"
+#include "solver_staged/core/object.h"
+
+namespace tsucr {
+
+// bpat[i]: bit i for i = 0..63; bpat[64] = 0, so index 64 adds no point.
+inline constexpr const auto& bpat = tsucore::bpat<mask>;
+// Lowest set bit of each byte, -1 for 0.
+inline constexpr const auto& rmdat = tsucore::rmdat;
+// Bit counts of each byte, then the positions of its set bits ascending.
+inline constexpr const auto& cntdat_and_bpsdat = tsucore::cntdat_and_bpsdat;
+static_assert(sizeof(bpat) == 65 * sizeof(mask));
+
+// Indexes of the set bits of m in ascending order into out (64 entries
+// suffice); their number.
+inline int bptstk(mask m, int* out) { return tsucore::bptstk<mask>(m, out); }
+// Index of the lowest set bit of m; 0 for the empty mask (test for it first).
+inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
+// Number of set bits of m.
+inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
+
+// A flood: the points reached, their outside neighbours, the points listed.
+using flood_t = tsucore::flood_t<mask>;
+
+// Fills bpdat[0] from adj_mask and bpdat[1] from ring2_mask.
+void initbpdat(environment& e);
+
+// Grows seed (taken whole) inside area through adj_mask: the points reached
+// (listed wave by wave), their orthogonal and diagonal neighbours outside them.
+flood_t getpa(const environment& e, mask area, mask seed);
+
+// The same growth through bpdat, without the list (count 0).
+flood_t getpab(const environment& e, mask area, mask seed);
+
+// The breadth-first flood from `from` inside area up to and including the
+// wave that first touches `to`, plus the points of `to` it touches; 0 when
+// the two are not connected inside area.
+mask getpath(const environment& e, mask area, mask from, mask to);
+
+}  // namespace tsucr

@@ -1,0 +1,36 @@
+// The staged solver's process-wide working object: construction, board
+// definition, release of its memo blocks and the orderly failure.
+#include "solver_staged/core/object.h"
+
+namespace tsucr {
+
+std::shared_ptr<environment> env;
+
+environment::~environment() {
+    free_blocks(memo.gk);
+    free_blocks(memo.go);
+    free_blocks(memo.gp);
+    free_blocks(memo.gm);
+    free_blocks(memo.gg);
+}
+
+std::shared_ptr<environment> make_environment(unsigned n) {
+    // One allocation for the control block and the object (over a megabyte: never the stack).
+    return std::make_shared<environment>(n);
+}
+
+void BanDefine64r(int n) {
+    const unsigned side = n < 0 ? 0u : static_cast<unsigned>(n);
+    // Drop the old object first: its memo blocks go back before the new one is made.
+    env.reset();
+    env = make_environment(side);
+    BanDefine(*env, n);
+}
+
+void prnerr(environment& e, fault code) {
+    e.report.internal_error = 1;
+    e.report.internal_code = code;
+    throw internal_error(code);
+}
+
+}  // namespace tsucr

@@ -1,0 +1,178 @@
+// The working object of the staged solver, `tsucr::environment`: the
+// stone-string board of the current side, then one member record per owner.
+// One process-wide handle `env` holds it; every board definition replaces it.
+// Members are zero after construction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "board/environment.h"
+#include "solver_core/core/tsume.h"
+#include "solver_staged/core/faults.h"
+#include "solver_staged/core/limits.h"
+#include "solver_staged/core/records.h"
+#include "solver_staged/core/tables.h"
+
+namespace tsucr {
+
+// The result record every entry returns, the counter block and the orderly
+// failure state (set by prnerr, cleared by a load).
+struct report_t {
+    ::tsume_rs rs;                // result of every entry
+    ::tsume_st stats;             // counter block; rs.stats points here
+    std::int32_t internal_error;  // 1 after an internal inconsistency
+    std::int32_t internal_code;   // its fault code
+};
+
+// The loaded problem: what the load fixed for the whole search.
+struct problem_t {
+    ::tsume_pa pa;                  // copy of the loaded problem; pa.yosekou is the current mode word
+    std::int32_t marked_point;      // board point of the kind-4 string (the last kind-4 point)
+    std::int32_t mode_word;         // mode word at load
+    std::int32_t root_goal_side;    // goal side chosen at the root
+    mask goal_mask;                 // stones of the goal strings at load
+    mask root_mask;                 // first moves excluded at the root (bit 63 the pass)
+    std::int32_t edge_chain_count;  // first-line class-1 points, 0 to 2
+    std::int32_t edge_chains[limits::edge_chains][6];  // a neighbour chain per such point
+    std::int32_t edge_chain_result[limits::edge_chains];
+};
+
+// Region geometry: numbering, neighbour tables and the problem masks.
+struct geometry_t {
+    static constexpr int W = limits::W;
+    std::int32_t region_index[kPointTable];  // board point -> region index, 64 outside, 63 kind-4
+    std::int32_t region_points[W + 1];       // index -> board point, -1 unused, [63] marked point, [64] n*n
+    std::int32_t region_size;                // region points
+    mask region_mask;                        // all region points
+    mask corner_pts, edge_pts, line2_pts;    // board corners, first line, second line
+    mask kind3_pts;                          // kind-3 frame marks
+    mask class1_pts, class2_pts, class3_pts;
+    mask marked_adj, marked_ring2;  // neighbours of the kind-4 string (bit 63 for kind-4 points)
+    std::int32_t rnbr[W][4];        // orthogonal neighbours up, left, down, right; 64 outside
+    std::int32_t rnbr2[W][4];       // diagonal neighbours up-left, down-left, down-right, up-right
+    std::int32_t rnbr8[W][8];       // all eight counter-clockwise from up, orthogonal at even positions
+    mask adj_mask[W];               // orthogonal neighbours; [63] empty
+    mask ring2_mask[W];             // diagonal neighbours; [63] empty
+    mask knight_paths[W][8];        // three-point paths towards the knight's-move points
+    mask bpdat[2][8][256];          // byte-sliced unions: [0] adj_mask, [1] ring2_mask
+};
+
+// The move stack: the pseudo-string record, a spare, the start strings, one
+// record per move, and per level the string record on each index.
+struct movestack_t {
+    std::int32_t gamt_count;                            // moves pushed since the start position
+    b_gamt* gamt_cur;                                   // top record: the current position
+    b_gamt* string_map[limits::map_levels][limits::W];  // per level: string on each index (null empty)
+    b_gamt gamt[limits::gamt_records];
+};
+
+// The search line: ply records, candidate rows, the moves played, the root results.
+struct line_t {
+    static constexpr int PLY = limits::ply_rows;
+    ply_record plies[PLY];
+    ply_record cur_ply;
+    std::int32_t depth;
+    std::int32_t base_depth;
+    std::int32_t status_word;   // pass flag, or a stop code
+    std::int32_t saved_status;  // status word saved at a reported win, -1 none
+    std::int32_t forced_move;   // next move of a replayed sequence, 63 none
+    std::int32_t defender_to_move;
+    std::int32_t attacker_to_move;
+    std::int32_t colour_to_move;
+    std::int32_t win_move;                       // board point of the last refutation, -1 none
+    std::int32_t cand_list[PLY][limits::W];      // candidates in search order, ended by 64
+    std::int32_t cand_priority[PLY][limits::W];  // priority of each index (63 the pass)
+    std::int32_t cand_cursor[PLY];
+    std::int32_t move_seq[PLY];        // board point per ply, -1 pass
+    mask win_masks[limits::win_rows];  // moves found winning per ply (bit 63 the pass)
+    mask ply_aux[PLY];
+    mask ply_outside[PLY][limits::W];
+    mask ply_me_low[PLY][limits::W];
+    std::int32_t btl_point[PLY];
+    std::int32_t btl_code[PLY];
+    std::int32_t base_verdict[2];
+    mask answer_extra;
+};
+
+// Records of the node being examined: the census and the trial positions.
+struct node_t {
+    static constexpr int W = limits::W;
+    vald_t vald;
+    candval_t cand_eval[limits::cand_records];  // [63] the current position
+    std::int32_t string_list[W];                // one representative per string (vald.nstrings)
+    std::int32_t side_lists[2][W];              // the same per side (vald.side_count)
+    b_gamt** cur_strings;                       // string_map row of the censused level
+    b_gamt trial_gamt[W][W];                    // per trial move a: string records of its position
+    b_gamt* trial_map[W][W];                    // per trial move a: string record on each index
+    mask life_area_list[limits::life_areas];
+    mask ecb_extra[2];
+    mask saved_enc_wall, saved_marked, saved_enc_area;
+};
+
+// The five memo tables, their shared budget and the last question-table search.
+struct memo_t {
+    std::int64_t mem_limit;   // byte budget of the five tables together
+    std::int64_t memo_bytes;  // bytes of blocks allocated
+    std::int32_t memo_full;   // 1 once the budget is reached
+    memo_table<gksave> gk;
+    memo_table<gosave> go;
+    memo_table<gpsave> gp;
+    memo_table<gmsave> gm;
+    memo_table<ggsave> gg;
+    gg_wide_list wide;
+    memo_search last;
+};
+
+// The sub-problem request and the board of point codes it points to.
+struct question_t {
+    ::tsume_rq rq;
+    std::int32_t question_board[kMaxPoints];
+};
+
+// The working object.
+struct environment : ::environment {
+    report_t report{};
+    problem_t problem{};
+    geometry_t geo{};
+    movestack_t stack{};
+    line_t line{};
+    node_t node{};
+    memo_t memo{};
+    question_t question{};
+
+    // Base board of side n; every member after it zero.
+    explicit environment(unsigned n) : ::environment(n) {}
+    environment(const environment&) = delete;
+    environment& operator=(const environment&) = delete;
+    // Frees the memo blocks the object still holds.
+    ~environment();
+};
+
+// The process-wide handle of the current object (null before the first board definition).
+extern std::shared_ptr<environment> env;
+
+// A fresh object for side n, as BanDefine64r builds it, without storing it
+// and without running BanDefine.
+std::shared_ptr<environment> make_environment(unsigned n);
+// Replaces `env` with a fresh object for side n (the old one is released),
+// then rewrites its geometry with BanDefine.
+void BanDefine64r(int n);
+
+// Records an internal inconsistency in the object and leaves the running
+// operation; the entry reports TSU_INTERNAL_ERROR.
+[[noreturn]] void prnerr(environment& e, fault code);
+
+// Runs an entry's operation; an internal inconsistency inside it ends the
+// operation with status TSU_INTERNAL_ERROR instead of the process.
+template <class F>
+::tsume_rs* guard(environment& e, F&& op) {
+    try {
+        return op();
+    } catch (const internal_error&) {
+        e.report.rs.status = TSU_INTERNAL_ERROR;
+        return &e.report.rs;
+    }
+}
+
+}  // namespace tsucr

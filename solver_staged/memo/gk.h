@@ -1,0 +1,30 @@
+// GK, the transposition table of the staged search: positions found lost for
+// the side to move, with the search context in which that holds (the slot's
+// kind byte, pass count or ko points, and the stage pipeline's point).
+// Keys: key_lo = (not move_area or side-0 stones) within the region, key_hi =
+// move_area and side-1 stones: every point outside the move area counts as a
+// side-0 stone.
+#pragma once
+
+#include "solver_staged/core/object.h"
+
+namespace tsucr {
+
+// Empties the table and frees its blocks; returns 1.
+int GTGKinit(environment& e);
+
+// A node for a new entry whose insertion parent is `parent` (never that
+// node); null when none can be had.
+gksave* GTGK(environment& e, const gksave* parent);
+
+// The node with these keys, or null.
+gksave* SrchGK(environment& e, mask key_lo, mask key_hi);
+
+// The GK keys of ply record p.
+void gk_keys(const environment& e, const ply_record& p, mask& key_lo, mask& key_hi);
+
+// Registers plies[depth] as lost: returns its node, or null when no node
+// could be had (the status word is then 9).
+gksave* RegGK(environment& e);
+
+}  // namespace tsucr

@@ -1,0 +1,24 @@
+// The census that starts every node of the staged search: strings, their
+// liberties and representatives, atari and short-liberty sets, enclosed empty
+// points by side (eyes and ko points), gap pairs and open first-line points.
+#pragma once
+
+#include "solver_staged/core/object.h"
+
+namespace tsucr {
+
+// Clears the parts of vald a node rebuilds (the connection candidates, escape
+// candidates, marked sets and the ladder flag keep their values).
+void clrvald(environment& e);
+
+// The census of the current position into vald, cand_eval[63], string_list,
+// side_lists and cur_strings.
+void gamvalp(environment& e);
+
+// Classifies the empty points of `empty` (outside the kind-3 and class-3
+// points) that have no empty neighbour into record rec: eye points of either
+// side, ko points where either side can capture (`single`: liberties of lone
+// stones in atari that no other atari string shares).
+void setksts(environment& e, int rec, mask empty, mask stones0, mask stones1, mask atari, mask single);
+
+}  // namespace tsucr
