@@ -237,7 +237,11 @@ TEST(CoreAgreementCases, MinimizedDisagreements) {
 //  - a defender string of its own inside the eye area, (1,6) with liberties
 //    (0,6) and (2,6): the shape lookup reads it as part of the group around the
 //    area, and the defender's quick test took the reply (3,4) to the kill at
-//    (2,5) for a seki; filling (2,6) ataris the string and the group dies.
+//    (2,5) for a seki; filling (2,6) ataris the string and the group dies;
+//  - an open corner eye space of eleven points that lives: the defender's pass,
+//    tried before its moves on the board, let the attacker fill the space in
+//    every order with no quick test to stop it; the reading must end within a
+//    few thousand steps, as it does when seki does not count as life.
 TEST(CoreAgreementCases, SekiAsLife) {
     struct seki_case {
         tiny_problem pr;
@@ -248,6 +252,10 @@ TEST(CoreAgreementCases, SekiAsLife) {
           {"##MO...", "##MO.XO", "##MOO..", "##MM.TO", "###MMMM", "#######", "#######"},
           2},
          200'000},
+        {{"open corner eye space",
+          {"O...O..O", "OOO....O", "MMO..OOO", "#MOTOOMM", "#MMMMMM#", "########", "########", "########"},
+          2},
+         20'000},
     };
     for (const auto& c : cases) {
         const auto r = vakref::read({c.pr.rows, c.pr.to_move, 1}, 4'000'000);
