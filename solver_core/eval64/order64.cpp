@@ -35,6 +35,7 @@ constexpr int kPriPassHigh = 0x200;
 constexpr int kPriPassAtt = 0x100;
 constexpr int kPriPassSeki = 0x40;
 constexpr int kPriPassLow = 0x20;
+constexpr int kPriPassDefenderSeki = 1;  // the defender's pass when seki counts as life
 constexpr int kPriArea = 0x300;
 constexpr int kPriAreaRest = 4;    // first of the rest of a class-3 area, rising along it
 constexpr int kPriAreaInner = 10;  // added off the first line
@@ -89,11 +90,15 @@ void carry_question(tsuobj<M>& e) {
     cp.question_points = qp;
 }
 
-// Step 3: the priority of the pass.
+// Step 3: the priority of the pass. When seki counts as life the defender's
+// pass comes after its moves on the board: the quick tests settle a move that
+// makes life, nothing settles a pass, and a pass tried first reads every order
+// in which the attacker fills the eye space.
 int pass_priority(tsuobj<M>& e, const eval_view& ev) {
     const vald_t<M>& v = e.node.vald;
     const M* const st = e.stack.gamt_cur->stones;  // with the target and marked strings
     const ply_record<M>& cp = e.line.cur_ply;
+    if (e.line.defender_to_move == 1 && e.problem.tsume_pa.sekiiki != 0) return kPriPassDefenderSeki;
     if (e.line.defender_to_move == 1) {
         // A ko capture of the defender leaves attacker strings in atari whose
         // every liberty is lost for the attacker anyway: passing is no loss.

@@ -38,6 +38,7 @@ constexpr int kPriPassAttacker = 0x80;       // the attacker's pass
 constexpr int kPriPassAttackerSeki = 0x40;   // ... when seki counts as life
 constexpr int kPriPassDefenderSafe = 0x200;  // the defender's pass when its live area is safe
 constexpr int kPriPassDefender = 0x20;       // the defender's pass otherwise
+constexpr int kPriPassDefenderSeki = 1;      // the defender's pass when seki counts as life
 
 // Option bits of the ladder reader b_shichk.
 
@@ -428,10 +429,14 @@ void ladder_consequences(environment& e, const order_work& w) {
 // Step 7: the pass. The attacker passes at a fixed level (lower when seki
 // counts as life); the defender's pass rises when its live area is already
 // safe: inside the outer areas or the enclosure, or made of lost moves and
-// excluded points, or when its evaluation found the pass case.
+// excluded points, or when its evaluation found the pass case. When seki
+// counts as life the defender's pass comes after its moves on the board: the
+// quick tests settle a move that makes life, nothing settles a pass, and a
+// pass tried first reads every order in which the attacker fills the eye space.
 int pass_priority(const environment& e, const order_work& w) {
     const vald_t& v = e.node.vald;
     if (w.m == 0) return e.problem.tsume_pa.sekiiki == 0 ? kPriPassAttacker : kPriPassAttackerSeki;
+    if (e.problem.tsume_pa.sekiiki != 0) return kPriPassDefenderSeki;
     if (e.line.depth == 0 && v.alive_ext) return kPriPassDefender;
     const mask L = e.node.lifearea_eyes;
     const mask O = v.outer_areas | v.outside_areas;

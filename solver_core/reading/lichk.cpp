@@ -312,7 +312,9 @@ int lichk(tsuobj<M>& e, int a) {
             if (k >= 3) {
                 if (c < 0) {
                     if (!(N & t.stones0) && k >= 11 && sekiiki) X += 2;
-                } else {
+                } else if (!(N & t.stones1)) {
+                    // The lookup reads a defender string inside the area as part of
+                    // the group around it: such an area gets no two eyes by its code.
                     const int libs_out = (Nadj & ~t.target->string) ? 0 : cnt(t.target->libs & ~N);
                     if (shape_field(c, kFieldAttTight) == kShapeLives ||
                         (shape_field(c, kFieldAtt3) == kShapeLives && libs_out >= 3))

@@ -69,7 +69,8 @@ bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
 // that does no harm, nor the pass (a root candidate only by the end-of-line
 // rule); there, and after a root settled by rule, it finds a win and every move
 // it lists wins.
-void compare(const judged& j, const settings& s) {
+// `yosekou` is the mode word of the first pass, `max_steps` caps the steps.
+void compare(const judged& j, const settings& s, int yosekou = 3, long long max_steps = 20'000'000) {
     drive_options o;
     o.width = s.width;
     o.flat = s.flat;
@@ -77,13 +78,15 @@ void compare(const judged& j, const settings& s) {
     o.rule_p = s.rule_p;
     o.to_move = j.pr.to_move;
     o.sekiiki = j.sekiiki;
+    o.yosekou = yosekou;
+    o.max_steps = max_steps;
     const auto d = vaktest::drive_core(j.pr.rows, o);
     const int n = static_cast<int>(j.pr.rows.size());
     const int nn = n * n;
     ASSERT_EQ(d.load_status, -1) << j.pr.name << "\n" << vaktest::board_text(j.pr.rows);
     std::ostringstream what;
-    what << s.name << ", " << j.pr.name << ", " << (j.pr.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki "
-         << j.sekiiki << "\n"
+    what << s.name << ", yosekou " << yosekou << ", " << j.pr.name << ", "
+         << (j.pr.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki " << j.sekiiki << "\n"
          << vaktest::board_text(j.pr.rows) << "reference " << moves_text(j.wins, nn) << " core "
          << moves_text(d.wins, nn) << " status " << d.status << " stage " << d.stage;
     const bool exhausted = (d.status >= 0 && d.status <= 3) || d.status == 12 || d.status == 13;
@@ -226,6 +229,42 @@ TEST(CoreAgreementCases, MinimizedDisagreements) {
         ASSERT_TRUE(reference_answer(cases[k], seki[k], j));
         ASSERT_FALSE(j.wins.empty());
         for (const auto& s : {kSettings[0], kSettings[3]}) compare(j, s);
+    }
+}
+
+// Seki counted as life, at every setting and with both mode words, against
+// the reference's reading:
+//  - a defender string of its own inside the eye area, (1,6) with liberties
+//    (0,6) and (2,6): the shape lookup reads it as part of the group around the
+//    area, and the defender's quick test took the reply (3,4) to the kill at
+//    (2,5) for a seki; filling (2,6) ataris the string and the group dies;
+//  - an open corner eye space of eleven points that lives: the defender's pass,
+//    tried before its moves on the board, let the attacker fill the space in
+//    every order with no quick test to stop it; the reading must end within a
+//    few thousand steps, as it does when seki does not count as life.
+TEST(CoreAgreementCases, SekiAsLife) {
+    struct seki_case {
+        tiny_problem pr;
+        long long max_steps;
+    };
+    const std::vector<seki_case> cases = {
+        {{"inside string of the defender",
+          {"##MO...", "##MO.XO", "##MOO..", "##MM.TO", "###MMMM", "#######", "#######"},
+          2},
+         200'000},
+        {{"open corner eye space",
+          {"O...O..O", "OOO....O", "MMO..OOO", "#MOTOOMM", "#MMMMMM#", "########", "########", "########"},
+          2},
+         20'000},
+    };
+    for (const auto& c : cases) {
+        const auto r = vakref::read({c.pr.rows, c.pr.to_move, 1}, 4'000'000);
+        ASSERT_TRUE(r.complete) << c.pr.name;
+        const int nn = static_cast<int>(c.pr.rows.size() * c.pr.rows.size());
+        const judged j = {c.pr, 1, std::set<int>(r.wins.begin(), r.wins.end()),
+                          std::set<int>(r.ko_moves.begin(), r.ko_moves.end()), !r.wins.empty() && r.wins.back() == nn};
+        for (const auto& s : kSettings)
+            for (const int yosekou : {0, 3}) compare(j, s, yosekou, c.max_steps);
     }
 }
 
