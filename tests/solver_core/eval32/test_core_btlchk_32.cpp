@@ -177,6 +177,12 @@ TEST(BtlchkCandidate, FewerThanTwoAreasDoNothing) {
         }
         EXPECT_EQ(a.race_pts, keep.race_pts);
         EXPECT_EQ(a.race_cands | a.race_cand_areas | a.race_gain | a.race_new, 0u);
+        // The current position's race is the one read before.
+        EXPECT_EQ(a.race_count, keep.race_count);
+        EXPECT_EQ(a.race_stone, keep.race_stone);
+        EXPECT_EQ(a.race_area, keep.race_area);
+        EXPECT_EQ(a.race_outer, keep.race_outer);
+        for (int c : points(tried)) EXPECT_EQ(e.node.cand_eval[c].btl_value, 0) << c;
     });
 }
 
