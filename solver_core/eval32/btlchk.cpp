@@ -251,8 +251,7 @@ void race_moves(btl_work& o, const b_gamt& s, int g, const tsucore::race_rec<mas
         once |= t.adjacent;
     }
     for (int y : points_down{v.tried & e.geo.region_mask & ~v.ladder_strings2}) {
-        if ((a.ob_aux[y] & AS & ~(a.ob_aux[kCurrent] | bit(y))) ||
-            has(Z2 & v.single_shared[0] & ~o.ce31.cnn_cand, y))
+        if ((a.ob_aux[y] & AS & ~(a.ob_aux[kCurrent] | bit(y))) || has(Z2 & v.single_shared[0] & ~o.ce31.cnn_cand, y))
             a.race_pts |= bit(y);
     }
     if (a.race_pts) return;
@@ -379,8 +378,7 @@ void opens_race(btl_work& o) {
     const int p = o.p;
     const mask B = o.B;
     mask W2 = B;
-    if (!has(o.edge(), p) || !within(o.ce.me_pts2, o.ce31.me_pts2))
-        W2 |= o.aux & ~(a.ob_result & a.ob_aux[kCurrent]);
+    if (!has(o.edge(), p) || !within(o.ce.me_pts2, o.ce31.me_pts2)) W2 |= o.aux & ~(a.ob_result & a.ob_aux[kCurrent]);
     if (o.nrecs <= a.race_count || has(a.race_outer, p) || !(W2 & ~o.edge())) return;
     const mask We = W2 & o.SEED;
     const bool flag = !((o.SEED & o.DP) && (o.ce.group & o.SP));

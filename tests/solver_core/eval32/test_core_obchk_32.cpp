@@ -1,6 +1,7 @@
 // The node census and the short mode of the 32-bit attacker evaluation on
 // small boards: the parts of the open area, the eye class and the vital point,
-// and the value of the short mode's own-eye row.
+// the value of the short mode's own-eye row, and obchk's two-liberty rule and
+// verdict exits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "solver_core/core/mask.h"
 #include "solver_core/eval32/gamval0.h"
+#include "solver_core/eval32/obchk.h"
 #include "solver_core/order32/order32.h"
 #include "tests/support/node.h"
 #include "tests/support/tiny_problems.h"
@@ -71,12 +73,7 @@ TEST(Gamval0Census32, PartsEyeClassAndVitalPoint) {
          2,
          -1,
          -1},
-        {"no open area",
-         {"MMMMMM", "......", "XXXXX.", "OOOTX.", ".O.OX.", "OOOOX."},
-         {},
-         0,
-         -1,
-         -1},
+        {"no open area", {"MMMMMM", "......", "XXXXX.", "OOOTX.", ".O.OX.", "OOOOX."}, {}, 0, -1, -1},
     };
     for (const census_case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -115,6 +112,34 @@ TEST(Obchk32, TwoLibertyStringThatGainsTwoLibertiesEscapes) {
             const M caught = e.node.cand_eval[width<M>::current].me_pts2;
             EXPECT_EQ((caught & corner) == corner, k.capturable);
             EXPECT_TRUE((caught & corner) == 0 || (caught & corner) == corner);
+        });
+    }
+}
+
+TEST(Obchk32, VerdictLeavesAloneWhatItsEarlyExitsTake) {
+    // Tried attacker moves that later verdict rules would mark, taken out
+    // first: one that leaves the defender's eye space as it was, one on a
+    // shape point of the census.
+    struct exit_case {
+        const char* name;
+        Rows rows;
+        int r, c;
+    };
+    const exit_case cases[] = {
+        {"eye space unchanged", {"MMMMMM", "...O.O", "...XO.", "XT.O..", ".X.OOO", "XOO.O."}, 3, 5},
+        {"shape point", {"MMMMMM", "..OOO.", ".XOO.T", "...XXO", ".XOO.X", ".O.OX."}, 3, 1},
+    };
+    for (const exit_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        at_root(k.rows, [&](Env& e) {
+            const int c = vaktest::index_at(e, k.r, k.c);
+            ASSERT_TRUE(tsucore::has(e.node.vald.tried, c));
+            // Every tried move in turn, as the full mode evaluates them.
+            for (int t : tsucore::points(e.node.vald.tried & e.geo.region_mask)) {
+                e.x32.att.ob_marks = 0;
+                tsuctl::obchk(e, t);
+                if (t == c) EXPECT_FALSE(tsucore::has(e.x32.att.ob_marks, c));
+            }
         });
     }
 }
