@@ -12,20 +12,12 @@
 #include "solver_core/core/kernel.h"
 #include "solver_core/core/mask.h"
 #include "solver_core/position/census.h"
+#include "solver_core/position/race.h"
 #include "solver_core/position/trial.h"
 
 namespace tsucore {
 
 namespace {
-
-// One race area: its size, points, outside neighbours and span (with the
-// diagonal neighbours), as race_area, race_area_adj and race_area_span keep
-// the chosen one.
-template <class M>
-struct race_rec {
-    int size;
-    M area, adj, span;
-};
 
 // Working sets of one call. The analysed position's record X (cand_eval[w])
 // and the node's census v are read by their member names, ob_result and
@@ -145,12 +137,7 @@ void wall_and_links(btl_work<M>& o) {
     }
     o.TG = o.v.tgroup;
     o.TGA = o.v.tgroup_adj;
-    for (int i = o.count[1] - 1; i >= 0; --i) {
-        const b_gamt<M>* d = o.strs[1][i];
-        if ((d->string & o.TG) || !(d->libs & o.TGA)) continue;
-        o.TG |= d->string;
-        o.TGA |= d->adjacent;
-    }
+    grow_target_group(o, o.TG, o.TGA);
 }
 
 // Step 5: the race areas.
