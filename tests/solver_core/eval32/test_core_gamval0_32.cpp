@@ -93,7 +93,8 @@ TEST(Gamval0_32, EveryListedCandidateGetsAPositivePriorityAndNothingElseChanges)
         vald_t<M> before;
         std::memcpy(&before, &e.node.vald, sizeof before);
         // Rows of the other plies and the entries of unlisted indexes keep a marker.
-        std::vector<std::int32_t> rows(&e.line.cand_priority[0][0], &e.line.cand_priority[0][0] + sizeof e.line.cand_priority / 4);
+        std::vector<std::int32_t> rows(&e.line.cand_priority[0][0],
+                                       &e.line.cand_priority[0][0] + sizeof e.line.cand_priority / 4);
         std::int32_t* pr = e.line.cand_priority[d];
         for (int c = 0; c < width<M>::W; ++c) pr[c] = -7;
         tsuctl::gamval0(e);
@@ -128,8 +129,8 @@ TEST(Gamval0_32, ObchkOfTheCurrentPositionKeepsItsContracts) {
         // A defender string of three liberties or more is never capturable.
         tsuctl::each_string(e, 1, [&](const b_gamt<M>& s, int) {
             if (s.nlib >= 3) {
-EXPECT_FALSE(s.string & ce.me_pts2);
-}
+                EXPECT_FALSE(s.string & ce.me_pts2);
+            }
         });
         // Lone empty points are held by the attacker and listed in ob_mask2.
         for (int q : points(a.ob_mask2)) {
@@ -138,14 +139,14 @@ EXPECT_FALSE(s.string & ce.me_pts2);
         }
         // No live attacker string: no area pass.
         if (a.ob_aux[kCurrent] == 0) {
-EXPECT_EQ(a.ob_list_count, 0);
-}
+            EXPECT_EQ(a.ob_list_count, 0);
+        }
         // The pass count is only raised, never below the passes made.
         EXPECT_GE(a.ob_count[kCurrent], a.ob_list_count);
         // An empty target area leaves the defender nothing: the result covers every point.
         if (ce.me_best[0].points == 0) {
-EXPECT_EQ(R, ~M{0});
-}
+            EXPECT_EQ(R, ~M{0});
+        }
         // The parts of the open area split what the result leaves of it.
         M all = 0;
         for (int i = 0; i < a.part_count; ++i) {
@@ -155,8 +156,8 @@ EXPECT_EQ(R, ~M{0});
         }
         EXPECT_EQ(all, a.open_rest);
         if (a.part_count >= 2) {
-EXPECT_EQ(a.eye_class, 2);
-}
+            EXPECT_EQ(a.eye_class, 2);
+        }
         if (a.part_count == 0) {
             EXPECT_EQ(a.eye_class, 0);
             EXPECT_EQ(a.part_max_size, 0);
@@ -191,8 +192,8 @@ TEST(Gamval0_32, ObchkOfTrialMovesReadsOnlyTriedMovesAndNeverCapturesLongStrings
             // The verdict marks only the move itself.
             EXPECT_TRUE(tsucore::within(e.x32.att.ob_marks, e.node.vald.tried));
             if (ce.me_best[0].points == 0) {
-EXPECT_EQ(R | e.x32.att.ob_mask2, ~M{0});
-}
+                EXPECT_EQ(R | e.x32.att.ob_mask2, ~M{0});
+            }
         }
     };
     attacker_nodes();
