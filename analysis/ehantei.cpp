@@ -222,7 +222,8 @@ void CEval::EHantei() {
         }
     }
     for (int i = 0; i < groupCount; ++i)
-        if (groups[i].eyeShort == 1) groups[i].flags = (groups[i].flags & ~(kGroupAliveDefault | kGroupDead)) | kGroupDead;
+        if (groups[i].eyeShort == 1)
+            groups[i].flags = (groups[i].flags & ~(kGroupAliveDefault | kGroupDead)) | kGroupDead;
 
     // 7. Capturing races between dead groups whose domains overlap.
     {
@@ -271,7 +272,8 @@ void CEval::EHantei() {
             const CBp around = g.domain.Exp();
             bool touches = false;
             for (int j = 0; j < groupCount && !touches; ++j)
-                touches = groups[j].color != g.color && (groups[j].flags & kGroupDead) && meets(around, groups[j].stones);
+                touches =
+                    groups[j].color != g.color && (groups[j].flags & kGroupDead) && meets(around, groups[j].stones);
             if (!touches) continue;
             g.flags = (g.flags & ~(kGroupUnsettled | kGroupSeki | kGroupAlive)) | kGroupAlive;
             for (int j = 0; j < groupCount; ++j) {

@@ -38,9 +38,7 @@ const ::tsume_rs* answer_question(const ::tsume_rs& asked) {
 }
 
 // Nodes of the main search so far.
-int nodes_of(const ::tsume_rs* rs) {
-    return rs->stats ? rs->stats->nodes_attacker + rs->stats->nodes_defender : 0;
-}
+int nodes_of(const ::tsume_rs* rs) { return rs->stats ? rs->stats->nodes_attacker + rs->stats->nodes_defender : 0; }
 
 // The 5 by 5 square around p without its corners.
 CBp square21(int p) {

@@ -159,8 +159,8 @@ void CEval::EHanteiTerritory(CBp W[2]) {
     }
 
     // 10. Score: prisoners, territory, and twice every dead stone in it.
-    score[0] = prisoners[0] + (result[kTerritory] & emptyPlane).Count() +
-               2 * (result[kTerritory] & stonePlane[1]).Count();
+    score[0] =
+        prisoners[0] + (result[kTerritory] & emptyPlane).Count() + 2 * (result[kTerritory] & stonePlane[1]).Count();
     score[1] = prisoners[1] + (result[kTerritory + 1] & emptyPlane).Count() +
                2 * (result[kTerritory + 1] & stonePlane[0]).Count();
     dameCount = result[kDamePlane].Count();
