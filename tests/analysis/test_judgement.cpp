@@ -92,4 +92,25 @@ TEST(JudgeDame, FillsNeverOverrunTheHistory) {
     }
 }
 
+// A race list longer than the pairing record is cut at kRaceGroups groups:
+// the pairing of one black group with many white ones never shifts past
+// the record's 32 bits (the sanitizer build traps such a shift).
+TEST(JudgeRace, LongListsAreCutAtThePairingRecord) {
+    const whole_board b({".....", ".....", ".....", ".....", "....."});
+    b.define();
+    auto ev = std::make_unique<CEval>(b.tejun());
+    ev->Init(0, -1, nullptr, vak::kScoreBudget);
+    constexpr int kListed = vak::kRaceGroups + 8;
+    std::vector<vak::CGrv> groups(kListed);
+    std::vector<vak::CGrv*> list;
+    for (int i = 0; i < kListed; ++i) {
+        groups[i].color = i == 0 ? 0 : 1;
+        groups[i].flags = vak::kGroupDead;
+        list.push_back(&groups[i]);
+    }
+    list.push_back(nullptr);
+    EXPECT_EQ(ev->Semeai(list.data()), 0);
+    for (const auto& g : groups) EXPECT_EQ(g.flags, vak::kGroupDead);
+}
+
 }  // namespace

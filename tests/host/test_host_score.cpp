@@ -83,16 +83,13 @@ Rows swap_chars(Rows rows) {
 
 // Finished boards with a wall of each colour; every empty region borders one colour.
 const Rows kSplit = {
-    "...XO....", "...XO....", "...XO....", "...XO....", "...XO....",
-    "...XO....", "...XO....", "...XO....", "...XO....",
+    "...XO....", "...XO....", "...XO....", "...XO....", "...XO....", "...XO....", "...XO....", "...XO....", "...XO....",
 };
 const Rows kCorner = {
-    ".........", ".........", ".........", ".........", "OOOOO....",
-    "XXXXXO...", "....XO...", "....XO...", "....XO...",
+    ".........", ".........", ".........", ".........", "OOOOO....", "XXXXXO...", "....XO...", "....XO...", "....XO...",
 };
 const Rows kBent = {
-    "..XO.....", "..XO.....", "..XOO....", "..XXO....", "...XO....",
-    "...XOO...", "...XXO...", "....XO...", "....XO...",
+    "..XO.....", "..XO.....", "..XOO....", "..XXO....", "...XO....", "...XOO...", "...XXO...", "....XO...", "....XO...",
 };
 const Rows kSmall = {".XO..", ".XO..", ".XO..", ".XO..", ".XO.."};
 
@@ -110,9 +107,8 @@ TEST(ScoreChar, MapsHandSetPlanes) {
         char want;
     };
     const Case cases[] = {
-        {1, "", '0'},   {1, "t", '1'},   {1, "u", '2'},   {1, "tu", '1'},  {1, "s", '0'},
-        {0, "", 'B'},   {2, "", 'W'},    {0, "u", '2'},   {2, "t", '1'},   {0, "s", '.'},
-        {2, "s", '.'},  {0, "us", '2'},  {2, "ts", '1'},  {0, "tu", '1'},
+        {1, "", '0'},  {1, "t", '1'}, {1, "u", '2'}, {1, "tu", '1'}, {1, "s", '0'},  {0, "", 'B'},   {2, "", 'W'},
+        {0, "u", '2'}, {2, "t", '1'}, {0, "s", '.'}, {2, "s", '.'},  {0, "us", '2'}, {2, "ts", '1'}, {0, "tu", '1'},
     };
     for (const Case& c : cases) {
         for (int k : {+vak::kTerritory, vak::kTerritory + 1, +vak::kUnsettledArea}) ev->result[k].Clr();
@@ -182,7 +178,8 @@ TEST(ScoreBoards, CapturingRaceSettledByTheReading) {
 TEST(ScoreBoards, UnfinishedBoardsFail) {
     const Rows cases[] = {
         // the border between the two sides is open
-        {".........", ".........", ".........", ".........", "...XO....", "...XO....", "...XO....", "...XO....", "...XO...."},
+        {".........", ".........", ".........", ".........", "...XO....", "...XO....", "...XO....", "...XO....",
+         "...XO...."},
         // one colour has only one area
         {".........", ".........", ".........", ".........", "XXXXXXXXX", ".........", ".........", ".........",
          "........."},
@@ -260,9 +257,12 @@ TEST(ScoreMode, SizeErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {362, "input board is too large."}, {400, "input board is too large."},
-        {10, "input board size must be a square number"}, {16, "Invalid input"},
-        {0, "Invalid input"}, {4, "Invalid input"},
+        {362, "input board is too large."},
+        {400, "input board is too large."},
+        {10, "input board size must be a square number"},
+        {16, "Invalid input"},
+        {0, "Invalid input"},
+        {4, "Invalid input"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
