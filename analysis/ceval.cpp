@@ -5,7 +5,7 @@ namespace vak {
 
 // The rules engine refuses every move past its history (kRuleHistory
 // snapshots), so a long list ends the replay there instead of overrunning it.
-CEval::CEval(const CTejun& moves) {
+CEval::CEval(const CTejun& moves, replay_mode mode) {
     rule.gamini();
     const int N = env.bpoints;
     const int len = moves.m_len < kTejunMoves ? moves.m_len : kTejunMoves;
@@ -15,8 +15,11 @@ CEval::CEval(const CTejun& moves) {
         if (w > 2 * N + 1) break;                    // end of the list
         const int colour = w < N ? 1 : 2;
         const int taken = rule.gamchk(w < N ? w : w - N, colour);
-        if (taken < 0) break;  // occupied or suicide
-        prisoners[colour - 1] += taken;
+        if (taken < 0) {  // occupied or suicide
+            if (mode == kReplayBoard) continue;
+            break;
+        }
+        if (mode == kReplayGame) prisoners[colour - 1] += taken;
     }
 }
 

@@ -6,7 +6,10 @@
 // statuses, relation planes, solid stones, own-side points, groups),
 // getline.cpp (safe connection points), region.h with region.cpp (the region
 // loop of EHosei), region_edge.cpp (edge pass, demotion scan) and
-// region_codes.cpp (region shaping, per-point codes).
+// region_codes.cpp (region shaping, per-point codes), seisi.cpp (group life
+// and death through the core solver), semeai.cpp (capturing races),
+// ehantei.cpp (walls and group verdicts of the end-of-game judgement) and
+// territory.cpp (territory, dame, score and status).
 #pragma once
 
 #include <cstdint>
@@ -50,6 +53,37 @@ enum chain_status : int {
     kChainKo = 0x100,      // in atari, and taking it is a ko capture
 };
 inline constexpr int kChainWeakBits = 0x4 | 0x10 | 0x20 | 0x100;
+
+// Nodes of the main search (both sides together) after which a reading of
+// the judgement ends without a verdict.
+inline constexpr int kReadingNodes = 30001;
+// Memo budget in bytes of every reading of the judgement in score mode.
+inline constexpr std::int64_t kScoreBudget = 1000000;
+// Groups a capturing race takes: one bit of the pairing record each.
+inline constexpr int kRaceGroups = 32;
+
+// How the constructor replays its move list.
+enum replay_mode : int {
+    kReplayGame = 0,   // a game: a refused move ends the replay, captures are prisoners
+    kReplayBoard = 1,  // a finished board: a refused stone is skipped, captures are no prisoners
+};
+
+// Verdicts of SeisiEx.
+enum life_verdict : int {
+    kLifeDead = 0,
+    kLifeAlive = 1,
+    kLifeSekiOnly = 2,   // lives only when seki counts
+    kLifeNoVerdict = 4,  // left alive by default
+};
+
+// Judgement status (CEval::status).
+enum judge_status : int {
+    kJudgeDone = 0,       // finished, no dame
+    kJudgeOpen = 1,       // the game is not finished
+    kJudgeDame = 2,       // finished, dame not filled
+    kJudgeMovesLeft = 3,  // a weak chain of a living group borders its territory
+    kJudgeReinforce = 4,  // filling the dame endangers chains
+};
 
 // Judgement bits of CGrv::flags.
 enum group_flag : int {
@@ -138,7 +172,7 @@ public:
 
     // Replays the move list (board side already defined): a refused move or a
     // word beyond the passes ends the replay; pass words are skipped.
-    explicit CEval(const CTejun& moves);
+    explicit CEval(const CTejun& moves, replay_mode mode = kReplayGame);
     ~CEval();
     CEval(const CEval&) = delete;
     CEval& operator=(const CEval&) = delete;
@@ -159,6 +193,30 @@ public:
     // The problem region around line->seed and, on success (1), one point code
     // per board point into codes; 0 when no problem region is found.
     int EHosei(CLine* line, const CBp& htbp, const CBp& gaishu, int* codes) const;
+
+    // One reading of g's problem planes by the core solver, the side toMove
+    // first: a winning first move (0..N-1), N a winning pass or a settled
+    // outcome, N+1 refused, N+2 no win for the side to move, N+3 no verdict
+    // (node budget used up or another end). strict 0: seki counts as life;
+    // borderStones non-zero: the border stones become goal points.
+    int tsume_ex(CGrv* g, int toMove, int modeWord, int strict, int borderStones);
+    // The domain of g, or the flag kGroupOpen when its stones leave the
+    // region reached from its seed.
+    void PreSeisi(CGrv* g);
+    // life_verdict of g, from its domain; writes its target, domain and problem planes.
+    int SeisiEx(CGrv* g);
+    // Capturing race between the listed groups (null-ended, at most
+    // kRaceGroups): 0 no race or no decision, 1 black wins, 2 white wins, 3 seki.
+    int Semeai(CGrv* const* list);
+    // End-of-game judgement: walls, verdicts, races, territory, dame, score
+    // and status.
+    void EHantei();
+
+private:
+    // The second half of the judgement: final classes, territory, dame, score, status.
+    void EHanteiTerritory(CBp wall[2]);
+    // The race problem of step 9 of Semeai on the carrier, read twice.
+    int SemeaiRead(CGrv* carrier, int A, const CBp& H, const CBp frame[2]);
 };
 
 }  // namespace vak

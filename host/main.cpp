@@ -42,12 +42,12 @@ int extract_mode() {
     return 0;
 }
 
-// Scorer: not part of this build yet.
+// One finished board, one answer line.
 int score_mode_run() {
     std::string line;
     if (!first_line(line)) return 1;
-    (void)vak::parse_line(line);
-    throw std::runtime_error("score mode is not available in this build");
+    vak::score_mode(vak::parse_line(line), std::cout);
+    return 0;
 }
 
 // The solve run, then one reply per line; lines with the key "abort" are dropped.

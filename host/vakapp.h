@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "board/cbrule.h"
+#include "host/cmdline.h"
+#include "host/tejun.h"
 #include "solver_core/core/tsume.h"
 
 namespace vak {
@@ -38,7 +41,15 @@ public:
         std::vector<int> board_arrangement;  // colour code per point: 0 empty, 1 black, 2 white
         int target_stone = 0;                // target point
         int player_on_move = 0;              // colour code of the side to move; 0 when absent
+
+        // A 19 by 19 board from a board file (padded with empty points, cut
+        // after the 361st), the target point read from standard input, black
+        // to move. Raises "Error: cannot open file(<path>)".
+        static BoardInput FromFile(const std::string& path);
     };
+
+    // File paths the batch driver keeps.
+    static constexpr int kFiles = 6;
 
     int m_ban[kPointTable];            // the board: colour code per point (0, 1, 2)
     int m_tsup = -1;                   // target point; -1 without a valid target
@@ -59,6 +70,9 @@ public:
     std::unique_ptr<CBRule> m_rule;    // the board replayed by the last update
     int m_banstat[kPointTable];        // extracted board: colour code per point
     int m_statmod[kPointTable];        // board_mark per point
+    std::string m_mode;                // batch mode text
+    std::string m_files[kFiles];       // batch file paths (the first six)
+    int m_verbose = 0;                 // non-zero: the scorer writes its result text
 
     // Board side 19, empty sets, every code -1.
     CVakApp();
@@ -99,6 +113,30 @@ public:
     std::vector<int> GetStatMod() const;
     std::vector<int> GetMstt() const;
 
+    // Score characters of a finished board (N colour codes), one per point:
+    // "1"/"2" black's/white's area, "0" dame, "." a stone of the unsettled
+    // region, "B"/"W" a stone of no area; empty when the game is not finished.
+    // Raises "Invalid input" for a side outside 5..19 or a non-square board.
+    std::vector<char> MakeScore(const std::vector<int>& board);
+    // The side check, board definition and move list of MakeScore; false on a bad side.
+    bool InputToTejun(const std::vector<int>& board, CTejun& moves);
+
+    // Batch driver: "OXA_TANVOREL" extracts the board of files[0] and shows
+    // the results, "OXA_TANVOREL_SCORE" scores files[0] into files[1]; both
+    // need exactly two paths ("Wrong number of args" otherwise). File and
+    // input errors are raised to the caller.
+    static void Main(int verbose, const std::string& mode, const std::vector<std::string>& files);
+    // Declares "vak-input" and "vak-output".
+    static void AddOptions(CCmdLine& parser);
+    // The board characters of a file as colour codes ("." 0, "B" 1, "W" 2), others skipped.
+    static std::vector<int> ReadBoardFromFile(const std::string& path);
+    // The characters, "\r\n" after every row of the current side.
+    static void WriteScoreToFile(const std::vector<char>& chars, const std::string& path);
+    // n rows of values & 7 ("empty board" for none) to standard output.
+    static void ShowBoard(const std::vector<int>& board);
+    // The board marks, each modulo 10, in the same layout.
+    void ShowStatMod() const;
+
 private:
     void check_point(int point) const;
 };
@@ -112,6 +150,15 @@ nlohmann::json app_data(const CVakApp& app);
 // "target_flag" and "target_stone" when present, applied before the edit.
 // Raises "unknown type given" and the input errors of a point off the board.
 void apply_edit(CVakApp& app, const nlohmann::json& line);
+
+class CEval;
+// The score character of point p after the judgement of ev.
+char score_char(const CEval& ev, int p);
+
+// Score mode: one request line ("board_arrangement") to one answer line on
+// out. Raises "input board is too large.", "input board size must be a square
+// number" and "Invalid input".
+void score_mode(const nlohmann::json& request, std::ostream& out);
 
 // Reads "board_arrangement", "target_stone" and, when present, "player_on_move",
 // in that order; the library's own failure for a missing key or a wrong type.

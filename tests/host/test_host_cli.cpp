@@ -390,4 +390,31 @@ TEST(HostCli, BoardSides) {
     }
 }
 
+// Score mode answers one line and ends with status 0; a size error is a
+// message and status 1 without an answer; later lines are not read.
+TEST(HostCli, ScoreModeLines) {
+    struct Case {
+        std::string input, out, err;
+        int status;
+    };
+    const std::string small = "[0,1,2,0,0,0,1,2,0,0,0,1,2,0,0,0,1,2,0,0,0,1,2,0,0]";
+    const Case cases[] = {
+        {"{\"board_arrangement\":" + small + "}\nnot json\n",
+         "{\"board\":[\"1\",\"B\",\"W\",\"2\",\"2\",\"1\",\"B\",\"W\",\"2\",\"2\",\"1\",\"B\",\"W\",\"2\","
+         "\"2\",\"1\",\"B\",\"W\",\"2\",\"2\",\"1\",\"B\",\"W\",\"2\",\"2\"],\"result\":\"success\"}\n",
+         "", 0},
+        {"{\"board_arrangement\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}\n", "{\"result\":\"failure\"}\n",
+         "", 0},
+        {"{\"board_arrangement\":[0,0,0]}\n", "", "input board size must be a square number\n", 1},
+        {"{\"board_arrangement\":[0,0,0,0]}\n", "", "Invalid input\n", 1},
+        {"{\"board_arrangement\":[]}\n", "", "Invalid input\n", 1},
+    };
+    for (const Case& c : cases) {
+        const run_result r = run_vak({"--mode", "score"}, c.input);
+        EXPECT_EQ(r.status, c.status) << c.input;
+        EXPECT_EQ(r.out, c.out) << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
+    }
+}
+
 }  // namespace
