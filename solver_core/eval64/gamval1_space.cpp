@@ -535,7 +535,7 @@ struct space_ctx {
                     continue;
                 const bool ok =
                     (A & ts.captured) || (A & X.ladder_strs & SA & N(a)) ||
-                    ((has(SA, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
+                    ((has(x.SA0, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
                      !(A & v.atari & v.touch_nolib[1]) && !(A & v.touch_nolib[1] & v.ladder_strings & v.lib2) &&
                      (X.me_best[i].border & R.tgroup_ext));
                 if (ok) {

@@ -22,6 +22,15 @@ bool connected(const geometry_t<M>& g, M m) {
     return getpab(g, m, lowbit(m)).set == m;
 }
 
+// The string on p in the trial position of a, or an empty record (no stones,
+// no neighbours, no liberties) when p holds no string there.
+template <class M>
+const b_gamt<M>& trial_string_or_none(const tsuobj<M>& e, int a, int p) {
+    static constexpr b_gamt<M> none{};
+    const b_gamt<M>* s = trial_string(e, a, p);
+    return s ? *s : none;
+}
+
 }  // namespace
 
 template <class M>
@@ -91,12 +100,12 @@ int sichk(tsuobj<M>& e, int a) {
     else ecbchk(e, a);
 
     // Target zone: what the target reaches outside the wall and its closed gaps.
-    const b_gamt<M>& Tt = *trial_string(e, a, T::target_index);
+    const b_gamt<M>& Tt = trial_string_or_none(e, a, T::target_index);
     M A = region & ~R.enc_reach & ~R.enc_wall;
     M seeds = Tt.adjacent;
     if constexpr (T::is64) {
         A &= ~v.marked[1];
-        for (int p : points(e.problem.goal_mask & stones1)) seeds |= trial_string(e, a, p)->adjacent;
+        for (int p : points(e.problem.goal_mask & stones1)) seeds |= trial_string_or_none(e, a, p).adjacent;
     } else {
         seeds |= e.problem.goal_mask;
     }
@@ -122,7 +131,7 @@ int sichk(tsuobj<M>& e, int a) {
     M seen = 0;
     for (int p : points(R.enc_wall & ~R.group & ~marked_entry<M>(v.enc_wall, 0) & (stones0 | stones1))) {
         if (has(seen, p)) continue;
-        const b_gamt<M>& s = *trial_string(e, a, p);
+        const b_gamt<M>& s = trial_string_or_none(e, a, p);
         seen |= s.string;
         weak = (s.adjacent & ~Z & ~Tt.string & stones1) && cnt(s.libs & ~Z) < 2;
         if (weak) break;
@@ -151,7 +160,7 @@ int sichk(tsuobj<M>& e, int a) {
                 if (captured & P_bit) {
                     if (!((F2 | F2adj) & P_bit)) return 4;
                 } else if ((stones0 | stones1) & P_bit) {
-                    if (!(trial_string(e, a, P)->adjacent & F2)) return 4;
+                    if (!(trial_string_or_none(e, a, P).adjacent & F2)) return 4;
                 }
             }
         }
@@ -162,7 +171,7 @@ int sichk(tsuobj<M>& e, int a) {
             if ((n & R.group) && (n & stones1) && !(n & ~(R.group | stones1)) &&
                 !(e.line.plies[e.line.depth - 1].shared_libs_tm & P_bit))
                 return 4;
-            if (has(stones0, T::kind4_index) && (trial_string(e, a, T::kind4_index)->string & A_bit) &&
+            if (has(stones0, T::kind4_index) && (trial_string_or_none(e, a, T::kind4_index).string & A_bit) &&
                 (g.adj_mask[a] & P_bit & empty))
                 return 4;
             if ((R.group & A_bit) && !(Z & P_bit) &&

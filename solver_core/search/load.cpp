@@ -286,6 +286,13 @@ template <class M>
     }
     const ishi* const thead = e.bst[problem.target_point];
 
+    // The target is a stone of the region: a point of its own colour, no stone
+    // of its string on a marked point (codes are relative to the target's colour).
+    if (code_kind(P.point_codes[problem.target_point]) != kKindOwn) return refuse(report, TSU_REFUSED);
+    for (int p = 0; p < nn; ++p)
+        if (e.bst[p] == thead && (plane_has(pl.kind4, n, p) || plane_has(pl.kind5, n, p)))
+            return refuse(report, TSU_REFUSED);
+
     // 4-5. Region indexes. The size limit is checked before every assignment;
     // pass 2 leaves the points pass 1 numbered alone.
     int count = 0;

@@ -465,7 +465,10 @@ int tsuchk(tsuobj<M>& e) {
             if (v.empty & v.esc_pts) cp.excluded |= v.esc_pts;
     }
 
-    // 14. The pass stays a candidate when nothing above forbade it.
+    // 14. The pass stays a candidate when nothing above forbade it. A pass the
+    // host masked is never a first move, whatever the life area or the end of
+    // the line allow.
+    if (d == 0 && has(e.problem.root_excluded, PASS)) p_ok = false;
     if (p_ok) cp.excluded &= ~bit<M>(PASS);
 
     // 15. The position repeats one of the line: take over that ply's list.

@@ -362,6 +362,24 @@ TEST(HostCli, RefusedLoad) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":true}\n");
 
+    // A target on a marked point, with marked stones of the target's colour and
+    // class-3 points (13x13, white to move): no target string to search, so the
+    // load refuses it rather than reading a string that is not there.
+    req["board_arrangement"] = std::vector<int>(169, 0);
+    std::vector<int> codes(169, -1);
+    for (auto [p, code] :
+         {std::pair{7, 5}, {17, 4}, {20, 1}, {29, 48}, {30, 1}, {31, 0}, {32, 0}, {33, 0}, {126, 1}, {139, 5}})
+        codes[static_cast<std::size_t>(p)] = code;
+    req["mstt"] = codes;
+    req["target_stone"] = 17;
+    for (int player : {1, 2}) {
+        req["player_on_move"] = player;
+        r = run_vak({"--mode", "solve"}, req.dump() + "\n");
+        EXPECT_EQ(r.status, 1) << "player " << player;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":true}\n");
+    }
+
     // Flag false: the staged solver refuses a problem without a marked stone,
     // and cannot search one it accepts (a marked stone on point 8) yet.
     for (const int last : {0, 4}) {

@@ -198,6 +198,13 @@ TEST(HostSolve, FinalLines) {
         {"a winning pass",
          request(kTwoEyes, 1),
          {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", true}, {"win_positions", {-1}}}},
+        {"a masked pass is no answer",
+         [] {
+             json r = request(kTwoEyes, 1);
+             r["mask"] = {25};
+             return r;
+         }(),
+         {{"hantei", 13}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}},
         {"moves then the pass last",
          request(kCorner12, 1, "detail"),
          {{"exsts", 0},

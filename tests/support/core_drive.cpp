@@ -1,6 +1,7 @@
 // Host-style driving of the core builds for tests and the bench.
 #include "tests/support/core_drive.h"
 
+#include <iterator>
 #include <sstream>
 
 #include "host/subproblem.h"
@@ -42,6 +43,9 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
     cb.pa.extra_flags = o.extra_flags;
     cb.pa.memory_budget = o.memory_budget;
     if (o.rule_p) cb.pa.rule_bits |= TSU_RULE_P;
+    for (const int v : o.mask)
+        if (cb.pa.mask_count < static_cast<int>(std::size(cb.pa.mask_points)))
+            cb.pa.mask_points[cb.pa.mask_count++] = v;
     const bool w32 = o.width == 32;
     const int nn = cb.n * cb.n;
 

@@ -24,6 +24,7 @@ struct drive_options {
     bool rearm = true;    // re-arm (0,1), (1,1), (1,3) while nothing was found
     bool rule_p = false;  // 64-bit: pose sub-problems (answered by the 32-bit core)
     long long max_steps = 20'000'000;
+    std::vector<int> mask;  // first moves the host excludes (board points, n*n the pass)
 };
 
 struct drive_result {

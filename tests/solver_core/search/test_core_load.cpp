@@ -137,6 +137,62 @@ TYPED_TEST(CoreLoad, PointCodesAcceptedByBuild) {
     }
 }
 
+// The target must be a stone of the region of the target's colour: a target
+// on a marked point, on a stone of the other colour, or joined to a marked
+// stone of its colour is refused (the search would have no target string).
+// 't' is the target point, written with the code of the case.
+TYPED_TEST(CoreLoad, TargetThatIsNoRegionStringRefused) {
+    constexpr bool is64 = width<TypeParam>::is64;
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int target_code;
+        int status32, status64;
+    };
+    const std::vector<Case> cases = {
+        {"target on the marked string",
+         {"..M..", "..t..", "..M..", ".....", "....."},
+         kKindMarkedOther,
+         TSU_REFUSED,
+         TSU_REFUSED},
+        {"target on a lone marked stone",
+         {".....", ".....", "..t..", ".....", "....M"},
+         kKindMarkedOther,
+         TSU_END_ATTACKER_FIRST,
+         TSU_REFUSED},
+        {"target on a marked stone of its colour",
+         {".....", ".....", "..t..", ".....", "....M"},
+         kKindMarkedOwn,
+         TSU_END_ATTACKER_FIRST,
+         TSU_REFUSED},
+        {"target string joined to a marked stone of its colour",
+         {".....", "..K..", "..t..", ".....", "....M"},
+         kKindOwn,
+         TSU_END_ATTACKER_FIRST,
+         TSU_REFUSED},
+        {"target on a stone of the other colour",
+         {".....", ".....", "..t..", ".....", "....M"},
+         kKindOther,
+         TSU_REFUSED,
+         TSU_REFUSED},
+        {"target with a class",
+         {".....", ".....", "..t..", ".....", "....M"},
+         point_code(kKindOwn, 2),
+         TSU_RUNNING,
+         TSU_RUNNING},
+        {"target joined to its own stones",
+         {".....", "..O..", "..t..", ".....", "....M"},
+         kKindOwn,
+         TSU_RUNNING,
+         TSU_RUNNING},
+    };
+    for (const auto& c : cases) {
+        code_board cb(c.rows, {{'t', c.target_code}});
+        cb.pa.target_point = cb.at(2, 2);
+        EXPECT_EQ(this->load(cb), is64 ? c.status64 : c.status32) << c.what;
+    }
+}
+
 // In the 32-bit build classes 4 to 6 off the target leave a point outside the
 // region (a stone there is still placed); the 64-bit build numbers them.
 TYPED_TEST(CoreLoad, ClassesOffTheTarget) {

@@ -17,7 +17,9 @@
 #include "solver_core/search/load.h"
 #include "solver_core/search/nodecheck.h"
 #include "solver_core/search/step.h"
+#include "tests/support/core_drive.h"
 #include "tests/support/node.h"
+#include "tests/support/reference_reader.h"
 
 namespace {
 
@@ -205,6 +207,65 @@ TYPED_TEST(CoreSearch, TextbookShapes) {
                   want.empty() ? TSU_END_DEFENDER_FIRST : (defender ? TSU_END_DEFENDER_FIRST : TSU_END_ATTACKER_FIRST));
         EXPECT_EQ(this->e().report.tsume_rs.move, -1);
         EXPECT_EQ(this->e().line.status_word, 0);
+    }
+}
+
+// First moves the host masks: a masked move is never an answer, the pass
+// included, whether the end of the line, a life-area verdict or the pass bonus
+// would allow it; the other first moves keep the reference reader's verdicts
+// (a mask applies at the root only). Flat and evaluated ordering, exact and
+// pass-counting modes.
+TYPED_TEST(CoreSearch, MaskedFirstMovesAreNoAnswers) {
+    constexpr int kPassBonus = 2;  // extra_flags: the pass is the root's focus
+    struct Case {
+        const char* name;
+        const Rows* rows;
+        int to_move;
+        std::vector<std::pair<int, int>> mask;  // (-1,-1) the pass
+        int extra;
+        std::vector<std::pair<int, int>> wins;
+    };
+    const std::vector<Case> cases = {
+        {"two eyes, pass masked", &kTwoEyes, 1, {{-1, -1}}, 0, {}},
+        {"two eyes, pass masked, pass bonus", &kTwoEyes, 1, {{-1, -1}}, kPassBonus, {}},
+        {"two eyes, an eye point masked", &kTwoEyes, 1, {{0, 0}}, 0, {{-1, -1}}},
+        {"eight points, pass and a corner masked",
+         &kEightSpace,
+         1,
+         {{-1, -1}, {0, 0}},
+         0,
+         {{0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}}},
+        {"straight three, the vital point masked", &kStraightThree, 2, {{0, 1}}, 0, {}},
+        {"straight three, attacker's pass masked", &kStraightThree, 2, {{-1, -1}}, 0, {{0, 1}}},
+    };
+    const int width = TestFixture::T::W;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.rows->size()), nn = n * n;
+        std::set<int> masked, want;
+        for (auto [r, col] : c.mask) masked.insert(r < 0 ? nn : r * n + col);
+        for (auto [r, col] : c.wins) want.insert(r < 0 ? nn : r * n + col);
+        vakref::ref_problem pr{*c.rows, c.to_move, 0};
+        const vakref::ref_reading ref = vakref::read(pr);
+        ASSERT_TRUE(ref.complete);
+        std::set<int> ref_left;
+        for (int w : ref.wins)
+            if (!masked.count(w)) ref_left.insert(w);
+        EXPECT_EQ(ref_left, want) << "reference " << vaktest::moves_text(ref_left, nn);
+        for (int yosekou : {0, 1})
+            for (int flat : {1, 0}) {
+                vaktest::drive_options o;
+                o.width = width;
+                o.to_move = c.to_move;
+                o.yosekou = yosekou;
+                o.extra_flags = c.extra;
+                o.flat = flat;
+                o.mask.assign(masked.begin(), masked.end());
+                const auto d = vaktest::drive_core(*c.rows, o);
+                ASSERT_EQ(d.load_status, TSU_RUNNING);
+                EXPECT_EQ(d.wins, want) << "yosekou " << yosekou << (flat ? " flat" : " evaluated") << ": "
+                                        << vaktest::moves_text(d.wins, nn);
+            }
     }
 }
 

@@ -6,6 +6,7 @@
 // outside the problem).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -19,6 +20,7 @@
 #include "solver_core/subproblem/rulep.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/node.h"
+#include "tests/support/reference_reader.h"
 #include "tests/support/tiny_problems.h"
 
 namespace {
@@ -232,7 +234,39 @@ TEST(CoreRuleP, PosedQuestion) {
         EXPECT_EQ(rq.memory_budget, vaktest::kNodeBudget / 8);
         // The 32-bit core takes the request as a problem of its own.
         const int answer = vaktest::answer_request(rq, L.cb->n, 200000);
-        EXPECT_GE(answer, -1);
+        // The answer the sub-board has, read exactly: a winning first move
+        // when there is one, -1 when there is none.
+        const int n = L.cb->n;
+        Rows sub(static_cast<std::size_t>(n), std::string(static_cast<std::size_t>(n), '#'));
+        for (int p = 0; p < n * n; ++p) {
+            const int code = rq.point_codes[p];
+            char& ch = sub[static_cast<std::size_t>(p / n)][static_cast<std::size_t>(p % n)];
+            ch = code == 0   ? '.'
+                 : code == 1 ? (p == rq.target_point ? 'T' : 'O')
+                 : code == 2 ? 'X'
+                 : code == 4 ? 'M'
+                             : '#';
+            ASSERT_TRUE(code >= -1 && code <= 4 && code != 3) << "code " << code << " at " << p;
+        }
+        const vakref::ref_reading ref = vakref::read({sub, rq.to_move, rq.sekiiki});
+        ASSERT_TRUE(ref.complete) << board_text(sub);
+        ASSERT_FALSE(ref.ko_dependent) << board_text(sub);
+        // Goal points only add wins for the attacker, which the reader does
+        // not count: with goals, a win the reader finds must be answered.
+        if (!c.goals.empty()) {
+            ASSERT_EQ(rq.to_move, 2);
+            if (!ref.wins.empty()) {
+                EXPECT_GE(answer, 0) << board_text(sub);
+            }
+        } else {
+            if (ref.wins.empty()) {
+                EXPECT_EQ(answer, -1) << board_text(sub);
+            } else {
+                EXPECT_NE(std::find(ref.wins.begin(), ref.wins.end(), answer), ref.wins.end())
+                    << "answer " << answer << "\n"
+                    << board_text(sub);
+            }
+        }
     }
 }
 
