@@ -234,7 +234,11 @@ template <class M>
         e.line.won_moves[0] = e.line.won_moves[1] = 0;
         e.line.status_word = passFlag != 0 ? 1 : 0;
         e.line.cand_cursor[0] = 0;
-        e.line.base_depth = 0;  // the problem position is the base again
+        // A re-arm searches the loaded problem again, so its position is the
+        // base again: after a replay refused at its first ply the depth is 0
+        // while base_depth still counts the refused list, and a step would take
+        // the root for a replayed ply.
+        e.line.base_depth = 0;
         e.line.base_verdict = 0;
         rs.status = TSU_RUNNING;
     } else {
@@ -281,7 +285,11 @@ template <class M>
     }
     e.line.base_depth = k;
 
-    // 3. Back to the problem position.
+    // 3. Back to the problem position. The side to move is found as the load
+    // finds it, at both widths: the target's owner moves when its colour is the
+    // one to move. Reading the colour on the marked (kind-4) point instead would
+    // give a replay a root other than the loaded one, and a problem without a
+    // marked point no side at all.
     b_gamini(e, e.problem, e.geo, e.stack);
     e.line.defender_to_move = e.ban[e.problem.target_point] == e.problem.tsume_pa.to_move ? 1 : 0;
     e.line.attacker_to_move = 1 - e.line.defender_to_move;
@@ -311,7 +319,10 @@ template <class M>
 
         rs.status = TSU_SEQ_REJECTED;
         if (i == k - 1) {
-            const ply_record<M>& node = e.line.cur_ply;  // the node of ply i as its check left it
+            // The refused move is judged from the record the node check of ply i
+            // has just written (cur_ply): plies[i] is copied from it only when
+            // the line goes deeper, so here it may still hold an earlier node's.
+            const ply_record<M>& node = e.line.cur_ply;
             const int fm = e.line.forced_move;
             if (e.line.base_verdict != 0) {
                 rs.status = e.line.base_verdict;
