@@ -113,4 +113,35 @@ TEST(JudgeRace, LongListsAreCutAtThePairingRecord) {
     for (const auto& g : groups) EXPECT_EQ(g.flags, vak::kGroupDead);
 }
 
+// The race target is the lowest stone of the chosen chain inside the race
+// area: black's three stones reach above the area, and the stone outside it
+// (the chain's lowest) would be no defender stone of the race problem.
+TEST(JudgeRace, TargetIsTheChainsLowestStoneInsideTheArea) {
+    using vaktest::plane_of;
+    const std::vector<std::string> board = {".X.....", ".X.....", ".XO....", "..O....",
+                                            ".......", ".......", "......."};
+    const std::vector<std::string> area = {".......", ".hh....", ".hh....", ".hh....", ".......", ".......", "......."};
+    const whole_board b(board);
+    b.define();
+    vak::TsuBanDef(b.n);
+    auto ev = std::make_unique<CEval>(b.tejun());
+    ev->Init(0, -1, nullptr, vak::kScoreBudget);
+    vak::CGrv black, white;
+    black.color = 0;
+    black.stones = plane_of(board, 'X');
+    black.stoneCount = 3;
+    black.domain = plane_of(area, 'h');
+    white.color = 1;
+    white.stones = plane_of(board, 'O');
+    white.stoneCount = 2;
+    white.domain = black.domain;
+    for (const bool blackFirst : {true, false}) {
+        black.target = white.target = -1;
+        vak::CGrv* list[3] = {blackFirst ? &black : &white, blackFirst ? &white : &black, nullptr};
+        ev->Semeai(list);
+        EXPECT_EQ(black.target, b.at(1, 1)) << blackFirst;
+        EXPECT_EQ(white.target, -1) << blackFirst;
+    }
+}
+
 }  // namespace

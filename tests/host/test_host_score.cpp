@@ -180,6 +180,10 @@ TEST(ScoreBoards, UnfinishedBoardsFail) {
         // the border between the two sides is open
         {".........", ".........", ".........", ".........", "...XO....", "...XO....", "...XO....", "...XO....",
          "...XO...."},
+        // white's wall ends in a two-stone chain in atari at the edge: black
+        // takes it at the lower right and the wall is broken
+        {"...XO....", "...XO....", "...XO....", "...XO....", "...XO....", "...XO....", "...XXO...", "...XOX...",
+         "...XO...."},
         // one colour has only one area
         {".........", ".........", ".........", ".........", "XXXXXXXXX", ".........", ".........", ".........",
          "........."},
