@@ -1,10 +1,11 @@
 // Eye analysis of the core at both widths on small boards loaded from point
 // codes: a catalogue of eye shapes (one-point eyes, straight and bent three,
-// bulky five, false eyes, edge and corner eyes, a big space) with the eye
-// counts and the cost order of the two best eyes; trial positions of every
-// defender candidate; the neighbour classes of a trial position reused from the
-// current position's record against classes computed from scratch; the two
-// widths side by side; record fields that stay zero or untouched.
+// bulky five, square four, false eyes, edge and corner eyes, a big space) with
+// the eye counts, sizes and cost bands of the two best eyes; trial positions
+// of defender candidates; neighbour classes and cut points drawn by hand for
+// the current position and for trial positions that reuse its record, and on
+// random boards against classes computed from scratch; the two widths side by
+// side; record fields that stay zero or untouched.
 //
 // The node is prepared as the node check and the defender's evaluation leave
 // it before the eye analysis: census, life test, target masks, the defender's
@@ -15,6 +16,7 @@
 
 #include <random>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -170,10 +172,12 @@ struct TrialCase {
     int eyes_final, eyes_found;
     int size0, size1;
 };
+// Costs are checked by band, the part a player can state: 0 no eye, 1 an eye
+// bordered by the target group alone, 2 a space too big to be an eye.
 struct ShapeCase {
     const char* name;
     Rows rows;
-    Summary current;  // costs and points as the two best eyes hold them
+    Summary current;  // the two best eyes' costs as bands
     std::vector<TrialCase> trials;
 };
 
@@ -181,6 +185,15 @@ struct ShapeCase {
 std::uint64_t at(int n, std::initializer_list<std::pair<int, int>> rc) {
     std::uint64_t b = 0;
     for (auto [r, c] : rc) b |= std::uint64_t{1} << (r * n + c);
+    return b;
+}
+
+// The board points (row-major bits) marked 'x' in the top rows of a side-n board.
+std::uint64_t drawn(const Rows& rows, int n) {
+    std::uint64_t b = 0;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < n; ++c)
+            if (rows[r][c] == 'x') b |= std::uint64_t{1} << (r * n + c);
     return b;
 }
 
@@ -202,13 +215,13 @@ const std::vector<ShapeCase>& shape_cases() {
         // Bent three in the corner: the corner point is the vital point.
         {"bent three",
          {"..TM##", ".TTM##", "TTMM##", "MMM###", "######", "######"},
-         {1, 1, 1, 1, 1, {2, 0}, {3, 0}, {at(6, {{0, 0}, {0, 1}, {1, 0}}), 0}},
+         {1, 1, 1, 1, 1, {1, 0}, {3, 0}, {at(6, {{0, 0}, {0, 1}, {1, 0}}), 0}},
          {{0, 0, 2, 2, 1, 1}, {0, 1, 1, 1, 2, 0}, {1, 0, 1, 1, 2, 0}}},
         // Bulky five in the corner: the point touching three others splits it
         // into a space of three and a one-point eye.
         {"bulky five",
          {"...TM#", "..TTM#", "TTTMM#", "MMMM##", "######", "######"},
-         {1, 1, 1, 1, 1, {2, 0}, {5, 0}, {at(6, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}), 0}},
+         {1, 1, 1, 1, 1, {1, 0}, {5, 0}, {at(6, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}), 0}},
          {{0, 1, 2, 2, 3, 1}, {0, 0, 1, 1, 4, 0}, {1, 1, 1, 1, 4, 0}}},
         // One real eye in the corner and a false eye whose diagonal the
         // attacker holds: only the real eye counts. Filling the false eye
@@ -229,24 +242,35 @@ const std::vector<ShapeCase>& shape_cases() {
          {"....TM", "TTTTTM", "MMMMMM", "######", "######", "######"},
          {1, 1, 1, 1, 1, {1, 0}, {4, 0}, {at(6, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}), 0}},
          {{0, 0, 1, 1, 3, 0}, {0, 1, 2, 2, 1, 2}, {0, 2, 2, 2, 2, 1}, {0, 3, 1, 1, 3, 0}}},
+        // Square four in the corner: a dead shape; every move in it leaves a
+        // bent three, one eye.
+        {"square four",
+         {"..TM##", "..TM##", "TTTM##", "MMMM##", "######", "######"},
+         {1, 1, 1, 1, 1, {1, 0}, {4, 0}, {at(6, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}), 0}},
+         {{0, 0, 1, 1, 3, 0}, {1, 1, 1, 1, 3, 0}}},
         // A space of 17 points is too big to be costed as an eye: base 0x400.
         {"space over sixteen",
          {"........TM", "........TM", ".TTTTTTTTM", "TTMMMMMMMM", "##########", "##########", "##########",
           "##########", "##########", "##########"},
-         {1, 1, 0, 1, 0, {0x402, 0}, {17, 0}, {0x13fcff, 0}},
+         {1, 1, 0, 1, 0, {2, 0}, {17, 0}, {drawn({"xxxxxxxx--", "xxxxxxxx--", "x---------"}, 10), 0}},
          {{1, 0, 2, 1, 1, 15}}},
     };
     return cases;
 }
 
-// The catalogue at both widths: counts, costs, sizes and points of the two
+// The band of an eye cost.
+int band(int cost) { return cost == 0 ? 0 : cost < 0x100 ? 1 : cost >= 0x400 ? 2 : 3; }
+
+// The catalogue at both widths: counts, cost bands, sizes and points of the two
 // best eyes of the current position, and the eyes each listed candidate leaves.
 TYPED_TEST(Mechk, ShapeCatalogue) {
     constexpr int CUR = TestFixture::CUR;
     for (const ShapeCase& k : shape_cases()) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
-        EXPECT_EQ(this->current(), k.current);
+        Summary s = this->current();
+        for (int& c : s.cost) c = band(c);
+        EXPECT_EQ(s, k.current);
         const candval_t<TypeParam>& c = this->e().node.cand_eval[CUR];
         if (c.me_best[1].cost) {
             EXPECT_LE(c.me_best[0].cost, c.me_best[1].cost);
@@ -285,7 +309,7 @@ TYPED_TEST(Mechk, EqualCostsKeepListOrder) {
 // at least 0x400; a trial that leaves 16 points is costed normally only by the
 // 64-bit build.
 TYPED_TEST(Mechk, SpaceSizeLimit) {
-    this->load(shape_cases()[7].rows);
+    this->load(shape_cases().back().rows);
     const Summary s = this->trial(1, 1);
     EXPECT_EQ(s.size[0], 16);
     if constexpr (width<TypeParam>::is64) {
@@ -383,22 +407,108 @@ std::string scratch_classes(const tsuobj<M>& e, int p) {
     return err.str();
 }
 
-// The classes of each trial position, reused from the current position's
-// record where the move changes nothing, equal those computed from scratch.
+// The record's neighbour classes of position p as a board drawing: the class
+// of every examined point (its orthogonal neighbours that are defender stones
+// or off the region; 5 for two opposite ones), '-' elsewhere.
+template <class M>
+Rows class_drawing(const EyeNode<M>& n, int p) {
+    const tsuobj<M>& e = *n.obj;
+    Rows rows(e.bsize, std::string(e.bsize, '-'));
+    for (int k = 0; k < 6; ++k)
+        for (int q : points(e.eyes.eye_info[p].occ[k])) {
+            const int bp = e.geo.region_points[q];
+            rows[bp / e.bsize][bp % e.bsize] = static_cast<char>('0' + k);
+        }
+    return rows;
+}
+
+// The record's cut points of position p as a board drawing: 'x' on each point
+// whose free neighbours (the eight around it that are no live defender stone
+// and lie in the region) fall into separate runs, '-' elsewhere.
+template <class M>
+Rows cut_drawing(const EyeNode<M>& n, int p) {
+    const tsuobj<M>& e = *n.obj;
+    Rows rows(e.bsize, std::string(e.bsize, '-'));
+    for (int q : points(e.eyes.eye_info[p].cut_points)) {
+        const int bp = e.geo.region_points[q];
+        rows[bp / e.bsize][bp % e.bsize] = 'x';
+    }
+    return rows;
+}
+
+// Neighbour classes and cut points drawn by hand, for the current position
+// (move -1,-1) and for defender moves whose trial record starts from the
+// current one's: the points next to or diagonal to the move change, the
+// rest is reused. Only the drawn top rows hold marks.
+struct ClassCase {
+    const char* name;
+    Rows rows;
+    int r, c;
+    Rows classes, cuts;
+};
+
+const std::vector<ClassCase>& class_cases() {
+    static const Rows three = {"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"};
+    static const Rows bent = {"..TM##", ".TTM##", "TTMM##", "MMM###", "######", "######"};
+    static const Rows bulky = {"...TM#", "..TTM#", "TTTMM#", "MMMM##", "######", "######"};
+    static const Rows four = {"....TM", "TTTTTM", "MMMMMM", "######", "######", "######"};
+    static const Rows big = {"........TM", "........TM", ".TTTTTTTTM", "TTMMMMMMMM", "##########",
+                             "##########", "##########", "##########", "##########", "##########"};
+    static const std::vector<ClassCase> cases = {
+        // The middle of a straight three touches two opposite stones and
+        // parts the two ends.
+        {"straight three", three, -1, -1, {"353---"}, {"-x----"}},
+        {"straight three, end filled", three, 0, 0, {"-33---"}, {"------"}},
+        {"straight three, middle filled", three, 0, 1, {"4-4---"}, {"------"}},
+        // The corner of a bent three parts its two arms.
+        {"bent three", bent, -1, -1, {"23----", "3-----"}, {"x-----", "------"}},
+        {"bent three, corner filled", bent, 0, 0, {"-4----", "4-----"}, {"------", "------"}},
+        {"bulky five", bulky, -1, -1, {"213---", "22----"}, {"-x----", "------"}},
+        // A stone in the corner: its diagonal point now parts the space.
+        {"bulky five, corner filled", bulky, 0, 0, {"-23---", "32----"}, {"-x----", "-x----"}},
+        // The vital point: the corner and the top edge point part the rest.
+        {"bulky five, vital point", bulky, 1, 1, {"253---", "3-----"}, {"xx----", "------"}},
+        {"straight four", four, -1, -1, {"3553--"}, {"-xx---"}},
+        {"straight four, end filled", four, 0, 0, {"-353--"}, {"--x---"}},
+        {"straight four, far end filled", four, 0, 3, {"353---"}, {"-x----"}},
+        // A stone in the second row of a wide space: the points around it
+        // part the space, the far ones keep their classes.
+        {"big space, second row",
+         big,
+         1,
+         1,
+         {"25111112--", "5-211112--", "3---------"},
+         {"xxx-------", "x---------", "----------"}},
+        {"big space, top row",
+         big,
+         0,
+         3,
+         {"212-2112--", "11151112--", "3---------"},
+         {"----------", "x-xxx-----", "----------"}},
+    };
+    return cases;
+}
+
+// The classes and cut points of the current position and of trial positions,
+// as drawn by hand.
 TYPED_TEST(Mechk, TrialClassesFromRecord) {
     constexpr int CUR = TestFixture::CUR;
-    int checked = 0;
-    for (const ShapeCase& k : shape_cases()) {
+    for (const ClassCase& k : class_cases()) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
-        EXPECT_EQ(scratch_classes(this->e(), CUR), "");
-        for (int a : points(this->tried)) {
-            tsucore::mechk(this->e(), a);
-            EXPECT_EQ(scratch_classes(this->e(), a), "") << "trial " << a;
-            ++checked;
+        int p = CUR;
+        if (k.r >= 0) {
+            p = this->idx(k.r, k.c);
+            ASSERT_TRUE(this->tried & bit<TypeParam>(p));
+            ASSERT_EQ(tsucore::mechk(this->e(), p), 0);
+        }
+        for (const auto& [got, want] :
+             {std::pair{class_drawing(*this, p), k.classes}, std::pair{cut_drawing(*this, p), k.cuts}}) {
+            Rows drawn = want;
+            drawn.resize(got.size(), std::string(got.size(), '-'));
+            EXPECT_EQ(got, drawn);
         }
     }
-    EXPECT_GT(checked, 20);
 }
 
 // Invariants of one record and the list after a call for position p.
@@ -547,7 +657,9 @@ TEST(MechkWidths, AgreeOnCatalogueAndRandomBoards) {
         EyeNode<std::uint64_t> b;
         a.load(rows);
         b.load(rows);
-        if (cnt(a.obj->geo.region_mask) > 10 && &rows - boards.data() < 8) continue;
+        if (cnt(a.obj->geo.region_mask) > 10 &&
+            &rows - boards.data() < static_cast<std::ptrdiff_t>(shape_cases().size()))
+            continue;
         // No wall set at 64 bits, no alive block at 32 bits, and every space
         // the 32-bit build keeps borders the extended target group (the
         // 64-bit build drops the others) and has at most six points (the

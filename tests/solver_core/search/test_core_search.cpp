@@ -469,6 +469,55 @@ TYPED_TEST(CoreSearch, ReplayStatuses) {
     EXPECT_EQ(this->e().line.depth, 2);
 }
 
+// A ko outside the attacker's frame, far from the target: the defender can
+// take at (5,4).
+const Rows kKoFar = {
+    "...TM##", "TTTTM##", "MMMMM.#", "#####.#", "###OX.#", "##OX.X#", "###OX.#",
+};
+
+// Replays whose last move is one the node check leaves out, judged by what it
+// is: a ko capture by the side that does not hold the goal, or a move of the
+// defender (17) or the attacker (19) in the target's area.
+TYPED_TEST(CoreSearch, ReplayLeftOutMoves) {
+    struct Case {
+        const char* why;
+        const Rows& rows;
+        int to_move, yosekou;
+        std::vector<std::pair<int, int>> moves;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"defender fills an end of its straight three", kStraightThree, 1, 1, {{0, 0}}, TSU_SEQ_POINTLESS_DEFENDER},
+        {"defender fills an own eye after the kill",
+         kStraightThree,
+         2,
+         1,
+         {{0, 1}, {0, 2}},
+         TSU_SEQ_POINTLESS_DEFENDER},
+        {"defender fills an arm of its bent three", kBentThree, 1, 0, {{1, 0}}, TSU_SEQ_POINTLESS_DEFENDER},
+        {"attacker plays an end of the straight three", kStraightThree, 2, 0, {{0, 2}}, TSU_SEQ_POINTLESS_ATTACKER},
+        {"attacker plays beside the vital point of nine",
+         kNineSpace,
+         1,
+         1,
+         {{1, 2}, {2, 2}},
+         TSU_SEQ_POINTLESS_ATTACKER},
+        {"defender takes the far ko", kKoFar, 1, 0, {{5, 4}}, TSU_KO_CAPTURE},
+        {"defender takes the far ko, passes counted", kKoFar, 1, 1, {{5, 4}}, TSU_KO_CAPTURE},
+        {"defender takes the far ko after the kill", kKoFar, 2, 0, {{0, 1}, {5, 4}}, TSU_KO_CAPTURE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        this->load(k.rows, k.to_move, std::int64_t{1} << 26, k.yosekou);
+        std::vector<int> list;
+        for (auto [r, c] : k.moves) list.push_back(this->pt(r, c));
+        list.push_back(-1);
+        EXPECT_EQ(tsucore::tsumes(this->e(), list.data())->status, k.status);
+        // The moves before the refused one were followed.
+        EXPECT_EQ(this->e().line.depth, static_cast<int>(k.moves.size()) - 1);
+    }
+}
+
 // A replay that follows puts the base after it: the next steps search the
 // position after the sequence, and a pass there is reported as n*n.
 TYPED_TEST(CoreSearch, ReplayThenSearch) {
