@@ -42,16 +42,16 @@ int check_trees(const tsucr::memo_table<Node>& t) {
         const Node* high;  // keys must be at most this node's
     };
     for (int k = 0; k < tsucr::limits::memo_buckets; ++k) {
-        std::vector<Item> todo;
-        if (t.buckets[k]) todo.push_back({t.buckets[k], nullptr, nullptr});
-        while (!todo.empty()) {
-            const Item it = todo.back();
-            todo.pop_back();
+        std::vector<Item> pending;
+        if (t.buckets[k]) pending.push_back({t.buckets[k], nullptr, nullptr});
+        while (!pending.empty()) {
+            const Item it = pending.back();
+            pending.pop_back();
             if (!seen.insert(it.n).second || !in_blocks.count(it.n)) return -1;
             if (static_cast<int>(it.n->key_hi & 1023) != k) return -1;
             if ((it.low && !greater(it.n, it.low)) || (it.high && greater(it.n, it.high))) return -1;
-            if (it.n->child[0]) todo.push_back({it.n->child[0], it.n, it.high});
-            if (it.n->child[1]) todo.push_back({it.n->child[1], it.low, it.n});
+            if (it.n->child[0]) pending.push_back({it.n->child[0], it.n, it.high});
+            if (it.n->child[1]) pending.push_back({it.n->child[1], it.low, it.n});
         }
     }
     return static_cast<int>(seen.size());

@@ -52,13 +52,13 @@ protected:
         for (int p0 = 0; p0 < nn; ++p0) {
             if (!e->ban[p0] || seen[p0] || e->geo.region_index[p0] > 63) continue;
             // Flood the board string.
-            std::vector<int> todo{p0};
+            std::vector<int> pending{p0};
             seen[p0] = 1;
             mask str = 0, libs = 0;
             int stones = 0;
-            while (!todo.empty()) {
-                const int p = todo.back();
-                todo.pop_back();
+            while (!pending.empty()) {
+                const int p = pending.back();
+                pending.pop_back();
                 ++stones;
                 str |= bit(e->geo.region_index[p]);
                 const int r = p / n, c = p % n;
@@ -70,7 +70,7 @@ protected:
                     if (e->ban[x] == 0 && j < 63) libs |= bit(j);
                     if (e->ban[x] == e->ban[p] && !seen[x]) {
                         seen[x] = 1;
-                        todo.push_back(x);
+                        pending.push_back(x);
                     }
                 }
             }
