@@ -10,8 +10,14 @@ namespace tsucr {
 namespace enclosure {
 
 reading::reading(environment& env, int a_, int seed_, const b_gamt* mv, h_exx_t& o)
-    : e(env), g(env.geo), a(a_), seed(seed_), move(mv), out(o),
-      smap(a_ == kMarked ? env.node.cur_strings : env.node.trial_map[a_]), rec(env.node.cand_eval[a_]) {
+    : e(env),
+      g(env.geo),
+      a(a_),
+      seed(seed_),
+      move(mv),
+      out(o),
+      smap(a_ == kMarked ? env.node.cur_strings : env.node.trial_map[a_]),
+      rec(env.node.cand_eval[a_]) {
     const vald_t& v = e.node.vald;
     if (a == kMarked) {
         const b_gamt* t = e.stack.gamt_cur;
@@ -154,8 +160,8 @@ void reading::weak_strings() {
     for (int k = 0; k < nlist; ++k) {
         const b_gamt* s = str(list[k]);
         if (!s || s->nlib > 2) continue;
-        if ((s->adjacent & g.class1_pts) && (s->libs & ~lines) && !(s->string & g.edge_pts) &&
-            !(s->adjacent & atari) && !(s->libs & CN & lines))
+        if ((s->adjacent & g.class1_pts) && (s->libs & ~lines) && !(s->string & g.edge_pts) && !(s->adjacent & atari) &&
+            !(s->libs & CN & lines))
             weak |= s->string;
     }
 }
@@ -295,11 +301,9 @@ void reading::wall_strings() {
                     claimed |= c;
                 }
             } else if (one(c)) {
-                if ((c & g.class1_pts) && s->nlib >= 3 && (s->string & g.class1_pts) &&
-                    !(s->ring2 & D & g.class2_pts))
+                if ((c & g.class1_pts) && s->nlib >= 3 && (s->string & g.class1_pts) && !(s->ring2 & D & g.class2_pts))
                     add();
-                else if ((c & g.class2_pts) && s->nlib >= 3 && (s->string & g.class2_pts))
-                    add();
+                else if ((c & g.class2_pts) && s->nlib >= 3 && (s->string & g.class2_pts)) add();
             }
         }
         // Core test.

@@ -21,8 +21,7 @@ void reading::target_flood() {
     const mask from = on_region(seed) ? bit(seed) : D;
     const mask room = g.region_mask & ~out.string;
     target = getpab(e, room, from & room).set;
-    if (on_region(seed) && on_region(a) && !has(target, e.line.cur_ply.life_point))
-        e.node.vald.si_marks2 |= bit(a);
+    if (on_region(seed) && on_region(a) && !has(target, e.line.cur_ply.life_point)) e.node.vald.si_marks2 |= bit(a);
 
     mask holding = 0, all = 0;
     for (int k = 0; k < nareas; ++k) {
@@ -151,10 +150,13 @@ void reading::gap_points() {
     const mask O = ((A & atari) | (D & ~atari) | (g.region_mask & ~core_adj)) & ~K;
     auto inK = [&](int q) { return q >= 0 && q < limits::W && has(K, q); };
     // A line through p closes on two stones of K, or on one and the board's end.
-    auto closed = [&](int u, int v) { return (inK(u) && inK(v)) || (inK(u) && v == kOutside) || (inK(v) && u == kOutside); };
+    auto closed = [&](int u, int v) {
+        return (inK(u) && inK(v)) || (inK(u) && v == kOutside) || (inK(v) && u == kOutside);
+    };
     // A cross neighbour that leads into the reach.
     auto leads = [&](int q, int p) {
-        return on_region(q) && has(E, q) && !has(g.corner_pts, q) && (adj(q) & H & ~bit(p)) && !((adj(q) | diag(q)) & O);
+        return on_region(q) && has(E, q) && !has(g.corner_pts, q) && (adj(q) & H & ~bit(p)) &&
+               !((adj(q) | diag(q)) & O);
     };
     for (int p = high(H); p >= 0; p = high(mask(H & (bit(p) - 1)))) {
         int dir = -1;

@@ -17,12 +17,12 @@ struct pocket_t {
 struct reading {
     environment& e;
     const geometry_t& g;
-    const int a;       // 63 the current position, else the trial move
-    const int seed;    // target seed point, above 62 every defender stone
+    const int a;     // 63 the current position, else the trial move
+    const int seed;  // target seed point, above 62 every defender stone
     const b_gamt* move;
     h_exx_t& out;
-    b_gamt* const* smap;  // string map of the examined position
-    candval_t& rec;       // the examined record
+    b_gamt* const* smap;       // string map of the examined position
+    candval_t& rec;            // the examined record
     mask A = 0, D = 0, E = 0;  // attacker stones (bit 63 included), defender stones, empty points
     mask CN = 0, SL = 0;       // attacker connection points and shared liberties
     mask reps = 0;             // attacker representatives

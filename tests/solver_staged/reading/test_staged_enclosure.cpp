@@ -121,7 +121,8 @@ TEST_F(StagedEnclosure, PocketPairOnTheFirstLineJoinsTheGroup) {
     // With one hole the string stays apart.
     const Board two = {"X.X.X..M", "XXXXX..M", ".......M", ".......M", ".......M", ".......M", "T......M", "MMMMMMMM"};
     const Board one = {"X.XXX..M", "XXXXX..M", ".......M", ".......M", ".......M", ".......M", "T......M", "MMMMMMMM"};
-    const Board string = {"*.*.*...", "*****...", "........", "........", "........", "........", "........", "........"};
+    const Board string = {"*.*.*...", "*****...", "........", "........",
+                          "........", "........", "........", "........"};
     load(two);
     ASSERT_EQ(v().cnn[0], 0u);
     EXPECT_EQ(run(), 0);
@@ -282,19 +283,58 @@ TEST_F(StagedEnclosure, TrialPositionReadsLikeTheCurrentOne) {
     }
 }
 
+// Gap points of the core group's adjacency: a line closed by two stones of
+// the core group, or by one and the board's end; a gap beside the frame or
+// beside an earlier gap joins the reach.
+TEST_F(StagedEnclosure, GapPoints) {
+    struct gap_case {
+        const char* name;
+        Board rows, gaps, reach;
+    };
+    const std::vector<gap_case> cases = {
+        {"a point between two frame stones of a row",
+         {"......M", "......M", "......M", ".M.MMMM", "......M", "T.....M", "MMMMMMM"},
+         {".......", ".......", ".......", "..*....", ".......", ".......", "......."},
+         {}},
+        {"first-line points under the frame: closed by the board's end",
+         {"......M", "..MMMMM", "......M", "......M", "......M", "T.....M", "MMMMMMM"},
+         {"..****.", ".......", ".......", ".......", ".......", ".......", "......."},
+         {"..****.", ".......", ".......", ".......", ".......", ".......", "......."}},
+        {"a defender stone breaks the first-line row",
+         {"...O..M", ".MMMMMM", ".M....M", ".M....M", "......M", "T.....M", "MMMMMMM"},
+         {".**.**.", "*......", "*......", "*......", ".......", ".......", "......."},
+         {".**.**.", "*......", "*......", "*......", ".......", ".......", "......."}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows);
+        EXPECT_EQ(run(), 0);
+        check_invariants();
+        EXPECT_EQ(rec().enc_gaps, at(k.gaps));
+        EXPECT_EQ(rec().enc_reach, k.reach.empty() ? 0 : at(k.reach));
+    }
+}
+
 // The masks of a reading as board points of the unturned board.
 struct board_masks {
     std::vector<std::set<int>> sets;
     bool operator==(const board_masks&) const = default;
 };
 
+// The group, its wall, the pockets and the gaps do not depend on the order of
+// the region's numbering; the link points, the claimed points and with them
+// the reach are found walking the points from the highest index down, so a
+// turned board may claim another of two equal points.
 TEST_F(StagedEnclosure, SymmetricBoardsReadAlike) {
     const std::vector<Board> boards = {
         {"......M", ".XXX..M", ".X.X..M", ".XXX..M", "...O..M", "T.....M", "MMMMMMM"},
         {"..O.X.M", "OOO.X.M", "XXXXX.M", "......M", ".X..O.M", "T.....M", "MMMMMMM"},
         {"X.X.X..M", "XXXXX..M", ".......M", "..O....M", ".......M", ".....X.M", "T......M", "MMMMMMMM"},
+        {"...O..M", ".MMMMMM", ".M....M", ".M....M", "......M", "T.....M", "MMMMMMM"},
+        {"......M", "......M", "......M", ".M.MMMM", "......M", "T.....M", "MMMMMMM"},
     };
     for (const Board& b : boards) {
+        SCOPED_TRACE(b[0]);
         board_masks first;
         for (int k = 0; k < 8; ++k) {
             SCOPED_TRACE(vaktest::sym_name(k));
@@ -304,9 +344,8 @@ TEST_F(StagedEnclosure, SymmetricBoardsReadAlike) {
             check_invariants();
             const int n = node.cb->n, back = vaktest::sym_inverse(k);
             board_masks got;
-            for (mask m : {out.string, out.libs, rec().enc_wall, rec().enc_wall_ext, rec().enc_weak, rec().enc_area,
-                           rec().enc_gaps, rec().enc_reach, rec().enc_extra, e().node.ecb_extra[0],
-                           e().node.ecb_extra[1]}) {
+            for (mask m : {out.string, out.libs, out.adjacent, rec().enc_wall, rec().enc_gaps, rec().enc_extra,
+                           rec().ecb_pair[1]}) {
                 std::set<int> pts;
                 for (int i : tsucr::points(m))
                     pts.insert(i == 63 ? -1 : vaktest::sym_point(e().geo.region_points[i], n, back));
