@@ -30,9 +30,9 @@ constexpr std::array<std::int32_t, kRouteEntries> make_tardtbl() {
         {0x10280, {6}},
         {0x110000, {9, 10, 11, 13, 14, 15, 26, 30, 45, 73, 75}},
         // Closed routes.
-        {0x11, {32,  36,  40,  44,  96,  104, 160, 164, 194, 224, 288, 292, 296, 300,
-                352, 360, 390, 416, 420, 450, 480, 544, 548, 552, 556, 608, 672, 676,
-                706, 736, 782, 800, 804, 808, 812, 842, 864, 902, 928, 932, 962, 992}},
+        {0x11,
+         {32,  36,  40,  44,  96,  104, 160, 164, 194, 224, 288, 292, 296, 300, 352, 360, 390, 416, 420, 450, 480,
+          544, 548, 552, 556, 608, 672, 676, 706, 736, 782, 800, 804, 808, 812, 842, 864, 902, 928, 932, 962, 992}},
         {0x20, {80, 144, 208, 336, 344, 400, 464, 592, 600, 656, 720, 848, 856, 912, 976}},
         {0x22, {16,  20,  88,  148, 193, 257, 264, 272, 276, 280, 284, 321, 389, 449, 524, 528, 532,
                 536, 540, 577, 660, 705, 777, 780, 781, 784, 788, 792, 796, 833, 841, 901, 961}},
@@ -350,8 +350,7 @@ void escape_reading::attacker_rules(const int* c, int code, bool open, int dq, i
         const mask gl = libs(dq) & g.line2_pts;
         if (nlib(dq) > 2 || nstone(dq) > 1 || (gl & (v.kos_att | v.cnn[0])))
             v.esc_pts |= (adj(c[0]) & D & g.edge_pts & ~v.atari) ? bit(c[3]) : bit(c[0]);
-        else
-            v.esc_pts |= gl & v.shared_libs[0];
+        else v.esc_pts |= gl & v.shared_libs[0];
         return;
     }
     // A4: the last move took c2.
@@ -362,12 +361,9 @@ void escape_reading::attacker_rules(const int* c, int code, bool open, int dq, i
     // A5: the last move is the route's anchor.
     if (I == prev && dq_on) {
         const mask gl = libs(dq) & g.line2_pts & v.shared_libs[0];
-        if (nlib(dq) <= 2 && nstone(dq) == 1 && (gl & ~g.class1_pts & ~v.cnn_cand[0]))
-            v.esc_pts |= gl & ~g.class1_pts;
-        else if (code == 0 && (libs(dq) & ~CH & v.cnn_cand[0]))
-            v.esc_pts |= bit(c[0]);
-        else
-            v.esc_pts |= rv & g.class1_pts;
+        if (nlib(dq) <= 2 && nstone(dq) == 1 && (gl & ~g.class1_pts & ~v.cnn_cand[0])) v.esc_pts |= gl & ~g.class1_pts;
+        else if (code == 0 && (libs(dq) & ~CH & v.cnn_cand[0])) v.esc_pts |= bit(c[0]);
+        else v.esc_pts |= rv & g.class1_pts;
         return;
     }
     // A6: the route set moves to c2 or c0.
