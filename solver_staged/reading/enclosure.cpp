@@ -81,7 +81,7 @@ void reading::edge_stones() {
     const mask stones = A & g.edge_pts & g.class3_pts & ~out.string;
     for (int p = high(stones); p >= 0; p = high(mask(stones & (bit(p) - 1)))) {
         const b_gamt* s = str(p);
-        if (s && !(s->string & out.string) && (s->ring2 & e.node.vald.marked)) join(s);
+        if (s && !(s->string & out.string) && (diag(p) & e.node.vald.marked)) join(s);
     }
 }
 

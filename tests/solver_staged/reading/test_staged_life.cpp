@@ -162,6 +162,60 @@ TEST_F(StagedLife, BestArea) {
     EXPECT_TRUE(tsucr::has(v().tgroup, seed));
 }
 
+TEST_F(StagedLife, SeedSetAndTheEarlierPlies) {
+    const Board rows = {"O..X..OM", "O..X...M", "T..X..OM", "...X...M", "...X...M", "...X...M", "...X...M", "MMMMMMMM"};
+    const int seed = node.idx(2, 6);
+    tsucr::b_gamt move{};
+    // The zone of ply n - 1 bounds the seed set: an empty one leaves no zone.
+    load(rows);
+    e().line.plies[0].life_zone = 0;
+    EXPECT_EQ(tsucr::iki(e(), seed, 1, &move), 1);
+    EXPECT_EQ(cur().life_zone, 0u);
+    EXPECT_EQ(cur().excluded, e().geo.region_mask);
+    // A whole-region zone bounds nothing, and neither does a ply number
+    // that names no ply.
+    for (int n : {1, 0, -1, tsucr::limits::ply_rows + 1}) {
+        SCOPED_TRACE(n);
+        load(rows);
+        e().line.plies[0].life_zone = e().geo.region_mask;
+        EXPECT_EQ(tsucr::iki(e(), seed, n, &move), 0);
+        EXPECT_TRUE(tsucr::has(cur().life_zone, seed));
+    }
+}
+
+TEST_F(StagedLife, DefenderLeavingTheParentsZoneRevisesTheParent) {
+    // At depth 1 with the attacker to move: the parent's seed point lies
+    // outside this node's zone while the grown group stays within the
+    // parent's wall reach; the parent loses the zone's flood and the node
+    // fails.
+    const Board rows = {"T.O.OXM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "......#", "......#", "#######"};
+    load(rows, 2);
+    ASSERT_EQ(e().line.defender_to_move, 0);
+    e().line.depth = 1;
+    tsucr::ply_record& up = e().line.plies[0];
+    const mask region = e().geo.region_mask;
+    up.life_seed = node.idx(5, 0);
+    up.wall_reach = region | bit(63);
+    up.life_zone = region;
+    up.life_areas = region;
+    up.excluded = 0;
+    EXPECT_EQ(life(), 1);
+    EXPECT_EQ(cur().life_zone, 0u) << "the node's own zone is not stored";
+    const mask lost = node.marks({"*****..", "*****..", ".......", ".......", ".......", ".......", "......."});
+    EXPECT_EQ(up.life_zone & lost, 0u);
+    EXPECT_TRUE(tsucr::has(up.life_zone, up.life_seed));
+    EXPECT_EQ(up.life_areas, up.life_zone);
+    EXPECT_EQ(up.excluded, region & ~up.life_zone);
+    // With the parent's seed inside the zone nothing is revised.
+    load(rows, 2);
+    e().line.depth = 1;
+    e().line.plies[0].life_seed = node.idx(0, 1);
+    e().line.plies[0].wall_reach = region | bit(63);
+    e().line.plies[0].life_zone = region;
+    EXPECT_EQ(life(), 2);
+    EXPECT_EQ(e().line.plies[0].life_zone, region);
+}
+
 TEST_F(StagedLife, AtMostEightAreasAreRecorded) {
     // One defender string with twelve one-point eyes; the move area holds
     // each eye with the stone on its left, so the zone falls into twelve
