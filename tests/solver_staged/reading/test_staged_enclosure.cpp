@@ -315,6 +315,34 @@ TEST_F(StagedEnclosure, GapPoints) {
     }
 }
 
+// The frame leaves a first-line gap at (3,0); beside it the line of (3,1)
+// runs to the frame with the line above it as its guide. The gap leads out
+// unless a defender stone stands on the guide line before an attacker stone.
+TEST_F(StagedEnclosure, FirstLineWalkFromAGap) {
+    struct walk_case {
+        const char* name;
+        Board rows;
+        bool leads;
+    };
+    const std::vector<walk_case> cases = {
+        {"open line", {"MMMMMMM", "M.....M", "M.....M", "..X...M", "M.....M", "M..T..M", "MMMMMMM"}, true},
+        {"defender stone on the guide",
+         {"MMMMMMM", "M.....M", "M..O..M", "..X...M", "M.....M", "M..T..M", "MMMMMMM"},
+         false},
+        {"attacker stone first", {"MMMMMMM", "M.....M", "M..XO.M", "..X...M", "M.....M", "M..T..M", "MMMMMMM"}, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows);
+        EXPECT_EQ(run(), 0);
+        check_invariants();
+        const mask gap = node.cells({{3, 0}});
+        EXPECT_EQ(rec().enc_gaps & gap, gap);
+        EXPECT_EQ(e().node.ecb_extra[0], k.leads ? gap : 0u);
+        EXPECT_EQ(rec().enc_reach & gap, k.leads ? gap : 0u);
+    }
+}
+
 // The masks of a reading as board points of the unturned board.
 struct board_masks {
     std::vector<std::set<int>> sets;
