@@ -164,10 +164,10 @@ TEST_F(StagedLife, BestArea) {
 
 TEST_F(StagedLife, SeedSetAndTheEarlierPlies) {
     const Board rows = {"O..X..OM", "O..X...M", "T..X..OM", "...X...M", "...X...M", "...X...M", "...X...M", "MMMMMMMM"};
-    const int seed = node.idx(2, 6);
     tsucr::b_gamt move{};
     // The zone of ply n - 1 bounds the seed set: an empty one leaves no zone.
     load(rows);
+    const int seed = node.idx(2, 6);
     e().line.plies[0].life_zone = 0;
     EXPECT_EQ(tsucr::iki(e(), seed, 1, &move), 1);
     EXPECT_EQ(cur().life_zone, 0u);
@@ -214,6 +214,41 @@ TEST_F(StagedLife, DefenderLeavingTheParentsZoneRevisesTheParent) {
     e().line.plies[0].life_zone = region;
     EXPECT_EQ(life(), 2);
     EXPECT_EQ(e().line.plies[0].life_zone, region);
+}
+
+TEST_F(StagedLife, AreaWithoutAKeyStringJoinsNoString) {
+    // The corner closed by the attacker's wall string holds no defender
+    // stone; with the escape sets drawn over the region it is examined and
+    // recorded with no key string (-1): its target group stays empty. Where it
+    // is the best area the node fails; beside a bigger area with the target
+    // the target's string is the key.
+    struct key_case {
+        const char* name;
+        Board rows;
+        int want, life_point_r, life_point_c;
+    };
+    const std::vector<key_case> cases = {
+        {"the only area", {"....X.M", "....X.M", "XXXXX.M", "OOOOO.M", "XXXXX.M", "T.X...M", "MMMMMMM"}, 1, -1, -1},
+        {"beside the target's area",
+         {"....X.M", "....X.M", "XXXXX.M", "......M", "......M", "T.....M", "MMMMMMM"},
+         0,
+         5,
+         0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows, 2);
+        v().esc_area = v().esc_border = e().geo.region_mask;
+        EXPECT_EQ(life(), k.want);
+        check_areas();
+        ASSERT_GE(cur().life_area_count, 1);
+        const tsucr::life_area_rec& corner = e().node.life_area_recs[0];
+        EXPECT_EQ(e().node.life_area_list[0] & node.cells({{0, 0}, {0, 1}, {1, 0}}),
+                  node.cells({{0, 0}, {0, 1}, {1, 0}}));
+        EXPECT_EQ(corner.point, -1);
+        EXPECT_EQ(corner.tgroup, 0u);
+        EXPECT_EQ(cur().life_point, k.life_point_r < 0 ? -1 : node.idx(k.life_point_r, k.life_point_c));
+    }
 }
 
 TEST_F(StagedLife, AtMostEightAreasAreRecorded) {
