@@ -171,10 +171,12 @@ int life_reading::life_zone(int n, mask& zone) {
 // 8. Examine: the eye units of area X; an area that may hold life is recorded
 // with its key string, target group and eye verdict.
 void life_reading::examine(mask X, mask guard) {
+    // With the tables full the area counts as not examined.
+    const int k = cur.life_area_count;
+    if (k >= limits::life_areas) return;
     v.outside_areas = v.outer_areas = v.outside_eyes = v.area_seeds = v.tgroup = v.tgroup_adj = 0;
     const int r = iki_ss(e, X, guard);
-    const int k = cur.life_area_count;
-    if ((r == 1 && !(X & v.esc_area)) || k >= limits::life_areas) return;
+    if (r == 1 && !(X & v.esc_area)) return;
     life_area_rec& a = e.node.life_area_recs[k];
     a.point = cgrsel(e, X);
     a.diagonals = 0;

@@ -279,6 +279,9 @@ TEST_F(StagedLife, AtMostEightAreasAreRecorded) {
     }
     EXPECT_EQ(cur().life_areas, recorded);
     EXPECT_EQ(cur().life_point, node.idx(0, 0));
+    // The four cells left over are not examined: the eye count never read their eyes.
+    for (int p : tsucr::points(mask(E & ~recorded))) EXPECT_EQ(e().node.cand_eval[p].inner_span, 0u) << p;
+    for (int p : tsucr::points(mask(E & recorded))) EXPECT_NE(e().node.cand_eval[p].inner_span, 0u) << p;
 }
 
 }  // namespace
