@@ -113,6 +113,67 @@ TEST_F(StagedLife, AttackerStoneInAtariOnASecondLinePointLetsTheDefenderOut) {
     EXPECT_NE(cur().life_zone, 0u);
 }
 
+TEST_F(StagedLife, EscapeVerdicts) {
+    // The escape sets drawn on a shape that is otherwise still open (no edge
+    // chain, so the escape reading leaves them): an escaping string lets the
+    // defender to move out; a capturing stone on the escape border lets
+    // either side's node go to the defender.
+    const Board rows = {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"};
+    struct escape_case {
+        const char* name;
+        bool strings, border_stone;
+        int to_move, want;
+    };
+    const std::vector<escape_case> cases = {
+        {"no escape", false, false, 1, 0},
+        {"escaping string, defender to move", true, false, 1, 2},
+        {"escaping string, attacker to move", true, false, 2, 0},
+        {"capturing stone on the border, defender to move", false, true, 1, 2},
+        {"capturing stone on the border, attacker to move", false, true, 2, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(rows, k.to_move);
+        const mask target = node.cells({{0, 0}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}});
+        v().esc_area = v().esc_border = e().geo.region_mask;
+        if (k.strings) v().esc_strings = target;
+        if (k.border_stone) v().esc_def_stones = node.cells({{1, 4}});
+        EXPECT_EQ(life(), k.want);
+    }
+}
+
+TEST_F(StagedLife, EscapeCandidates) {
+    // The empty neighbours of the escaping strings are the candidates; a
+    // second-line point beside an attacker stone of the second line is not;
+    // the attacker's connection points beside them no longer count.
+    struct cand_case {
+        const char* name;
+        Board rows, esc, want;
+    };
+    const std::vector<cand_case> cases = {
+        {"first-line space",
+         {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+         {"*......", "*****..", ".......", ".......", ".......", ".......", "......."},
+         {".****..", ".......", ".......", ".......", ".......", ".......", "......."}},
+        {"second line beside an attacker stone",
+         {".......", ".X.....", "..O....", ".......", ".......", "T.....M", "MMMMMMM"},
+         {".......", ".......", "..*....", ".......", ".......", ".......", "......."},
+         {".......", ".......", "...*...", "..*....", ".......", ".......", "......."}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows, 2);
+        v().esc_area = node.marks(k.esc);
+        life();
+        const mask want = node.marks(k.want);
+        EXPECT_EQ(v().esc_cands, want);
+        mask around = 0;
+        for (int p : tsucr::points(want)) around |= e().geo.adj_mask[p];
+        EXPECT_EQ(v().esc_cands_adj, around);
+        EXPECT_EQ(v().cnn[0] & around & ~e().node.cand_eval[63].eyes_att, 0u);
+    }
+}
+
 TEST_F(StagedLife, EmptySeedSetExcludesTheRegion) {
     load({"T.O.OXM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"});
     cur().move_area = 0;
