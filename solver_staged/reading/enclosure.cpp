@@ -2,6 +2,8 @@
 // frame, its pockets and its wall (ecbchk up to the flood of the outside).
 #include "solver_staged/reading/enclosure.h"
 
+#include <utility>
+
 #include "solver_staged/reading/enclosure_work.h"
 #include "solver_staged/reading/shape.h"
 
