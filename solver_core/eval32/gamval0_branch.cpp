@@ -64,7 +64,7 @@ struct branch {
     }
 
     int dead_area() const;
-    int open_area() const;
+    int open_area(g0_cand& out) const;
     int open_shape(bool& e1) const;
     int open_rows_c(int e0, bool& e1) const;
 };
@@ -224,7 +224,7 @@ int branch::open_rows_c(int e0, bool& e1) const {
 }
 
 // 2.6b: the value of a move in an open eye space, with the tail's terms.
-int branch::open_area() const {
+int branch::open_area(g0_cand& out) const {
     const move_string& S = k.S;
     const mask R = a.ob_res[c];
     const bool A0 = (a.ob_aux[c] & v.tmask & R & ~a.ob_result & att) != 0;
@@ -235,8 +235,11 @@ int branch::open_area() const {
         const int e0 = k.n_new <= 1 ? 0 : 1;
         Wb = open_rows_c(e0, e1);
     }
-    // Tail.
+    out.row_base = Wb;
+    out.row_flag = e1 ? 1 : 0;
+    // Tail: a flagged row of an edge result that brings no attacker stone into the target area.
     if (e1 && (x.edge_ob & B) && !A0) Wb = 0x300;
+    out.edge_base = Wb;
     if (x.ob_unique & B) {
         const mask X = a.big_area & nc & R;
         if (!X) {
@@ -246,8 +249,7 @@ int branch::open_area() const {
             Wb += (adj(q) & def) ? 2 : 1;
             if (S.nlib >= 3) Wb += 1;
             const mask diag_att = dia(q) & att;
-            if ((edge & B) && (adj(q) & emp & e.geo.line2_pts) &&
-                (diag_att & ~(a.ob_result | v.lib2 | S.string))) {
+            if ((edge & B) && (adj(q) & emp & e.geo.line2_pts) && (diag_att & ~(a.ob_result | v.lib2 | S.string))) {
                 Wb += 0x10;
             } else if (g0_pid(e, c) >= 0x22 && (S.string & ce.group) && (a.big_area & adj(q) & emp)) {
                 Wb += 0x10;
@@ -262,10 +264,10 @@ int branch::open_area() const {
 
 }  // namespace
 
-int g0_capture_branch(const environment& e, const g0_full& x, const g0_cand& k) {
+int g0_capture_branch(const environment& e, const g0_full& x, g0_cand& k) {
     const branch b(e, x, k);
     const tsucore::attack32_t& a = e.x32.att;
-    return within(a.open_rest, a.dead_parts) ? b.dead_area() : b.open_area();
+    return within(a.open_rest, a.dead_parts) ? b.dead_area() : b.open_area(k);
 }
 
 int g0_big_area_branch(const environment& e, const g0_full& x, const g0_cand& k) {

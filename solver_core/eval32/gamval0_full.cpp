@@ -4,9 +4,9 @@
 // to the previous move and the bonus widened, the attacker stones each move
 // brings into danger, the moves that cover the parts of the eye space, the
 // capturing race and the focus points.
+#include "solver_core/eval32/gamval0_full.h"
 #include "solver_core/core/kernel.h"
 #include "solver_core/eval32/btlchk.h"
-#include "solver_core/eval32/gamval0_full.h"
 #include "solver_core/eval32/obchk.h"
 #include "solver_core/eval32/obchk_work.h"
 #include "solver_core/position/census.h"

@@ -20,13 +20,13 @@ constexpr int kCurrent = width<mask>::current;
 constexpr int kTarget = width<mask>::target_index;
 
 // Flags of the pair comparison of capture targets.
-constexpr int kFlagWider = 1;    // c's targets reach outside d's area
-constexpr int kFlagNarrow = 2;   // d's targets reach outside c's area
-constexpr int kFlagSame = 4;     // the two moves aim at the same targets
-constexpr int kFlagWorse = 0x10; // the detailed comparison prefers d
-constexpr int kFlagDead = 0x20;  // the move takes a dead part and nothing else
+constexpr int kFlagWider = 1;     // c's targets reach outside d's area
+constexpr int kFlagNarrow = 2;    // d's targets reach outside c's area
+constexpr int kFlagSame = 4;      // the two moves aim at the same targets
+constexpr int kFlagWorse = 0x10;  // the detailed comparison prefers d
+constexpr int kFlagDead = 0x20;   // the move takes a dead part and nothing else
 
-enum class pair_outcome { flag, next, count };
+using pair_outcome = g0_pair;
 
 struct rank {
     environment& e;
@@ -71,7 +71,7 @@ struct rank {
     int bonus_stage(const g0_cand& k, int V) const;
     int gap_stage(const g0_cand& k, int V) const;
     int late_stages(const g0_cand& k, int V) const;
-    void run();
+    void run(g0_trace* trace);
 };
 
 // Stage 1, start value: -1 sends the candidate on to the capture analysis.
@@ -239,8 +239,7 @@ int rank::target_value(g0_cand& k) {
     // (c) The move takes a dead part and nothing else of the open area.
     if (!a.race_pts) {
         const mask seeds = a.part_seeds & a.dead_parts & ~a.ob_result & a.ob_res[c];
-        if (seeds && !(ce.enc_area & att & ~(v.enc_area | B | Tc)) &&
-            (v.open_area & ~(a.dead_parts | a.ob_result))) {
+        if (seeds && !(ce.enc_area & att & ~(v.enc_area | B | Tc)) && (v.open_area & ~(a.dead_parts | a.ob_result))) {
             mask first = 0;
             for (int i = 0; i < a.part_count && i < W && !first; ++i)
                 if (a.part_sets[i] & seeds) first = a.part_sets[i];
@@ -251,10 +250,7 @@ int rank::target_value(g0_cand& k) {
 
     // (d) The base.
     const mask D = (ce.me_pts2 & ~v.lib2) | (def & ce.ladder_strs);
-    const int s = ((a.ob_marks & B) && !(v.shared_libs[0] & B) &&
-                   (!(D & v.touch_nolib[0]) || !(D & adj(c))))
-                      ? 1
-                      : 0;
+    const int s = ((a.ob_marks & B) && !(v.shared_libs[0] & B) && (!(D & v.touch_nolib[0]) || !(D & adj(c)))) ? 1 : 0;
     const int nT = k.nT, n_all = k.n_all;
     const mask lad_off = Tc & v.ladder_strings & ~edge;
     int base = 0;
@@ -570,35 +566,43 @@ int rank::late_stages(const g0_cand& k, int V) const {
             if (V <= 0x210) V = 0x210;
         } else if (k.ncap <= 1) {
             if (k.n_new == 0 && (a.open_rest & B) && !(adj(k.c) & def & ce.atari)) V = 1;
-            else if (V >= 0x202 && k.n_new < 2 && (a.ob_res[k.c] & adj(k.c)) && (v.kos_att & ~a.ob_res[k.c]))
-                V = 0x201;
+            else if (V >= 0x202 && k.n_new < 2 && (a.ob_res[k.c] & adj(k.c)) && (v.kos_att & ~a.ob_res[k.c])) V = 0x201;
         }
     }
     if ((ce31.enc_pockets2 & B) && !(adj(k.c) & ce.enc_pockets2)) V = (v.shared_libs[0] & B) ? 2 : 1;
     return V;
 }
 
-void rank::run() {
+void rank::run(g0_trace* trace) {
     std::int32_t* pr = e.line.cand_priority[e.line.depth];
     for (int i = 0; i < list.n; ++i) {
         g0_cand k = g0_candidate(e, x, list.at[i]);
         const mask B = k.B;
+        g0_trace t;
         // Stage 1: rows 1 to 5 go to the answer stage, row 6 to the race.
         int V = start_value(k);
+        t.start = V;
         const bool settled = V >= 0 && ((a.tried_cut | a.poor_moves) & B || !(v.tried & B));
         const bool ladder_goal = V >= 0 && !settled;
         if (!settled) {
             if (!ladder_goal) {
                 // Stage 2, then the wall reading for a low value that took new points or none.
                 V = capture_analysis(k);
+                t.capture = V;
                 if (V <= 0x5ff && (V == 0 || k.n_new != 0)) V = wall_reading(k, V);
+                t.wall = V;
             }
             // Stages 4 to 6 for the tried moves that are neither cuts nor poor.
             V = race_stage(k, V);
+            t.race = V;
             V = bonus_stage(k, V);
+            t.bonus = V;
             V = gap_stage(k, V);
+            t.gap = V;
         }
         V = late_stages(k, V);
+        t.final_value = V;
+        if (trace) trace[k.c] = t;
         // Every listed candidate keeps a priority of at least 1.
         pr[k.c] = V < 1 ? 1 : V;
     }
@@ -606,9 +610,14 @@ void rank::run() {
 
 }  // namespace
 
-void gamval0_rank(environment& e, const g0_list& list, g0_full& x) {
+void gamval0_rank(environment& e, const g0_list& list, g0_full& x, g0_trace* trace) {
     rank r(e, list, x);
-    r.run();
+    r.run(trace);
+}
+
+g0_pair g0_compare(environment& e, g0_full& x, const g0_cand& k, int d, mask adjT) {
+    const rank r(e, g0_list{}, x);
+    return r.compare(k, d, adjT);
 }
 
 }  // namespace tsuctl
