@@ -5,8 +5,8 @@
 // dead-area and edge-result bases, the pair comparison of two moves).
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -40,9 +40,7 @@ void probed_gamval0(Env& e) {
     if (probe) probe(e);
 }
 
-bool full_mode(const Env& e) {
-    return e.x32.att.eye_class != 0 || (e.node.vald.tmask & e.node.vald.alive_adj);
-}
+bool full_mode(const Env& e) { return e.x32.att.eye_class != 0 || (e.node.vald.tmask & e.node.vald.alive_adj); }
 
 // A node of a test problem: the rows, who moves first, and the moves (region
 // indexes) from the root.
@@ -80,7 +78,8 @@ std::vector<line_recipe> node_recipes() {
     };
     std::vector<vaktest::tiny_problem> shapes = vaktest::textbook_shapes();
     // Corners of twelve and fifteen points and wider generated problems.
-    shapes.push_back({"corner twelve", {"....TM#", "....TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"}, 2});
+    shapes.push_back(
+        {"corner twelve", {"....TM#", "....TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"}, 2});
     shapes.push_back({"corner fifteen",
                       {".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########", "########", "########"},
                       2});
@@ -174,9 +173,9 @@ TEST(Gamval0Full32, ACallKeepsItsContracts) {
     const int nodes = for_full_nodes([&](Env& e) {
         const int d = e.line.depth;
         const vaktest::live_stack<M> stack(e);
-        std::vector<unsigned char> trials(reinterpret_cast<const unsigned char*>(e.node.trial_gamt),
-                                          reinterpret_cast<const unsigned char*>(e.node.trial_gamt) +
-                                              sizeof e.node.trial_gamt);
+        std::vector<unsigned char> trials(
+            reinterpret_cast<const unsigned char*>(e.node.trial_gamt),
+            reinterpret_cast<const unsigned char*>(e.node.trial_gamt) + sizeof e.node.trial_gamt);
         vald_t<M> before;
         std::memcpy(&before, &e.node.vald, sizeof before);
         const M seq_before = e.line.cur_ply.seq_marks;
@@ -204,13 +203,45 @@ TEST(Gamval0Full32, ACallKeepsItsContracts) {
         // The reply rows of the candidates hold no defender stone beyond the current result's.
         for (int c : points(listed)) {
             const M row = e.line.ob_by_move[d][c];
-            EXPECT_FALSE(row & e.node.vald.stone[1] & ~tsuctl::attacker_string_at(e, c).captured & ~e.x32.att.ob_result &
-                         e.node.cand_eval[c].enc_area & ~e.node.vald.enc_area)
+            EXPECT_FALSE(row & e.node.vald.stone[1] & ~tsuctl::attacker_string_at(e, c).captured &
+                         ~e.x32.att.ob_result & e.node.cand_eval[c].enc_area & ~e.node.vald.enc_area)
                 << c;
         }
     });
     EXPECT_GE(nodes, 20);
     EXPECT_GT(narrowed, 0);
+}
+
+TEST(Gamval0Full32, TheReplyRowsOfMovesLeftToTheFocusTableKeepTheCurrentPositions) {
+    int kept = 0, own = 0;
+    for_full_nodes([&](Env& e) {
+        // Every second tried move read as untried: the focus table answers it.
+        vald_t<M>& v = e.node.vald;
+        const M keep = v.tried;
+        int k = 0;
+        for (int c : points(keep & v.tmask))
+            if (k++ % 2) v.tried &= ~bit(c);
+        prepared p;
+        prepare(e, p);
+        const int d = e.line.depth;
+        const M current = e.node.cand_eval[kCurrent].me_best[0].points;
+        for (int i = 0; i < p.list.n; ++i) {
+            const int c = p.list.at[i];
+            const M row = e.line.scope_by_move[d][c];
+            if (has(p.x.evaluated, c)) {
+                EXPECT_EQ(row, e.node.cand_eval[c].me_best[0].points) << c;
+                ++own;
+            } else {
+                EXPECT_EQ(row, current) << c;
+                ++kept;
+            }
+            // The defender's look-at row lies within the move's focus less the defender's stones.
+            EXPECT_FALSE(e.line.ob_by_move[d][c] & tsuctl::g0_candidate(e, p.x, c).def_after) << c;
+        }
+        v.tried = keep;
+    });
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(own, 0);
 }
 
 TEST(Gamval0Full32, AnUntriedMoveGets0x80) {
@@ -358,10 +389,7 @@ TEST(Gamval0Full32, ADeadAreaValueIsItsBasePlusThePartsTakenPlusTheNewWall) {
             const int tail = parts_inside(e, c) + new_wall(e, c);
             // A move obchk marks: by its string.
             a.ob_marks = bit(c);
-            const int marked = k.S.nlib < 3                   ? 0x180
-                               : (k.S.string & ce.enc_wall) ? 0x280
-                               : k.n_new >= 2               ? 0x240
-                                                            : 0x210;
+            const int marked = k.S.nlib < 3 ? 0x180 : (k.S.string & ce.enc_wall) ? 0x280 : k.n_new >= 2 ? 0x240 : 0x210;
             EXPECT_EQ(tsuctl::g0_capture_branch(e, p.x, k), marked + tail) << c;
             // A focus point, off the marked group's liberties and not lost.
             a.ob_marks = 0;
