@@ -116,8 +116,8 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "32-bit evaluated": the attacker's own evaluation (its short mode; the
-    // full mode still gives the flat value), the defender flat.
+    // "32-bit evaluated": the attacker's own evaluation (short and full
+    // modes), the defender flat.
     const config configs[] = {
         {"32-bit flat", 32, 1, false}, {"32-bit evaluated", 32, 0, false},   {"64-bit flat", 64, 1, false},
         {"64-bit full", 64, 0, false}, {"64-bit full, rule p", 64, 0, true},

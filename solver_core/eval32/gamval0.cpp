@@ -2,6 +2,8 @@
 // attacker's moves and the mode choice.
 #include "solver_core/eval32/gamval0.h"
 
+#include "solver_core/eval32/gamval0_full.h"
+
 #include "solver_core/position/census.h"
 #include "solver_core/position/trial.h"
 
@@ -45,32 +47,37 @@ move_string attacker_string_at(const environment& e, int c) {
     return s;
 }
 
-void gamval0(environment& e) {
+g0_list gamval0_start(environment& e) {
     const int d = e.line.depth;
     if (d < 0 || d >= width<mask>::ply_rows || !e.node.cur_strings || !e.stack.gamt_cur) prnerr(e, tsucore::kGv0NoNode);
     tsucore::attack32_t& a = e.x32.att;
-    const vald_t& v = e.node.vald;
-
-    // Entry: an empty working block, the previous move, the candidate list.
     a = tsucore::attack32_t{};
     const int prev = e.stack.gamt_cur->point;
     a.prev_move_index = (d == 0 || prev < 0 || prev >= kRegionMax) ? kCurrent : prev;
     a.race_stone = -1;
     a.vital_point = -1;
     g0_list list;
-    list.set = v.tmask & e.geo.region_mask & ~e.line.cur_ply.excluded;
+    list.set = e.node.vald.tmask & e.geo.region_mask & ~e.line.cur_ply.excluded;
     for (int c : points(list.set)) list.at[list.n++] = c;
+    return list;
+}
+
+void gamval0(environment& e) {
+    const vald_t& v = e.node.vald;
+    // Entry: an empty working block, the previous move, the candidate list.
+    const g0_list list = gamval0_start(e);
 
     // Census of the node, then the mode: no eye space and a target area away
     // from the alive blocks reads the short rules.
-    gamval0_census(e, list);
-    if (a.eye_class == 0 && !(v.tmask & v.alive_adj)) {
+    const g0_census census = gamval0_census(e, list);
+    if (e.x32.att.eye_class == 0 && !(v.tmask & v.alive_adj)) {
         gamval0_short(e, list);
         return;
     }
-    // Full mode: until its stages are built every candidate keeps the flat value.
-    std::int32_t* pr = e.line.cand_priority[d];
-    for (int i = 0; i < list.n; ++i) pr[list.at[i]] = 1;
+    // Full mode: every candidate evaluated, then ranked by the staged rules.
+    g0_full x;
+    gamval0_prepare(e, list, census, x);
+    gamval0_rank(e, list, x);
 }
 
 }  // namespace tsuctl

@@ -6,7 +6,8 @@
 // full mode.
 //
 // Files: gamval0.cpp the entry, the trial strings and the mode choice,
-// gamval0_census.cpp the node census, gamval0_short.cpp the short mode.
+// gamval0_census.cpp the node census, gamval0_short.cpp the short mode,
+// gamval0_full.cpp, gamval0_rank.cpp and gamval0_branch.cpp the full mode.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,22 @@ struct g0_list {
     int n = 0;
 };
 
+// Entry of a call: the working block emptied, the previous move set, the
+// node's candidate list built.
+g0_list gamval0_start(environment& e);
+
+// What the census leaves to the full mode besides the working block: the
+// second-line points next to the previous move's gap points, and the seed
+// set of the bonus table.
+struct g0_census {
+    mask answer_line2 = 0;
+    mask bonus_seeds = 0;
+};
+
 // Node census: fills the working block from the node analysis, calls obchk of
 // the current position, writes the node's reply rows (ob_by_move,
 // scope_by_move) and sets cur_ply.cand_mask to the region.
-void gamval0_census(environment& e, const g0_list& list);
+g0_census gamval0_census(environment& e, const g0_list& list);
 
 // Short mode (no eye space): the priority of every listed candidate and its
 // reply row.

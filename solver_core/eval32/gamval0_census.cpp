@@ -29,6 +29,7 @@ struct census {
     tsucore::attack32_t& a;
     const candval_t& ce31;
     const mask att, def, emp, region;
+    g0_census handed;  // what the full mode reads besides the block
 
     census(environment& env, const g0_list& l)
         : e(env),
@@ -439,6 +440,7 @@ void census::bonus_table() {
     const mask Eset = v.alive_ext ? (v.alive_ext & fl)
                                   : (a.approach_strs & v.tmask_open0 & v.area_adj & def & fl &
                                      ~(v.tgroup | a.ob_result | v.atari | v.ladder_strings));
+    handed.bonus_seeds = Eset;
     if (!Eset) return;
     mask X = a.weak_edge_libs;
     const mask tried = tried_list();
@@ -490,6 +492,7 @@ void census::previous_answer() {
         V |= adj(p) & e.geo.line2_pts;
         if (p == prev && ps && ps->nlib == 1 && !(ps->adjacent & (att | def) & ~v.enc_wall)) N &= ~bit(p);
     }
+    handed.answer_line2 = V;
     mask Z;
     if (prev < kCurrent && has(N, prev)) Z = (adj(prev) & Eset) ? 0 : ((bit(prev) | adj(prev)) & e.geo.edge_pts);
     else Z = ((N & ~anchored) | U) & e.geo.edge_pts;
@@ -534,7 +537,7 @@ void census::corner_reply() {
 
 }  // namespace
 
-void gamval0_census(environment& e, const g0_list& list) {
+g0_census gamval0_census(environment& e, const g0_list& list) {
     census c(e, list);
     c.unions();
     c.strong_libs();
@@ -551,6 +554,7 @@ void gamval0_census(environment& e, const g0_list& list) {
     c.bonus_table();
     c.previous_answer();
     c.corner_reply();
+    return c.handed;
 }
 
 }  // namespace tsuctl

@@ -30,11 +30,13 @@ constexpr int kTarget = width<M>::target_index;
 std::function<void(Env&)> at_node;
 int reached = 0;
 
-// The evaluation as the full mode prepares the race check: the census (with
-// obchk of the current position), obchk of every tried move into ob_res, then
-// btlchk of the current position; then the test's checks.
+// The race check on the census alone: the evaluation runs for the ordering,
+// then the block is rebuilt by the census (with obchk of the current
+// position), obchk of every tried move goes into ob_res, then btlchk of the
+// current position; then the test's checks.
 void race_probe(Env& e) {
     tsuctl::gamval0(e);
+    tsuctl::gamval0_census(e, tsuctl::gamval0_start(e));
     auto& a = e.x32.att;
     for (int c : points(e.node.vald.tried & e.geo.region_mask)) a.ob_res[c] = tsuctl::obchk(e, c);
     tsuctl::btlchk(e, kCurrent);

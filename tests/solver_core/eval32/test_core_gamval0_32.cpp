@@ -122,6 +122,8 @@ TEST(Gamval0_32, EveryListedCandidateGetsAPositivePriorityAndNothingElseChanges)
 TEST(Gamval0_32, ObchkOfTheCurrentPositionKeepsItsContracts) {
     int calls = 0;
     probe = [&](tsuctl::environment& e) {
+        // The census again: the full mode's obchk calls of the moves follow it.
+        tsuctl::gamval0_census(e, tsuctl::gamval0_start(e));
         const auto& a = e.x32.att;
         const candval_t<M>& ce = e.node.cand_eval[kCurrent];
         const M R = a.ob_result;
