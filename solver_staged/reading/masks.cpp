@@ -57,10 +57,10 @@ bool mask_reading::gap_fixed(int p) {
         if (aq & v.lib2 & A) return false;            // 2.6
         return true;                                  // 2.7
     }
-    if (aq & D & ~v.lib2) return false;                        // 2.8
-    if (!(aq & D & ~v.atari)) return true;                     // 2.9
+    if (aq & D & ~v.lib2) return false;                      // 2.8
+    if (!(aq & D & ~v.atari)) return true;                   // 2.9
     if (aq & ~bit(p) & ~D) return single_stone_fixed(p, q);  // 2.10
-    return atari_fixed(p, q);                                  // 2.11
+    return atari_fixed(p, q);                                // 2.11
 }
 
 // Row 2.10: a lone first-line defender stone beside q.
@@ -106,8 +106,7 @@ mask mask_reading::outer_shared() const {
 
 // Step 4: the inner set K, the open points away from the enclosure and their surroundings.
 mask mask_reading::inner_set() const {
-    const mask L =
-        v.tmask_open & ~(v.enc_wall_ext | v.enc_weak | v.enc_links | v.enc_link_pts | v.enc_cuts | D);
+    const mask L = v.tmask_open & ~(v.enc_wall_ext | v.enc_weak | v.enc_links | v.enc_link_pts | v.enc_cuts | D);
     mask N = 0, N2 = 0;
     for (int p : points(L)) {
         N |= bit(p) | adj(p);
@@ -142,7 +141,7 @@ void mask_reading::grow_settled(const b_gamt& s, mask T, mask K) {
             } else {
                 const int y = low(n);
                 const mask wall = adj(p) & v.enc_wall;
-                add = within(adj(y), mask(B | mlibs | bit(p)))                     // 6.5
+                add = within(adj(y), mask(B | mlibs | bit(p)))                  // 6.5
                       || (has(mlibs, y) && wall && wall == (adj(p) & marked));  // 6.6
             }
             if (add) added |= bit(p);
