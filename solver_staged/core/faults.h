@@ -20,6 +20,7 @@ enum fault : std::int32_t {
     kLadderRepeatAt2,      // the ladder reading repeated the position two moves back
     kLadderSelfCapture,    // the escaper captured its own string
     kLadderNotRestored,    // the ladder reading left the move stack off its entry record
+    kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
 };
 

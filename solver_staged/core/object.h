@@ -99,13 +99,14 @@ struct line_t {
 struct node_t {
     static constexpr int W = limits::W;
     vald_t vald;
-    candval_t cand_eval[limits::cand_records];  // [63] the current position
-    std::int32_t string_list[W];                // one representative per string (vald.nstrings)
-    std::int32_t side_lists[2][W];              // the same per side (vald.side_count)
-    b_gamt** cur_strings;                       // string_map row of the censused level
-    b_gamt trial_gamt[W][W];                    // per trial move a: string records of its position
-    b_gamt* trial_map[W][W];                    // per trial move a: string record on each index
-    mask life_area_list[limits::life_areas];
+    candval_t cand_eval[limits::cand_records];         // [63] the current position
+    std::int32_t string_list[W];                       // one representative per string (vald.nstrings)
+    std::int32_t side_lists[2][W];                     // the same per side (vald.side_count)
+    b_gamt** cur_strings;                              // string_map row of the censused level
+    b_gamt trial_gamt[W][W];                           // per trial move a: string records of its position
+    b_gamt* trial_map[W][W];                           // per trial move a: string record on each index
+    mask life_area_list[limits::life_areas];           // areas the life test examined, in order
+    life_area_rec life_area_recs[limits::life_areas];  // one per recorded area
     mask ecb_extra[2];
     mask saved_enc_wall, saved_marked, saved_enc_area;
 };
