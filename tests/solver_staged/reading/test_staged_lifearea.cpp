@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "solver_staged/position/census.h"
+#include "solver_staged/reading/life.h"
 #include "solver_staged/reading/lifearea.h"
+#include "solver_staged/reading/masks.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -16,6 +18,25 @@ namespace {
 using tsucr::bit;
 using tsucr::mask;
 using Board = std::vector<std::string>;
+
+// Open shapes for the readings after the life test.
+const std::vector<Board> kOpenShapes = {
+    {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+    {"T.X..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+    {"T.....M", "OOOO..M", "XXXO..M", "..XXXXM", "MMMMMMM", "#######", "#######"},
+    {"O..X..OM", "O..X...M", "T..X..OM", "...X...M", "...X...M", "...X...M", "...X...M", "MMMMMMMM"},
+};
+
+// Census and life test of a loaded shape, as the node check starts them; the life test's result.
+int census_and_life(tsucr::environment& e) {
+    tsucr::gamvalp(e);
+    tsucr::ply_record& c = e.line.cur_ply;
+    c = tsucr::ply_record{};
+    c.life_point = -1;
+    c.life_seed = 63;
+    c.move_area = e.geo.region_mask;
+    return tsucr::iki(e, 63, 0, nullptr);
+}
 
 class StagedLifeArea : public ::testing::Test {
 protected:
@@ -140,6 +161,33 @@ TEST_F(StagedLifeArea, BlockClearedAtEveryCheck) {
     EXPECT_EQ(st().stage_pending, 0u);
     EXPECT_EQ(st().lifearea_masks[3], 0u);
     EXPECT_EQ(st().stage_a_extra, 0u);
+}
+
+TEST_F(StagedLifeArea, AfterTheLifeTestAndTheMasks) {
+    int open_nodes = 0;
+    for (const Board& rows : kOpenShapes) {
+        for (int to_move : {1, 2}) {
+            SCOPED_TRACE(rows[0]);
+            SCOPED_TRACE(to_move);
+            ASSERT_EQ(node.load(rows, to_move), TSU_RUNNING);
+            if (census_and_life(e()) != 0) continue;
+            ++open_nodes;
+            tsucr::tmskset(e());
+            tsucr::dmskset(e());
+            const int verdict = check();
+            EXPECT_GE(verdict, 0);
+            EXPECT_LE(verdict, 4);
+            if (e().line.defender_to_move == 0) {
+                EXPECT_NE(verdict, 2) << "never 2 with the attacker to move";
+            }
+            const tsucr::ply_record& c = e().line.cur_ply;
+            EXPECT_TRUE(tsucr::within(st().lifearea_masks[0], c.life_zone));
+            EXPECT_TRUE(tsucr::within(st().lifearea_masks[1], e().stack.gamt_cur->stones[1]));
+            EXPECT_TRUE(tsucr::within(st().lifearea_masks[1], st().stage_q_stones));
+            EXPECT_LE(st().lifearea_count, tsucr::cnt(c.life_zone));
+        }
+    }
+    EXPECT_GE(open_nodes, 4) << "too few open nodes to judge";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solver_staged/position/census.h"
+#include "solver_staged/reading/life.h"
 #include "solver_staged/reading/masks.h"
 #include "tests/support/staged_node.h"
 
@@ -16,6 +17,25 @@ namespace {
 using tsucr::bit;
 using tsucr::mask;
 using Board = std::vector<std::string>;
+
+// Open shapes for the readings after the life test.
+const std::vector<Board> kOpenShapes = {
+    {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+    {"T.X..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+    {"T.....M", "OOOO..M", "XXXO..M", "..XXXXM", "MMMMMMM", "#######", "#######"},
+    {"O..X..OM", "O..X...M", "T..X..OM", "...X...M", "...X...M", "...X...M", "...X...M", "MMMMMMMM"},
+};
+
+// Census and life test of a loaded shape, as the node check starts them; the life test's result.
+int census_and_life(tsucr::environment& e) {
+    tsucr::gamvalp(e);
+    tsucr::ply_record& c = e.line.cur_ply;
+    c = tsucr::ply_record{};
+    c.life_point = -1;
+    c.life_seed = 63;
+    c.move_area = e.geo.region_mask;
+    return tsucr::iki(e, 63, 0, nullptr);
+}
 
 class StagedMasks : public ::testing::Test {
 protected:
@@ -135,6 +155,32 @@ TEST_F(StagedMasks, DefenceMaskOfAPairOfStrongStrings) {
         EXPECT_EQ(v().dmask, node.marks(k.dmask));
         EXPECT_EQ(ply().excluded, node.marks(k.excluded));
     }
+}
+
+TEST_F(StagedMasks, AfterTheLifeTestTheOpenPartLiesInTheTargetArea) {
+    int open_nodes = 0;
+    for (const Board& rows : kOpenShapes) {
+        for (int to_move : {1, 2}) {
+            SCOPED_TRACE(rows[0]);
+            SCOPED_TRACE(to_move);
+            ASSERT_EQ(node.load(rows, to_move), TSU_RUNNING);
+            if (census_and_life(e()) != 0) continue;
+            ++open_nodes;
+            const mask excluded = ply().excluded;
+            tsucr::tmskset(e());
+            tsucr::dmskset(e());
+            expect_split();
+            EXPECT_TRUE(tsucr::within(v().tmask, e().geo.region_mask));
+            EXPECT_TRUE(tsucr::within(v().tmask_open0, e().geo.region_mask));
+            EXPECT_TRUE(tsucr::within(v().dmask, v().empty));
+            EXPECT_TRUE(tsucr::within(excluded, ply().excluded)) << "exclusions are only added";
+            if (to_move == 1) {
+                EXPECT_TRUE(tsucr::within(ply().excluded & ~excluded, v().dmask))
+                    << "with the defender to move only the defence mask excludes";
+            }
+        }
+    }
+    EXPECT_GE(open_nodes, 4) << "too few open nodes to judge";
 }
 
 }  // namespace
