@@ -99,13 +99,14 @@ struct line_t {
 struct node_t {
     static constexpr int W = limits::W;
     vald_t vald;
-    candval_t cand_eval[limits::cand_records];  // [63] the current position
-    std::int32_t string_list[W];                // one representative per string (vald.nstrings)
-    std::int32_t side_lists[2][W];              // the same per side (vald.side_count)
-    b_gamt** cur_strings;                       // string_map row of the censused level
-    b_gamt trial_gamt[W][W];                    // per trial move a: string records of its position
-    b_gamt* trial_map[W][W];                    // per trial move a: string record on each index
-    mask life_area_list[limits::life_areas];
+    candval_t cand_eval[limits::cand_records];         // [63] the current position
+    std::int32_t string_list[W];                       // one representative per string (vald.nstrings)
+    std::int32_t side_lists[2][W];                     // the same per side (vald.side_count)
+    b_gamt** cur_strings;                              // string_map row of the censused level
+    b_gamt trial_gamt[W][W];                           // per trial move a: string records of its position
+    b_gamt* trial_map[W][W];                           // per trial move a: string record on each index
+    mask life_area_list[limits::life_areas];           // areas the life test examined, in order
+    life_area_rec life_area_recs[limits::life_areas];  // one per recorded area
     mask ecb_extra[2];
     mask saved_enc_wall, saved_marked, saved_enc_area;
 };
@@ -130,6 +131,20 @@ struct question_t {
     std::int32_t question_board[kMaxPoints];
 };
 
+// The life-area check's results and the defender stages' words: one block,
+// cleared at the start of every life-area check.
+struct stage_block_t {
+    std::int32_t lifearea_verdict;  // life-area verdict, 0 to 4
+    std::int32_t lifearea_count;    // area records made at this node
+    std::int32_t stage_a_count, stage_b_count, stage_c_count, stage_cursor;
+    std::int32_t stage_b_base, stage_b_first, stage_b_second, answer_flags;
+    mask stage_q_stones;  // standing defender stones; stage q rewrites it
+    mask stage_b_wall, stage_q_wall_adj;
+    mask lifearea_masks[4];  // [0] life areas, [1] their standing stones, [2] the stones' outer neighbours
+    mask stage_a_extra;      // read by stage a, written by nobody: stays empty
+    mask stage_areas, stage_pending;
+};
+
 // The working object.
 struct environment : ::environment {
     report_t report{};
@@ -140,6 +155,7 @@ struct environment : ::environment {
     node_t node{};
     memo_t memo{};
     question_t question{};
+    stage_block_t stage{};
 
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}

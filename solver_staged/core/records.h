@@ -217,7 +217,22 @@ struct candval_t {
     mask esc_after;
 };
 
+// One area the life test examined at a node.
+struct life_area_rec {
+    std::int32_t size;     // points of the area
+    std::int32_t point;    // the key string's point, -1 none
+    std::int32_t verdict;  // 2 two eyes already, else 0
+    mask tgroup;           // the target group of the area, its neighbours and diagonals
+    mask tgroup_adj;
+    mask diagonals;
+    mask outside_areas;  // the eye count's sets after the examination
+    mask outer_areas;
+    mask outside_eyes;
+    mask area_seeds;
+};
+
 // Plain records: cleared by one block clear, copied whole.
-static_assert(std::is_trivial_v<ply_record> && std::is_trivial_v<vald_t> && std::is_trivial_v<candval_t>);
+static_assert(std::is_trivial_v<ply_record> && std::is_trivial_v<vald_t> && std::is_trivial_v<candval_t> &&
+              std::is_trivial_v<life_area_rec>);
 
 }  // namespace tsucr
