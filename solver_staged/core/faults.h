@@ -22,6 +22,7 @@ enum fault : std::int32_t {
     kLadderNotRestored,    // the ladder reading left the move stack off its entry record
     kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
+    kRepeatDoublePass,     // a line that starts with two passes
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.
