@@ -9,13 +9,13 @@
 namespace tsucr {
 
 // Node flag bits the repetition checks read and write.
-inline constexpr std::int32_t kFlagKoCycle = 0x1;       // a cycle of moves only
-inline constexpr std::int32_t kFlagPassCycle = 0x2;     // a cycle through passes
-inline constexpr std::int32_t kFlagCycleOpen = 0x4;     // a cycle left open to the side to move
-inline constexpr std::int32_t kFlagNoRegister = 0x60;   // the node is not registered in GK
-inline constexpr std::int32_t kFlagRepeatMove = 0x80;   // a recent move recreates a position
-inline constexpr std::int32_t kFlagRepeatMoves = 0x400; // two or more such moves
-inline constexpr std::int32_t kFlagLifeArea = 0x100;    // the life-area check gave a verdict
+inline constexpr std::int32_t kFlagKoCycle = 0x1;        // a cycle of moves only
+inline constexpr std::int32_t kFlagPassCycle = 0x2;      // a cycle through passes
+inline constexpr std::int32_t kFlagCycleOpen = 0x4;      // a cycle left open to the side to move
+inline constexpr std::int32_t kFlagNoRegister = 0x60;    // the node is not registered in GK
+inline constexpr std::int32_t kFlagRepeatMove = 0x80;    // a recent move recreates a position
+inline constexpr std::int32_t kFlagRepeatMoves = 0x400;  // two or more such moves
+inline constexpr std::int32_t kFlagLifeArea = 0x100;     // the life-area check gave a verdict
 inline constexpr std::int32_t kFlagPassMode = static_cast<std::int32_t>(0x80000000u);
 
 // The current position against the line (depth, plies, move stack): 0 no

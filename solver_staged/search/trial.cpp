@@ -26,9 +26,9 @@ struct trial_census {
     mask st[2] = {0, 0};         // stones of each side (bit 63 with the pseudo-string)
     mask empty = 0, cap = 0;
     mask atari = 0, lib2 = 0, lib3 = 0, single = 0, dbl = 0;
-    mask collected = 0;      // adjacent sets of the mover's other strings
-    mask reps[2] = {0, 0};   // listed points per side
-    int own_list[W] = {};    // the mover's side listed (the defender list for lichk)
+    mask collected = 0;     // adjacent sets of the mover's other strings
+    mask reps[2] = {0, 0};  // listed points per side
+    int own_list[W] = {};   // the mover's side listed (the defender list for lichk)
     int nown = 0;
     int other_list[W] = {};  // the other side listed
     int nother = 0;
@@ -209,7 +209,8 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
 
     // 3. Connection points of the attacker.
     mask marked = 0, dropped = 0;
-    mask result = cnnchk(e, 0, e.node.trial_map[a], rec.shared_libs, st0, st1, c.atari, c.lib2, c.lib3, marked, dropped);
+    mask result =
+        cnnchk(e, 0, e.node.trial_map[a], rec.shared_libs, st0, st1, c.atari, c.lib2, c.lib3, marked, dropped);
     rec.cnn_drop = dropped;
 
     // 4. Escape filter: connection points beside the escape candidates stay
@@ -420,8 +421,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     const int z = last_rec ? last_rec->point : kNone;
     if (D > 0 && D <= limits::ply_rows && on_region(z)) {
         const mask nz = g.adj_mask[z];
-        if ((nz & group) && (nz & st1) && within(nz, mask(group | st1)) &&
-            !has(e.line.plies[D - 1].shared_libs_tm, z))
+        if ((nz & group) && (nz & st1) && within(nz, mask(group | st1)) && !has(e.line.plies[D - 1].shared_libs_tm, z))
             return 4;
     }
     if (st0 & g.class3_pts & ~wall & g.region_mask) {

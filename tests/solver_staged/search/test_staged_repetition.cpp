@@ -133,6 +133,20 @@ TEST_F(StagedRepetition, TwoPassesAfterEachOther) {
     }
 }
 
+TEST_F(StagedRepetition, KoCycleThroughPassesOfBothSides) {
+    // Take, two passes, retake: the root comes back four plies later with a
+    // pass of each side in between. The cycle stays open (the first move of
+    // the cycle was no pass) and only the node is kept out of GK.
+    load(kKo);
+    play({kTake, kPassMove, kPassMove, kRetake}, {1, 1, 1, 1, 1});
+    EXPECT_EQ(tsucr::repchk(e()), 0);
+    EXPECT_EQ(cur().repeat_ply, 0);
+    EXPECT_NE(cur().flags & tsucr::kFlagPassCycle, 0);
+    EXPECT_EQ(cur().flags & tsucr::kFlagKoCycle, 0);
+    EXPECT_NE(cur().flags & tsucr::kFlagNoRegister, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(L().plies[k].flags & tsucr::kFlagNoRegister, 0) << k;
+}
+
 TEST_F(StagedRepetition, AMoveThatRecreatesAnEarlierPosition) {
     // Defender takes, a threat and its answer, attacker retakes: taking the
     // ko back at once would recreate the position of two plies back.
@@ -164,7 +178,7 @@ TEST_F(StagedRepetition, AMoveThatRecreatesAnEarlierPosition) {
 TEST_F(StagedRepetition, TrialRepeatingTwoPliesBack) {
     // repchkx reads the trial move on top of the stack: the retake recreates
     // the position before the take (1: no pass in the cycle); passes on both
-    // sides (4); more passes of one side (2 or 3); a fresh move (0).
+    // sides (4); a fresh move (0).
     struct trial_case {
         const char* name;
         std::vector<std::pair<int, int>> line;
@@ -175,7 +189,7 @@ TEST_F(StagedRepetition, TrialRepeatingTwoPliesBack) {
         {"ko retaken", {kTake}, kRetake, 1},
         {"two passes", {kPassMove}, kPassMove, 4},
         {"fresh move", {kTake}, {3, 3}, 0},
-        {"pass after a pass, the mover passed more", {{3, 3}, kPassMove, kPassMove}, kPassMove, 4},
+        {"a move, then passes on both sides", {{3, 3}, kPassMove, kPassMove}, kPassMove, 4},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

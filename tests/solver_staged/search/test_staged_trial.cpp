@@ -211,8 +211,7 @@ TEST_F(StagedTrial, EyeUnitsOfParts) {
     EXPECT_EQ(tsucr::sichk_ss(e(), a, node.cells({{0, 1}, {0, 3}}), 0), 0);
     EXPECT_TRUE(tsucr::within(node.cells({{0, 1}, {0, 3}}), e().node.cand_eval[a].small_after));
     const mask three = node.cells({{0, 1}, {0, 2}, {0, 3}});
-    EXPECT_EQ(tsucr::sichk_ss(e(), a, three, node.cells({{0, 4}})), 0)
-        << "three points beside a link count two units";
+    EXPECT_EQ(tsucr::sichk_ss(e(), a, three, node.cells({{0, 4}})), 0) << "three points beside a link count two units";
     tsucr::b_gambwd(e());
 }
 
