@@ -447,10 +447,9 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     const b_gamt* bs = str(b);
     if (bs && !has(tz, b) && !(bs->adjacent & st0 & ~group)) return 4;
     if ((g.adj_mask[b] | g.ring2_mask[b]) & tz & ~st1) return 0;
-    if (bs) {
-        const mask out = bs->adjacent & ~group;
-        if (one(out) && within(out, st1)) return 4;
-    }
+    // The point's own neighbours: a string's adjacent set never holds its own side's stones.
+    const mask out = g.adj_mask[b] & ~group;
+    if (one(out) && within(out, st1)) return 4;
     return 0;
 }
 
