@@ -141,6 +141,18 @@ const b_gamt* trial_string(const environment& e, int a, int i) {
     return string_on<mask>(e.node.trial_map[a], top->stones[0] | top->stones[1], i);
 }
 
+int trial_ko_value(const environment& e, int a, int ko_point2) {
+    const b_gamt* mv = trial_string(e, a, a);
+    if (!mv) return kNone;
+    const int k = mv->kou ? a : ko_point2;
+    if (k >= kNone) return k;
+    const b_gamt* s = trial_string(e, a, k);
+    if (!s) return kNone;
+    const candval_t& T = e.node.cand_eval[a];
+    const mask kos = mv->side == 0 ? T.kos_att : T.kos_def;
+    return s->nstone == 1 && cnt(s->libs) <= 1 && (s->libs & kos) ? k : kNone;
+}
+
 int sichk_ss(environment& e, int a, mask part, mask links) {
     const geometry_t& g = e.geo;
     const vald_t& v = e.node.vald;

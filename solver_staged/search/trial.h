@@ -13,6 +13,12 @@ namespace tsucr {
 // stone there, an index out of 0..63 or a row the trial checks did not fill.
 const b_gamt* trial_string(const environment& e, int a, int i);
 
+// The ko value of candidate a's trial position for its GK key in pass mode:
+// k (a itself after a ko capture, else ko_point2) when k is no point, or when
+// the string on k is one stone whose single liberty is a ko point of the side
+// that moved; 63 otherwise, and for a k with no string in the trial position.
+int trial_ko_value(const environment& e, int a, int ko_point2);
+
 // Attacker trial of the attacker's stone just played on a (census, life test
 // and target fields of the node complete). seed: the defender's latest move
 // (0..62) or 63; move: that move's record. 2 the candidate wins, 1 drop the

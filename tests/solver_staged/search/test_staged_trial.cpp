@@ -256,4 +256,26 @@ TEST_F(StagedTrial, DefenderFillingItsOwnLibertyBesideTheWall) {
     }
 }
 
+TEST_F(StagedTrial, KoValueOfATrial) {
+    // The defender takes the ko at (1,1): the lone capturing stone with the
+    // captured point as its liberty is the ko, so the value is the move. A
+    // quiet move keeps an inherited ko point only while its lone stone is in
+    // a ko; a point without a stone reads as no string (63).
+    const Board ko = {".XO...M", "X.XO..M", ".XO...M", "......M", "T.....M", "MMMMMMM", "#######"};
+    load(ko, 1);
+    const int take = node.idx(1, 1), quiet = node.idx(3, 3);
+    ASSERT_EQ(tsucr::b_gamchk(e(), take, 1), 1);
+    tsucr::lichk(e(), take);
+    ASSERT_NE(e().stack.gamt_cur->kou, 0);
+    EXPECT_EQ(tsucr::trial_ko_value(e(), take, tsucr::kNone), take);
+    tsucr::b_gambwd(e());
+    ASSERT_GE(tsucr::b_gamchk(e(), quiet, 1), 0);
+    tsucr::lichk(e(), quiet);
+    EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, tsucr::kNone), tsucr::kNone);
+    EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, node.idx(1, 1)), tsucr::kNone) << "empty point: no string";
+    EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, node.idx(1, 2)), tsucr::kNone) << "the attacker's stone is no ko";
+    tsucr::b_gambwd(e());
+    EXPECT_EQ(tsucr::trial_ko_value(e(), 64, tsucr::kNone), tsucr::kNone) << "no trial";
+}
+
 }  // namespace
