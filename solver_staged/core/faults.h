@@ -12,15 +12,17 @@ namespace tsucr {
 
 enum fault : std::int32_t {
     kNoFault = 0,
-    kCensusNoPosition,   // no position on the move stack
-    kCensusNoString,     // a stone without a string record
-    kMemoTree,           // a memo tree lacks a node it must hold, or a child slot is taken
-    kMemoBadSlot,        // a table's block bookkeeping is out of range
-    kLadderMarkedTouch,  // an attacker escaper's liberty touches the pseudo-string outside its rule
-    kLadderRepeatAt2,    // the ladder reading repeated the position two moves back
-    kLadderSelfCapture,  // the escaper captured its own string
-    kLadderNotRestored,  // the ladder reading left the move stack off its entry record
-    kEnclosureNoTrial,   // an enclosure reading of a position without its records
+    kCensusNoPosition,     // no position on the move stack
+    kCensusNoString,       // a stone without a string record
+    kMemoTree,             // a memo tree lacks a node it must hold, or a child slot is taken
+    kMemoBadSlot,          // a table's block bookkeeping is out of range
+    kLadderMarkedTouch,    // an attacker escaper's liberty touches the pseudo-string outside its rule
+    kLadderRepeatAt2,      // the ladder reading repeated the position two moves back
+    kLadderSelfCapture,    // the escaper captured its own string
+    kLadderNotRestored,    // the ladder reading left the move stack off its entry record
+    kEnclosureNoTrial,     // an enclosure reading of a position without its records
+    kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
+    kRepeatDoublePass,     // a line that starts with two passes
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

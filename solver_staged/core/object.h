@@ -131,6 +131,20 @@ struct question_t {
     std::int32_t question_board[kMaxPoints];
 };
 
+// The life-area check's results and the defender stages' words: one block,
+// cleared at the start of every life-area check.
+struct stage_block_t {
+    std::int32_t lifearea_verdict;  // life-area verdict, 0 to 4
+    std::int32_t lifearea_count;    // area records made at this node
+    std::int32_t stage_a_count, stage_b_count, stage_c_count, stage_cursor;
+    std::int32_t stage_b_base, stage_b_first, stage_b_second, answer_flags;
+    mask stage_q_stones;  // standing defender stones; stage q rewrites it
+    mask stage_b_wall, stage_q_wall_adj;
+    mask lifearea_masks[4];  // [0] life areas, [1] their standing stones, [2] the stones' outer neighbours
+    mask stage_a_extra;      // read by stage a, written by nobody: stays empty
+    mask stage_areas, stage_pending;
+};
+
 // The working object.
 struct environment : ::environment {
     report_t report{};
@@ -141,6 +155,7 @@ struct environment : ::environment {
     node_t node{};
     memo_t memo{};
     question_t question{};
+    stage_block_t stage{};
 
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}

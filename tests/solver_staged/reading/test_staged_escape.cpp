@@ -208,4 +208,25 @@ TEST_F(StagedEscape, LastMoveWithoutSecondLineNeighbourAddsNoPoint) {
     EXPECT_FALSE(tsucr::has(v().esc_pts, 0));
 }
 
+TEST_F(StagedEscape, LastMoveBesideTheEmptyFirstPoint) {
+    // Chain 0 empty (code 0), the attacker to move after the defender's move
+    // (6,1) beside c0. A first-line liberty of that stone among the marked
+    // group's liberties is the key point; a second-line one is looked up
+    // beside c1, and there is none there: the rule does not apply.
+    struct libs_case {
+        std::pair<int, int> lib;
+        mask want_is_lib;  // 1 when the liberty itself is the key point
+    };
+    for (const libs_case& k : {libs_case{{6, 0}, 1}, libs_case{{5, 0}, 0}, libs_case{{5, 1}, 0}}) {
+        SCOPED_TRACE(k.lib.first * 10 + k.lib.second);
+        load(kChains, {{{6, 1}, 'O'}}, 0);
+        e().line.depth = 1;
+        e().line.move_seq[0] = node.pt(6, 1);
+        v().marked_libs = cells({k.lib});
+        tsucr::escchk(e());
+        ASSERT_EQ(e().problem.edge_chain_result[0], 0);
+        EXPECT_EQ(v().esc_pts, k.want_is_lib ? cells({k.lib}) : 0u);
+    }
+}
+
 }  // namespace
