@@ -161,11 +161,11 @@ TEST(HostCli, NulBytesAndLongLinesInEveryMode) {
 // any progress line).
 TEST(HostCli, NulBytesAndLongLinesInTheSolveLoops) {
     using namespace std::string_literals;
-    // Straight three: solved at once. Fifteen points in the corner: a search of about a minute.
+    // Straight three: solved at once. Thirty points in the corner (the 64-bit core): a search of minutes.
     const std::string quick = vaktest::solve_request({"...TM", "TTTTM", "MMMMM", "#####", "#####"}, 2).dump() + "\n";
     const std::string slow =
         vaktest::solve_request(
-            {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########"}, 2)
+            {"......TM", "......TM", "......TM", "......TM", "......TM", "TTTTTTTM", "MMMMMMMM", "########"}, 2)
             .dump() +
         "\n";
     const std::string final_line =

@@ -28,8 +28,9 @@ std::vector<json> lines_of(const std::string& text) {
 
 // Rectangular six: the attacker kills at 6.
 const Rows kSixSpace = {"...TM", "...TM", "TTTTM", "MMMMM", "#####"};
-// Fifteen points in the corner: a search of about a minute.
-const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########"};
+// Thirty points in the corner (the 64-bit core): a search of minutes, and a
+// reply search after the attacker's first move longer than ten seconds.
+const Rows kCorner30 = {"......TM", "......TM", "......TM", "......TM", "......TM", "TTTTTTTM", "MMMMMMMM", "########"};
 
 const json kAborted = {
     {"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}};
@@ -52,7 +53,7 @@ TEST(HostSearch, WaitingLinesAreReadByThePoll) {
     std::istringstream in("{\"abort\":false}\n{\"tejun\":[999]}\n{\"x\":1,\"abort\":true}\n{\"tejun\":[0,-1]}\n");
     std::ostringstream out;
     vak::CSolver solver;
-    ASSERT_EQ(solver.solve(in, out, vaktest::solve_request(kCorner15, 2), true), 0);
+    ASSERT_EQ(solver.solve(in, out, vaktest::solve_request(kCorner30, 2), true), 0);
     auto lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[0]["result"], "processing");

@@ -140,8 +140,9 @@ const json kCorner14Final = {{"exsts", 0},
 // target at once at 42, which settles the root.
 const Rows kCaptureAtOnce = {"OO.XXOOM", "XX..O.OM", "XOX.OOOM", "O..OX.OM",
                              "XXXOXOOM", "TO.OOOOM", "MMMMMMMM", "########"};
-// Fifteen points in the corner: a search of about a minute.
-const Rows kCorner15 = {".....TM#", ".....TM#", ".....TM#", ".....TM#", ".....TM#", "TTTTTTM#", "MMMMMMM#", "########"};
+// Thirty points in the corner (the 64-bit core): a search of minutes, and a
+// reply search after the attacker's first move longer than ten seconds.
+const Rows kCorner30 = {"......TM", "......TM", "......TM", "......TM", "......TM", "TTTTTTTM", "MMMMMMMM", "########"};
 
 // The documented progress line, on a board of nn points.
 void expect_progress_shape(const json& j, int nn) {
@@ -267,7 +268,7 @@ TEST(HostSolve, ProgressLinesOnALongerSearch) {
 // problem stays loaded for the replies.
 TEST(HostSolve, AbortIsHonoured) {
     session s;
-    s.send(line_of(request(kCorner15, 2)));
+    s.send(line_of(request(kCorner30, 2)));
     const json first = s.line();
     SCOPED_TRACE(first.dump());
     expect_progress_shape(first, 64);
@@ -290,7 +291,7 @@ TEST(HostSolve, AbortIsHonoured) {
 // request waits for the reply loop.
 TEST(HostSolve, LinesBufferedWithTheProblem) {
     session s;
-    s.send(line_of(request(kCorner15, 2)) + "{\"abort\":false}\n{\"tejun\":[999]}\n{\"x\":1,\"abort\":true}\n");
+    s.send(line_of(request(kCorner30, 2)) + "{\"abort\":false}\n{\"tejun\":[999]}\n{\"x\":1,\"abort\":true}\n");
     int progress = 0;
     json j;
     for (j = s.line(20); j.is_object() && j["result"] == "processing"; j = s.line(20)) ++progress;
@@ -307,7 +308,7 @@ TEST(HostSolve, LinesBufferedWithTheProblem) {
 // line left after the abort is finished in the reply loop.
 TEST(HostSolve, PartialLinesDuringTheSearch) {
     session s;
-    s.send(line_of(request(kCorner15, 2)) + "{\"abo");
+    s.send(line_of(request(kCorner30, 2)) + "{\"abo");
     for (int i = 0; i < 3; ++i) {
         const json progress = s.line(3);
         SCOPED_TRACE(progress.dump());
@@ -351,7 +352,8 @@ TEST(HostSolve, Replies) {
         {"reply after a pass", &kStraightThree, 2, {-1}, {{"position", 1}, {"result", "success"}}},
         {"n*n is the pass too", &kStraightThree, 2, {25}, {{"position", 1}, {"result", "success"}}},
         {"a reply that is a pass", &kSixSpace, 1, {0, 1, 7}, {{"position", -1}, {"result", "success"}}},
-        {"accepted sequence ending in a pass", &kSixSpace, 1, {1, -7}, {{"position", 0}, {"result", "success"}}},
+        // The attacker's reply is the vital point 6 (0, 2 and the pass win too).
+        {"accepted sequence ending in a pass", &kSixSpace, 1, {1, -7}, {{"position", 6}, {"result", "success"}}},
         {"no reply after one move",
          &kStraightThree,
          2,
@@ -386,7 +388,7 @@ TEST(HostSolve, Replies) {
 // A reply search is cut off after ten seconds; the next line is answered.
 TEST(HostSolve, ReplyTimeOut) {
     session s;
-    s.send(line_of(request(kCorner15, 2)));
+    s.send(line_of(request(kCorner30, 2)));
     expect_progress_shape(s.line(), 64);
     s.send("{\"abort\":true}\n");
     EXPECT_EQ(s.answer()["hantei"], 11);
