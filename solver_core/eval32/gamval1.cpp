@@ -25,9 +25,9 @@ void gamval1(environment& e) {
     gamval1_routes(e, w);
     gamval1_census(e, w);
     switch (gamval1_choice(e, w)) {
-        case g1_chain::two_eye: gamval1_two_eye(e, w); break;
-        case g1_chain::life: gamval1_life(e, w); break;
-        case g1_chain::shape: gamval1_shape(e, w); break;
+    case g1_chain::two_eye: gamval1_two_eye(e, w); break;
+    case g1_chain::life: gamval1_life(e, w); break;
+    case g1_chain::shape: gamval1_shape(e, w); break;
     }
 }
 

@@ -71,14 +71,14 @@ struct g1_work {
     mask small_sure = 0;  // small sure eyes of the current position
     mask sure_eyes = 0, contact_eyes = 0, loose_eyes = 0;
     int sure_count = 0, contact_count = 0;
-    int two = 0;             // tried candidates whose trial uses two eyes
-    mask line2_eyes = 0;     // eyes of the current position on the second line
-    mask flagged = 0;        // candidates whose eye the case decision found
-    mask found_eye = 0;      // the union of their eyes
-    bool marked = false;     // an eye of the current position has a marked shape
-    mask raw_focus = 0;      // the focus of the case decision before it grows
-    mask goal_moves = 0;     // candidates that keep the most goal strings
-    mask shape_moves = 0;    // eye-shape moves
+    int two = 0;                  // tried candidates whose trial uses two eyes
+    mask line2_eyes = 0;          // eyes of the current position on the second line
+    mask flagged = 0;             // candidates whose eye the case decision found
+    mask found_eye = 0;           // the union of their eyes
+    bool marked = false;          // an eye of the current position has a marked shape
+    mask raw_focus = 0;           // the focus of the case decision before it grows
+    mask goal_moves = 0;          // candidates that keep the most goal strings
+    mask shape_moves = 0;         // eye-shape moves
     std::int32_t free_nbrs[W]{};  // per candidate: neighbours neither defender stones nor in enc_area
 };
 

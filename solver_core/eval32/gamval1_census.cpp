@@ -49,7 +49,9 @@ struct census {
     mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
     const b_gamt* str(int q) const { return node_string(e, q); }
     mask outer_adj(mask m) const { return tsucore::adj_of(e.geo, m & region) & ~m; }
-    mask outer_ring(mask m) const { return tsucore::ring2_of(e.geo, m & region) & ~(m | tsucore::adj_of(e.geo, m & region)); }
+    mask outer_ring(mask m) const {
+        return tsucore::ring2_of(e.geo, m & region) & ~(m | tsucore::adj_of(e.geo, m & region));
+    }
     // Stones the move at c captures (its trial record), 0 when c was not tried.
     mask captured(int c) const {
         const b_gamt* t = trial_string(e, c, c);
@@ -70,7 +72,6 @@ struct census {
     void ring();
     void goals();
     void shape_moves();
-
 };
 
 // Step 5. 1. Slots of the current position's eyes. 2-6. The focus and the
@@ -91,8 +92,7 @@ void census::focus() {
     // 2.
     if (e31.eyes_listed >= 2 || (e31.eyes_listed == 1 && !within(ce31.me_best[0].points, v.small_areas)))
         w.eye_focus = e31.reachable;
-    else
-        w.eye_focus = v.open_area;
+    else w.eye_focus = v.open_area;
     w.focus_border = outer_adj(w.eye_focus);
     w.focus_ring2 = outer_ring(w.eye_focus);
     each_string(e, 1, [&](const b_gamt& s, int r) {
@@ -201,8 +201,7 @@ void census::examine() {
             firsts |= bit(c);
         } else if (!firsts) {
             const mask M2 = M | ec.blocked_edge;
-            ec.reach =
-                getpath(e.geo, M2, v.tgroup_adj, v.alive_ext) & getpath(e.geo, M2, v.alive_ext, v.tgroup_adj);
+            ec.reach = getpath(e.geo, M2, v.tgroup_adj, v.alive_ext) & getpath(e.geo, M2, v.alive_ext, v.tgroup_adj);
             if (ec.reach) seconds |= bit(c);
         }
     }
@@ -247,8 +246,8 @@ void census::merge_slots() {
             for (int j = i + 1; j < w.slot_count && !merged; ++j) {
                 eye_slot& a = w.slots[i];
                 const eye_slot& b = w.slots[j];
-                const bool touch = (a.points & b.points) || (a.points & outer_adj(b.points)) ||
-                                   (b.points & outer_adj(a.points));
+                const bool touch =
+                    (a.points & b.points) || (a.points & outer_adj(b.points)) || (b.points & outer_adj(a.points));
                 const bool kin = (a.sure && b.sure) || (a.contact && b.contact) || (a.loose && b.loose);
                 if (!touch || !kin) continue;
                 a.sure |= b.sure;
@@ -370,8 +369,8 @@ void census::decide() {
     if (w.flagged && (w.found_eye & outer)) {
         w.eye_focus = w.found_eye;
         e.node.case_code = kCaseOneEye;
-    } else if (best_flagged >= 0 && ((captured(best_flagged) | e.node.cand_eval[best_flagged].ladder_strs) & A &
-                                     w.found_eye)) {
+    } else if (best_flagged >= 0 &&
+               ((captured(best_flagged) | e.node.cand_eval[best_flagged].ladder_strs) & A & w.found_eye)) {
         w.eye_focus = w.found_eye;
         e.node.case_code = kCaseOneEye;
         w.two_eye_moves |= w.flagged;

@@ -70,16 +70,15 @@ int area_rules(environment& e, const g1_work& w, int c, bool outer_present) {
     if (!(w.contact_count > 1 || has(v.shared_libs[1], c) || (N & A))) return kPlain;
     if (has(e31.occ[4] & ce31.eyes_def, c) && (e31.tgroup_ext & diag)) return kPlain;
     if ((w.eye_focus & rc.eye_areas) ||
-        (has(v.shared_libs[1] & ~v.ladder_strings2, c) && (v.ladder_strings2 & w.eye_focus) &&
-         (N & A & w.eye_focus) && (diag & A & ~w.eye_focus)))
+        (has(v.shared_libs[1] & ~v.ladder_strings2, c) && (v.ladder_strings2 & w.eye_focus) && (N & A & w.eye_focus) &&
+         (diag & A & ~w.eye_focus)))
         return 1280;
     const int ncap = cnt(cap);
     if (ncap && ce31.me_best[0].size == ncap + 1) return 1152;
     if (has(ce31.me_best[0].border, c)) return has(e31.sure_eye, c) ? 896 : 1024;
     if (ce31.me_best[0].corners & cap) return 1008;
     if (has(ce31.me_best[0].corners, c) && !(w.marked && (diag & E & w.eye_focus))) return 992;
-    if (has(w.eye_focus, c) && w.marked && (N & A))
-        return 640 + (ls2 ? 0 : 128) + (has(v.shared_libs[0], c) ? 16 : 0);
+    if (has(w.eye_focus, c) && w.marked && (N & A)) return 640 + (ls2 ? 0 : 128) + (has(v.shared_libs[0], c) ? 16 : 0);
     return 640;
 }
 
@@ -164,15 +163,14 @@ int life_value(environment& e, const g1_work& w, int c) {
     if (!has(e.line.cur_ply.cand_mask, c)) {
         if (outer && e.line.cur_ply.goal_side != 0 && has(v.kos_def, c))
             return at_least_one(life_end(e, w, c, kKoOuter));
-        if ((str & v.tgroup) && (str & e.problem.goal_mask & ~v.tgroup)) return at_least_one(life_end(e, w, c, kGoalJoin));
+        if ((str & v.tgroup) && (str & e.problem.goal_mask & ~v.tgroup))
+            return at_least_one(life_end(e, w, c, kGoalJoin));
         return w.target_distance[c] + kOffMask;
     }
     // 3. 1. A two-eye move in the best eye of the current position.
     if (e31.eyes_used >= 1 && c0 <= kCheap && has(w.two_eye_moves, c) && has(ce31.me_best[0].points, c))
         return ec.eyes_used < 2 ? kBestEye - c0 : kBestEyes - c0 - c1;
-    const auto route_value = [&]() {
-        return (w.route_moves & diag) ? kRouteDiag : kRoute;
-    };
+    const auto route_value = [&]() { return (w.route_moves & diag) ? kRouteDiag : kRoute; };
     // 2. A two-eye move.
     if (has(w.two_eye_moves, c)) {
         if (c0 <= kCheap && c1 <= kCheap) return kCheapEyes - c0 - c1;
@@ -200,8 +198,7 @@ int life_value(environment& e, const g1_work& w, int c) {
         if ((e31.eye_points & M0) && (e31.eye_points & M1)) {
             g = kEyeBoth;
         } else {
-            const bool first =
-                w.contact_count < 3 || (N & e.geo.region_mask & ~(e31.eye_points | v.stone[1]));
+            const bool first = w.contact_count < 3 || (N & e.geo.region_mask & ~(e31.eye_points | v.stone[1]));
             const mask NE = N & ec.eye_points;
             const bool shape_ok = (within(NE, M0) || !(NE & M0)) && (within(NE, M1) || !(NE & M1)) &&
                                   w.contact_count <= 2 && !has(e31.empty_safe, c) && !((N & M0) && (N & M1)) &&

@@ -255,8 +255,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
     }
     // 2. A single shared liberty beside the move.
     const mask en = N & focus_empties;
-    if (one(en) && (en & v.shared_libs[1] & ~v.ladder_strings2) && !(N & A & ~v.enc_wall) &&
-        !has(v.shared_libs[1], c))
+    if (one(en) && (en & v.shared_libs[1] & ~v.ladder_strings2) && !(N & A & ~v.enc_wall) && !has(v.shared_libs[1], c))
         return am - 1 < 1 ? 1 : am - 1;
     // 3. Several open areas: the lines and the liberties.
     if (w.contact_count > 2 && !has(ce31.enc_pockets2, c)) {
@@ -299,8 +298,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
     // 6. Edge blocks and breaches.
     if (am >= kPlain) {
         if (has(edge_blocks, c)) {
-            if ((has(e.geo.edge_pts, c) && (N & A & e.eyes.eye_inside)) ||
-                (N & e.eyes.eye_inside & v.ladder_strings2))
+            if ((has(e.geo.edge_pts, c) && (N & A & e.eyes.eye_inside)) || (N & e.eyes.eye_inside & v.ladder_strings2))
                 am += 256;
             else am += 64;
         } else if ((N & weak) && (ec.breach & ~e31.breach & E)) {
@@ -365,8 +363,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
             if ((s->nstone > 2 && (s->adjacent & w.eye_focus)) ||
                 ((s->string & ~e.geo.edge_pts) && (s->string & v.enc_links)))
                 add = 256;
-            else if (s->nstone == 1 && add < 64)
-                add = 64;
+            else if (s->nstone == 1 && add < 64) add = 64;
         }
         if (!add && has(v.single_shared[0] & v.single_shared[1], c)) add = 256;
         am += add;
@@ -381,7 +378,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
         if (am < 1) am = 1;
     } else if (has(v.shared_libs[1] | v.enc_area, c) || !has(e31.occ[3], c)) {
         const mask Ey = e31.eyes_listed >= 2 ? (ce31.me_best[0].points | ce31.me_best[1].points)
-                                              : (rc.me_best[0].points | rc.me_best[1].points | ec.reachable);
+                                             : (rc.me_best[0].points | rc.me_best[1].points | ec.reachable);
         if ((N & Ey) && (N & focus_libs)) am += (has(v.single_shared[1], c) && !(N & Ey & v.atari)) ? 16 : 8;
         else if (N & ec.good_pts) am -= 4;
         if (!has(e31.gates, c) && (N & A & ~Ey & e31.gates)) am += 16;
@@ -406,7 +403,8 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
     // three liberties comes early.
     if (v.nkos[1] != 0) {
         const b_gamt* tgt = str(kTarget);
-        if (tgt && tgt->nlib == 1 && (tgt->libs & v.kos_def) && !(tsucore::adj_of(e.geo, tgt->libs & region) & A & v.atari)) {
+        if (tgt && tgt->nlib == 1 && (tgt->libs & v.kos_def) &&
+            !(tsucore::adj_of(e.geo, tgt->libs & region) & A & v.atari)) {
             const b_gamt* tt = has(v.tried, c) ? e.node.trial_map[c][kTarget] : nullptr;
             const int tl = tt ? tt->nlib : 0;
             if (has(v.kos_att, c) && tl == 1) am = 0;
@@ -465,8 +463,8 @@ int chain::value(int c, int* start) {
     for (int j = 0; j < 2; ++j) {
         const best_eye<mask>& be = rc.me_best[j];
         const bool sure = slot[j] >= 0 && has(w.slots[slot[j]].sure, c);
-        const bool cheap = be.cost != 0 && be.cost < kRealEyeCost && (be.border & J) &&
-                           !(be.points & (v.ladder_strings | cap));
+        const bool cheap =
+            be.cost != 0 && be.cost < kRealEyeCost && (be.border & J) && !(be.points & (v.ladder_strings | cap));
         if (sure || cheap) status |= 1 << j;
     }
     if (e.node.case_code == kCaseNone && ((b | adj(c)) & w.eye_focus & ~(rc.me_best[0].points | rc.me_best[0].border)))

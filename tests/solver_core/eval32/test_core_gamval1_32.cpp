@@ -169,6 +169,9 @@ TEST(Gamval1_32, LifeChainWorkedValues) {
     EXPECT_EQ(tsuctl::life_value(e, R.w, c), 4608);
     R.w.route_moves |= tsucore::lowbit(diag);
     EXPECT_EQ(tsuctl::life_value(e, R.w, c), 4096);
+    // Another group's eye: its distance plus 32, whatever else holds.
+    e.eyes.eye_info[kCurrent].other_eyes |= bit(c);
+    EXPECT_EQ(tsuctl::life_value(e, R.w, c), R.w.target_distance[c] + 32);
 }
 
 TEST(Gamval1_32, LifeChainRaisesTheBestLowMoveTo513WhenTheFocusReachesOut) {
@@ -330,8 +333,8 @@ TEST(Gamval1_32, MarkedEyeShapesByTheSecondFieldOfTheCode) {
 // settles these roots by its quick tests before any ordering; the evaluation
 // runs on the records it leaves.
 TEST(Gamval1_32, TextbookShapesRankALivingMoveFirst) {
-    const std::set<std::string> wanted = {"straight three", "bent three", "bulky five", "rabbity six", "L-group",
-                                          "comb"};
+    const std::set<std::string> wanted = {"straight three", "bent three", "bulky five",
+                                          "rabbity six",    "L-group",    "comb"};
     int seen = 0;
     for (const auto& s : vaktest::textbook_shapes()) {
         const std::string name = s.name.substr(0, s.name.find('/'));
@@ -400,6 +403,15 @@ TEST(Gamval1_32, EveryOpenCandidateGetsAPositivePriorityAndNothingElseChanges) {
         tsuctl::gamval1_routes(e, w);
         tsuctl::gamval1_census(e, w);
         EXPECT_LE(w.slot_count, width<M>::W);
+        // A trial that leaves a target string of two or more stones short of
+        // two liberties is never examined and leaves the candidate mask.
+        for (int c : points(w.open & e.node.vald.tried)) {
+            const auto* tt = e.node.trial_map[c][kTarget];
+            if (tt && tt->nstone >= 2 && tt->nlib < 2) {
+                EXPECT_FALSE(w.examined & bit(c)) << c;
+                EXPECT_FALSE(w.saved_mask & bit(c)) << c;
+            }
+        }
         ++chains[static_cast<int>(tsuctl::gamval1_choice(e, w))];
         for (int c = 0; c < width<M>::W; ++c) pr[c] = rows[d * width<M>::W + c];
     };
