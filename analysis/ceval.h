@@ -173,7 +173,7 @@ public:
     // Replays the move list (board side already defined): a refused move or a
     // word beyond the passes ends the replay; pass words are skipped.
     explicit CEval(const CTejun& moves, replay_mode mode = kReplayGame);
-    ~CEval();
+    virtual ~CEval();
     CEval(const CEval&) = delete;
     CEval& operator=(const CEval&) = delete;
 
@@ -198,8 +198,10 @@ public:
     // first: a winning first move (0..N-1), N a winning pass or a settled
     // outcome, N+1 refused, N+2 no win for the side to move, N+3 no verdict
     // (node budget used up or another end). strict 0: seki counts as life;
-    // borderStones non-zero: the border stones become goal points.
-    int tsume_ex(CGrv* g, int toMove, int modeWord, int strict, int borderStones);
+    // borderStones non-zero: the border stones become goal points. Every
+    // reading of SeisiEx and Semeai comes through here; a derived analyser
+    // may answer in the solver's place (refused or budget-ended readings).
+    virtual int tsume_ex(CGrv* g, int toMove, int modeWord, int strict, int borderStones);
     // The domain of g, or the flag kGroupOpen when its stones leave the
     // region reached from its seed.
     void PreSeisi(CGrv* g);

@@ -71,6 +71,69 @@ TEST(JudgeReading, RefusedProblemIsNoDecision) {
     EXPECT_EQ(ev->tsume_ex(&g, 1, 0, 0, 0), b.n * b.n + 1);
 }
 
+// An analyser whose readings are the solver's, except the one numbered
+// `scripted` (0 the first), which answers `answer` without reading: a refused
+// problem or a reading that ran out of nodes.
+class ScriptedEval : public CEval {
+public:
+    using CEval::CEval;
+    int scripted = -1;
+    int answer = 0;
+    std::vector<std::string> readings;  // "strict,border stones:answer" of each reading
+
+    int tsume_ex(vak::CGrv* g, int toMove, int modeWord, int strict, int borderStones) override {
+        const bool scriptedHere = static_cast<int>(readings.size()) == scripted;
+        const int r = scriptedHere ? answer : CEval::tsume_ex(g, toMove, modeWord, strict, borderStones);
+        readings.push_back(std::to_string(strict) + "," + std::to_string(borderStones) + ":" + std::to_string(r));
+        return r;
+    }
+};
+
+// Answers of a reading relative to N (a winning first move is a point).
+enum reading_answer : int { kPass = 0, kRefused = 1, kNoWin = 2, kNoResult = 3 };
+
+// A black corner group with a three-point eye space lives by its vital point
+// (0,1) in both readings. A first reading that finds no win kills it; a
+// refused or budget-ended reading, first or second, decides nothing (the
+// group is left alive by default); a strict reading with no win is seki.
+TEST(JudgeReading, ReadingsWithoutResultDecideNothing) {
+    const whole_board b({"...XO....", "XXXXO....", "OOOOO....", ".........", ".........", ".........", ".........",
+                         ".........", "........."});
+    b.define();
+    vak::TsuBanDef(b.n);
+    const int N = b.n * b.n;
+    const std::string vital = std::to_string(b.at(0, 1));
+    struct Case {
+        int scripted, answer;
+        int want;
+        std::vector<std::string> readings;
+    };
+    const Case cases[] = {
+        {-1, 0, vak::kLifeAlive, {"0,0:" + vital, "1,1:" + vital}},
+        {1, N + kRefused, vak::kLifeNoVerdict, {"0,0:" + vital, "1,1:" + std::to_string(N + kRefused)}},
+        {1, N + kNoResult, vak::kLifeNoVerdict, {"0,0:" + vital, "1,1:" + std::to_string(N + kNoResult)}},
+        {1, N + kNoWin, vak::kLifeSekiOnly, {"0,0:" + vital, "1,1:" + std::to_string(N + kNoWin)}},
+        {1, N + kPass, vak::kLifeAlive, {"0,0:" + vital, "1,1:" + std::to_string(N + kPass)}},
+        {0, N + kRefused, vak::kLifeNoVerdict, {"0,0:" + std::to_string(N + kRefused)}},
+        {0, N + kNoResult, vak::kLifeNoVerdict, {"0,0:" + std::to_string(N + kNoResult)}},
+        {0, N + kNoWin, vak::kLifeDead, {"0,0:" + std::to_string(N + kNoWin)}},
+    };
+    for (const Case& c : cases) {
+        auto ev = std::make_unique<ScriptedEval>(b.tejun());
+        ev->Init(0, -1, nullptr, vak::kScoreBudget);
+        ev->scripted = c.scripted;
+        ev->answer = c.answer;
+        vak::CGrv* g = nullptr;
+        for (int i = 0; i < ev->groupCount; ++i)
+            if (ev->groups[i].stones.Test(b.at(0, 3))) g = &ev->groups[i];
+        ASSERT_NE(g, nullptr);
+        ev->PreSeisi(g);
+        ASSERT_EQ(g->flags & vak::kGroupOpen, 0);
+        EXPECT_EQ(ev->SeisiEx(g), c.want) << c.scripted << " " << c.answer;
+        EXPECT_EQ(ev->readings, c.readings) << c.scripted << " " << c.answer;
+    }
+}
+
 // Dame fills that find the rules engine's history full are refused and not
 // taken back: the position after the judgement is the replayed one.
 TEST(JudgeDame, FillsNeverOverrunTheHistory) {
@@ -141,6 +204,62 @@ TEST(JudgeRace, TargetIsTheChainsLowestStoneInsideTheArea) {
         ev->Semeai(list);
         EXPECT_EQ(black.target, b.at(1, 1)) << blackFirst;
         EXPECT_EQ(white.target, -1) << blackFirst;
+    }
+}
+
+// A race between two eyeless inner groups with two shared liberties: black's
+// four stones carry the race (its target (0,5)); black moving first can only
+// pass, and the strict reading finds no win: seki. A refused or budget-ended
+// reading, first or second, decides nothing and flags no group; a first
+// reading with no win gives the race to white; a strict win to black.
+TEST(JudgeRace, ReadingsWithoutResultDecideNothing) {
+    using vaktest::plane_of;
+    const std::vector<std::string> board = {"..XO.XO..", "..XO.XO..", "..XOXXO..", "..XXOOO..", "...XO....",
+                                            "...XO....", "...XO....", "...XO....", "...XO...."};
+    // b black's race group, w white's, s their shared liberties
+    const std::vector<std::string> groups = {"...wsb...", "...wsb...", "...wbb...", ".........", ".........",
+                                             ".........", ".........", ".........", "........."};
+    const whole_board b(board);
+    b.define();
+    vak::TsuBanDef(b.n);
+    const int N = b.n * b.n;
+    const auto answer = [](int r) { return std::to_string(r); };
+    constexpr int dead = vak::kGroupDead, raced = vak::kGroupRaced;
+    struct Case {
+        int scripted, answer;
+        int want, blackFlags, whiteFlags;
+        std::vector<std::string> readings;
+    };
+    const Case cases[] = {
+        {-1, 0, 3, raced | vak::kGroupSeki, raced | vak::kGroupSeki, {"0,0:" + answer(N), "1,0:" + answer(N + kNoWin)}},
+        {1, N + kRefused, 0, dead, dead, {"0,0:" + answer(N), "1,0:" + answer(N + kRefused)}},
+        {1, N + kNoResult, 0, dead, dead, {"0,0:" + answer(N), "1,0:" + answer(N + kNoResult)}},
+        {1, b.at(1, 4), 1, raced | vak::kGroupAlive, raced | dead, {"0,0:" + answer(N), "1,0:" + answer(b.at(1, 4))}},
+        {0, N + kRefused, 0, dead, dead, {"0,0:" + answer(N + kRefused)}},
+        {0, N + kNoResult, 0, dead, dead, {"0,0:" + answer(N + kNoResult)}},
+        {0, N + kNoWin, 2, raced | dead, raced | vak::kGroupAlive, {"0,0:" + answer(N + kNoWin)}},
+    };
+    for (const Case& c : cases) {
+        auto ev = std::make_unique<ScriptedEval>(b.tejun());
+        ev->Init(0, -1, nullptr, vak::kScoreBudget);
+        ev->scripted = c.scripted;
+        ev->answer = c.answer;
+        vak::CGrv black, white;
+        for (vak::CGrv* g : {&black, &white}) {
+            const bool isBlack = g == &black;
+            g->color = isBlack ? 0 : 1;
+            g->stones = plane_of(board, isBlack ? 'X' : 'O') & plane_of(groups, isBlack ? 'b' : 'w');
+            g->stoneCount = g->stones.Count();
+            g->neighbours = g->stones.Exp();
+            g->domain = plane_of(groups, isBlack ? 'b' : 'w') | plane_of(groups, 's');
+            g->flags = dead;
+        }
+        vak::CGrv* list[3] = {&white, &black, nullptr};
+        EXPECT_EQ(ev->Semeai(list), c.want) << c.scripted << " " << c.answer;
+        EXPECT_EQ(black.target, b.at(0, 5)) << c.scripted << " " << c.answer;
+        EXPECT_EQ(black.flags, c.blackFlags) << c.scripted << " " << c.answer;
+        EXPECT_EQ(white.flags, c.whiteFlags) << c.scripted << " " << c.answer;
+        EXPECT_EQ(ev->readings, c.readings) << c.scripted << " " << c.answer;
     }
 }
 

@@ -175,6 +175,33 @@ TEST(ScoreBoards, CapturingRaceSettledByTheReading) {
     EXPECT_EQ(score_rows(b.swapped()), swap_chars(want));
 }
 
+// Races the race reading settles: each inner group dies when read alone
+// (the other group is part of the wall around it). Black's group at the top,
+// with an eye at (0,6), beats white's eyeless group: black lives, white's
+// stones and the shared liberties become black's. First black's group is the
+// larger and wins moving first and in the strict reading; then white's is the
+// larger and, moving first, finds no win.
+TEST(ScoreBoards, RaceBetweenGroupsThatDieAlone) {
+    struct Case {
+        Rows board, want;
+    };
+    const Rows below = {"...XO......", "...XO......", "...XO......", "...XO......", "...XO......", "...XO......"};
+    const Rows belowWant = {"111BW222222", "111BW222222", "111BW222222", "111BW222222", "111BW222222", "111BW222222"};
+    Case cases[] = {
+        {{"..XO.X.XO..", "..XO.XXXO..", "..XO.XOOO..", "..XOXXO....", "..XXOOO...."},
+         {"11B11B1BW22", "11B11BBBW22", "11B11BWWW22", "11B1BBW2222", "11BBWWW2222"}},
+        {{"XOOO.X.XO..", "XOOO.XXXO..", "XOOO.XOOO..", "XXXOXXO....", "..XXOOO...."},
+         {"B1111B1BW22", "B1111BBBW22", "B1111BWWW22", "BBB1BBW2222", "11BBWWW2222"}},
+    };
+    for (Case& c : cases) {
+        c.board.insert(c.board.end(), below.begin(), below.end());
+        c.want.insert(c.want.end(), belowWant.begin(), belowWant.end());
+        const whole_board b(c.board);
+        EXPECT_EQ(score_rows(b), c.want) << c.board[0];
+        EXPECT_EQ(score_rows(b.swapped()), swap_chars(c.want)) << c.board[0];
+    }
+}
+
 TEST(ScoreBoards, UnfinishedBoardsFail) {
     const Rows cases[] = {
         // the border between the two sides is open

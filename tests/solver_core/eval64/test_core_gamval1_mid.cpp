@@ -2,8 +2,9 @@
 // evaluation on checked defender nodes: an urgent capture of a cutting string,
 // a plain self-atari leaving the candidates, low levels outside the urgent set,
 // the eye-space cases (8 without areas, 2 with a two-eye move, 1 after the
-// defender's own pass), untried candidates, the area table's empty last entry,
-// and the move stack left as it was.
+// defender's own pass), a candidate inside the sure area whose area is that
+// area, untried candidates, the area table's empty last entry, and the move
+// stack left as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -209,6 +210,28 @@ TEST(Gv1EyeSpace, TwoEyeMoveIsCaseTwo) {
     for (int k = 0; k < r.s.area_table_count; ++k) EXPECT_NE(r.s.area_table[k].points, 0u) << k;
     const g1_area<M> empty{};
     EXPECT_EQ(std::memcmp(&r.s.area_table[W - 1], &empty, sizeof empty), 0);
+}
+
+// The attacker's stones in the upper left with the empty points among them
+// are the current position's sure eye area. The candidate (0,3) lies inside
+// it and its own area after the move is that area again: it still counts for
+// the case choice (a candidate outside the area with that area would not). As
+// the first area taken it decides how the later ones compare, and the eye
+// space ends as the area of the move at (0,4), which leaves out the attacker
+// stone (0,5); without it the whole sure area would stay.
+TEST(Gv1EyeSpace, CandidateInsideTheSureAreaWithThatAreaCounts) {
+    Node P = checked({"MOX..XTM", "MOXX.OOM", "MOXO..OM", "MOOOOXOM", "MO.OOOOM", "MMMMMMMM", "########", "########"});
+    Obj& e = P.e();
+    const run_result r = run(e);
+    ASSERT_FALSE(r.urgent);
+    const M sure = P.cells({{0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3}, {1, 4}, {2, 2}, {2, 4}, {2, 5}, {3, 5}});
+    ASSERT_EQ(r.x.SA0, sure);
+    const int a = P.idx(0, 3);
+    ASSERT_TRUE(r.s.me_done & bit(a));
+    const auto& best = e.node.cand_eval[a].me_best;
+    EXPECT_TRUE(best[0].points == sure || best[1].points == sure);
+    EXPECT_EQ(e.x64.g1.g1_case, 1);
+    EXPECT_EQ(r.s.eye_space, sure & ~P.at(0, 5));
 }
 
 TEST(Gv1EyeSpace, UntriedCandidateIsNotAnalysed) {

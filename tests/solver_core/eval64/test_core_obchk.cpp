@@ -412,6 +412,29 @@ TEST(ObchkAreas, NothingLeftOpenGivesVerdictZero) {
     EXPECT_GT(seen, 0);
 }
 
+// The attacker's stone (3,0) took a ko and is in atari at the ko point
+// (4,0), caught in the node's ladder reading. The trial capture at (2,1)
+// takes the defender stone (3,1): the lone stone has the captured point
+// beside the ko point as liberties and, though weak, lives as the ko taker.
+TEST(ObchkStrings, KoTakerLivesThoughWeak) {
+    Node P = checked({".X.XTM#", ".O..OM#", "O.OOOM#", "XOMMMM#", ".MM####", "MM#####", "#######"});
+    Obj& e = P.e();
+    const int w = P.idx(2, 1);
+    const M taker = P.at(3, 0);
+    ASSERT_TRUE(e.node.vald.tried & bit(w));
+    ASSERT_TRUE(e.node.vald.atari & taker);
+    ASSERT_TRUE(e.node.vald.ladder_strings & taker);
+    ASSERT_TRUE(e.node.vald.kos_att & P.at(4, 0));
+    const b_gamt<M>* t = tsucore::trial_string(e, w, P.idx(3, 0));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->nstone, 1);
+    ASSERT_EQ(t->libs, P.cells({{3, 1}, {4, 0}}));
+    ASSERT_EQ(tsucore::trial_string(e, w, w)->captured, P.at(3, 1));
+    candidate_inputs(e);
+    tsucore::obchk(e, w);
+    EXPECT_TRUE(e.x64.ob.alive_att[w] & taker);
+}
+
 TEST(ObchkMarks, MarksOfMovesTouchingOuterLayersDropWithoutTheFlag) {
     Node P = checked({"MO..TM#", "MO.OOM#", "MMO..M#", "#MM.MM#", "##MMM##", "#######", "#######"});
     Obj& e = P.e();

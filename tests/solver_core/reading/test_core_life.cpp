@@ -20,6 +20,7 @@
 #include "solver_core/reading/shape.h"
 #include "solver_core/search/load.h"
 #include "tests/support/node.h"
+#include "tests/support/reference_reader.h"
 
 namespace {
 
@@ -225,6 +226,33 @@ TYPED_TEST(CoreLife, DefenderStringInsideTheAreaMakesNoSeki) {
                 EXPECT_EQ(code & 3, 1) << code;
             }
         }
+}
+
+// No free area left: the attacker's enclosure holds both empty points, so the
+// part of the board on the target's side gives no escape and the target is
+// dead with either side to move (the exact reading agrees: the defender finds
+// no saving move). At 32 bits, without goal points, the dead test does not run
+// and the open area's units decide the same.
+TYPED_TEST(CoreLife, NoFreeAreaLeftIsDead) {
+    const Rows rows = {"MO.TOM#", "MMO.OM#", "#MMMMM#", "#######", "#######", "#######", "#######"};
+    EXPECT_TRUE(vakref::read({rows, 1, 0}).wins.empty());
+    EXPECT_FALSE(vakref::read({rows, 2, 0}).wins.empty());
+    for (bool defender_moves : {true, false}) {
+        SCOPED_TRACE(defender_moves ? "defender to move" : "attacker to move");
+        this->load(rows, defender_moves);
+        auto& e = this->e();
+        const auto& v = e.node.vald;
+        const auto tb = bit<TypeParam>(this->TGT);
+        if constexpr (width<TypeParam>::is64) {
+            const auto empty = this->cells({{0, 2}, {1, 3}});
+            EXPECT_EQ(v.enc_area[0] & empty, empty);
+            EXPECT_EQ(v.open_area[0], 0u);
+        } else {
+            EXPECT_EQ(v.open_area, 0u);
+        }
+        EXPECT_EQ(tsucore::iki_s(e), this->died());
+        EXPECT_FALSE(v.alive & tb);
+    }
 }
 
 // Pairs of defender strings: shared liberties, those shared by several pairs,

@@ -4,7 +4,8 @@
 // the eye counts, sizes and cost bands of the two best eyes; trial positions
 // of defender candidates; neighbour classes and cut points drawn by hand for
 // the current position and for trial positions that reuse its record, and on
-// random boards against classes computed from scratch; the two widths side by
+// random boards against classes computed from scratch; an attacker stone in
+// atari whose liberty has two other empty neighbours; the two widths side by
 // side; record fields that stay zero or untouched.
 //
 // The node is prepared as the node check and the defender's evaluation leave
@@ -374,6 +375,35 @@ TYPED_TEST(Mechk, CurrentCopiesAndUntried) {
     const int a = this->idx(0, 1);
     x.node.vald.tried &= ~bit<TypeParam>(a);
     EXPECT_THROW(tsucore::mechk(x, a), tsu_internal_error);
+}
+
+// The attacker stone (0,2) is in atari and caught in a ladder (the ladder
+// pre-check's verdict, set by hand: the prepared node does not run it). Its
+// liberty (1,2) has two other empty neighbours. The defender takes the stone
+// when one of them, tried by its quick test, makes a string of three or more
+// liberties ((1,1) joins (0,1)) and the other has at most one free neighbour
+// besides the liberty ((1,3), beside the target group). A neighbour the quick
+// test did not try and that touches no strong defender string decides
+// nothing: the stone is not counted as capturable.
+TYPED_TEST(Mechk, AtariLibertyWithTwoEmptyNeighbours) {
+    using M = TypeParam;
+    constexpr int CUR = TestFixture::CUR;
+    this->load({".OXO..M", "......M", "..TT..M", ".TTT..M", "MMMMMMM", "#######", "#######"});
+    auto& x = this->e();
+    vald_t<M>& v = x.node.vald;
+    const M stone = this->at(0, 2), tried = this->at(1, 1);
+    ASSERT_TRUE(v.atari & stone);
+    ASSERT_EQ(x.node.cur_strings[this->idx(0, 2)]->libs, this->at(1, 2));
+    ASSERT_TRUE(v.tried & tried);
+    ASSERT_GE(x.node.trial_gamt[this->idx(1, 1)][this->idx(1, 1)].nlib, 3);
+    v.ladder_strings |= stone;
+    for (const bool wasTried : {true, false}) {
+        SCOPED_TRACE(wasTried ? "(1,1) tried" : "(1,1) not tried");
+        if (!wasTried) v.tried &= ~tried;
+        for (auto& r : x.eyes.eye_info) r = eyeinfo_t<M>{};
+        EXPECT_EQ(tsucore::mechk(x, CUR), 0);
+        EXPECT_EQ((x.eyes.eye_info[CUR].capturable & stone) != 0, wasTried);
+    }
 }
 
 // Neighbour classes computed from scratch for the examined position: the
