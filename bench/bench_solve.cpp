@@ -8,8 +8,14 @@
 // bench_solve --signature solves each problem once per configuration and prints
 // only the node totals, one number per configuration on one line; scripts/test
 // compares that line with bench/signature.
+//
+// bench_solve --families [max_steps] solves the families of slow shapes at
+// growing size with both widths, flat and evaluated, and prints the growth
+// table: nodes and seconds against the empty points of each problem.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -53,6 +59,119 @@ std::vector<bench_problem> suite() {
         out.push_back({pr.name, pr.rows, pr.to_move, (i / 2) % 2});
     }
     return out;
+}
+
+// Families of slow shapes, each at growing size: empty edge spaces 2xk,
+// corner spaces 3xk with an attacker stone, a bent three of attacker stones in
+// a wider empty corner, a straight three with loose points outside its wall.
+// Every problem has 10 to 25 empty region points; the attacker moves first.
+struct family_problem {
+    std::string family;
+    int empty;  // empty region points
+    std::vector<std::string> rows;
+};
+
+std::vector<std::string> square(std::vector<std::string> rows) {
+    std::size_t n = rows.size();
+    for (const auto& r : rows) n = std::max(n, r.size());
+    for (auto& r : rows) r.resize(n, '#');
+    rows.resize(n, std::string(n, '#'));
+    return rows;
+}
+
+int empty_points(const std::vector<std::string>& rows) {
+    int k = 0;
+    for (const auto& r : rows) k += static_cast<int>(std::count(r.begin(), r.end(), '.'));
+    return k;
+}
+
+std::vector<family_problem> families() {
+    std::vector<family_problem> out;
+    auto add = [&](const std::string& f, std::vector<std::string> rows) {
+        rows = square(std::move(rows));
+        out.push_back({f, empty_points(rows), rows});
+    };
+    // A 2xk space on the edge, closed by the defender at both ends.
+    auto row = [](const char* head, char fill, int k, const char* tail) {
+        std::string r(head);
+        r.append(static_cast<std::size_t>(k), fill);
+        r.append(tail);
+        return r;
+    };
+    for (int k = 5; k <= 12; ++k)
+        add("edge 2xk",
+            {row("MO", '.', k, "OM"), row("MO", '.', k, "OM"), row("MT", 'O', k, "OM"), row("", 'M', k + 4, "")});
+    // A 3xk corner space with an attacker stone inside.
+    for (int k = 4; k <= 8; ++k) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < 3; ++r) rows.push_back(row("", '.', k, "OM"));
+        rows[1][1] = 'X';
+        rows.push_back(row("T", 'O', k, "M"));
+        rows.push_back(row("", 'M', k + 2, ""));
+        add("corner 3xk + X", rows);
+    }
+    // A bent three of attacker stones in the corner of a wider empty space.
+    for (int k = 4; k <= 9; ++k) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < 3; ++r) rows.push_back(row("", '.', k, "OM"));
+        rows[0][1] = rows[1][0] = rows[1][1] = 'X';
+        rows.push_back(row("T", 'O', k, "M"));
+        rows.push_back(row("", 'M', k + 2, ""));
+        add("bent three in corner", rows);
+    }
+    // A straight three with loose points outside its wall.
+    for (int j = 1; j <= 5; ++j)
+        add("straight three + loose",
+            {row("T...O", '.', j, "M"), row("OOOOO", '.', j, "M"), row("", '.', 5 + j, "M"), row("", 'M', 6 + j, "")});
+    return out;
+}
+
+// One solve of a family problem: nodes, seconds, final status, and whether the
+// step cap cut it.
+struct family_run {
+    long long nodes = 0;
+    double seconds = 0;
+    int status = 0;
+    bool capped = false;
+};
+
+family_run solve_family(const family_problem& p, int width, int flat, long long max_steps) {
+    vaktest::drive_options o;
+    o.width = width;
+    o.flat = flat;
+    o.to_move = 2;
+    o.max_steps = max_steps;
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto r = vaktest::drive_core(p.rows, o);
+    family_run f;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    f.nodes = r.nodes;
+    f.status = r.status;
+    f.capped = r.capped;
+    return f;
+}
+
+// The growth table: per problem, time and nodes at both widths, flat and
+// evaluated ("cap" when the step cap cut the search, "d" after the depth
+// limit).
+void run_families(long long max_steps) {
+    const struct {
+        const char* name;
+        int width, flat;
+    } cols[] = {{"32 flat", 32, 1}, {"32 eval", 32, 0}, {"64 flat", 64, 1}, {"64 eval", 64, 0}};
+    std::printf("%-24s %5s", "family", "empty");
+    for (const auto& c : cols) std::printf(" | %-8s %10s %8s", c.name, "nodes", "s");
+    std::printf("\n");
+    for (const auto& p : families()) {
+        std::printf("%-24s %5d", p.family.c_str(), p.empty);
+        for (const auto& c : cols) {
+            const family_run r = solve_family(p, c.width, c.flat, max_steps);
+            const char* mark = r.capped ? "cap" : r.status == TSU_DEPTH_LIMIT ? "d" : "";
+            std::printf(" | %-8s %10lld %8.3f", mark, r.nodes, r.seconds);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 }
 
 struct config {
@@ -116,16 +235,19 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "32-bit evaluated": the attacker's own evaluation (short and full
-    // modes), the defender flat.
+    // "32-bit evaluated": both sides' own evaluations.
     const config configs[] = {
         {"32-bit flat", 32, 1, false}, {"32-bit evaluated", 32, 0, false},   {"64-bit flat", 64, 1, false},
         {"64-bit full", 64, 0, false}, {"64-bit full, rule p", 64, 0, true},
     };
     const auto problems = suite();
+    if (argc > 1 && std::strcmp(argv[1], "--families") == 0) {
+        run_families(argc > 2 ? std::atoll(argv[2]) : 2'000'000);
+        return 0;
+    }
     if (argc > 1) {
         if (argc != 2 || std::strcmp(argv[1], "--signature") != 0) {
-            std::fprintf(stderr, "usage: bench_solve [--signature]\n");
+            std::fprintf(stderr, "usage: bench_solve [--signature | --families [max_steps]]\n");
             return 1;
         }
         for (int i = 0; i < 5; ++i) std::printf(i ? " %lld" : "%lld", signature_nodes(configs[i], problems));

@@ -11,6 +11,7 @@
 #include "solver_core/core/kernel.h"
 #include "solver_core/core/mask.h"
 #include "solver_core/eval32/gamval0.h"
+#include "solver_core/eval32/gamval1.h"
 #include "solver_core/memo/gk.h"
 #include "solver_core/memo/gp.h"
 #include "solver_core/order32/order32.h"
@@ -194,9 +195,10 @@ template <class M>
     // Memo blocks of an earlier problem go back whatever this load decides.
     ptnbuffr(e.gk_memo);
     if constexpr (T::is64) ptnbuffr(e.gp_memo);
-    // 32-bit: the attacker's evaluation at the ordering's seam, unless one is set.
+    // 32-bit: both sides' evaluations at the ordering's seam, unless one is set.
     if constexpr (!T::is64) {
         if (!tsuctl::order_evaluations().attacker) tsuctl::order_evaluations().attacker = &tsuctl::gamval0;
+        if (!tsuctl::order_evaluations().defender) tsuctl::order_evaluations().defender = &tsuctl::gamval1;
     }
     for (auto& ply : e.line.plies) ply.gk = nullptr;  // nothing keeps pointing into them
     e.line.cur_ply.gk = nullptr;

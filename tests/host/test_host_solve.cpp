@@ -143,6 +143,10 @@ const Rows kCaptureAtOnce = {"OO.XXOOM", "XX..O.OM", "XOX.OOOM", "O..OX.OM",
 // Thirty points in the corner (the 64-bit core): a search of minutes, and a
 // reply search after the attacker's first move longer than ten seconds.
 const Rows kCorner30 = {"......TM", "......TM", "......TM", "......TM", "......TM", "TTTTTTTM", "MMMMMMMM", "########"};
+// Forty points in the corner (the 64-bit core): a reply search there runs
+// past its ten seconds.
+const Rows kCorner40 = {".......TM", ".......TM", ".......TM", ".......TM", ".......TM",
+                        "TTTTTTTTM", "MMMMMMMMM", "#########", "#########"};
 
 // The documented progress line, on a board of nn points.
 void expect_progress_shape(const json& j, int nn) {
@@ -351,8 +355,9 @@ TEST(HostSolve, Replies) {
     const item items[] = {
         {"reply after a pass", &kStraightThree, 2, {-1}, {{"position", 1}, {"result", "success"}}},
         {"n*n is the pass too", &kStraightThree, 2, {25}, {{"position", 1}, {"result", "success"}}},
-        {"a reply that is a pass", &kSixSpace, 1, {1, 0, 5, 2}, {{"position", -1}, {"result", "success"}}},
-        {"accepted sequence ending in a pass", &kSixSpace, 1, {1, -7}, {{"position", 0}, {"result", "success"}}},
+        {"a reply that is a pass", &kSixSpace, 2, {7, 6, 2, 1, 0}, {{"position", -1}, {"result", "success"}}},
+        // The attacker's reply is the vital point 6 (0, 2 and the pass win too).
+        {"accepted sequence ending in a pass", &kSixSpace, 1, {1, -7}, {{"position", 6}, {"result", "success"}}},
         {"no reply after one move",
          &kStraightThree,
          2,
@@ -387,8 +392,8 @@ TEST(HostSolve, Replies) {
 // A reply search is cut off after ten seconds; the next line is answered.
 TEST(HostSolve, ReplyTimeOut) {
     session s;
-    s.send(line_of(request(kCorner30, 2)));
-    expect_progress_shape(s.line(), 64);
+    s.send(line_of(request(kCorner40, 2)));
+    expect_progress_shape(s.line(), 81);
     s.send("{\"abort\":true}\n");
     EXPECT_EQ(s.answer()["hantei"], 11);
     s.send("{\"tejun\":[0]}\n{\"tejun\":[999]}\n");

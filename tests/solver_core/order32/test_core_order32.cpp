@@ -49,7 +49,11 @@ protected:
     void TearDown() override { tsuctl::order_evaluations() = {}; }
 
     // Loads the board (to_move 1: the target's owner moves first) and prepares the root.
+    // The fixture's nodes carry no target area of a node check, which the
+    // defender's evaluation lists its candidates from: the defender's side is
+    // ordered with the flat evaluation at the seam (the load keeps it).
     void load(const Rows& rows, int to_move = 1, int goal_side = 0) {
+        tsuctl::order_evaluations().defender = &tsuctl::flat_priorities_eval;
         const int status = node.load(rows, to_move);
         e = node.obj.get();
         ASSERT_EQ(status, TSU_RUNNING);
@@ -418,6 +422,7 @@ TEST_F(Order32, EvaluationSeamSortsItsPrioritiesAndFloorsZeros) {
     }
     // The defender's side has no evaluation installed: flat.
     load(kBoards[0], 1);
+    tsuctl::order_evaluations().defender = nullptr;
     e->node.case_code = 1;
     order();
     EXPECT_EQ(e->node.case_code, 0);
