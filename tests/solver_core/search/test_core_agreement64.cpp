@@ -93,7 +93,8 @@ std::string difference(const problem& p, const drive_result& a, const drive_resu
     if (a.status != b.status) return "final status";
     if (a.stage != b.stage) return "stage";
     if (a.wins == b.wins) return "";
-    if (a.wins.count(nn) || b.wins.count(nn)) return a.wins.empty() || b.wins.empty() ? "settled, nothing listed" : "";
+    if (a.wins.count(nn) != b.wins.count(nn)) return "the pass";
+    if (a.wins.count(nn)) return "";
     const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, kRefCap);
     if (!r.complete) return "winning moves, the reference cannot tell";
     const std::set<int> ko(r.ko_moves.begin(), r.ko_moves.end()), wins(r.wins.begin(), r.wins.end());
