@@ -556,4 +556,38 @@ TEST(CoreAgreement64, CornerSekiAndStonesOnTheFrame) {
         }
 }
 
+// ------------------------------------------------- open saves: every move lives
+
+// Groups with so much eye space that every legal first move of the defender
+// lives, the pass too: the root lists them all (the evaluated ordering; the
+// flat one, and the 32-bit core on the L, read too long here). A 15-point L
+// in the corner, and a 13-point corner whose group is two strings (the two
+// stones at the top right are joined to the rest only through the eye space).
+TEST(CoreAgreement64, OpenSavesListEveryMove) {
+    const std::vector<problem> saves = {
+        {"15-point L",
+         {"......TM", "......TM", "...TTTTM", "TTTTMMMM", "MMMM####", "########", "########", "########"},
+         1,
+         0},
+        {"13-point corner, two strings",
+         {".....OM#", ".....OM#", "O..TT.M#", "TTTTMMM#", "MMMMMMM#", "########", "########", "########"},
+         1,
+         0},
+    };
+    for (const problem& p : saves) {
+        const int nn = side(p) * side(p);
+        std::set<int> every{nn};
+        for (int r = 0; r < side(p); ++r)
+            for (int c = 0; c < side(p); ++c)
+                if (p.rows[r][c] == '.') every.insert(r * side(p) + c);
+        for (const int width : {32, 64}) {
+            if (width == 32 && p.name == "15-point L") continue;  // beyond the step cap at 32 bits
+            const drive_result d = drive(p, width, 0);
+            EXPECT_EQ(ending_of(d), ending::exhausted) << p.name << " width " << width;
+            EXPECT_EQ(moves_text(d.wins, nn), moves_text(every, nn)) << p.name << " width " << width << "\n"
+                                                                     << board_text(p.rows);
+        }
+    }
+}
+
 }  // namespace
