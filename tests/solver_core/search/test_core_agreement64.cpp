@@ -588,6 +588,28 @@ TEST(CoreAgreement64, OpenSavesListEveryMove) {
                                                                      << board_text(p.rows);
         }
     }
+
+    // A 16-point side group with a dent: reading its pass means reading the
+    // attacker first, which the 32-bit core cannot finish within its depth;
+    // there only the pass is given up, the moves on the board are all listed.
+    const problem side_group = {"16-point side",
+                                {"MO......OM", "MO......OM", "MOO.O...OM", "MMOOOTOOMM", "MMMMMMMMMM", "##########",
+                                 "##########", "##########", "##########", "##########"},
+                                1,
+                                0};
+    const int nn = side(side_group) * side(side_group);
+    std::set<int> board;
+    for (int r = 0; r < side(side_group); ++r)
+        for (int c = 0; c < side(side_group); ++c)
+            if (side_group.rows[r][c] == '.') board.insert(r * side(side_group) + c);
+    std::set<int> every = board;
+    every.insert(nn);
+    const drive_result d32 = drive(side_group, 32, 0), d64 = drive(side_group, 64, 0);
+    EXPECT_EQ(ending_of(d32), ending::exhausted) << d32.status;
+    EXPECT_EQ(ending_of(d64), ending::exhausted) << d64.status;
+    const std::set<int>& want32 = d32.wins.count(nn) ? every : board;
+    EXPECT_EQ(moves_text(d32.wins, nn), moves_text(want32, nn));
+    EXPECT_EQ(moves_text(d64.wins, nn), moves_text(every, nn));
 }
 
 }  // namespace
