@@ -357,8 +357,11 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     v.tmask = T[0];
     v.tmask_open = T[1];
 
-    // 10. Pointless moves inside the target's own shape.
-    e.line.cur_ply.excluded |= own_shape_moves(e, v.open_area[0], v.tmask_open, S[0], S[1], SL[1]);
+    // 10. Pointless moves inside the target's own shape, except at the root:
+    // on a settled position such a move wins like any other, and the root
+    // lists every winning first move.
+    if (e.line.depth != 0 || e.line.base_depth != 0)
+        e.line.cur_ply.excluded |= own_shape_moves(e, v.open_area[0], v.tmask_open, S[0], S[1], SL[1]);
 
     // 11. Wall-side points of the side to move next to a string of its own.
     const int a = e.line.attacker_to_move & 1, d = e.line.defender_to_move & 1;
@@ -458,9 +461,11 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
     // 12. The re-admitted liberties stay inside the area.
     if (!within(X, v.tmask)) X &= v.tmask;
 
-    // 13. Pointless moves inside the target's own shape.
+    // 13. Pointless moves inside the target's own shape, except at the root
+    // (it lists every winning first move).
     M& excluded = e.line.cur_ply.excluded;
-    excluded |= own_shape_moves(e, v.open_area, v.tmask_open, S[0], S[1], SL[1]);
+    if (e.line.depth != 0 || e.line.base_depth != 0)
+        excluded |= own_shape_moves(e, v.open_area, v.tmask_open, S[0], S[1], SL[1]);
 
     // 14. Large attacker strings in the open area: liberties they enclose with
     // the alive blocks, and seki points shared with a large defender string.

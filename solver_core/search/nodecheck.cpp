@@ -447,6 +447,13 @@ int tsuchk(tsuobj<M>& e) {
             cp.state = kNodeWonByRule;
             X = v.tmask;
         } else {
+            // The root lists every winning first move: on a settled position
+            // (dead or alive whatever the mover does) the pass is one of them.
+            // The defender's pass can only keep a group the life-area check
+            // sees live; it is read out, not judged by rule (tenchk). A reply
+            // after a replayed sequence wants one good move, not the list.
+            const bool lists_every_win =
+                d == 0 && e.line.base_depth == 0 && sw == 0 && (stm == 0 || e.node.lifearea_verdict != kAreaUnsettled);
             if (d == 0 && e.line.pass_bonus) {
                 p_ok = true;
             } else {
@@ -456,7 +463,7 @@ int tsuchk(tsuobj<M>& e) {
                     p_ok = true;
                 else if (t == kNodeLostByRule) cp.state = kNodeLostByRule;
                 else if (t == kNodeWonByRule) cp.state = kNodeWonByRule;
-                else if (t == kEndNoPass) p_ok = false;
+                else if (t == kEndNoPass && !lists_every_win) p_ok = false;
             }
             X = stm ? v.tmask_open : v.tmask;
         }
@@ -536,6 +543,8 @@ int tsuchk(tsuobj<M>& e) {
             }
             const b_gamt<M>* const t = e.stack.gamt_cur;
             std::uint8_t cki = ck;
+            // Overwritten by the exact kind below (mode word 0 is always exact): stored kinds never hold a ko
+            // point (their value and extra bytes do), so a kind holding one would make every child probe miss.
             if (e.problem.tsume_pa.yosekou == 0)
                 cki = static_cast<std::uint8_t>((ck & kGkChildNoPass) | (t->kou ? i : PASS));
 

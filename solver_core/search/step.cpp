@@ -137,6 +137,39 @@ template <class M>
     return &rs;
 }
 
+// The root's pass, read out since the root lists every winning first move, may
+// lead to a line beyond the depth limit (a reading of the position with the
+// other side to move that the core cannot finish). Then only the pass is given
+// up, unlisted: the line is taken back to the root and the search goes on with
+// the next first move. True when it was.
+template <class M>
+bool abandon_root_pass(tsuobj<M>& e) {
+    line_t<M>& line = e.line;
+    if (line.status_word != TSU_DEPTH_LIMIT || line.base_depth != 0 || line.depth <= 0 || line.move_seq[0] != -1)
+        return false;
+    const int d = line.depth;
+    const bool root_defender = (line.defender_to_move ^ (d & 1)) != 0;
+    const ply_record<M>& root = line.plies[0];
+    // Only a root read without the pass flag (its goal side the side to move)
+    // lists its pass this way.
+    if ((root.flags & kPlyExact) || root.goal_side != (root_defender ? 0 : 1)) return false;
+    for (int k = 0; k < d; ++k) b_gambwd(e.stack);
+    line.depth = 0;
+    line.defender_to_move = root_defender ? 1 : 0;
+    line.attacker_to_move = 1 - line.defender_to_move;
+    line.status_word = 0;
+    line.last_refutation = -1;
+    line.cur_ply = line.plies[0];
+    return true;
+}
+
+// Step report, after giving up a root pass whose line went too deep.
+template <class M>
+::tsume_rs* settle_step(tsuobj<M>& e, int r) {
+    if (abandon_root_pass(e)) r = tseqctl(e);
+    return report(e, r);
+}
+
 }  // namespace
 
 template <class M>
@@ -175,7 +208,7 @@ template <class M>
     if (op >= TSU_OP_STOP) return stop(e);
     if (d == e.line.base_depth && e.line.cand_cursor[d] != 0) {
         e.line.cur_ply = e.line.plies[d];
-        return report(e, tseqctl(e));
+        return settle_step(e, tseqctl(e));
     }
 
     // Check the node.
@@ -217,7 +250,7 @@ template <class M>
             return &rs;
         }
     }
-    return report(e, r);
+    return settle_step(e, r);
 }
 
 template <class M>

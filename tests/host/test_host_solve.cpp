@@ -130,12 +130,13 @@ const Rows kKo = {"X.XOTM", ".XOTTM", "TTTTMM", "MMMMM#", "######", "######"};
 // Twelve points in the corner.
 const Rows kCorner12 = {"....TM#", "....TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"};
 // Fourteen points in the corner, the defender to live: several seconds of search.
+// The group lives whatever the defender does: every move and the pass.
 const Rows kCorner14 = {".....TM#", ".....TM#", "....TTM#", "TTTTTMM#", "MMMMMM##", "########", "########", "########"};
 const json kCorner14Final = {{"exsts", 0},
                              {"hantei", 0},
                              {"result", "success"},
                              {"target", true},
-                             {"win_positions", {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 16, 17, 18, 19}}};
+                             {"win_positions", {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 16, 17, 18, 19, -1}}};
 // More than 30 region points (the 64-bit core): the attacker captures the
 // target at once at 42, which settles the root.
 const Rows kCaptureAtOnce = {"OO.XXOOM", "XX..O.OM", "XOX.OOOM", "O..OX.OM",
@@ -254,12 +255,20 @@ TEST(HostSolve, ProgressLinesOnALongerSearch) {
         ++progress;
         SCOPED_TRACE(j.dump());
         expect_progress_shape(j, 64);
-        // The moves found so far, ascending, each a move of the final answer.
+        // The moves found so far, the board points ascending and the pass (-1)
+        // last, each a move of the final answer.
         int last = -1;
+        bool pass_seen = false;
         for (const json& p : j["win_positions"]) {
-            EXPECT_GT(p.get<int>(), last);
-            last = p.get<int>();
-            EXPECT_TRUE(final_wins.count(last)) << last;
+            const int m = p.get<int>();
+            EXPECT_FALSE(pass_seen) << "a move after the pass";
+            EXPECT_TRUE(final_wins.count(m)) << m;
+            if (m == -1) {
+                pass_seen = true;
+                continue;
+            }
+            EXPECT_GT(m, last);
+            last = m;
         }
         EXPECT_EQ(j["exsts"], 0);
     }

@@ -73,10 +73,20 @@ gv1_run run(Obj& e) {
     return r;
 }
 
+// The root also lists (5,3), a fill inside the target's own shape that only
+// the base keeps (it lists every winning first move); the tables below are of
+// the candidates a node below the base has.
+void below_the_base(Node& P) {
+    Obj& e = P.e();
+    ASSERT_FALSE(e.line.cur_ply.excluded & P.at(5, 3));
+    e.line.cur_ply.excluded |= P.at(5, 3);
+}
+
 TEST(Gv1Start, ClassesAndOrderNumbers) {
     Node P = checked(kOpen);
     Obj& e = P.e();
     ASSERT_EQ(e.line.cur_ply.state, 1);
+    below_the_base(P);
     const gv1_run r = run(e);
     const auto& s = r.s;
     EXPECT_EQ(s.L, e.node.vald.tmask_open & ~e.line.cur_ply.excluded & e.geo.region_mask);
@@ -132,6 +142,7 @@ TEST(Gv1Start, AnUntriedCandidateHasNoTrialString) {
     Node P = checked(kOpen);
     Obj& e = P.e();
     ASSERT_EQ(e.line.cur_ply.state, 1);
+    below_the_base(P);
     const int a = P.idx(4, 4);
     ASSERT_TRUE(e.node.vald.tried & bit(a));
     e.node.vald.tried &= ~bit(a);

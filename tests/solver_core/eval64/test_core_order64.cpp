@@ -197,7 +197,10 @@ TEST(Order64, BelowTheBase) {
 TEST(Order64, RootFocusAndPass) {
     Node P0 = checked<M>(kBoardA);
     Obj& e0 = P0.e();
-    ASSERT_TRUE(e0.line.cur_ply.excluded & bit(kPass)) << "the board's root excludes the pass";
+    // The root keeps the pass (it lists every winning first move); the focus
+    // rule is read on a node that has excluded it, as the host's mask does.
+    ASSERT_FALSE(e0.line.cur_ply.excluded & bit(kPass)) << "the root keeps the pass";
+    e0.line.cur_ply.excluded |= bit(kPass);
     order(e0, true);
     const int pass_plain = prio(e0, kPass);
     const int p = P0.idx(6, 4);
@@ -215,6 +218,7 @@ TEST(Order64, RootFocusAndPass) {
     for (const Case& c : cases) {
         Node P = checked<M>(kBoardA);
         Obj& e = P.e();
+        e.line.cur_ply.excluded |= bit(kPass);
         e.problem.tsume_pa.focus_point = c.pass ? e.bpoints : e.geo.region_points[p];
         const std::vector<int> list = order(e, true);
         ASSERT_FALSE(list.empty());

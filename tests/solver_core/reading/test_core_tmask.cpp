@@ -118,25 +118,28 @@ TYPED_TEST(TargetMasks, InclusionsHoldOverPositions) {
     }
 }
 
-// A target with an eye of its own: the end points of a straight three are
-// pointless; the two points of a two-point eye cancel each other.
+// A target with an eye of its own: below the base the end points of a
+// straight three are pointless, while the base, which lists every winning
+// first move, keeps them; the two points of a two-point eye cancel each other.
 TYPED_TEST(TargetMasks, PointlessMovesInsideTheTargetShape) {
     using M = TypeParam;
     for (int to_move : {1, 2}) {
-        {
+        for (const int depth : {0, 1}) {
             core_node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T...T", ".TTTTT", "......"}, to_move);
             tsuobj<M>& e = N.e();
             const M left = N.at(3, 2), mid = N.at(3, 3), right = N.at(3, 4);
             e.line.cur_ply.excluded &= ~(left | mid | right);
+            e.line.depth = depth;  // the node's census is the same one ply below the base
             run_tmask(e);
             ASSERT_TRUE(e.node.vald.tmask_open & mid) << "the eye lies in the defender's area";
-            EXPECT_EQ(e.line.cur_ply.excluded & (left | mid | right), left | right);
+            EXPECT_EQ(e.line.cur_ply.excluded & (left | mid | right), depth == 0 ? M{0} : left | right) << depth;
         }
         {
             core_node<M> N = open_node<M>({"M.....", "......", ".TTTTT", ".T..TT", ".TTTTT", "......"}, to_move);
             tsuobj<M>& e = N.e();
             const M eye = N.at(3, 2) | N.at(3, 3);
             e.line.cur_ply.excluded &= ~eye;
+            e.line.depth = 1;  // below the base, where the rule applies
             run_tmask(e);
             ASSERT_TRUE(e.node.vald.tmask_open & eye);
             EXPECT_EQ(e.line.cur_ply.excluded & eye, 0u);

@@ -65,12 +65,16 @@ bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
 // capture of the target or a settled root node (4 to 7 in the 32-bit build, 18 in
 // the 64-bit build) reports one winning move and ends. After an exhausted root on
 // a critical or lost position its winning first moves are exactly the reference's.
-// On a settled position (the pass wins as well) the core need not list every move
-// that does no harm, nor the pass (a root candidate only by the end-of-line
-// rule); there, and after a root settled by rule, it finds a win and every move
-// it lists wins.
+// On a settled position (the pass wins as well) an exhausted root lists the pass
+// but may leave out a board move that does no more than a listed one: a settled
+// liberty fill of a string whose other fill is listed, a point outside the area
+// the target can still use (a move as good as the pass), a move the attacker's
+// filter finds doing what another tried move does. There, and after a root
+// settled by rule, it finds a win and every move it lists wins.
 // `yosekou` is the mode word of the first pass, `max_steps` caps the steps.
-void compare(const judged& j, const settings& s, int yosekou = 3, long long max_steps = 20'000'000) {
+// Returns the count of sure winning board moves an exhausted settled root left out.
+int compare(const judged& j, const settings& s, int yosekou = 3, long long max_steps = 20'000'000) {
+    int out = 0;
     drive_options o;
     o.width = s.width;
     o.flat = s.flat;
@@ -83,7 +87,8 @@ void compare(const judged& j, const settings& s, int yosekou = 3, long long max_
     const auto d = vaktest::drive_core(j.pr.rows, o);
     const int n = static_cast<int>(j.pr.rows.size());
     const int nn = n * n;
-    ASSERT_EQ(d.load_status, -1) << j.pr.name << "\n" << vaktest::board_text(j.pr.rows);
+    EXPECT_EQ(d.load_status, -1) << j.pr.name << "\n" << vaktest::board_text(j.pr.rows);
+    if (d.load_status != -1) return out;
     std::ostringstream what;
     what << s.name << ", yosekou " << yosekou << ", " << j.pr.name << ", "
          << (j.pr.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki " << j.sekiiki << "\n"
@@ -91,7 +96,8 @@ void compare(const judged& j, const settings& s, int yosekou = 3, long long max_
          << moves_text(d.wins, nn) << " status " << d.status << " stage " << d.stage;
     const bool exhausted = (d.status >= 0 && d.status <= 3) || d.status == 12 || d.status == 13;
     const bool by_rule = (d.status >= 4 && d.status <= 7) || (s.width == 64 && d.status == TSU_GOAL_CAPTURED);
-    ASSERT_TRUE(exhausted || by_rule) << what.str();
+    EXPECT_TRUE(exhausted || by_rule) << what.str();
+    if (!exhausted && !by_rule) return out;
     // A move whose verdict hangs on a ko or a repetition may go either way.
     std::set<int> sure, allowed = j.wins;
     for (const int p : j.wins)
@@ -100,11 +106,17 @@ void compare(const judged& j, const settings& s, int yosekou = 3, long long max_
     for (const int p : d.wins) EXPECT_TRUE(allowed.count(p)) << "a losing move reported, " << what.str();
     if (exhausted && !j.settled) {
         for (const int p : sure) EXPECT_TRUE(d.wins.count(p)) << "a winning move missed, " << what.str();
-        return;
+        return out;
     }
     if (!sure.empty()) {
         EXPECT_FALSE(d.wins.empty()) << what.str();
     }
+    if (!exhausted) return out;
+    if (sure.count(nn)) {
+        EXPECT_TRUE(d.wins.count(nn)) << "the pass missed, " << what.str();
+    }
+    for (const int p : sure) out += p != nn && !d.wins.count(p);
+    return out;
 }
 
 // The generated problems of the comparison, read once: 140 critical ones (some
@@ -157,11 +169,15 @@ TEST_P(CoreAgreement, TextbookShapes) {
 
 TEST_P(CoreAgreement, GeneratedProblems) {
     const auto& all = generated();
-    int critical = 0;
+    int critical = 0, left_out = 0;
     for (const auto& j : all) {
-        compare(j, GetParam());
+        left_out += compare(j, GetParam());
         critical += !j.wins.empty() && !j.settled;
     }
+    // Settled roots leave out seven board moves at every setting: six fills or
+    // outside points of the target masks, one of the attacker's filter.
+    ::testing::Test::RecordProperty("left_out_board_moves", left_out);
+    EXPECT_LE(left_out, 7);
     EXPECT_GE(all.size(), 300u);
     EXPECT_GE(critical, 120);
 }

@@ -93,7 +93,8 @@ std::string difference(const problem& p, const drive_result& a, const drive_resu
     if (a.status != b.status) return "final status";
     if (a.stage != b.stage) return "stage";
     if (a.wins == b.wins) return "";
-    if (a.wins.count(nn) || b.wins.count(nn)) return a.wins.empty() || b.wins.empty() ? "settled, nothing listed" : "";
+    if (a.wins.count(nn) != b.wins.count(nn)) return "the pass";
+    if (a.wins.count(nn)) return "";
     const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, kRefCap);
     if (!r.complete) return "winning moves, the reference cannot tell";
     const std::set<int> ko(r.ko_moves.begin(), r.ko_moves.end()), wins(r.wins.begin(), r.wins.end());
@@ -553,6 +554,62 @@ TEST(CoreAgreement64, CornerSekiAndStonesOnTheFrame) {
                     << board_text(p.rows);
             }
         }
+}
+
+// ------------------------------------------------- open saves: every move lives
+
+// Groups with so much eye space that every legal first move of the defender
+// lives, the pass too: the root lists them all (the evaluated ordering; the
+// flat one, and the 32-bit core on the L, read too long here). A 15-point L
+// in the corner, and a 13-point corner whose group is two strings (the two
+// stones at the top right are joined to the rest only through the eye space).
+TEST(CoreAgreement64, OpenSavesListEveryMove) {
+    const std::vector<problem> saves = {
+        {"15-point L",
+         {"......TM", "......TM", "...TTTTM", "TTTTMMMM", "MMMM####", "########", "########", "########"},
+         1,
+         0},
+        {"13-point corner, two strings",
+         {".....OM#", ".....OM#", "O..TT.M#", "TTTTMMM#", "MMMMMMM#", "########", "########", "########"},
+         1,
+         0},
+    };
+    for (const problem& p : saves) {
+        const int nn = side(p) * side(p);
+        std::set<int> every{nn};
+        for (int r = 0; r < side(p); ++r)
+            for (int c = 0; c < side(p); ++c)
+                if (p.rows[r][c] == '.') every.insert(r * side(p) + c);
+        for (const int width : {32, 64}) {
+            if (width == 32 && p.name == "15-point L") continue;  // beyond the step cap at 32 bits
+            const drive_result d = drive(p, width, 0);
+            EXPECT_EQ(ending_of(d), ending::exhausted) << p.name << " width " << width;
+            EXPECT_EQ(moves_text(d.wins, nn), moves_text(every, nn)) << p.name << " width " << width << "\n"
+                                                                     << board_text(p.rows);
+        }
+    }
+
+    // A 16-point side group with a dent: reading its pass means reading the
+    // attacker first, which the 32-bit core cannot finish within its depth;
+    // there only the pass is given up, the moves on the board are all listed.
+    const problem side_group = {"16-point side",
+                                {"MO......OM", "MO......OM", "MOO.O...OM", "MMOOOTOOMM", "MMMMMMMMMM", "##########",
+                                 "##########", "##########", "##########", "##########"},
+                                1,
+                                0};
+    const int nn = side(side_group) * side(side_group);
+    std::set<int> board;
+    for (int r = 0; r < side(side_group); ++r)
+        for (int c = 0; c < side(side_group); ++c)
+            if (side_group.rows[r][c] == '.') board.insert(r * side(side_group) + c);
+    std::set<int> every = board;
+    every.insert(nn);
+    const drive_result d32 = drive(side_group, 32, 0), d64 = drive(side_group, 64, 0);
+    EXPECT_EQ(ending_of(d32), ending::exhausted) << d32.status;
+    EXPECT_EQ(ending_of(d64), ending::exhausted) << d64.status;
+    const std::set<int>& want32 = d32.wins.count(nn) ? every : board;
+    EXPECT_EQ(moves_text(d32.wins, nn), moves_text(want32, nn));
+    EXPECT_EQ(moves_text(d64.wins, nn), moves_text(every, nn));
 }
 
 }  // namespace

@@ -363,7 +363,8 @@ TYPED_TEST(CoreRepetition, TrialWalkStopsAtStringsOfThreeStones) {
     tsucore::b_gambwd(e.stack);
 }
 
-// End-of-line check: one table of nodes at depth 1, after a move or a pass.
+// End-of-line check: one table of nodes at depth 2, after a move or a pass, and
+// of nodes right after the problem's first move (`first`).
 struct EndCase {
     const char* name;
     int s;      // side to move (0 attacker, 1 defender)
@@ -380,6 +381,7 @@ struct EndCase {
     bool ko;          // the node has a ko point
     bool focus_pass;  // focus_point is the pass (64-bit rule)
     int want32, want64;
+    bool first = false;  // at depth 1: the last move was the problem's first
 };
 
 const EndCase kEndCases[] = {
@@ -409,24 +411,34 @@ const EndCase kEndCases[] = {
     {"pass, attacker", 0, true, 0, 0, 0, 1, false, false, false, 0, 1, false, false, false, 4, 4},
     {"pass, defender", 1, true, 0, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0},
     {"pass, verdict", 0, true, 4, 0, 0, 1, false, false, false, 0, 0, false, false, false, 4, 4},
-    {"pass, focus on the pass", 0, true, 0, 0, 0, 1, false, false, false, 0, 0, false, false, true, 4, 0},
+    {"pass, focus on the pass (depth 1 only)", 0, true, 0, 0, 0, 1, false, false, false, 0, 0, false, false, true, 4,
+     4},
+    // The defender's pass as the first move is read out: the attacker may pass back.
+    {"first pass, attacker", 0, true, 0, 0, 0, 1, false, false, false, 0, 1, false, false, false, 1, 1, true},
+    {"first pass, verdict", 0, true, 4, 0, 0, 1, false, false, false, 0, 0, false, false, false, 1, 1, true},
+    {"first pass, focus on the pass", 0, true, 0, 0, 0, 1, false, false, false, 0, 0, false, false, true, 1, 0, true},
+    {"first pass, defender", 1, true, 0, 0, 0, 0, false, false, false, 0, 0, false, false, false, 0, 0, true},
 };
 
 TYPED_TEST(CoreRepetition, EndOfLineCheck) {
+    using M = TypeParam;
     constexpr int PASS = TestFixture::PASS;
     auto& e = this->e;
     for (const auto& k : kEndCases) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(vaktest::load_region(e, kKoBoard));
-        this->root(k.s ^ 1);
+        this->root(k.first ? k.s ^ 1 : k.s);
+        if (!k.first) this->play(this->idx(4, 0));
         this->play(k.pass ? PASS : this->idx(3, 3));
         ASSERT_EQ(e.line.defender_to_move, k.s);
+        ASSERT_EQ(e.line.depth, k.first ? 1 : 2);
+        ply_record<M>& parent = e.line.plies[e.line.depth - 1];
         e.problem.tsume_pa.sekiiki = k.seki;
         e.problem.tsume_pa.focus_point = k.focus_pass ? e.bpoints : -1;
         e.line.cur_ply.goal_side = k.goal;
-        e.line.plies[0].goal_side = k.parent_goal;
+        parent.goal_side = k.parent_goal;
         e.line.cur_ply.flags = k.exact ? kExact : 0;
-        e.line.plies[0].flags = (k.exact ? kExact : 0) | (k.parent11 ? tsucore::kPlyRepeat11 : 0);
+        parent.flags = (k.exact ? kExact : 0) | (k.parent11 ? tsucore::kPlyRepeat11 : 0);
         e.line.cur_ply.ko_point = k.ko ? this->idx(1, 1) : PASS;
         e.node.lifearea_verdict = k.v;
         e.node.lifearea_pts = this->at(2, 1);
