@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "solver_core/core/tsuobj.h"
+#include "solver_core/position/census.h"
 
 namespace tsuctl {
 
@@ -30,6 +31,32 @@ struct g0_list {
     mask set = 0;
     std::int32_t at[width<mask>::W]{};  // ascending region index
     int n = 0;
+};
+
+// What every stage of one call reads of the node: the object, the candidate
+// list, the node analysis, the working block, the current position's trial
+// record and its stones; neighbour masks are empty off the region.
+struct g0_view {
+    environment& e;
+    const g0_list& list;
+    const vald_t& v;
+    tsucore::attack32_t& a;
+    const candval_t& ce31;
+    const mask att, def, emp;
+
+    g0_view(environment& env, const g0_list& l)
+        : e(env),
+          list(l),
+          v(env.node.vald),
+          a(env.x32.att),
+          ce31(env.node.cand_eval[width<mask>::current]),
+          att(env.node.vald.stone[0]),
+          def(env.node.vald.stone[1]),
+          emp(env.node.vald.empty) {}
+
+    mask adj(int q) const { return q >= 0 && q < width<mask>::W ? e.geo.adj_mask[q] : 0; }
+    mask dia(int q) const { return q >= 0 && q < width<mask>::W ? e.geo.ring2_mask[q] : 0; }
+    const b_gamt* str(int q) const { return node_string(e, q); }
 };
 
 // Entry of a call: the working block emptied, the previous move set, the

@@ -22,29 +22,12 @@ constexpr int kCurrent = width<mask>::current;
 constexpr int kTarget = width<mask>::target_index;
 constexpr int kOff = width<mask>::outside;
 
-struct census {
-    environment& e;
-    const g0_list& list;
-    const vald_t& v;
-    tsucore::attack32_t& a;
-    const candval_t& ce31;
-    const mask att, def, emp, region;
+struct census : g0_view {
+    const mask region;
     g0_census handed;  // what the full mode reads besides the block
 
-    census(environment& env, const g0_list& l)
-        : e(env),
-          list(l),
-          v(env.node.vald),
-          a(env.x32.att),
-          ce31(env.node.cand_eval[kCurrent]),
-          att(env.node.vald.stone[0]),
-          def(env.node.vald.stone[1]),
-          emp(env.node.vald.empty),
-          region(env.geo.region_mask) {}
+    census(environment& env, const g0_list& l) : g0_view(env, l), region(env.geo.region_mask) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
-    const b_gamt* str(int q) const { return node_string(e, q); }
     const b_gamt* tried_string(int c) const { return trial_string(e, c, c); }
     mask tried_list() const { return list.set & v.tried; }
 

@@ -20,34 +20,15 @@ constexpr int W = width<mask>::W;
 constexpr int kCurrent = width<mask>::current;
 constexpr int kRegionMax = width<mask>::region_max;
 
-struct prepare {
-    environment& e;
-    const g0_list& list;
+struct prepare : g0_view {
     const g0_census& census;
     g0_full& x;
-    const vald_t& v;
-    tsucore::attack32_t& a;
-    const candval_t& ce31;
-    const mask att, def, emp, region;
+    const mask region;
     const int d;
 
     prepare(environment& env, const g0_list& l, const g0_census& cs, g0_full& fx)
-        : e(env),
-          list(l),
-          census(cs),
-          x(fx),
-          v(env.node.vald),
-          a(env.x32.att),
-          ce31(env.node.cand_eval[kCurrent]),
-          att(env.node.vald.stone[0]),
-          def(env.node.vald.stone[1]),
-          emp(env.node.vald.empty),
-          region(env.geo.region_mask),
-          d(env.line.depth) {}
+        : g0_view(env, l), census(cs), x(fx), region(env.geo.region_mask), d(env.line.depth) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
-    const b_gamt* str(int q) const { return node_string(e, q); }
     const candval_t& ce(int c) const { return e.node.cand_eval[c]; }
     mask tried_list() const { return list.set & v.tried; }
     // Defender stones after the attacker's move at c.

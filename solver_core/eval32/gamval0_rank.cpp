@@ -28,32 +28,14 @@ constexpr int kFlagDead = 0x20;   // the move takes a dead part and nothing else
 
 using pair_outcome = g0_pair;
 
-struct rank {
-    environment& e;
-    const g0_list& list;
+struct rank : g0_view {
     g0_full& x;
-    const vald_t& v;
-    tsucore::attack32_t& a;
-    const candval_t& ce31;
-    const mask att, def, emp, edge;
+    const mask edge;
     const b_gamt* T30;
 
     rank(environment& env, const g0_list& l, g0_full& fx)
-        : e(env),
-          list(l),
-          x(fx),
-          v(env.node.vald),
-          a(env.x32.att),
-          ce31(env.node.cand_eval[kCurrent]),
-          att(env.node.vald.stone[0]),
-          def(env.node.vald.stone[1]),
-          emp(env.node.vald.empty),
-          edge(env.geo.edge_pts),
-          T30(node_string(env, kTarget)) {}
+        : g0_view(env, l), x(fx), edge(env.geo.edge_pts), T30(node_string(env, kTarget)) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
-    const b_gamt* str(int q) const { return node_string(e, q); }
     // The neighbours of the string on q, or of the point q when it holds no stone.
     mask string_adj(int q) const {
         const b_gamt* s = str(q);
