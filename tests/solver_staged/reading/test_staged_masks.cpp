@@ -10,6 +10,7 @@
 #include "solver_staged/position/census.h"
 #include "solver_staged/reading/life.h"
 #include "solver_staged/reading/masks.h"
+#include "tests/support/staged_life.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -18,24 +19,8 @@ using tsucr::bit;
 using tsucr::mask;
 using Board = std::vector<std::string>;
 
-// Open shapes for the readings after the life test.
-const std::vector<Board> kOpenShapes = {
-    {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
-    {"T.X..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
-    {"T.....M", "OOOO..M", "XXXO..M", "..XXXXM", "MMMMMMM", "#######", "#######"},
-    {"O..X..OM", "O..X...M", "T..X..OM", "...X...M", "...X...M", "...X...M", "...X...M", "MMMMMMMM"},
-};
-
-// Census and life test of a loaded shape, as the node check starts them; the life test's result.
-int census_and_life(tsucr::environment& e) {
-    tsucr::gamvalp(e);
-    tsucr::ply_record& c = e.line.cur_ply;
-    c = tsucr::ply_record{};
-    c.life_point = -1;
-    c.life_seed = 63;
-    c.move_area = e.geo.region_mask;
-    return tsucr::iki(e, 63, 0, nullptr);
-}
+using vaktest::census_and_life;
+const auto& kOpenShapes = vaktest::kStagedOpenShapes;
 
 class StagedMasks : public ::testing::Test {
 protected:
