@@ -23,6 +23,8 @@ enum fault : std::int32_t {
     kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
     kRepeatDoublePass,     // a line that starts with two passes
+    kLadderCnnOutside,     // connection points outside the connection candidates after the ladder pre-check
+    kNodeRepeatCode,       // the repetition check returned a code the node check does not know
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.
