@@ -168,8 +168,8 @@ TEST_F(StagedNodeCheck, PassRulesAlongTheLine) {
 
 // A ko on the first line: the attacker takes the defender's stone on (0, 3)
 // from (0, 4), the defender takes back.
-const Board kKo = {"T.XO.O..M", "OOOXO...M", "OOO.O...M", "OOOOO...M", "........M", "XXXXXXXXM",
-                   "MMMMMMMMM", "#########", "#########"};
+const Board kKo = {"T.XO.O..M", "OOOXO...M", "OOO.O...M", "OOOOO...M", "........M",
+                   "XXXXXXXXM", "MMMMMMMMM", "#########", "#########"};
 
 TEST_F(StagedNodeCheck, KoCaptureAndRepetition) {
     load(kKo, 2);
@@ -223,6 +223,29 @@ TEST_F(StagedNodeCheck, GkProbeOfTheNodeAndOfItsParent) {
     EXPECT_EQ(cur().node_state, tsucr::kNodeWon);
     EXPECT_EQ(L.move_seq[3], e().geo.region_points[last]);
     EXPECT_TRUE(tsucr::has(v().settled, last));
+}
+
+TEST_F(StagedNodeCheck, RepeatedPositionAtAReplayBase) {
+    // The ko taken and taken back, with the base of a replay at the repeating node.
+    load(kKo, 2);
+    check();
+    descend(node.idx(0, 4));
+    check();
+    ASSERT_EQ(cur().node_state, tsucr::kNodeOpen);
+    descend(node.idx(0, 3));
+    e().line.base_depth = 2;
+    int pending = 0;
+    const int g = check(pending);
+    const int nn = e().bsize * e().bsize;
+    ASSERT_EQ(cur().repeat_ply, 0);
+    if (cur().node_state >= 2) {
+        // A repetition verdict ends the replay at once: odd states as 20, even as n*n + 2.
+        EXPECT_EQ(g, cur().node_state & 1 ? -1 : nn + 2);
+        EXPECT_EQ(pending, cur().node_state & 1 ? 20 : 0);
+    } else {
+        EXPECT_EQ(pending, 0);
+        EXPECT_TRUE(cur().flags & tsucr::kFlagKoCycle);
+    }
 }
 
 TEST_F(StagedNodeCheck, StatusWordAboveOneIsPending) {
