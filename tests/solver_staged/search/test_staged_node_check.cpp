@@ -111,6 +111,20 @@ TEST_F(StagedNodeCheck, RootOfOpenShapesHoldsTheInvariants) {
         }
 }
 
+TEST_F(StagedNodeCheck, SuicideOnAClass3PointIsExcluded) {
+    // The defender's eye on a class-3 point is no eye point of the census, so
+    // only the move stack's refusal tells that the attacker cannot play there.
+    load({"T...OcOXM", "OOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#########", "#########", "#########", "#########",
+          "#########"},
+         2);
+    const int c = node.idx(0, 5);
+    ASSERT_LT(tsucr::b_gamchk(e(), c, 0), 0);
+    int pending = 0;
+    check(pending);
+    EXPECT_TRUE(tsucr::has(cur().excluded, c));
+    if (pending == 0) expect_invariants();
+}
+
 TEST_F(StagedNodeCheck, RootPassBit) {
     const Board& rows = vaktest::kStagedOpenShapes[3];
     // A root mask holding the pass keeps the pass out at the root.
