@@ -15,12 +15,13 @@ namespace tsucr {
 void shape_marks(environment& e, int i, mask& captures);
 
 // After the candidate loop: a ko point of the side to move next to a captured
-// string whose trial position qualifies becomes the only marked move. tried:
-// the candidates whose trial records belong to this node.
-void capture_ko_marks(environment& e, mask captures, mask tried);
+// string whose trial position qualifies becomes the only marked move. Only
+// candidates in vald.quick_tested (trial records of this node) are read.
+void capture_ko_marks(environment& e, mask captures);
 
 // Pruning of an open node after the candidate loop: one pass with the
-// defender to move, two with the attacker to move.
+// defender to move, two with the attacker to move. A candidate outside
+// vald.quick_tested has no trial records here and is never pruned by them.
 void prune_candidates(environment& e);
 
 }  // namespace tsucr
