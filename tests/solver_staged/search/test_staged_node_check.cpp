@@ -111,6 +111,20 @@ TEST_F(StagedNodeCheck, RootOfOpenShapesHoldsTheInvariants) {
         }
 }
 
+TEST_F(StagedNodeCheck, SuicideOnAClass3PointIsExcluded) {
+    // The defender's eye on a class-3 point is no eye point of the census, so
+    // only the move stack's refusal tells that the attacker cannot play there.
+    load({"T...OcOXM", "OOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#########", "#########", "#########", "#########",
+          "#########"},
+         2);
+    const int c = node.idx(0, 5);
+    ASSERT_LT(tsucr::b_gamchk(e(), c, 0), 0);
+    int pending = 0;
+    check(pending);
+    EXPECT_TRUE(tsucr::has(cur().excluded, c));
+    if (pending == 0) expect_invariants();
+}
+
 TEST_F(StagedNodeCheck, RootPassBit) {
     const Board& rows = vaktest::kStagedOpenShapes[3];
     // A root mask holding the pass keeps the pass out at the root.
@@ -223,6 +237,29 @@ TEST_F(StagedNodeCheck, GkProbeOfTheNodeAndOfItsParent) {
     EXPECT_EQ(cur().node_state, tsucr::kNodeWon);
     EXPECT_EQ(L.move_seq[3], e().geo.region_points[last]);
     EXPECT_TRUE(tsucr::has(v().settled, last));
+}
+
+TEST_F(StagedNodeCheck, RepeatedPositionAtAReplayBase) {
+    // The ko taken and taken back, with the base of a replay at the repeating node.
+    load(kKo, 2);
+    check();
+    descend(node.idx(0, 4));
+    check();
+    ASSERT_EQ(cur().node_state, tsucr::kNodeOpen);
+    descend(node.idx(0, 3));
+    e().line.base_depth = 2;
+    int pending = 0;
+    const int g = check(pending);
+    const int nn = e().bsize * e().bsize;
+    ASSERT_EQ(cur().repeat_ply, 0);
+    if (cur().node_state >= 2) {
+        // A repetition verdict ends the replay at once: odd states as 20, even as n*n + 2.
+        EXPECT_EQ(g, cur().node_state & 1 ? -1 : nn + 2);
+        EXPECT_EQ(pending, cur().node_state & 1 ? 20 : 0);
+    } else {
+        EXPECT_EQ(pending, 0);
+        EXPECT_TRUE(cur().flags & tsucr::kFlagKoCycle);
+    }
 }
 
 TEST_F(StagedNodeCheck, StatusWordAboveOneIsPending) {
