@@ -510,6 +510,7 @@ TEST(HostSolve, StagedReplies) {
     const json pointless = {{"message", "意味のない着点です"}, {"result", "failure"}};
     const json no_pass = {{"message", "この状態では手抜きできません"}, {"result", "failure"}};
     const json dead = {{"message", "死が確定しています"}, {"result", "failure"}};
+    const json no_ko = {{"message", "コウの取り返しはできません"}, {"result", "failure"}};
     const item items[] = {
         {"reply after a pass", &kStraightThree, 2, {-1}, {{"position", 1}, {"result", "success"}}},
         {"the attacker's reply", &kSixSpace, 1, {0}, {{"position", 6}, {"result", "success"}}},
@@ -524,6 +525,7 @@ TEST(HostSolve, StagedReplies) {
         {"a point off the region", &kStraightThree, 2, {15}, pointless},
         {"rejected pass", &kStraightThree, 2, {1, -1}, no_pass},
         {"a move after the kill", &kStraightThree, 2, {1, 0}, dead},
+        {"ko retaken at once", &kKo, 1, {1, 2}, no_ko},
         {"off the solver's line", &kStraightThree, 2, {0, 1}, improper},
         {"empty sequence", &kStraightThree, 2, json::array(), improper},
         {"a point beyond the board", &kStraightThree, 2, {1, 26}, improper},
