@@ -225,6 +225,8 @@ TEST_F(StagedStep, AnAcceptedSequenceBecomesTheBase) {
 const Board kGoal = {"O...TM#", "X...TM#", "....TM#", "TTTTTM#", "MMMMMM#", "#######", "#######"};
 // A frame mark inside the region at 2.
 const Board kFrame = {"..+TM###", ".OOOM###", "OOMMM###", "MMM#####", "########", "########", "########", "########"};
+// First-line points of class 1 beside a group on the edge.
+const Board kEdge = {"aa.OTM#", "...OOM#", "MMMMMM#", "#######", "#######", "#######", "#######"};
 // An empty point at 32 walled in by the attacker's frame, next to the defender.
 const Board kWalled = {"##MMMM#", "#MMTOM#", "MMO.OM#", "MO.OOM#", "M.OM.M#", "MMMMMM#", "#######"};
 
@@ -247,6 +249,7 @@ TEST_F(StagedStep, JudgedSequences) {
         {"a move after a goal string was captured", &kGoal, 2, {1, 0}, TSU_GOAL_CAPTURED, 0},
         {"the defender plays on a frame mark", &kFrame, 1, {2}, TSU_SEQ_POINTLESS_ATTACKER},
         {"the defender fills a walled-in point", &kWalled, 1, {32}, TSU_SEQ_POINTLESS_DEFENDER},
+        {"the attacker plays an excluded point of the target area", &kEdge, 2, {0}, TSU_SEQ_POINTLESS_ATTACKER},
     };
     for (const Case& k : cases) {
         ASSERT_EQ(node.load(*k.rows, k.to_move,
