@@ -44,8 +44,7 @@ struct staged_eval_node : staged_node {
     void outside_all() {
         tsucr::environment& en = e();
         safe = tsucr::eval_inputs(en);
-        for (int a : tsucr::points(tried()))
-            en.eval.eval_outside_after[a] = tsucr::obchk(en, a, safe);
+        for (int a : tsucr::points(tried())) en.eval.eval_outside_after[a] = tsucr::obchk(en, a, safe);
     }
     tsucr::mask tried() const { return obj->node.vald.tried & obj->geo.region_mask; }
 };

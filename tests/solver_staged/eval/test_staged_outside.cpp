@@ -210,8 +210,8 @@ TEST(StagedOutside, CapturableStrings) {
     struct cap_case {
         const char* name;
         Board rows;
-        int r, c;          // the defender stone looked at
-        bool in_ladder;    // the ladder pre-check found it captured
+        int r, c;        // the defender stone looked at
+        bool in_ladder;  // the ladder pre-check found it captured
         bool capturable;
     };
     const std::vector<cap_case> cases = {
@@ -283,10 +283,8 @@ TEST(StagedOutside, CandidateMarkRules) {
          [&](mark_sets& s) { s.PS = bit(x) | bit(12), s.GRP = bit(12), s.saved_enc_wall = s.bad_moves = bit(11); }},
         {21, mark_outcome::mark,
          [&](mark_sets& s) { s.PA = s.bad_moves = a, s.PS = bit(x) | bit(12), s.lib2 = bit(12); }},
-        {22, mark_outcome::mark,
-         [&](mark_sets& s) { s.PS = s.lib2 = bit(12), s.PA = s.vtn0 = s.ob_pts3 = a; }},
-        {23, mark_outcome::pass,
-         [&](mark_sets& s) { s.vss0 = s.vsl2 = s.eyes_att63 = bit(x), s.cur_def = bit(11); }},
+        {22, mark_outcome::mark, [&](mark_sets& s) { s.PS = s.lib2 = bit(12), s.PA = s.vtn0 = s.ob_pts3 = a; }},
+        {23, mark_outcome::pass, [&](mark_sets& s) { s.vss0 = s.vsl2 = s.eyes_att63 = bit(x), s.cur_def = bit(11); }},
         {24, mark_outcome::pass, [&](mark_sets& s) { s.RES = 0; }},
         {25, mark_outcome::pass, [&](mark_sets& s) { s.set1_x = b, s.RES |= b; }},
         {26, mark_outcome::pass, [&](mark_sets& s) { s.corner = bit(11); }},
