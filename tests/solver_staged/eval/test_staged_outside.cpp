@@ -68,6 +68,11 @@ void restore_outside(tsucr::environment& e, int x, const tsucr::eval_work_t& w0,
 // (row 0, column 4) that the attacker's wall surrounds.
 const Board kAtariStone = {"T..X.XM", "OO.XOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"};
 
+// A defender stone with two liberties in a pocket of the wall, and the same
+// with the pocket open below.
+const Board kTwoLibShut = {"T..X.XM", "OO.XOXM", "XXXX.XM", "MMMMMMM", "#######", "#######", "#######"};
+const Board kTwoLibOpen = {"T..X.XM", "OO.XOXM", "XXX..XM", "MMMMMMM", "#######", "#######", "#######"};
+
 // The marked wall touches only sound defender stones: no outside area.
 const Board kSealedWall = {"T..OM", "...OM", "OOOOM", "MMMMM", "#####"};
 
@@ -75,6 +80,7 @@ std::vector<Board> shapes() {
     std::vector<Board> s = vaktest::kStagedOpenShapes;
     s.push_back(kAtariStone);
     s.push_back(kSealedWall);
+    s.push_back(kTwoLibOpen);
     return s;
 }
 
@@ -152,7 +158,7 @@ TEST(StagedOutside, CurrentCallIgnoresLeftovers) {
         vaktest::staged_eval_node clean, stale;
         ASSERT_EQ(clean.prepare(rows), TSU_RUNNING);
         ASSERT_EQ(stale.prepare(rows), TSU_RUNNING);
-        clean.outside_all();
+        clean.safe = tsucr::eval_inputs(clean.e());  // a fresh evaluation: the current position only
         stale.outside_all();
         tsucr::environment& s = stale.e();
         s.eval.eval_zone_ring = ~mask{0};
@@ -205,30 +211,37 @@ TEST(StagedOutside, NothingReadFromUntriedCandidates) {
     }
 }
 
-// Capturable defender strings (me_pts2 of the current position).
+// Capturable defender strings (me_pts2 of the examined position).
 TEST(StagedOutside, CapturableStrings) {
     struct cap_case {
         const char* name;
         Board rows;
-        int r, c;        // the defender stone looked at
-        bool in_ladder;  // the ladder pre-check found it captured
-        bool capturable;
+        bool in_ladder;   // the ladder pre-check found the stone captured
+        int tr, tc;       // the trial move examined, (-1, -1) the current position
+        bool capturable;  // the stone (1, 4)
     };
     const std::vector<cap_case> cases = {
-        {"atari, captured by the ladder, no way out", kAtariStone, 1, 4, true, true},
-        {"atari, not captured by the ladder", kAtariStone, 1, 4, false, false},
+        {"atari, captured by the ladder, no way out", kAtariStone, true, -1, -1, true},
+        {"atari, not captured by the ladder", kAtariStone, false, -1, -1, false},
+        {"two liberties shut in by the wall", kTwoLibShut, false, -1, -1, true},
+        {"two liberties, an open diagonal point beside a liberty", kTwoLibOpen, false, -1, -1, false},
+        {"put in atari by the trial move itself", kTwoLibShut, true, 2, 4, false},
+        {"put in atari by the trial move itself, other liberty", kTwoLibShut, true, 0, 4, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         vaktest::staged_eval_node n;
         ASSERT_EQ(n.prepare(k.rows,
                             [&](tsucr::environment& e) {
-                                if (k.in_ladder) e.node.vald.ladder_strings |= bit(n.idx(k.r, k.c));
+                                if (k.in_ladder) e.node.vald.ladder_strings |= bit(n.idx(1, 4));
                             }),
                   TSU_RUNNING);
         n.outside_all();
-        const mask me2 = n.e().node.cand_eval[tsucr::kPass].me_pts2;
-        EXPECT_EQ(tsucr::has(me2, n.idx(k.r, k.c)), k.capturable);
+        const int x = k.tr < 0 ? tsucr::kPass : n.idx(k.tr, k.tc);
+        ASSERT_TRUE(x == tsucr::kPass || tsucr::has(n.tried(), x));
+        const tsucr::candval_t& c = n.e().node.cand_eval[x];
+        ASSERT_FALSE(tsucr::has(c.ladder_strs, n.idx(1, 4))) << "not one of the trial's own ladder strings";
+        EXPECT_EQ(tsucr::has(c.me_pts2, n.idx(1, 4)), k.capturable);
     }
 }
 
