@@ -594,7 +594,7 @@ void trial_call(race_work& k, btlchkargs_t& a) {
         const int d = low(mask(ra.area & k.S1 & k.adj(rp)));
         const b_gamt* ds = d >= 0 ? k.rec(d) : nullptr;
         const b_gamt* rs = k.rec(rp);
-        if (ds && rs && cnt(ds->libs) < cnt(rs->libs)) strong = true;
+        if (ds && rs && ds->nlib < rs->nlib) strong = true;
         else if (k.T->ncapt != 0) strong = true;
         a.out_libs |= k.bx;
         k.C.btl_size = ra.size;
