@@ -29,6 +29,9 @@ struct open_parts_t {
     open_part parts[limits::W];
 };
 
+// The attacker strings in atari next to an attacker ko point of the current node.
+mask ko_ataris(const environment& e);
+
 // Clears the work area and fills the members every later step reads first:
 // empty_by_count and eval_ko_ataris of the current node.
 void eval_begin(environment& e);

@@ -20,7 +20,14 @@ struct race_area {
     mask area, border, span;
 };
 
-// Work record of one race check.
+// Work record of one race check. Sets: S0, S1, E the stones and empty points
+// of the examined position, SL0 the attacker's shared liberties, PS, PA, PR,
+// PC the trial string, its neighbours, diagonal points and captures; Z, ZA
+// the zone and its neighbours, OB the ob mask, X the outside mask; WR, WS the
+// wall's diagonal points and strong wall, F the free attacker strings, KG,
+// KL knight gaps and links, TG, TA the grown target group and its
+// neighbours, W0 the widened outside mask, SA the small areas, RP the race
+// points.
 struct race_work {
     environment& e;
     const geometry_t& g;
@@ -439,10 +446,11 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
         for (const mask m : c)
             if (m) {
                 race = m;
-                return;
+                break;
             }
     }
-    // 9. Liberties of the attacker's strings in atari next to Q.
+    // 9. Finally, whatever the group stage found: the liberties of the
+    // attacker's strings in atari next to Q that the attacker shares.
     for (int t : points(mask(Q.adjacent & k.S0 & C63.atari))) race |= k.libs(t) & v.shared_libs[0];
 }
 

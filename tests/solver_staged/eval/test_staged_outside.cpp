@@ -177,6 +177,29 @@ TEST(StagedOutside, CurrentCallIgnoresLeftovers) {
     }
 }
 
+// The defender's evaluation calls the check for the current position without
+// the attacker's preparation: the ko-atari strings it reads are this node's.
+TEST(StagedOutside, DefenderCallRebuildsKoAtaris) {
+    // An attacker stone in atari inside the defender's space, next to no ko.
+    const Board attacker_in_atari = {"TX...XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"};
+    std::vector<Board> boards = shapes();
+    boards.push_back(attacker_in_atari);
+    for (const Board& rows : boards) {
+        SCOPED_TRACE(rows[0]);
+        vaktest::staged_eval_node clean, stale;
+        ASSERT_EQ(clean.prepare(rows), TSU_RUNNING);
+        ASSERT_EQ(stale.prepare(rows), TSU_RUNNING);
+        const mask m = clean.e().node.vald.marked_libs;
+        for (auto* n : {&clean, &stale}) n->e().line.defender_to_move = 1;
+        clean.e().eval.eval_ko_ataris = tsucr::ko_ataris(clean.e());
+        stale.e().eval.eval_ko_ataris = ~mask{0};
+        stale.e().eval.eval_zone_ring = ~mask{0};
+        EXPECT_EQ(tsucr::obchk(stale.e(), tsucr::kPass, m), tsucr::obchk(clean.e(), tsucr::kPass, m));
+        EXPECT_EQ(stale.e().eval.eval_ko_ataris, clean.e().eval.eval_ko_ataris);
+        EXPECT_EQ(stale.e().node.cand_eval[tsucr::kPass].me_pts, clean.e().node.cand_eval[tsucr::kPass].me_pts);
+    }
+}
+
 // Untried points: their records and rows may hold anything; no call reads them.
 TEST(StagedOutside, NothingReadFromUntriedCandidates) {
     for (const Board& rows : shapes()) {
@@ -331,6 +354,26 @@ TEST(StagedOutside, CandidateMarkRules) {
     s.nl = 2;
     tsucr::outside::main_rule(s, rule);
     EXPECT_EQ(rule, 1);
+}
+
+// The last supplementary rule reads the number of x's own empty neighbours
+// (never a table indexed by the point).
+TEST(StagedOutside, OpenRuleCountsEmptyNeighbours) {
+    mark_sets s;
+    s.x = 40;  // a point index far beyond any neighbour count
+    s.ns = 3;
+    struct open_case {
+        int nout;
+        bool applies;
+    };
+    for (const open_case k : {open_case{0, true}, open_case{1, true}, open_case{2, false}, open_case{4, false}}) {
+        s.nout = k.nout;
+        EXPECT_EQ(tsucr::outside::open_rule_applies(s, 0, 0, 0), k.applies) << k.nout;
+    }
+    s.nout = 0;
+    EXPECT_FALSE(tsucr::outside::open_rule_applies(s, bit(40), 0, 0)) << "x in the open area";
+    s.ns = 2;
+    EXPECT_FALSE(tsucr::outside::open_rule_applies(s, 0, 0, 0)) << "two stones";
 }
 
 }  // namespace
