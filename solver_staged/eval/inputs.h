@@ -43,8 +43,9 @@ void eval_begin(environment& e);
 mask eval_safe_set(const environment& e);
 
 // The whole preparation: eval_begin, the safe set, eval_outside = the
-// current position's outside check, eval_open, its parts (into parts when
-// given), eval_open_closed and open_verdict. Returns the safe set.
+// current position's outside check (also row 63 of eval_outside_after, as the
+// race check reads it), eval_open, its parts (into parts when given),
+// eval_open_closed and open_verdict. Returns the safe set.
 mask eval_inputs(environment& e, open_parts_t* parts = nullptr);
 
 }  // namespace tsucr

@@ -93,6 +93,35 @@ TEST(StagedRace, CrosscutTargetAndCuttingPoint) {
     EXPECT_EQ(p, n.idx(1, 3));
 }
 
+// Two plies on, after a move the parent checked, the race goes on against
+// the same string: its area scores 1 and beats the better-scoring one.
+TEST(StagedRace, ContinuationKeepsTheEarlierTarget) {
+    race_node n;
+    ASSERT_EQ(n.prepare(kCrosscut), TSU_RUNNING);
+    n.inputs();
+    n.free_cut();
+    tsucr::environment& e = n.e();
+    tsucr::vald_t& v = e.node.vald;
+    v.open_area = n.cells({{2, 3}, {2, 2}});
+    v.enc_area = 0;
+    const int last = e.stack.gamt_cur->point;
+    ASSERT_TRUE(last >= 0 && last < tsucr::kPass);
+    e.line.depth = 2;
+    e.line.btl_code[2] = e.line.btl_point[2] = -1;
+    e.line.btl_code[0] = n.idx(0, 0);
+    e.line.plies[1].chk_moves = bit(last);
+    n.current();
+    EXPECT_EQ(n.a.result, n.idx(0, 0)) << "the target group's area, not the right string";
+    EXPECT_EQ(e.line.btl_code[2], n.idx(0, 0));
+    EXPECT_EQ(e.line.btl_point[2], n.idx(1, 3));
+    // Without the parent's check of the last move the better score wins.
+    e.line.plies[1].chk_moves = 0;
+    e.line.btl_code[2] = e.line.btl_point[2] = -1;
+    n.a.race = 0;
+    n.current();
+    EXPECT_EQ(n.a.result, n.idx(0, 3));
+}
+
 TEST(StagedRace, OverlappingMergedGroupsGiveNoRace) {
     race_node n;
     ASSERT_EQ(n.prepare(kSharedGap), TSU_RUNNING);
