@@ -16,6 +16,7 @@
 #include "solver_staged/reading/life.h"
 #include "solver_staged/reading/masks.h"
 #include "solver_staged/search/trial.h"
+#include "tests/support/staged_life.h"
 #include "tests/support/staged_node.h"
 #include "tests/support/symmetry.h"
 
@@ -141,8 +142,11 @@ TEST_F(StagedMechk, TextbookShapes) {
         EXPECT_EQ(band(C.me_counts[0]), k.band0);
         EXPECT_EQ(band(C.me_counts[1]), k.band1);
         EXPECT_TRUE(tsucr::within(r.eye_areas, r.eye_all)) << "sure eyes lie in the eye set";
-        for (int s = 0; s < 2; ++s)
-            if (C.me_counts[s]) EXPECT_EQ(tsucr::cnt(C.me_masks[s]), C.me_counts[2 + s]) << "slot " << s;
+        for (int s = 0; s < 2; ++s) {
+            if (C.me_counts[s]) {
+                EXPECT_EQ(tsucr::cnt(C.me_masks[s]), C.me_counts[2 + s]) << "slot " << s;
+            }
+        }
     }
     // The catalogue's particular points.
     load(kTwoEyes);
@@ -282,6 +286,51 @@ TEST_F(StagedMechk, SpaceListMergeAndRemoval) {
     ASSERT_EQ(w.nlist, 2);
     EXPECT_EQ(w.list[0].area, p1);
     EXPECT_EQ(w.list[1].area, p2);
+}
+
+TEST_F(StagedMechk, EveryDefenderTrialOfOpenShapes) {
+    // Every defender move of the open shapes: the record stays coherent (counts
+    // capped, slots ordered by grade and sized by their spaces, sets inside
+    // the region) and the classes cover only non-defender points.
+    std::vector<Board> shapes = vaktest::kStagedOpenShapes;
+    shapes.push_back(kBulkyFive);
+    shapes.push_back({"T.O.X.OXM", "OOX...OXM", "OOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#", "#", "#", "#"});
+    int calls = 0;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        for (bool ladder : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "shape " << i << " ladder " << ladder);
+            load(shapes[i], ladder);
+            tsucr::mechk(e(), data, 63);
+            const mask region = e().geo.region_mask;
+            const mask moves = e().stack.gamt_cur->empty & region;
+            for (int a : tsucr::points(moves)) {
+                if (tsucr::b_gamchk(e(), a, 1) < 0) continue;
+                tsucr::lichk(e(), a);
+                tsucr::b_gambwd(e());
+                ASSERT_EQ(tsucr::mechk(e(), data, a), 0);
+                ++calls;
+                const tsucr::eye_rec& r = data.rec[a];
+                const tsucr::candval_t& C = ce(a);
+                EXPECT_LE(r.eye_count, r.space_count) << a;
+                EXPECT_LE(r.space_count2, 2);
+                EXPECT_LE(r.eye_count2, 2);
+                EXPECT_LE(r.area_count, 2);
+                if (C.me_counts[1]) {
+                    EXPECT_LE(C.me_counts[0], C.me_counts[1]) << a;
+                }
+                for (int s = 0; s < 2; ++s) {
+                    if (!C.me_counts[s]) continue;
+                    EXPECT_EQ(tsucr::cnt(C.me_masks[s]), C.me_counts[2 + s]) << a;
+                    EXPECT_TRUE(tsucr::within(C.me_masks[s], region)) << a;
+                }
+                const mask classes = r.walls0 | r.walls1 | r.walls2 | r.walls3 | r.walls4 | r.walls_opp;
+                EXPECT_TRUE(tsucr::within(classes, region)) << a;
+                EXPECT_FALSE(tsucr::has(classes, a)) << a;
+                EXPECT_TRUE(tsucr::within(mask(r.eye_all | r.boundary | r.group_ext), region)) << a;
+            }
+        }
+    }
+    EXPECT_GT(calls, 40);
 }
 
 // The classes of rec as sets of board points.
