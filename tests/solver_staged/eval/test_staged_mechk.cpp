@@ -85,8 +85,9 @@ struct shape_case {
 
 TEST_F(StagedMechk, TextbookShapes) {
     // Enclosed spaces of up to 16 points are sure eyes, one of 17 is not;
-    // a point whose diagonal the attacker holds is no eye; a one-point eye
-    // beside a dead attacker stone in the other eye is a semi eye (255).
+    // a point whose diagonal the attacker holds is no eye, and a one-point
+    // space beside an attacker stone the ladder reading has not given up is
+    // none either; beside a dead one in the other eye it is a semi eye (255).
     const std::vector<shape_case> cases = {
         {"two one-point eyes", kTwoEyes, false, 2, 2, 0, 0},
         {"first-line false eye", kFalseEye, false, 1, 1, 0, -1},
@@ -121,6 +122,13 @@ TEST_F(StagedMechk, TextbookShapes) {
          1,
          512,
          -1},
+        {"one-point space beside a living attacker stone",
+         {"T.O..OXM", "OOX..OXM", "OOOOOOXM", "XXXXXXXM", "MMMMMMMM", "#", "#", "#"},
+         false,
+         1,
+         2,
+         0,
+         1024},
         {"one-point semi eye",
          {"T.O.X.OXM", "OOX...OXM", "OOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#", "#", "#", "#"},
          true,
