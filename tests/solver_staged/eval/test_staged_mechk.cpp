@@ -240,6 +240,25 @@ TEST_F(StagedMechk, NoInsideGivesNoSpaces) {
     EXPECT_EQ(data.rec[63].eye_count, 0);
 }
 
+TEST_F(StagedMechk, MissingInputsReadNothing) {
+    // No life point: no live zone, no space. A trial row the defender trial
+    // check did not fill, or an index off the records: an empty record.
+    load(kStraightThree);
+    e().line.cur_ply.life_point = -1;
+    EXPECT_EQ(tsucr::mechk(e(), data, 63), 0);
+    EXPECT_EQ(data.rec[63].live_zone, 0u);
+    EXPECT_EQ(data.rec[63].space_count, 0);
+    load(kStraightThree);
+    tsucr::mechk(e(), data, 63);
+    const int a = node.idx(0, 2);
+    data.rec[a].eye_count = 7;
+    EXPECT_EQ(tsucr::mechk(e(), data, a), 0);
+    EXPECT_EQ(data.rec[a].eye_count, 0);
+    EXPECT_EQ(data.rec[a].walls4, 0u);
+    EXPECT_EQ(tsucr::mechk(e(), data, 64), 0);
+    EXPECT_EQ(tsucr::mechk(e(), data, -1), 0);
+}
+
 TEST_F(StagedMechk, SlotsStartEmptyEveryCall) {
     // At depth 0 the outside check leaves its scope in me_masks[0] of the
     // current record; the eye analysis never reads it as its slot 0.
