@@ -17,7 +17,11 @@ void flat_fill(environment& e) {
 
 }  // namespace
 
-void evaluate_attacker(environment& e) { flat_fill(e); }
+void evaluate_attacker(environment& e) {
+    // No attacker evaluation ran: none of its late-play marks holds here.
+    e.eval.eval_marks = 0;
+    flat_fill(e);
+}
 
 void evaluate_defender(environment& e) { flat_fill(e); }
 
