@@ -36,6 +36,7 @@ struct problem_t {
     std::int32_t edge_chain_count;  // first-line class-1 points, 0 to 2
     std::int32_t edge_chains[limits::edge_chains][6];  // a neighbour chain per such point
     std::int32_t edge_chain_result[limits::edge_chains];
+    std::int32_t flat_priorities;  // tests only: every open candidate gets priority 1
 };
 
 // Region geometry: numbering, neighbour tables and the problem masks.
@@ -80,9 +81,9 @@ struct line_t {
     std::int32_t defender_to_move;
     std::int32_t attacker_to_move;
     std::int32_t colour_to_move;
-    std::int32_t win_move;                       // board point of the last refutation, -1 none
-    std::int32_t cand_list[PLY][limits::W];      // candidates in search order, ended by 64
-    std::int32_t cand_priority[PLY][limits::W];  // priority of each index (63 the pass)
+    std::int32_t win_move;                          // board point of the last refutation, -1 none
+    std::int32_t cand_list[PLY][limits::list_row];  // candidates in search order, ended by 64
+    std::int32_t cand_priority[PLY][limits::W];     // priority of each index (63 the pass)
     std::int32_t cand_cursor[PLY];
     std::int32_t move_seq[PLY];        // board point per ply, -1 pass
     mask win_masks[limits::win_rows];  // moves found winning per ply (bit 63 the pass)
@@ -143,6 +144,16 @@ struct stage_block_t {
     mask lifearea_masks[4];  // [0] life areas, [1] their standing stones, [2] the stones' outer neighbours
     mask stage_a_extra;      // read by stage a, written by nobody: stays empty
     mask stage_areas, stage_pending;
+};
+
+// Stage b's area records (stage q reuses the list), stage_b_count in use; the
+// candidate ordering reads them.
+struct stage_b_rec {
+    std::int32_t count, code, answer;
+    mask area, adjacent, diagonal;
+};
+struct stage_lists_t {
+    stage_b_rec stage_b_list[limits::W];
 };
 
 // One candidate group of stage o.
@@ -229,6 +240,7 @@ struct environment : ::environment {
     memo_t memo{};
     question_t question{};
     stage_block_t stage{};
+    stage_lists_t stages{};
     attacker_stage_t astage{};
     eval_work_t eval{};
 
