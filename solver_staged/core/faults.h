@@ -23,6 +23,7 @@ enum fault : std::int32_t {
     kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
     kRepeatDoublePass,     // a line that starts with two passes
+    kEvalNoNode,           // an evaluation without a checked node at a valid depth
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

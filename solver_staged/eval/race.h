@@ -13,17 +13,17 @@ namespace tsucr {
 // Argument record of the race check; the evaluation zeroes it, fills the
 // three inputs and clears race before the current-position call.
 struct btlchkargs_t {
-    mask cands;        // the outside mask of the current position
-    mask small_areas;  // copy of vald.small_areas
-    mask targets;      // the evaluation's target points
+    mask cands;           // the outside mask of the current position
+    mask small_areas;     // copy of vald.small_areas
+    mask targets;         // the evaluation's target points
     std::int32_t result;  // the race target (a defender stone's index), -1 none
-    mask out_pts;    // trial moves the trial calls accepted
-    mask race;       // race moves chosen for the race target
-    mask out_libs;   // accepted trial moves next to a race point
-    mask race_str;   // race points of the current position
-    mask race_str2;  // the last race area holding no stone of the grown target group
-    mask out_strs;   // race areas the accepted trial moves entered
-    mask out_pts2;   // accepted trial moves rated strong
+    mask out_pts;         // trial moves the trial calls accepted
+    mask race;            // race moves chosen for the race target
+    mask out_libs;        // accepted trial moves next to a race point
+    mask race_str;        // race points of the current position
+    mask race_str2;       // the last race area holding no stone of the grown target group
+    mask out_strs;        // race areas the accepted trial moves entered
+    mask out_pts2;        // accepted trial moves rated strong
 };
 
 // Race check of position x (63 the current position, 0..62 after the
