@@ -32,4 +32,8 @@ struct btlchkargs_t {
 // btl_area_count and btl_size of record x.
 void btlchk(environment& e, int x, mask safe, btlchkargs_t& a);
 
+// The race target recorded at ply (-1 none) and its race point into point
+// (-1 none). A race point recorded without a target counts as none.
+int race_target(const environment& e, int ply, int* point);
+
 }  // namespace tsucr
