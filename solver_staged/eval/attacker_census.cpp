@@ -134,8 +134,8 @@ void big_string_moves(g0_view& x, g0_scratch& s, const b_gamt& r) {
         const b_gamt& t = x.T(d);
         if (!(c.shared_libs & r.adjacent) || (c.shared_libs & x.adj(d) & c.enc_area) || (t.captured & v.touch_nolib[0]))
             continue;
-        const bool spared = (t.ncapt != 0 && !has(c.enc_area, d) && (c.enc_area & t.captured)) ||
-                            (t.ncapt == 0 && has(c.enc_wall, d));
+        const bool spared =
+            (t.ncapt != 0 && !has(c.enc_area, d) && (c.enc_area & t.captured)) || (t.ncapt == 0 && has(c.enc_wall, d));
         if (!spared) s.removed |= bit(d);
     }
 }
@@ -154,10 +154,8 @@ bool own_liberty_fill(g0_view& x, int p) {
         const b_gamt* r = x.str(q);
         if (!r) continue;
         seen |= r->string;
-        if (r->nlib <= 1 && r->nstone <= 2 && cnt(r->ring2 & v.touch[1]) < 2)
-            ++a;
-        else if (r->string & v.ladder_strings)
-            ++b;
+        if (r->nlib <= 1 && r->nstone <= 2 && cnt(r->ring2 & v.touch[1]) < 2) ++a;
+        else if (r->string & v.ladder_strings) ++b;
     }
     return a == 1 && b == 0;
 }

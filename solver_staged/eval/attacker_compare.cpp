@@ -34,19 +34,19 @@ verdict closing(const pair_view& c) {
     const b_gamt &T = c.T, &Tq = c.Tq;
     const int p = c.p, q = c.q;
     const mask Lp = c.L(p), Lq = c.L(q), L1p = c.L1(p), L1q = c.L1(q);
-    const bool ok = (!(T.string & c.Op) || (T.string & C.enc_wall) ||
-                     within(v.atari & v.touch_nolib[0] & C.atari & Tq.captured, C.me_masks[0])) &&
-                    (!x.first_line(p) || w.eval_nout[q] < c.k.nz ||
-                     !(L1q & Lp & x.adj(p) & g.line2_pts & x.adj(q)) || !(x.adj(q) & v.empty & ~v.enc_wall)) &&
-                    (Tq.nlib < 2 || !L1p || c.k.nz >= w.eval_nout[q] || L1q != L1p ||
-                     (x.def & x.adj(p) & ~(x.adj(q) | L1p))) &&
-                    (!has(x.C63().eyes_att, p) || has(x.C63().eyes_att, q) || (C.enc_wall & ~(Cq.enc_wall | c.P))) &&
-                    (!(C.enc_links & v.stone[0] & v.enc_cuts & C.lib2) || !has(Cq.enc_links & ~Cq.lib2, q)) &&
-                    (((x.att & C.enc_wall & ~Cq.enc_wall) | (c.P & v.shared_libs[0] & ~v.cnn_cand[0])) ||
-                     within(C.shared_libs & c.Op & w.eval_out_adj, C.cnn_cand) ||
-                     (Cq.shared_libs & c.Oq & w.eval_out_adj & ~Cq.cnn_cand)) &&
-                    (within(C.cnn_cand & w.eval_fill_pts & c.Op, C.eyes_att | Cq.shared_libs) ||
-                     (Cq.cnn_cand & w.eval_fill_pts & c.Op & ~(C.shared_libs | Cq.eyes_att)));
+    const bool ok =
+        (!(T.string & c.Op) || (T.string & C.enc_wall) ||
+         within(v.atari & v.touch_nolib[0] & C.atari & Tq.captured, C.me_masks[0])) &&
+        (!x.first_line(p) || w.eval_nout[q] < c.k.nz || !(L1q & Lp & x.adj(p) & g.line2_pts & x.adj(q)) ||
+         !(x.adj(q) & v.empty & ~v.enc_wall)) &&
+        (Tq.nlib < 2 || !L1p || c.k.nz >= w.eval_nout[q] || L1q != L1p || (x.def & x.adj(p) & ~(x.adj(q) | L1p))) &&
+        (!has(x.C63().eyes_att, p) || has(x.C63().eyes_att, q) || (C.enc_wall & ~(Cq.enc_wall | c.P))) &&
+        (!(C.enc_links & v.stone[0] & v.enc_cuts & C.lib2) || !has(Cq.enc_links & ~Cq.lib2, q)) &&
+        (((x.att & C.enc_wall & ~Cq.enc_wall) | (c.P & v.shared_libs[0] & ~v.cnn_cand[0])) ||
+         within(C.shared_libs & c.Op & w.eval_out_adj, C.cnn_cand) ||
+         (Cq.shared_libs & c.Oq & w.eval_out_adj & ~Cq.cnn_cand)) &&
+        (within(C.cnn_cand & w.eval_fill_pts & c.Op, C.eyes_att | Cq.shared_libs) ||
+         (Cq.cnn_cand & w.eval_fill_pts & c.Op & ~(C.shared_libs | Cq.eyes_att)));
     if (!ok) return kYield;
     if ((L1q & v.lib2 & v.touch_nolib[0]) && (has(Cq.enc_wall, q) || !has(g.corner_pts, q))) {
         const mask Y = L1p & (v.touch_nolib[0] | w.outside_set1[p]);
@@ -65,8 +65,8 @@ verdict closing(const pair_view& c) {
             (!(C.bad_moves & c.wsn & v.shared_libs[0]) || (c.wsn & Cq.shared_libs & ~Cq.cnn)) &&
             (!has(g.line2_pts & g.class1_pts, p) ||
              !(has(g.line2_pts & v.shared_libs[0], q) || (has(x.adj(p), q) && has(g.line2_pts & ~g.class2_pts, q)))) &&
-            (!(T.adjacent & g.class1_pts) || !x.first_line(p) || !has(g.line2_pts & v.shared_libs[0] & ~g.class1_pts, q) ||
-             !(Tq.adjacent & g.class1_pts));
+            (!(T.adjacent & g.class1_pts) || !x.first_line(p) ||
+             !has(g.line2_pts & v.shared_libs[0] & ~g.class1_pts, q) || !(Tq.adjacent & g.class1_pts));
         if (!go_on) return kYield;
         if (!L1p && has(c.wsn & C.cnn_cand & v.shared_libs[0] & ~v.cnn_cand[0], q)) {
             if (!has(C.ob_pts2, p)) return kYield;
@@ -99,8 +99,7 @@ verdict judge(const pair_view& c, int& base) {
     const mask Wp = c.Wp, Op = c.Op, Oq = c.Oq, P = c.P, Q = c.Q;
     const mask M1 = v.si_marks2 | s.edge_cut_moves;
     const mask Lp = c.L(p), Lq = c.L(q), L1p = c.L1(p), L1q = c.L1(q);
-    if ((x.adj(p) & T.empty & g.corner_pts & C.me_masks[0]) &&
-        !((C.shared_libs | T.string) & g.line2_pts & x.adj(p)) &&
+    if ((x.adj(p) & T.empty & g.corner_pts & C.me_masks[0]) && !((C.shared_libs | T.string) & g.line2_pts & x.adj(p)) &&
         !(x.diag(p) & v.shared_libs[1] & g.edge_pts)) {
         ++base;
         return kHold;
@@ -212,8 +211,8 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
         const pair_view c{x, s, k, p, q, bit(p), bit(q), Wp, Wq, Op, Oq, C, x.C(q), T, Tq, wsn};
         const verdict out = judge(c, base);
         flags |= out == kHold ? 4 : 0x14;
-        if (out != kYieldQuiet && has(w.outside_marks1 & v.cnn[0] & v.shared_libs[0], p) &&
-            has(w.outside_marks1, q) && has(v.shared_libs[0] & ~v.cnn[0], q))
+        if (out != kYieldQuiet && has(w.outside_marks1 & v.cnn[0] & v.shared_libs[0], p) && has(w.outside_marks1, q) &&
+            has(v.shared_libs[0] & ~v.cnn[0], q))
             flags |= 0x10;
     }
 
@@ -234,8 +233,8 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
 
     // 4. Level n.
     const mask Lp = (v.stone[1] & C.ladder_strs) | (C.me_pts2 & ~v.lib2);
-    const bool X = has(w.eval_twin_hits, p) && !has(v.shared_libs[0], p) &&
-                   (!(Lp & v.touch_nolib[0]) || !(Lp & x.adj(p)));
+    const bool X =
+        has(w.eval_twin_hits, p) && !has(v.shared_libs[0], p) && (!(Lp & v.touch_nolib[0]) || !(Lp & x.adj(p)));
     const int f = flags & 0xf;
     int n;
     bool deduct = true, deduct_16 = true;
@@ -276,8 +275,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
             n = 2304;
         } else if (!(flags & (0x10 | 2)) && (v.esc_strings2 & Wp & v.ladder_strings)) {
             n = 2176;
-        } else if ((c12 & v.atari & C.enc_wall & Wp) ||
-                   (!(flags & 0x10) && has(v.si_marks2 | s.edge_cut_moves, p))) {
+        } else if ((c12 & v.atari & C.enc_wall & Wp) || (!(flags & 0x10) && has(v.si_marks2 | s.edge_cut_moves, p))) {
             n = 2048;
         } else if (has(s.race.race & ~v.ladder_strings2, p) ||
                    (k.n_out > 4 && k.n_weak != 0 && !(flags & 0x10) && (Wp & v.ladder_strings & ~g.edge_pts))) {
@@ -298,12 +296,9 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
     }
     if (deduct) {
         // 4.2, 4.3 Deductions.
-        if ((flags & 0x10) && deduct_16)
-            n -= 128;
-        else if (has(w.eval_twin_hits, p))
-            n -= 64;
-        else if (flags & 2)
-            n -= 32;
+        if ((flags & 0x10) && deduct_16) n -= 128;
+        else if (has(w.eval_twin_hits, p)) n -= 64;
+        else if (flags & 2) n -= 32;
         if (n > 1792 && (beaten & v.kos_att)) n = 1792;
         if ((flags & 4) && n > 1664 && k.n_weak == 0 && has(v.kos_def, p) && !(w.eval_open & x.diag(p) & v.empty))
             n = 1664;
@@ -314,15 +309,11 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
     if (has(v.shared_libs[0] & ~v.cnn_cand[0], p) && (k.nz != 0 || (x.adj(p) & x.def))) ++val;
     const int n_out2 = cnt(Op & g.region_mask & ~(v.stone[1] | w.eval_outside));
     val = 4 * n_out2 + val - ((v.shared_libs[0] & C.shared_libs & x.adj(p) & ~C.cnn_cand) ? 8 : 0);
-    if (k.n_weak >= 2)
-        val += 4 * k.n_weak;
-    else if (k.n_weak == 1)
-        val += 2;
+    if (k.n_weak >= 2) val += 4 * k.n_weak;
+    else if (k.n_weak == 1) val += 2;
     if (const mask ob3 = x.C63().ob_pts3) {
-        if (within(C.tgt_zone & ob3, T.captured))
-            val += 4;
-        else if (!(ob3 & C.ob_pts))
-            val += 2;
+        if (within(C.tgt_zone & ob3, T.captured)) val += 4;
+        else if (!(ob3 & C.ob_pts)) val += 2;
     }
     if (T.nlib > 1 && (C.enc_extra & ~x.C63().enc_extra)) val += 16;
     if (has(w.eval_fill_pts, p)) val += (x.adj(p) & x.def) ? 16 : 8;

@@ -37,8 +37,7 @@ int capture_block(g0_view& x, const g0_scratch& s, const g0_cand& k) {
         val = 1360;
     else if (k.nz > 2 || (J & T.captured & ~x.C63().me_pts2) || (x.adj(k.p) & v.empty & s.parts.adj_union))
         val = T.nlib == 1 ? 768 : 1296;
-    else
-        val = 1024;
+    else val = 1024;
     return 2 * cnt(T.captured) + val;
 }
 
@@ -136,10 +135,7 @@ int second_look(g0_view& x, const g0_scratch& s, const g0_cand& k, int& work) {
         int count = 0;
         for (int q : points(R))
             if (x.diag(q) & v.touch_nolib[0] & ~((x.def & v.atari) | R)) ++count;
-        const int base = count == 0               ? 768
-                         : has(C.enc_wall, p)      ? 1280
-                         : (T.empty & x.adj(p)) ? 1264
-                                                   : 1152;
+        const int base = count == 0 ? 768 : has(C.enc_wall, p) ? 1280 : (T.empty & x.adj(p)) ? 1264 : 1152;
         return base + 2 * cnt(T.captured) + cnt(v.stone[1] & C.ladder_strs & ~T.captured);
     }
     if (has(w.eval_straight & w.eval_out_adj & g.edge_pts, p) && (x.adj(p) & v.empty & g.line2_pts) &&
@@ -162,10 +158,9 @@ int second_look(g0_view& x, const g0_scratch& s, const g0_cand& k, int& work) {
     if (k.n_weak >= 4) return k.n_weak + 1024;
     if (C.enc_wall & s.weak_out_strs) return 1024;
     const bool ladder_out = (C.ladder_strs & w.eval_out_adj) && T.nlib > 1;
-    if (has(v.si_marks, p) ||
-        ((k.n_cap == 0 || within(T.string & C.enc_wall & v.open_area, P))
-             ? ladder_out
-             : ((C.shared_libs & T.adjacent & v.open_area) || ladder_out)))
+    if (has(v.si_marks, p) || ((k.n_cap == 0 || within(T.string & C.enc_wall & v.open_area, P))
+                                   ? ladder_out
+                                   : ((C.shared_libs & T.adjacent & v.open_area) || ladder_out)))
         return 896;
     if ((T.string & w.eval_outer_stones) && (C.enc_extra & T.adjacent & ~C63.enc_extra)) return 832;
     if ((C.group_libs & s.bigpart_nbrs & C.shared_libs & ~v.marked_libs) ||
@@ -175,8 +170,7 @@ int second_look(g0_view& x, const g0_scratch& s, const g0_cand& k, int& work) {
     const int d = x.e.line.depth;
     if (((v.ladder_strings2 & C.tgt_zone & x.adj(p) & v.empty) &&
          (x.adj(p) & v.empty & ~(C.tgt_zone | v.tmask_fixed))) ||
-        (d > 0 && has(v.shared_libs[0], p) && x.e.line.move_seq[d - 1] < 0 &&
-         (T.libs & v.kos_att & ~v.marked_libs)))
+        (d > 0 && has(v.shared_libs[0], p) && x.e.line.move_seq[d - 1] < 0 && (T.libs & v.kos_att & ~v.marked_libs)))
         return 640;
     if ((has(C.enc_wall & ~g.edge_pts, p) && k.nz > 1 && (x.adj(p) & x.def)) ||
         (has(C.enc_wall & g.line2_pts, p) && (v.shared_libs[1] & g.edge_pts & x.adj(p))) ||
@@ -202,16 +196,14 @@ bool race_outs(g0_view& x, const g0_scratch& s, const g0_cand& k, int& a) {
             } else if (a < n_out + 1856 && has(rb.out_libs, p)) {
                 a = race_size;
             } else if (a < n_out + 1920) {
-                const mask Zs = v.touch_nolib[1] & v.marked_ring2 & v.open_area & v.ladder_strings & w.eval_zone[p] &
-                                ~x.g.edge_pts;
+                const mask Zs =
+                    v.touch_nolib[1] & v.marked_ring2 & v.open_area & v.ladder_strings & w.eval_zone[p] & ~x.g.edge_pts;
                 const b_gamt* z = Zs ? x.str(low(Zs)) : nullptr;
                 if (has(k.O, p) || (v.marked & x.diag(p)) || (z && (z->adjacent & T.captured))) a = n_out + 1920;
             }
         } else if (w.eval_zone[p] & w.eval_open & ~(w.eval_zone[63] | x.g.edge_pts)) {
-            if (a < n_out + 1856 && has(rb.out_libs, p))
-                a = race_size;
-            else
-                a = std::max(a, n_out + 1920);
+            if (a < n_out + 1856 && has(rb.out_libs, p)) a = race_size;
+            else a = std::max(a, n_out + 1920);
         } else {
             outside = true;
         }
@@ -281,16 +273,14 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
     const mask Gp = ~(s.race.out_strs | s.race.race_str2 | w.eval_aside | w.eval_twin_hits);
     line2_block(x, s, k, work, Gp, a);
     a += w.eval_bonus[p];
-    if (a <= 1791 && has(s.edge_cut_replies, p))
-        a = n_out + 1792;
+    if (a <= 1791 && has(s.edge_cut_replies, p)) a = n_out + 1792;
     else if (a <= 1791 && has(s.edge_cut_moves & Gp, p))
         a = (v.ladder_strings2 & x.adj(p) & w.eval_open) ? n_out + 1792 : std::max(a, 1312);
     if (a <= 1407 && has(g.class3_pts & g.line2_pts, p) && (x.def & x.adj(p) & g.class2_pts & ~v.lib2)) a = 1408;
     // 9. Escape points.
     const int m = n_out + 2560;
     if (a < m) {
-        if (has(v.esc_pts, p))
-            a = m + cnt(C.group & ~(P | v.marked));
+        if (has(v.esc_pts, p)) a = m + cnt(C.group & ~(P | v.marked));
         else if (!has(v.kos_att | v.kos_def, p) && (w.eval_zone[p] & v.esc_pts & ~(C.atari | w.eval_zone[63] | P)))
             a = m;
     }
@@ -300,15 +290,11 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
         has(C.enc_wall & g.edge_pts & ~(w.eval_marks | w.eval_twin_hits), p)) {
         const bool near_last = has(around, s.last);
         if (has((g.class1_pts | g.class2_pts) & ~v.tmask_fixed, p) && (g.class1_pts & v.empty & ~v.cnn_cand[0])) {
-            if (x.att & v.lib2 & x.diag(p))
-                a = near_last ? 2048 : std::max(a, n_out + 1408);
-            else
-                a = std::max(a, 1008);
+            if (x.att & v.lib2 & x.diag(p)) a = near_last ? 2048 : std::max(a, n_out + 1408);
+            else a = std::max(a, 1008);
         } else if ((v.esc_area & ~v.atari & around) && (x.def & ~(v.esc_area | v.atari) & around)) {
-            if (x.att & v.lib2 & g.line2_pts & T.string)
-                a = near_last ? 2048 : std::max(a, n_out + 1408);
-            else
-                a = std::max(a, 1008);
+            if (x.att & v.lib2 & g.line2_pts & T.string) a = near_last ? 2048 : std::max(a, n_out + 1408);
+            else a = std::max(a, 1008);
         }
     }
     // 11.

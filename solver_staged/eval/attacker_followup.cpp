@@ -125,17 +125,12 @@ int rule_list(g0_view& x, int p, mask X, int O, int n_empty, int U, mask caps) {
     if (T.nstone > 2 && T.nlib <= 2 && (v.empty & v.open_area & T.adjacent & ~(C.cnn_cand | C.eyes_att))) return 640;
     if (w.eval_out_adj & caps & v.touch[0]) {
         int a;
-        if (v.ladder_strings & v.open_area & x.att & w.ladder_adj[p] & ~g.edge_pts)
-            a = 1376;
-        else if (w.ladder_adj[p] & C.enc_wall)
-            a = 1344;
-        else if (v.touch_nolib[0] & caps)
-            a = (n_empty != 0 || (caps & ~g.edge_pts)) ? 1280 : 800;
-        else if (has(v.shared_libs[0], p) ||
-                 ((T.captured & x.adj(p)) && (v.shared_libs[0] & x.adj(p) & ~T.captured)))
+        if (v.ladder_strings & v.open_area & x.att & w.ladder_adj[p] & ~g.edge_pts) a = 1376;
+        else if (w.ladder_adj[p] & C.enc_wall) a = 1344;
+        else if (v.touch_nolib[0] & caps) a = (n_empty != 0 || (caps & ~g.edge_pts)) ? 1280 : 800;
+        else if (has(v.shared_libs[0], p) || ((T.captured & x.adj(p)) && (v.shared_libs[0] & x.adj(p) & ~T.captured)))
             a = 1152;
-        else
-            a = 800;
+        else a = 800;
         return a + cnt(v.touch[0] & caps) + (has(C.enc_wall, p) ? 1 : 0);
     }
     if (has(X, p)) {
@@ -184,9 +179,9 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         const int O = (T.string & v.ladder_strings2) ? (T.nstone == 1 ? (T.ncapt < 2 ? 1 : 0) : T.nstone) : 0;
 
         // 4.1.
-        if (has(w.eval_marks, p) && ((C.group & v.stone[0] & ~(T.string | v.enc_wall)) ||
-                                     (C.enc_wall & v.open_area & v.stone[0]) ||
-                                     ((T.captured & w.eval_out_adj) && (T.captured & C.enc_area))))
+        if (has(w.eval_marks, p) &&
+            ((C.group & v.stone[0] & ~(T.string | v.enc_wall)) || (C.enc_wall & v.open_area & v.stone[0]) ||
+             ((T.captured & w.eval_out_adj) && (T.captured & C.enc_area))))
             w.eval_marks &= ~P;
         // 4.2 and 4.3.
         int c;
@@ -208,9 +203,8 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         } else if (passed && (v.kos_att & ~C.kos_att) && (C.enc_wall & v.open_area)) {
             c = U + 2304;
             rule = kRuleA5;
-        } else if (const b_gamt* mk = x.str(kMarked);
-                   !(caps & C.atari & v.atari) && (caps & x.adj(p)) && mk &&
-                   (mk->adjacent & v.touch_nolib[0] & caps & ~C.enc_gaps)) {
+        } else if (const b_gamt* mk = x.str(kMarked); !(caps & C.atari & v.atari) && (caps & x.adj(p)) && mk &&
+                                                      (mk->adjacent & v.touch_nolib[0] & caps & ~C.enc_gaps)) {
             c = U + 1776 + (has(C.enc_wall, p) ? 16 : 0);
             rule = kRuleA6;
         } else if (has(v.esc_ext & C.enc_wall, p)) {
@@ -227,12 +221,10 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         // 4.4 Class step.
         bool class_ran = false;
         const mask c12 = g.class1_pts | g.class2_pts;
-        if (O == 0 && has(v.tmask_open & c12, p) &&
-            (has(w.eval_esc_adj, p) || (x.adj(p) & v.empty & w.eval_esc_adj))) {
+        if (O == 0 && has(v.tmask_open & c12, p) && (has(w.eval_esc_adj, p) || (x.adj(p) & v.empty & w.eval_esc_adj))) {
             class_ran = true;
             int ev = c;
-            if (v.esc_border & x.adj(p))
-                ev = 1664;
+            if (v.esc_border & x.adj(p)) ev = 1664;
             else if ((has(g.class1_pts & C.group, p) && (x.diag(p) & x.def & ~c12)) ||
                      (has(g.class2_pts & C.group, p) && (x.diag(p) & x.def & g.class1_pts)))
                 ev = 1600;
@@ -252,10 +244,8 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         if (has(v.si_marks2, p)) a += 1024;
         if (passed) {
             if ((v.kos_att & ~C.kos_att) && a <= 767) {
-                if (v.kos_att & C.eyes_att)
-                    a = 896;
-                else if (a <= 639 && !has(v.ladder_strings2, p))
-                    a = 640;
+                if (v.kos_att & C.eyes_att) a = 896;
+                else if (a <= 639 && !has(v.ladder_strings2, p)) a = 640;
             }
             if (a0 >= 0) {
                 bool raise = o_ran && ((st.stage_o_count != 0 && p == st.stage_o_list[0].answer) ||
@@ -269,8 +259,8 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
             }
         }
         // 4.8 Value.
-        int val = a + U + n_tz + w.eval_bonus[p] + (has(v.tmask_fixed, p) ? 0 : n_empty) +
-                  (has(v.shared_libs[1], p) ? 1 : 0);
+        int val =
+            a + U + n_tz + w.eval_bonus[p] + (has(v.tmask_fixed, p) ? 0 : n_empty) + (has(v.shared_libs[1], p) ? 1 : 0);
         if (has(v.single_shared[0], p)) val += 16;
         if (n_empty >= 2 && (T.string & C.enc_wall)) val += 32;
         if (class_ran && (caps & x.adj(p))) val += 8;

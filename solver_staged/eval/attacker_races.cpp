@@ -74,10 +74,8 @@ void outside_comparison(g0_view& x, g0_scratch& s) {
         }
         mask weak = W;
         if (cleared) {
-            if (one(W & v.side_reps[0]))
-                weak = W & ~cleared;
-            else if (within(W, cleared))
-                weak = 0;
+            if (one(W & v.side_reps[0])) weak = W & ~cleared;
+            else if (within(W, cleared)) weak = 0;
         }
         s.weak[p] = weak;
         if (x.cp.goal_side == 0 && has(v.gap_pair[0] | v.kos_def, p)) s.ko_gap |= bit(p);
@@ -207,10 +205,10 @@ void narrow_unique(g0_view& x, g0_scratch& s) {
             const mask Oq = w.eval_outside_after[q];
             const bool twin = has(w.eval_twin_hits, q);
             if ((Oq & S0) && !within(S0, Oq)) {
-                code[q] = (S0 & x.C(q).enc_area)                                  ? 0
-                          : twin                                                  ? 4
+                code[q] = (S0 & x.C(q).enc_area)                               ? 0
+                          : twin                                               ? 4
                           : ((x.adj(q) & v.empty) || has(v.shared_libs[0], q)) ? 1
-                                                                                  : 3;
+                                                                               : 3;
             } else if (has(S0, q) && !has(Oq, q)) {
                 code[q] = 2;
                 w.eval_open_closed |= S0;

@@ -77,8 +77,7 @@ int race_rating(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     int val;
     if (t && (v.shared_libs[1] & t->libs))
         val = !has(v.shared_libs[1], p) ? 1792 : has(x.w.eval_straight, p) ? 1812 : 1796;
-    else
-        val = k.nz < 3 ? 1792 : 1808;
+    else val = k.nz < 3 ? 1792 : 1808;
     if (has(k.C->enc_wall, p)) val |= 2;
     if (v.touch_nolib[0] & k.T->captured) val |= 8;
     if (k.C->ladder_strs & v.touch_nolib[0]) val += 4;
@@ -206,8 +205,8 @@ int out_open(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
         ad = 512;
     } else if (quiet && (x.adj(p) & w.eval_open & C.shared_libs & ~C.cnn_cand)) {
         ad = ((k.lad && within(C.me_pts2, C.ob_pts3)) || has(v.gap_pair[0], p)) ? 384
-             : (k.O & v.stone[0] & ~C.enc_area)                              ? 576
-                                                                              : 896;
+             : (k.O & v.stone[0] & ~C.enc_area)                                 ? 576
+                                                                                : 896;
     } else if (T.nstone == 1 && has(g.line2_pts & ~v.marked, p) && (x.def & ~v.lib2 & g.line2_pts & x.adj(p)) &&
                (v.single_shared[0] & C.shared_libs & x.adj(p) & ~(g.edge_pts | C.eyes_att | g.line2_pts))) {
         ad = 768;
@@ -241,10 +240,8 @@ int out_open(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
         const int wp = low(W);
         val = ad + 1 + (T.nlib > 2 ? 1 : 0);
         if (x.pid(p) > 33 && (T.string & C.group)) {
-            if (cnt(x.def & x.diag(wp)) >= 3)
-                ++val;
-            else if (g0_third_line(x, k, wp))
-                val = 1744;
+            if (cnt(x.def & x.diag(wp)) >= 3) ++val;
+            else if (g0_third_line(x, k, wp)) val = 1744;
         } else if (T.nlib == 2 && T.nstone == 1 && has(v.enc_links & g.edge_pts, p)) {
             if (const mask H = g.edge_pts & x.adj(p) & v.enc_gaps) {
                 const int h = low(H);
@@ -295,23 +292,17 @@ int out_closed(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
         ae = 384;
     }
     if (ae < 0) {
-        if (marked_liberty_rule(x, k))
-            ae = 512;
-        else if (has(s.race.out_pts & s.race.out_pts2, p))
-            ae = 1536;
-        else if (covered == 1 && !has(w.eval_unique_out, p) && w.eval_unique_out)
-            ae = 768;
-        else if (covered == 0)
-            ae = (k.O & v.stone[0] & ~C.enc_area) ? 576 : 896;
-        else if (two == covered)
-            ae = sum != 0 ? 928 : 896;
+        if (marked_liberty_rule(x, k)) ae = 512;
+        else if (has(s.race.out_pts & s.race.out_pts2, p)) ae = 1536;
+        else if (covered == 1 && !has(w.eval_unique_out, p) && w.eval_unique_out) ae = 768;
+        else if (covered == 0) ae = (k.O & v.stone[0] & ~C.enc_area) ? 576 : 896;
+        else if (two == covered) ae = sum != 0 ? 928 : 896;
         else if (covered < 3)
-            ae = inner == 0                                                             ? 960
-                 : ladder_zone || (T.ncapt > 0 && (k.O & v.atari & k.Z))               ? 1536
+            ae = inner == 0                                                     ? 960
+                 : ladder_zone || (T.ncapt > 0 && (k.O & v.atari & k.Z))        ? 1536
                  : has(s.single_cover, p) || covered == 2 || s.parts.count == 2 ? 1280
-                                                                                        : 1024;
-        else
-            ae = ladder_zone ? 1568 : 1408;
+                                                                                : 1024;
+        else ae = ladder_zone ? 1568 : 1408;
     }
     const mask W = k.O & x.adj(p) & w.eval_open;
     if (x.pid(p) > 33 && (T.string & C.group) && W && g0_third_line(x, k, low(W))) ae = 1744;
@@ -345,8 +336,7 @@ int big_part(g0_view& x, const g0_scratch& s, const g0_cand& k) {
         a = 1536;
     } else if (T.nlib > 2 && x.line2(p) && S && (g.edge_pts & x.diag(p) & C.enc_links & ~v.cnn_cand[1])) {
         const b_gamt* st = x.str(low(S));
-        a = st && st->nstone == 1 &&
-                    (st->libs & ~(g.line2_pts | g.edge_pts | v.ladder_strings2 | x.cp.excluded))
+        a = st && st->nstone == 1 && (st->libs & ~(g.line2_pts | g.edge_pts | v.ladder_strings2 | x.cp.excluded))
                 ? 1280
                 : T.nlib + 640;
     } else if (k.nz >= 4) {
@@ -358,30 +348,23 @@ int big_part(g0_view& x, const g0_scratch& s, const g0_cand& k) {
                             has(v.single_shared[0] | v.shared_libs2[0], p);
         const bool ladder_touch = C.ladder_strs & v.touch_nolib[0];
         const bool free = !shared && !ladder_touch;
-        if ((C.enc_extra & x.adj(p)) && has(sl0s, p))
-            a = 384;
+        if ((C.enc_extra & x.adj(p)) && has(sl0s, p)) a = 384;
         else if ((free && (sl0s & C.enc_extra & x.diag(p)) && (C.enc_extra & ~x.diag(p))) ||
                  (has(C63.eyes_att, p) && !(C.enc_extra & x.diag(p) & x.def & ~v.lib2)))
             a = 384;
-        else if (k.lad != 0 || (!shared && !ladder_touch))
-            a = 672;
-        else if (has(v.cnn_cand[0], p))
-            a = 672;
+        else if (k.lad != 0 || (!shared && !ladder_touch)) a = 672;
+        else if (has(v.cnn_cand[0], p)) a = 672;
         else if (x.adj(p) & x.def)
             a = (x.first_line(p) && !has(g.corner_pts, p) && has(w.eval_fill_pts, p)) ||
                         (T.ncapt == 1 && (T.captured & v.touch_nolib[0] & g.edge_pts) &&
                          within(C.enc_extra, C63.enc_extra | x.adj(p)))
                     ? 832
                     : 688;
-        else
-            a = 672;
+        else a = 672;
     } else if (k.Z & w.outside_set2[p] & ~(C.atari | w.outside_set2[63] | k.P)) {
-        if (has(v.kos_att | v.kos_def | C63.eyes_att, p))
-            a = 384;
-        else if (k.nz == 0)
-            a = sl0 ? 514 : 384;
-        else
-            a = sl0 ? 514 : (x.adj(p) & x.def) ? 513 : 384;
+        if (has(v.kos_att | v.kos_def | C63.eyes_att, p)) a = 384;
+        else if (k.nz == 0) a = sl0 ? 514 : 384;
+        else a = sl0 ? 514 : (x.adj(p) & x.def) ? 513 : 384;
     } else if (x.cp.goal_side != 0 || k.lad != 0 || has(C63.eyes_att, p) || !(C.ladder_strs & v.touch_nolib[0])) {
         if (k.nz > 1 && (x.def & x.adj(p) & v.atari)) {
             bool near_atari = false;
@@ -399,10 +382,8 @@ int big_part(g0_view& x, const g0_scratch& s, const g0_cand& k) {
             a = 320;
         } else {
             const b_gamt* ls = x.life_string();
-            if (ls && (x.adj(p) & ls->string))
-                a = k.lad != 0 || T.nlib < 2 ? 160 : 256;
-            else
-                a = sl0 || (k.cap_p & v.touch_nolib[0]) ? 256 : 128;
+            if (ls && (x.adj(p) & ls->string)) a = k.lad != 0 || T.nlib < 2 ? 160 : 256;
+            else a = sl0 || (k.cap_p & v.touch_nolib[0]) ? 256 : 128;
             a |= centre_bits(x, s, p);
         }
     } else {
@@ -433,17 +414,13 @@ int open_rating(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     } else if (k.nz == 3) {
         b = T.nlib + 384;
     } else if (C.enc_extra & ~C63.enc_extra) {
-        if ((C.enc_extra & x.adj(p)) && has(sl0s, p))
-            b = 384;
-        else if ((sl0s & C.enc_extra & x.diag(p)) && (C.enc_extra & ~x.diag(p)))
-            b = 384;
-        else
-            b = !has(v.cnn_cand[0], p) && (x.adj(p) & x.def) ? 688 : 672;
+        if ((C.enc_extra & x.adj(p)) && has(sl0s, p)) b = 384;
+        else if ((sl0s & C.enc_extra & x.diag(p)) && (C.enc_extra & ~x.diag(p))) b = 384;
+        else b = !has(v.cnn_cand[0], p) && (x.adj(p) & x.def) ? 688 : 672;
     } else {
         if (!has(v.outside_areas, p) || (C63.enc_extra & T.adjacent))
             b = p == s.best_centre && has(v.kos_att, p) ? 640 : 128;
-        else
-            b = 384 + 2 * cnt(v.outside_areas & x.adj(p)) + cnt(v.outside_areas & x.diag(p));
+        else b = 384 + 2 * cnt(v.outside_areas & x.adj(p)) + cnt(v.outside_areas & x.diag(p));
         if (s.best_centre >= 0) {
             b += centre_bits(x, s, p);
             if (k.lad == 0 && !has(C63.eyes_att, p)) b += s.parts.count == 1 ? s.centre_score[p] : 16;

@@ -119,10 +119,8 @@ void g0_follow(g0_view& x, g0_scratch& s) {
     if (!g0_view::point(s.last)) return;
     const b_gamt* L = x.str(s.last);
     if (!L) return;
-    if (L->nlib == 1 && (L->adjacent & x.att & ~x.v.enc_wall))
-        s.follow = follow_atari(x, s, *L);
-    else
-        s.follow = follow_quiet(x, *L, s.last);
+    if (L->nlib == 1 && (L->adjacent & x.att & ~x.v.enc_wall)) s.follow = follow_atari(x, s, *L);
+    else s.follow = follow_quiet(x, *L, s.last);
 }
 
 namespace {
@@ -209,10 +207,8 @@ screen_out screen_rule(g0_view& x, g0_scratch& s, int p, mask& O) {
     // 6.
     if (!has(x.cp.cand_mask, p)) {
         O = wide;
-        if (has(s.removed, p))
-            w.eval_aside |= bit(p);
-        else
-            w.eval_marks |= bit(p);
+        if (has(s.removed, p)) w.eval_aside |= bit(p);
+        else w.eval_marks |= bit(p);
         return kKeep;
     }
     // 7, 8.
@@ -234,14 +230,16 @@ screen_out screen_rule(g0_view& x, g0_scratch& s, int p, mask& O) {
     if (has(w.eval_marks, p)) return kKeep;
     // 11.
     if ((has(x.C63().enc_extra, p) && !(C.enc_extra & x.adj(p))) ||
-        (T.nlib == 1 && ((T.nstone > 2 && (T.adjacent & C.shared_libs)) || (T.adjacent & x.C63().enc_extra & ~C.enc_extra))))
+        (T.nlib == 1 &&
+         ((T.nstone > 2 && (T.adjacent & C.shared_libs)) || (T.adjacent & x.C63().enc_extra & ~C.enc_extra))))
         return kAsideOnly;
     // 12.
     if ((x.first_line(p) && has(g.class2_pts, p) && !((x.adj(p) | x.diag(p)) & v.marked) &&
          (g.class2_pts & v.empty & x.adj(p))) ||
         has(s.ladder_capture, p) ||
         (has(v.enc_gaps & ~v.shared_libs[0], p) &&
-         (v.tmask & v.enc_links & x.adj(p) & ~(x.cp.excluded | v.ladder_strings2)) && (v.enc_gaps & x.adj(p) & ~v.tmask)))
+         (v.tmask & v.enc_links & x.adj(p) & ~(x.cp.excluded | v.ladder_strings2)) &&
+         (v.enc_gaps & x.adj(p) & ~v.tmask)))
         return kMark;
     // 13.
     if (!(C.ladder_strs & x.def & x.adj(p)) && has(g.line2_pts & v.marked_libs, p) &&
@@ -362,15 +360,9 @@ void g0_screen(g0_view& x, g0_scratch& s) {
             w.eval_aside |= bit(p);
             x.cp.cand_mask &= ~bit(p);
             break;
-        case kAsideOnly:
-            w.eval_aside |= bit(p);
-            break;
-        case kRemove:
-            x.cp.cand_mask &= ~bit(p);
-            break;
-        case kMark:
-            w.eval_marks |= bit(p);
-            break;
+        case kAsideOnly: w.eval_aside |= bit(p); break;
+        case kRemove: x.cp.cand_mask &= ~bit(p); break;
+        case kMark: w.eval_marks |= bit(p); break;
         case kCheck:
             O = obchk(x.e, p, s.safe);
             w.eval_outside_after[p] = O;
@@ -382,8 +374,7 @@ void g0_screen(g0_view& x, g0_scratch& s) {
                 within(T.empty & x.adj(p), s.out_empties))
                 x.cp.cand_mask &= ~bit(p);
             break;
-        case kKeep:
-            break;
+        case kKeep: break;
         }
         O &= ~T.stones[1];
         if (T.nstone > 2 && has(v.ladder_strings2, p) && !has(s.screened, p)) O &= ~T.string;

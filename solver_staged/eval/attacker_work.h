@@ -23,8 +23,7 @@ struct g0_view {
     ply_record& cp;
     mask att = 0, def = 0;  // stones of each side in the current position
 
-    explicit g0_view(environment& en)
-        : e(en), g(en.geo), v(en.node.vald), w(en.eval), cp(en.line.cur_ply) {
+    explicit g0_view(environment& en) : e(en), g(en.geo), v(en.node.vald), w(en.eval), cp(en.line.cur_ply) {
         if (const b_gamt* t = e.stack.gamt_cur) {
             att = t->stones[0];
             def = t->stones[1];
@@ -54,7 +53,6 @@ struct g0_view {
     const b_gamt* life_string() const { return str(cp.life_point); }
 };
 
-
 // Per-call scratch of the attacker evaluation.
 struct g0_scratch {
     static constexpr int W = limits::W;
@@ -76,8 +74,8 @@ struct g0_scratch {
     mask ladder_capture = 0, paired_straight = 0;
     mask edge_cut_moves = 0, edge_cut_replies = 0, fill_reach = 0;
     mask cut_strings = 0, short_strs = 0, short_libs = 0, def_zone = 0;
-    mask cut_region0 = 0;   // the cut region of the census's cut candidate
-    mask cut_region[W]{};   // per cut candidate: the region its move cuts off
+    mask cut_region0 = 0;  // the cut region of the census's cut candidate
+    mask cut_region[W]{};  // per cut candidate: the region its move cuts off
     mask flood_border[W]{};
 
     // Reply to the last move and screening.
@@ -96,7 +94,6 @@ struct g0_scratch {
     mask two_cover = 0, single_cover = 0;
     mask weak_out_strs = 0;
 };
-
 
 // The quantities of one candidate that the rating rules share.
 struct g0_cand {

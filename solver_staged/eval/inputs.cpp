@@ -12,14 +12,14 @@ namespace tsucr {
 
 namespace {
 
-constexpr int kSmallPart = 3;              // parts below this size take the link count
-constexpr int kLargePart = 9;              // parts above this size are not looked up
-constexpr int kSmallCode = 0xaa;           // code of a small part
-constexpr int kShapeHigh = 0xc0;           // bits 6-7 of a shape code
-constexpr int kShapeHighSettled = 0x80;    // ... the link count decides
-constexpr int kShapeMid = 0xc;             // bits 2-3 of a shape code
-constexpr int kShapeMidOne = 8;            // ... one eye
-constexpr int kShapeMidGoal = 0xc;         // ... one eye when read for the attacker
+constexpr int kSmallPart = 3;            // parts below this size take the link count
+constexpr int kLargePart = 9;            // parts above this size are not looked up
+constexpr int kSmallCode = 0xaa;         // code of a small part
+constexpr int kShapeHigh = 0xc0;         // bits 6-7 of a shape code
+constexpr int kShapeHighSettled = 0x80;  // ... the link count decides
+constexpr int kShapeMid = 0xc;           // bits 2-3 of a shape code
+constexpr int kShapeMidOne = 8;          // ... one eye
+constexpr int kShapeMidGoal = 0xc;       // ... one eye when read for the attacker
 
 // The attacker strings of the current position, in list order.
 template <class F>
@@ -54,10 +54,8 @@ mask eval_safe_set(const environment& e) {
         if (const b_gamt* t = trial_string(e, q, q); t && t->nlib >= 3) safe |= bit(q);
     mask three = 0;
     each_attacker(e, [&](const b_gamt& s) {
-        if (s.nlib >= 4)
-            safe |= s.libs;
-        else if (s.nlib == 3)
-            three |= s.libs;
+        if (s.nlib >= 4) safe |= s.libs;
+        else if (s.nlib == 3) three |= s.libs;
     });
     three &= ~safe & ~v.quick_tested;
     const mask def = e.stack.gamt_cur->stones[1];
@@ -99,16 +97,11 @@ mask eval_inputs(environment& e, open_parts_t* parts) {
             p.verdict = 2;
         } else {
             p.code = pfchk(e, 1, kPass, getpa(e, f.set, bit(seed)));
-            if (p.code < 0)
-                p.verdict = 2;
-            else if ((p.code & kShapeHigh) == kShapeHighSettled)
-                by_links = true;
-            else if ((p.code & kShapeMid) == kShapeMidOne)
-                p.verdict = 1;
-            else if ((p.code & kShapeMid) == kShapeMidGoal && e.line.cur_ply.goal_side == 0)
-                p.verdict = 1;
-            else
-                p.verdict = 2;
+            if (p.code < 0) p.verdict = 2;
+            else if ((p.code & kShapeHigh) == kShapeHighSettled) by_links = true;
+            else if ((p.code & kShapeMid) == kShapeMidOne) p.verdict = 1;
+            else if ((p.code & kShapeMid) == kShapeMidGoal && e.line.cur_ply.goal_side == 0) p.verdict = 1;
+            else p.verdict = 2;
         }
         if (by_links) {
             p.verdict = p.links;

@@ -200,28 +200,24 @@ void defender_strings(work& k) {
         if (!q) continue;
         if (q->nstone >= 2 && (q->string & C.atari) && (!has(k.v.ladder_strings2, k.x) || !(q->adjacent & k.PS)))
             k.DAM |= q->string;
-        if (q->nlib >= 3 || q->nlib <= 0 || (q->string & k.DLS) || (q->libs & k.g.class3_pts & k.g.line2_pts))
-            continue;
+        if (q->nlib >= 3 || q->nlib <= 0 || (q->string & k.DLS) || (q->libs & k.g.class3_pts & k.g.line2_pts)) continue;
         if (q->nlib == 1) {
             // A string in atari next to the move itself is the move's own business.
             if (k.trial && has(q->adjacent, k.x)) continue;
             const int l = low(q->libs);
             if (l < 0) continue;
-            if (!(q->adjacent & k.WEAK) && within(q->string, k.v.ladder_strings) &&
-                !(k.adj(l) & k.S1 & ~C.lib2) && atari_capturable(k, *q, l))
+            if (!(q->adjacent & k.WEAK) && within(q->string, k.v.ladder_strings) && !(k.adj(l) & k.S1 & ~C.lib2) &&
+                atari_capturable(k, *q, l))
                 k.DSEL |= q->string;
             continue;  // the count is 1: the two-liberty tests never pass
         }
         int c = 0;
-        if (q->nstone == 1 && k.pid(low(q->string)) == 1 &&
-            (k.SL & q->libs & k.g.edge_pts & ~k.g.corner_pts)) {
+        if (q->nstone == 1 && k.pid(low(q->string)) == 1 && (k.SL & q->libs & k.g.edge_pts & ~k.g.corner_pts)) {
             c = 1;
         } else {
             for (int d : points(mask(q->ring2 & k.E & ~k.g.edge_pts & ~q->adjacent))) {
-                if (!(k.adj(d) & k.S0 & ~C.atari))
-                    ++c;
-                else if (k.adj(d) & q->libs & ~k.g.edge_pts)
-                    ++c;
+                if (!(k.adj(d) & k.S0 & ~C.atari)) ++c;
+                else if (k.adj(d) & q->libs & ~k.g.edge_pts) ++c;
             }
         }
         if (c == 0 && two_capturable(k, *q)) k.DSEL |= q->string;
@@ -276,10 +272,8 @@ int liberty_rule(const work& k, const b_gamt& s) {
         if (d4 & k.GRP & g.edge_pts) {
             if (n4 & k.GRPL & g.edge_pts) gr = 1;
         } else if (s.nstone == 1 || (n4 & k.S1)) {
-            if (!((n4 | d4) & k.S1))
-                gr = 3;
-            else if (gr == 0 && has(g.line2_pts, p) && within(n4, mask(s.string | k.GRPL | g.edge_pts)))
-                gr = 5;
+            if (!((n4 | d4) & k.S1)) gr = 3;
+            else if (gr == 0 && has(g.line2_pts, p) && within(n4, mask(s.string | k.GRPL | g.edge_pts))) gr = 5;
         } else {
             gr = 2;
             if (d4 & k.S1 & ~C.atari) --a;
@@ -330,10 +324,8 @@ void attacker_strings(work& k) {
             }
             if (!strong) {
                 const int lr = liberty_rule(k, s);
-                if (lr == 1)
-                    strong = true;
-                else if (lr == 0)
-                    strong = edge_rule(k, s, P);
+                if (lr == 1) strong = true;
+                else if (lr == 0) strong = edge_rule(k, s, P);
             }
         }
         if (strong) {
@@ -389,10 +381,8 @@ void setup_stage(work& k) {
     k.w.eval_nout[k.x] = cnt(mask(k.adj(k.x) & k.E));
     k.LSX = v.ladder_strings;
     if (k.trial) {
-        if (has(v.ladder_strings2, k.x))
-            k.LSX |= k.PS;
-        else
-            k.LSX &= ~k.PS;
+        if (has(v.ladder_strings2, k.x)) k.LSX |= k.PS;
+        else k.LSX &= ~k.PS;
         k.DLS = k.C.ladder_strs & k.S1;
     }
     k.WALL = k.C.enc_wall | k.GRP;

@@ -22,8 +22,7 @@ void group_list(work& k) {
         if (q->nlib == 1 && !(q->string & me2)) {
             const bool was = (q->string & v.atari) != 0;
             const bool in_ladder = within(q->string, v.ladder_strings);
-            if (was ? (!in_ladder || (q->libs & v.kos_def))
-                    : ((q->libs & k.C63.eyes_def) || (next_to_x && in_ladder)))
+            if (was ? (!in_ladder || (q->libs & v.kos_def)) : ((q->libs & k.C63.eyes_def) || (next_to_x && in_ladder)))
                 k.DA1 |= q->string;
         }
         if (!(q->string & me2)) continue;
@@ -32,10 +31,8 @@ void group_list(work& k) {
         const mask u = q->libs | q->string;
         int j = 0;
         while (j < k.GN && !(k.groups[j] & u)) ++j;
-        if (j < k.GN)
-            k.groups[j] |= u;
-        else if (k.GN < limits::W)
-            k.groups[k.GN++] = u;
+        if (j < k.GN) k.groups[j] |= u;
+        else if (k.GN < limits::W) k.groups[k.GN++] = u;
         if (q->adjacent & k.GRP) k.GX |= q->string;
         if (u & k.GX) k.GRPL2 |= u;
     }

@@ -80,8 +80,7 @@ bool supplementary(const work& k, const mark_sets& s) {
             if (cnt(P) >= 2) return true;
             if (one(P)) {
                 const int q = low(P);
-                if (s.ns >= 3 && !(k.diag(q) & k.SL) && (k.adj(q) & nx & k.E) &&
-                    !(k.PA & C.cnn_cand & k.SL & ~bit(q)))
+                if (s.ns >= 3 && !(k.diag(q) & k.SL) && (k.adj(q) & nx & k.E) && !(k.PA & C.cnn_cand & k.SL & ~bit(q)))
                     return true;
                 if (!has(s.vsl0, x) && (nx & w.eval_open) && (k.adj(q) & k.S0 & C.lib2)) return true;
             }
@@ -93,8 +92,8 @@ bool supplementary(const work& k, const mark_sets& s) {
         }
     }
     // Few empty neighbours of x: the count of its empty neighbours below 2.
-    if (s.ns >= 3 && w.eval_nout[x] < 2 &&
-        !has(mask(k.OPEN | w.eval_unique_out | C.enc_area | s.vsl0), x) && !(nx & (s.me2 | k.PC))) {
+    if (s.ns >= 3 && w.eval_nout[x] < 2 && !has(mask(k.OPEN | w.eval_unique_out | C.enc_area | s.vsl0), x) &&
+        !(nx & (s.me2 | k.PC))) {
         int count = 0;
         for (int r : points(mask(k.reps0 & k.OPEN & ~w.eval_open_closed))) {
             const b_gamt* q = k.rec(r);
@@ -121,10 +120,13 @@ mark_outcome main_rule(const mark_sets& s, int& rule) {
         case 2: hold = nl == 1 && ns >= 2 && (PA & (s.eyes_att63 | s.v_kos_att) & s.shared_libs); break;
         case 3: hold = nl == 1 && ns >= 2 && nc == 1 && (PA & S1 & s.list_first); break;
         case 4:
-            hold = ns == 1 && !(PA & s.me2) && has(s.line2, x) && !has(s.WALL, x) && within(mask(PA & E), mask(s.edge | s.line2));
+            hold = ns == 1 && !(PA & s.me2) && has(s.line2, x) && !has(s.WALL, x) &&
+                   within(mask(PA & E), mask(s.edge | s.line2));
             break;
         case 5: hold = nl == 1 && ns >= 2 && (nx & ~PS & s.eval_open) && (s.dx & s.eval_open) && (s.WALL & PR); break;
-        case 6: hold = has(s.line2, x) && (nx & s.v_esc_area) && !(PA & s.atari) && (PA & E & s.edge & ~s.cnn_cand); break;
+        case 6:
+            hold = has(s.line2, x) && (nx & s.v_esc_area) && !(PA & s.atari) && (PA & E & s.edge & ~s.cnn_cand);
+            break;
         case 7: hold = s.V != 0; break;
         case 8: hold = nl == 1 && ns >= 2 && s.l0 >= 0 && has(s.class2, s.l0); break;
         case 9:
@@ -136,7 +138,8 @@ mark_outcome main_rule(const mark_sets& s, int& rule) {
             out = mark_outcome::stop;
             break;
         case 11:
-            hold = has(s.RES, x) && !has(s.GRP, x) && !(PS & (s.WEAK | s.atari)) && (s.WADJ & s.SL & PA & s.OPENADJ & ~s.vsl0);
+            hold = has(s.RES, x) && !has(s.GRP, x) && !(PS & (s.WEAK | s.atari)) &&
+                   (s.WADJ & s.SL & PA & s.OPENADJ & ~s.vsl0);
             out = mark_outcome::both;
             break;
         case 12:
@@ -191,7 +194,8 @@ mark_outcome main_rule(const mark_sets& s, int& rule) {
             break;
         case 34: hold = nl <= 3 && en == 0; break;
         case 35:
-            hold = x_out0 && !(PA & s.me2 & s.vtn0 & ~s.v_atari) && !(PA & s.cnn & s.enc_weak) && (ns >= 3 || (s.dx & E));
+            hold =
+                x_out0 && !(PA & s.me2 & s.vtn0 & ~s.v_atari) && !(PA & s.cnn & s.enc_weak) && (ns >= 3 || (s.dx & E));
             break;
         case 36: hold = ns == 1 && has(s.edge, x) && (PR & S0 & s.RES) && !(PA & S1 & s.line2); break;
         default:

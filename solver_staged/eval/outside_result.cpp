@@ -106,10 +106,8 @@ void extended_space(work& k) {
             join = true;
         } else {
             const mask B = A & obx;
-            if (!B)
-                join = cnt(A) >= 2 && within(A, k.str(low(A)));
-            else
-                join = cnt(B) >= 2;
+            if (!B) join = cnt(A) >= 2 && within(A, k.str(low(A)));
+            else join = cnt(B) >= 2;
         }
         if (join) {
             k.FLX |= bit(p);
@@ -339,8 +337,7 @@ void result_stage(work& k) {
     // Defender flood.
     mask goodl = 0;
     for (int p : points(mask((k.OBM | k.PD) & ~v.shared_libs[1] & v.tried & k.SAFE))) {
-        if (k.adj(p) & k.PD)
-            goodl |= bit(p);
+        if (k.adj(p) & k.PD) goodl |= bit(p);
         else if (has(k.OBM, p) && (has(v.tmask_fixed, p) || (k.adj(p) & k.OBM) || has(C.cnn_cand, p) || has(k.SPT, p)))
             goodl |= bit(p);
     }

@@ -21,9 +21,9 @@ struct work {
     mask m;        // the caller's safe set
     candval_t& C;  // record x
     const candval_t& C63;
-    b_gamt* const* map;  // string map of the examined position
-    mask stones;         // its stones of both sides
-    const b_gamt* T;     // the trial string (null for x = 63)
+    b_gamt* const* map;     // string map of the examined position
+    mask stones;            // its stones of both sides
+    const b_gamt* T;        // the trial string (null for x = 63)
     int L0[limits::W], n0;  // attacker and defender representatives, ascending
     int L1[limits::W], n1;
     mask reps0;  // attacker representatives as a mask
@@ -86,9 +86,9 @@ struct work {
 };
 
 // The four stages, in order.
-void setup_stage(work& k);      // examined position, safe set, weak, capturable and strong strings, zone
-void areas_stage(work& k);      // groups, flood, controlled points, outside areas
-void result_stage(work& k);     // outer strings, extended space, enclosed areas, defender flood, marks
-void marks_stage(work& k);      // candidate marks of a trial move
+void setup_stage(work& k);   // examined position, safe set, weak, capturable and strong strings, zone
+void areas_stage(work& k);   // groups, flood, controlled points, outside areas
+void result_stage(work& k);  // outer strings, extended space, enclosed areas, defender flood, marks
+void marks_stage(work& k);   // candidate marks of a trial move
 
 }  // namespace tsucr::outside

@@ -149,10 +149,8 @@ void prepare(race_work& k, const btlchkargs_t& a) {
         const b_gamt* q = k.rec(k.L1[i]);
         if (!q || within(q->string, k.TG)) continue;
         bool add = false;
-        if (q->libs & k.TA)
-            add = true;
-        else if (!(q->string & v.ladder_strings))
-            add = (q->adjacent & v.marked) != 0;
+        if (q->libs & k.TA) add = true;
+        else if (!(q->string & v.ladder_strings)) add = (q->adjacent & v.marked) != 0;
         if (add) {
             k.TG |= q->string;
             k.TA |= q->adjacent;
@@ -166,8 +164,8 @@ void prepare(race_work& k, const btlchkargs_t& a) {
     for (int p : points(k.TA)) {
         const bool pa = has(k.Z, p) && !has(k.X, p) && has(k.WR, p) &&
                         (has(v.touch_nolib[1], p) || (p == k.x && has(v.single_shared[1], k.x)));
-        const bool pb = (k.PS & C.enc_wall) && has(k.PR, p) && has(k.Z, p) && has(v.touch[1], p) && !has(k.X, p) &&
-                        !has(k.E, p);
+        const bool pb =
+            (k.PS & C.enc_wall) && has(k.PR, p) && has(k.Z, p) && has(v.touch[1], p) && !has(k.X, p) && !has(k.E, p);
         if (pa || pb) k.RP |= bit(p);
     }
 }
@@ -239,10 +237,8 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
             U |= bit(l);
         } else {
             const b_gamt* t = trial_string(k.e, l, l);
-            if (t && t->nlib == 1)
-                S |= bit(l);
-            else if (t && (t->adjacent & k.e.node.cand_eval[l].enc_area))
-                M |= bit(l);
+            if (t && t->nlib == 1) S |= bit(l);
+            else if (t && (t->adjacent & k.e.node.cand_eval[l].enc_area)) M |= bit(l);
         }
     }
     const mask U0 = U, S0c = S;
@@ -266,10 +262,8 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
             DL |= s->libs;
         } else if (s->nstone >= 3 && (s->string & v.ladder_strings) && s->repr >= 0 && s->repr < limits::W) {
             const mask lh = k.e.node.cand_eval[s->repr].ladder_hits;
-            if (lh)
-                LH |= lh;
-            else
-                XC += s->nstone;
+            if (lh) LH |= lh;
+            else XC += s->nstone;
         }
     }
     n = bptstk(q.adjacent & v.atari & k.S0, list);
@@ -279,16 +273,12 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
         if (!s) continue;
         if (s->nstone == 1) {
             if (s->libs & q.libs) continue;
-            if (has(g.edge_pts, t) && (k.diag(t) & M))
-                K |= bit(t);
-            else
-                LH |= s->libs;
+            if (has(g.edge_pts, t) && (k.diag(t) & M)) K |= bit(t);
+            else LH |= s->libs;
         } else {
             const mask lh = s->repr >= 0 && s->repr < limits::W ? k.e.node.cand_eval[s->repr].ladder_hits : 0;
-            if (lh)
-                LH |= lh;
-            else
-                XC += s->nstone;
+            if (lh) LH |= lh;
+            else XC += s->nstone;
         }
     }
     K |= v.kos_att & LH;
@@ -301,14 +291,10 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
     } else {
         const int dl = cnt(mask(DL & ~GL));
         if (dl != 0) b += dl - 1;
-        if (LH & v.ladder_strings2)
-            b += 2;
-        else if (LH)
-            b += 1;
-        if (nn == 1)
-            score = kk >= 2 ? 4 * (b + 1) + 1 : 4 * b + 1;
-        else
-            score = kk >= 2 ? 4 * (b + 1) + kk + 4 : 4 * b + kk + 4;
+        if (LH & v.ladder_strings2) b += 2;
+        else if (LH) b += 1;
+        if (nn == 1) score = kk >= 2 ? 4 * (b + 1) + 1 : 4 * b + 1;
+        else score = kk >= 2 ? 4 * (b + 1) + kk + 4 : 4 * b + kk + 4;
     }
     return score > kScoreCap ? kScoreCap : score;
 }
@@ -347,8 +333,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
             cover2 |= cover1 & s->adjacent;
             cover1 |= s->adjacent;
             const bool lone_edge = s->nstone == 1 && within(s->string, g.edge_pts);
-            if (!lone_edge &&
-                ((s->adjacent & v.touch_nolib[0] & v.ladder_strings) || (s->adjacent & v.shared_libs[0])))
+            if (!lone_edge && ((s->adjacent & v.touch_nolib[0] & v.ladder_strings) || (s->adjacent & v.shared_libs[0])))
                 LS |= s->string;
         }
         mask hits = 0, ties = 0;
@@ -375,20 +360,15 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
                     if (const b_gamt* ds = k.rec(d); ds && ds->nlib > 2) counts = true;
             }
             if (counts) {
-                if (has(FB, l))
-                    ++total;
-                else
-                    U2 |= bit(l);
+                if (has(FB, l)) ++total;
+                else U2 |= bit(l);
             }
             if (!has(FB, l) && (k.adj(l) & k.E & ~QL)) V2 |= bit(l);
         }
         if (total == 0) {
-            if (U2)
-                race |= U2;
-            else if (V2)
-                race |= V2;
-            else
-                race |= QL & ~excl & ~FB & ~PQ;
+            if (U2) race |= U2;
+            else if (V2) race |= V2;
+            else race |= QL & ~excl & ~FB & ~PQ;
         }
         if (race) return;
     }
@@ -420,21 +400,14 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
                 passed = true;
                 continue;
             }
-            if (d->string & C63.atari)
-                AL |= d->libs;
-            else if (d->string & C63.lib2)
-                L2 |= d->libs;
-            else
-                LO |= d->libs;
+            if (d->string & C63.atari) AL |= d->libs;
+            else if (d->string & C63.lib2) L2 |= d->libs;
+            else LO |= d->libs;
         }
-        if (AL & ~FB)
-            race = AL & ~FB;
-        else if (AL & ~excl)
-            race = AL;
-        else if (L2 & ~FB)
-            race = L2 & ~FB;
-        else
-            race = LO & ~FB;
+        if (AL & ~FB) race = AL & ~FB;
+        else if (AL & ~excl) race = AL;
+        else if (L2 & ~FB) race = L2 & ~FB;
+        else race = LO & ~FB;
         if (race) return;
     }
     // 7. Zone stage.
@@ -446,10 +419,8 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
             for (int t : points(mask(v.tried & g.region_mask))) {
                 const mask zt = w.eval_zone[t];
                 if (!within(need, zt)) continue;
-                if (within(Y, zt))
-                    H1 |= bit(t);
-                else if (zt & Y)
-                    H2 |= bit(t);
+                if (within(Y, zt)) H1 |= bit(t);
+                else if (zt & Y) H2 |= bit(t);
             }
             race = H1 ? H1 : H2;
             if (!H1 && !H2) FB = 0;
@@ -623,10 +594,8 @@ void trial_call(race_work& k, btlchkargs_t& a) {
         const int d = low(mask(ra.area & k.S1 & k.adj(rp)));
         const b_gamt* ds = d >= 0 ? k.rec(d) : nullptr;
         const b_gamt* rs = k.rec(rp);
-        if (ds && rs && cnt(ds->libs) < cnt(rs->libs))
-            strong = true;
-        else if (k.T->ncapt != 0)
-            strong = true;
+        if (ds && rs && cnt(ds->libs) < cnt(rs->libs)) strong = true;
+        else if (k.T->ncapt != 0) strong = true;
         a.out_libs |= k.bx;
         k.C.btl_size = ra.size;
     } else {
@@ -645,10 +614,8 @@ void btlchk(environment& e, int x, mask safe, btlchkargs_t& a) {
     if (!examine(k)) return;  // no trial position of x: nothing to read
     prepare(k, a);
     race_areas(k, a);
-    if (k.trial)
-        trial_call(k, a);
-    else
-        current_call(k, safe, a);
+    if (k.trial) trial_call(k, a);
+    else current_call(k, safe, a);
 }
 
 int race_target(const environment& e, int ply, int* point) {
