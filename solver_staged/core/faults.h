@@ -28,6 +28,8 @@ enum fault : std::int32_t {
     kSeqBadList,           // a candidate list holds no region index, pass or end marker
     kSeqBadState,          // a node state outside 1 to 7
     kSeqStackFull,         // the move stack is full while the search pushes a move
+    kLadderCnnOutside,     // connection points outside the connection candidates after the ladder pre-check
+    kNodeRepeatCode,       // the repetition check returned a code the node check does not know
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

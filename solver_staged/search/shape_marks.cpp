@@ -66,8 +66,7 @@ void self_atari_case(const environment& e, int i, const b_gamt& M, const candval
     const mask R63_eyes_def = e.node.cand_eval[kMarked].eyes_def;
 
     // B.1 A two-stone throw-in whose liberty is the other side's eye.
-    if (M.nstone == 2 && !has(v.shared_libs[0] | v.shared_libs[1], i) &&
-        (v.shared_libs[a] & libs & T_eyes & ~adj)) {
+    if (M.nstone == 2 && !has(v.shared_libs[0] | v.shared_libs[1], i) && (v.shared_libs[a] & libs & T_eyes & ~adj)) {
         out.exclude = true;
     } else if (attacker) {
         // B.2 The attacker's string in atari.
@@ -138,8 +137,7 @@ void defender_case(const environment& e, int i, const b_gamt& M, const candval_t
             const mask A = g.line2_pts & adj;
             if (within(A, mask(v.marked_libs | v.marked))) {
                 const mask A2 = A & v.marked_libs & ~g.class2_pts;
-                if (!A2 || within(mask(g.line2_pts & g.adj_mask[low(A2)]), mask(v.marked | bit(i))))
-                    out.exclude = true;
+                if (!A2 || within(mask(g.line2_pts & g.adj_mask[low(A2)]), mask(v.marked | bit(i)))) out.exclude = true;
             } else {
                 const mask R = adj & att & g.line2_pts & ~v.marked & ~v.lib2;
                 const int q = low(R);
@@ -159,8 +157,7 @@ void attacker_case(const environment& e, int i, const b_gamt& M, const candval_t
     const geometry_t& g = e.geo;
     const mask adj = g.adj_mask[i], diag = g.ring2_mask[i];
     const mask def = M.stones[1] & g.region_mask;
-    if (has(g.edge_pts & g.class2_pts, i) && (adj & def & g.class2_pts & ~v.atari) &&
-        (diag & g.class3_pts & v.empty)) {
+    if (has(g.edge_pts & g.class2_pts, i) && (adj & def & g.class2_pts & ~v.atari) && (diag & g.class3_pts & v.empty)) {
         out.exclude = true;
     } else if (has(g.class1_pts & g.line2_pts, i) && (adj & v.marked_libs & g.line2_pts & ~g.class2_pts) &&
                (diag & v.empty & g.edge_pts & ~g.class2_pts)) {

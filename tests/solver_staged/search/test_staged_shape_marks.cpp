@@ -129,8 +129,8 @@ struct mark_case {
     const char* name;
     Board rows;
     int to_move;
-    int r, c;        // the candidate
-    bool excluded;   // after its shape marks
+    int r, c;       // the candidate
+    bool excluded;  // after its shape marks
     bool marked;
 };
 
@@ -138,14 +138,29 @@ TEST_F(StagedShapeMarks, MarksOfOneCandidate) {
     const std::vector<mark_case> cases = {
         // The attacker's lone stone in atari whose liberty is a class-3 point:
         // the defender takes it and the point stays his.
-        {"self-atari onto class 3", {"T.c..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"}, 2,
-         0, 1, true, false},
+        {"self-atari onto class 3",
+         {"T.c..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+         2,
+         0,
+         1,
+         true,
+         false},
         // The same onto a class-2 point with no class-2 or class-3 point around it taken.
-        {"self-atari onto class 2", {"T.b..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"}, 2,
-         0, 1, true, false},
+        {"self-atari onto class 2",
+         {"T.b..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+         2,
+         0,
+         1,
+         true,
+         false},
         // The same onto a plain point: no rule excludes it.
-        {"self-atari onto a plain point", {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######",
-                                           "#######"}, 2, 0, 1, false, false},
+        {"self-atari onto a plain point",
+         {"T....XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+         2,
+         0,
+         1,
+         false,
+         false},
         // The defender on a class-2 second-line point with no defender stone
         // beside it on the line: excluded; a plain point beside it is not.
         {"defender on class 2, second line", kOpenCorner, 1, 1, 1, true, false},
@@ -171,8 +186,8 @@ TEST_F(StagedShapeMarks, MovesAreTakenBackAndOnlyAdd) {
             try_all();
             EXPECT_TRUE(vaktest::staged_stack(e()) == stack);
             EXPECT_TRUE(tsucr::within(stones, e().line.cur_ply.excluded));
-            EXPECT_TRUE(tsucr::within(mask(e().line.cur_ply.excluded | e().line.cur_ply.chk_moves),
-                                      mask(e().geo.region_mask)));
+            EXPECT_TRUE(
+                tsucr::within(mask(e().line.cur_ply.excluded | e().line.cur_ply.chk_moves), mask(e().geo.region_mask)));
             EXPECT_TRUE(tsucr::within(v().gap_pair[0] | v().gap_pair[1], e().geo.region_mask));
         }
     }
