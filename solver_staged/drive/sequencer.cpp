@@ -10,16 +10,14 @@ namespace tsucr {
 
 namespace {
 
-constexpr std::int32_t kFlagNoGkLost = 0x40;           // a lost node is not registered
-constexpr std::int32_t kFlagSpecialA = 0x400;          // settled by the node check's special cases
+constexpr std::int32_t kFlagNoGkLost = 0x40;   // a lost node is not registered
+constexpr std::int32_t kFlagSpecialA = 0x400;  // settled by the node check's special cases
 constexpr std::int32_t kFlagSpecialB = 0x800;
 constexpr std::int32_t kFlagRepeatBelow = 0x1000000;  // a repetition was seen below
-constexpr int kKeepCursor = 0x5ff;                     // a defender refutation leaves such a cursor alone
+constexpr int kKeepCursor = 0x5ff;                    // a defender refutation leaves such a cursor alone
 
 // The candidate at position i of ply d's list; the end marker past the row.
-int listed(const line_t& L, int d, int i) {
-    return i >= 0 && i < limits::list_row ? L.cand_list[d][i] : kEnd;
-}
+int listed(const line_t& L, int d, int i) { return i >= 0 && i < limits::list_row ? L.cand_list[d][i] : kEnd; }
 
 // Moves the entry at position from to position to (to <= from), shifting
 // the entries between one place back.
@@ -133,14 +131,13 @@ int tseqctl(environment& e) {
         // B. A decided node.
         if (s < kStateWon || s > kStateLostByRepeat) prnerr(e, kSeqBadState);
         if (d < L.base_depth) return -1;
-        if (s == kStateWon && L.move_seq[d] >= 0 && L.move_seq[d] < nn)
-            P.win_point = e.geo.region_index[L.move_seq[d]];
+        if (s == kStateWon && L.move_seq[d] >= 0 && L.move_seq[d] < nn) P.win_point = e.geo.region_index[L.move_seq[d]];
         if (s & 1) {
             // A lost node whose life point lies in a single life area of an
             // earlier ply of the cycle ends the search of that ply too.
             const int o = P.repeat_ply;
-            if (P.life_point >= 0 && (P.flags & kFlagCycleOpen) && o >= 0 && o < d &&
-                L.plies[o].life_area_count == 1 && has(L.plies[o].life_areas, P.life_point))
+            if (P.life_point >= 0 && (P.flags & kFlagCycleOpen) && o >= 0 && o < d && L.plies[o].life_area_count == 1 &&
+                has(L.plies[o].life_areas, P.life_point))
                 L.plies[o].excluded = ~mask{0};
         }
         if (s == kStateWonByRepeat) {

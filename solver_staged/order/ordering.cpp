@@ -97,8 +97,7 @@ int adjust(environment& e, int j, int P, int F, int prev, int b, mask O) {
         L.ply_aux[d] &= ~bit(j);
         cp.cand_mask &= ~bit(j);
         bonus = false;
-    } else if (!def && j == cp.q_reply && P < kPriAnswer &&
-               (!t || t->nstone <= 2 || !has(v.ladder_strings2, j))) {
+    } else if (!def && j == cp.q_reply && P < kPriAnswer && (!t || t->nstone <= 2 || !has(v.ladder_strings2, j))) {
         P = kPriAnswer;
         bonus = false;
     } else if (!def && j == cp.first_reply && P < kPriAnswer) {
@@ -139,8 +138,7 @@ int adjust(environment& e, int j, int P, int F, int prev, int b, mask O) {
         P = kPriOpenAreaCap;
     } else if (!def && j != kPass && P < kPriPromoted && cp.first_reply == kPass && !has(e.eval.eval_marks, j) && c &&
                c->esc_after == 0 &&
-               (j == cp.second_reply ||
-                (v.esc_area != 0 && has(c->group, j) && (e.geo.adj_mask[j] & v.stone[1])))) {
+               (j == cp.second_reply || (v.esc_area != 0 && has(c->group, j) && (e.geo.adj_mask[j] & v.stone[1])))) {
         P = kPriPromoted;
         cp.cand_mask |= bit(j);
     }

@@ -9,18 +9,18 @@ namespace tsucr {
 
 // Priority values of the ordering.
 enum order_priority : std::int32_t {
-    kPriDropped = 1,           // dropped candidate; every candidate below the base
-    kPriAtariTouch = 16,       // the trial string touches a string in atari
-    kPriPassDefender = 32,     // pass, defender to move
-    kPriPassSeki = 256,        // pass, attacker to move, seki counts as life
-    kPriPassPlain = 512,       // pass, attacker to move; defender with a life area or a multi-stone mark
-    kPriOpenAreaCap = 768,     // cap for defender candidates inside the stage-b open areas
-    kPriPromoted = 1536,       // attacker candidate promoted by the stage-p answers
-    kPriPassKo = 1824,         // pass for the attacker while a defender ko persists
-    kPriStageB = 2048,         // the defender's stage-b answer point
-    kPriAnswer = 2560,         // escape points, stage-q and stage-p replies
-    kPriForced = 4096,         // forced move, winning root candidate, pass mode entered here
-    kPriKo = 32768,            // ko bonus
+    kPriDropped = 1,        // dropped candidate; every candidate below the base
+    kPriAtariTouch = 16,    // the trial string touches a string in atari
+    kPriPassDefender = 32,  // pass, defender to move
+    kPriPassSeki = 256,     // pass, attacker to move, seki counts as life
+    kPriPassPlain = 512,    // pass, attacker to move; defender with a life area or a multi-stone mark
+    kPriOpenAreaCap = 768,  // cap for defender candidates inside the stage-b open areas
+    kPriPromoted = 1536,    // attacker candidate promoted by the stage-p answers
+    kPriPassKo = 1824,      // pass for the attacker while a defender ko persists
+    kPriStageB = 2048,      // the defender's stage-b answer point
+    kPriAnswer = 2560,      // escape points, stage-q and stage-p replies
+    kPriForced = 4096,      // forced move, winning root candidate, pass mode entered here
+    kPriKo = 32768,         // ko bonus
 };
 
 // Orders the candidates of the open node at depth into cand_list[depth]

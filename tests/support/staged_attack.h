@@ -1,42 +1,26 @@
 // Attacker nodes of the staged solver for the move evaluation: a problem
-// loaded with the attacker to move, checked as the node check does before the
-// ordering (census, life test, target and defence masks, the attacker's trial
-// of every candidate), ready for gamval0.
+// loaded with the attacker to move and examined by the node check, as the
+// search leaves an open node for the ordering.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "solver_staged/position/movestack.h"
-#include "solver_staged/reading/masks.h"
-#include "solver_staged/search/trial.h"
-#include "tests/support/staged_life.h"
+#include "solver_staged/position/census.h"
+#include "solver_staged/search/node_check.h"
 #include "tests/support/staged_node.h"
 
 namespace vaktest {
 
 struct staged_attack_node : staged_node {
-    int life = -1;  // the life test's result (0 the node is open)
-
-    // Loads rows with the attacker to move, runs the census, the life test,
-    // the target and defence masks, `edit` (node analysis set by hand), and
-    // the attacker's trial of every candidate (tmask less excluded); the load
-    // status.
-    int prepare(const std::vector<std::string>& rows, const std::function<void(tsucr::environment&)>& edit = {}) {
-        const int s = load(rows, 2);
-        if (s != TSU_RUNNING) return s;
-        tsucr::environment& en = e();
-        life = census_and_life(en);
-        tsucr::tmskset(en);
-        tsucr::dmskset(en);
-        if (edit) edit(en);
-        for (int a : tsucr::points(candidates())) {
-            if (!tsucr::has(en.node.vald.empty, a) || tsucr::b_gamchk(en, a, 0) < 0) continue;
-            tsucr::sichk(en, a, tsucr::kPass, nullptr);
-            tsucr::b_gambwd(en);
-        }
-        return s;
+    // Loads rows with the attacker to move and runs the node check at the
+    // root; true when the node is left open (its candidates to be ordered).
+    bool prepare(const std::vector<std::string>& rows) {
+        if (load(rows, 2, [](code_board& b) { b.pa.memory_budget = 1 << 20; }) != TSU_RUNNING) return false;
+        tsucr::gamvalp(e());
+        int pending = 0;
+        tsucr::tsuchk(e(), pending);
+        return e().report.internal_error == 0 && e().line.cur_ply.node_state == tsucr::kNodeOpen;
     }
     // The listed candidates: vald.tmask less the excluded points.
     tsucr::mask candidates() const {

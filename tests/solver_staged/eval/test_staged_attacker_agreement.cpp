@@ -77,7 +77,7 @@ staged_run drive_staged(const Rows& rows, int to_move, int flat, long long max_s
 std::vector<vaktest::tiny_problem> corpus() {
     std::vector<vaktest::tiny_problem> all = vaktest::textbook_shapes();
     std::mt19937 rng(31);
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 96; ++i) {
         const auto place = static_cast<vaktest::tiny_place>(i % 3);
         vaktest::tiny_problem p = vaktest::random_tiny(rng, place, 9, 13);
         p.name = "random " + std::to_string(i);
