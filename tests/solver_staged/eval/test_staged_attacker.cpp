@@ -65,6 +65,16 @@ TEST(StagedAttacker, EveryCallLeavesARowAndMasksItCanOrder) {
     EXPECT_GT(open, 20);
 }
 
+TEST(StagedAttacker, AnEmptyListWritesNoPriority) {
+    // The whole target area excluded: the preparation runs, the row stays 0.
+    vaktest::staged_attack_node n;
+    ASSERT_TRUE(n.prepare(kThreeSpace));
+    n.e().line.cur_ply.excluded |= n.e().node.vald.tmask;
+    tsucr::gamval0(n.e());
+    EXPECT_EQ(n.e().report.internal_error, 0);
+    for (int p = 0; p < 64; ++p) EXPECT_EQ(n.priority(p), 0) << p;
+}
+
 TEST(StagedAttacker, TheVitalPointOfThreeLeadsAndStonesRateUntried) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));

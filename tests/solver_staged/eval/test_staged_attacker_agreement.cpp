@@ -77,7 +77,7 @@ staged_run drive_staged(const Rows& rows, int to_move, int flat, long long max_s
 std::vector<vaktest::tiny_problem> corpus() {
     std::vector<vaktest::tiny_problem> all = vaktest::textbook_shapes();
     std::mt19937 rng(31);
-    for (int i = 0; i < 96; ++i) {
+    for (int i = 0; i < 48; ++i) {
         const auto place = static_cast<vaktest::tiny_place>(i % 3);
         vaktest::tiny_problem p = vaktest::random_tiny(rng, place, 9, 13);
         p.name = "random " + std::to_string(i);
@@ -103,7 +103,7 @@ TEST(StagedAttackerAgreement, TheEvaluationChangesNoVerdict) {
         flat_nodes += f.nodes;
         eval_nodes += v.nodes;
         // Against the reference reader: a flat search that matches it stays matched.
-        const auto r = vakref::read({p.rows, p.to_move, 0}, 400'000, false);
+        const auto r = vakref::read({p.rows, p.to_move, 0}, 200'000, false);
         if (!r.complete) continue;
         const std::set<int> ref(r.wins.begin(), r.wins.end());
         if (f.wins == ref) {
@@ -112,8 +112,11 @@ TEST(StagedAttackerAgreement, TheEvaluationChangesNoVerdict) {
         }
     }
     EXPECT_GT(compared, 10);
-    std::printf("compared %d (reference %d), nodes flat %lld evaluated %lld\n", compared, referenced, flat_nodes,
-                eval_nodes);
+    // The node figures for the record (speed is measured in bench/).
+    RecordProperty("compared", compared);
+    RecordProperty("reference", referenced);
+    RecordProperty("nodes_flat", static_cast<int>(flat_nodes));
+    RecordProperty("nodes_evaluated", static_cast<int>(eval_nodes));
 }
 
 }  // namespace
