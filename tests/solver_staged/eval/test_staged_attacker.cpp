@@ -181,6 +181,18 @@ TEST(StagedAttacker, TellingValues) {
         });
         EXPECT_GE(n.priority(p), 2560);
     }
+    // Ko retake: a defender ko point in the open area that gains no outside
+    // point and leaves no defender stone in atari next to it ends at 4,
+    // whatever it earned before (the vital point included).
+    for (int c : {2, 3, 4}) {
+        int p = -1;
+        auto n = rated(kThreeSpace, [&](vaktest::staged_attack_node& m) {
+            p = m.idx(0, c);
+            m.e().node.vald.kos_def |= bit(p);
+        });
+        ASSERT_TRUE(has(n.e().eval.eval_open, p));
+        EXPECT_EQ(n.priority(p), 4) << "column " << c;
+    }
     // Pocket fill: a candidate inside the current pockets whose own pockets
     // miss its neighbours ends at 1 (2 on an attacker shared liberty).
     {
