@@ -33,6 +33,15 @@ void each_attacker(const environment& e, F&& f) {
 
 }  // namespace
 
+mask ko_ataris(const environment& e) {
+    const vald_t& v = e.node.vald;
+    mask r = 0;
+    each_attacker(e, [&](const b_gamt& s) {
+        if ((s.string & v.atari) && (s.adjacent & v.kos_att)) r |= s.string;
+    });
+    return r;
+}
+
 void eval_begin(environment& e) {
     const vald_t& v = e.node.vald;
     eval_work_t& w = e.eval;
@@ -41,9 +50,7 @@ void eval_begin(environment& e) {
         const int c = cnt(mask(v.empty & e.geo.adj_mask[g]));
         if (c < 5) w.empty_by_count[c] |= bit(g);
     }
-    each_attacker(e, [&](const b_gamt& s) {
-        if ((s.string & v.atari) && (s.adjacent & v.kos_att)) w.eval_ko_ataris |= s.string;
-    });
+    w.eval_ko_ataris = ko_ataris(e);
 }
 
 mask eval_safe_set(const environment& e) {

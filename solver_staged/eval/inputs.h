@@ -29,6 +29,9 @@ struct open_parts_t {
     open_part parts[limits::W];
 };
 
+// The attacker strings in atari next to an attacker ko point of the current node.
+mask ko_ataris(const environment& e);
+
 // Clears the work area and fills the members every later step reads first:
 // empty_by_count and eval_ko_ataris of the current node.
 void eval_begin(environment& e);
@@ -40,8 +43,9 @@ void eval_begin(environment& e);
 mask eval_safe_set(const environment& e);
 
 // The whole preparation: eval_begin, the safe set, eval_outside = the
-// current position's outside check, eval_open, its parts (into parts when
-// given), eval_open_closed and open_verdict. Returns the safe set.
+// current position's outside check (also row 63 of eval_outside_after, as the
+// race check reads it), eval_open, its parts (into parts when given),
+// eval_open_closed and open_verdict. Returns the safe set.
 mask eval_inputs(environment& e, open_parts_t* parts = nullptr);
 
 }  // namespace tsucr

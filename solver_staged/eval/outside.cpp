@@ -4,6 +4,7 @@
 // the four stages.
 #include "solver_staged/eval/outside.h"
 
+#include "solver_staged/eval/inputs.h"
 #include "solver_staged/eval/outside_work.h"
 #include "solver_staged/search/trial.h"
 
@@ -398,7 +399,11 @@ void setup_stage(work& k) {
 
 mask obchk(environment& e, int x, mask m) {
     if (x < 0 || x > kPass) return 0;
-    if (x == kPass) outside::begin_evaluation(e.eval);
+    if (x == kPass) {
+        outside::begin_evaluation(e.eval);
+        // The defender's evaluation prepares no inputs: its ko-atari strings are this node's.
+        if (e.line.defender_to_move != 0) e.eval.eval_ko_ataris = ko_ataris(e);
+    }
     outside::begin_point(e.eval, x);
     outside::work k(e, x, m);
     if (!outside::examine(k)) return 0;  // no trial position of x: nothing to read

@@ -63,7 +63,6 @@ bool corner_rule(const work& k, const mark_sets& s) {
 
 // The supplementary rules after a pass: whether x joins the twin hits.
 bool supplementary(const work& k, const mark_sets& s) {
-    const geometry_t& g = k.g;
     const vald_t& v = k.v;
     const candval_t& C = k.C;
     const eval_work_t& w = k.w;
@@ -91,21 +90,22 @@ bool supplementary(const work& k, const mark_sets& s) {
             if (!has(w.eval_outside, x) && !(T.ring2 & k.E) && !s.pdme) return true;
         }
     }
-    // Few empty neighbours of x: the count of its empty neighbours below 2.
-    if (s.ns >= 3 && w.eval_nout[x] < 2 && !has(mask(k.OPEN | w.eval_unique_out | C.enc_area | s.vsl0), x) &&
-        !(nx & (s.me2 | k.PC))) {
-        int count = 0;
-        for (int r : points(mask(k.reps0 & k.OPEN & ~w.eval_open_closed))) {
-            const b_gamt* q = k.rec(r);
-            if (q && q->nstone >= 4 && (q->ring2 & k.OPENRING & k.S0)) ++count;
-        }
-        if (count != 0) return true;
+    if (!open_rule_applies(s, k.OPEN, w.eval_unique_out, C.enc_area)) return false;
+    int count = 0;
+    for (int r : points(mask(k.reps0 & k.OPEN & ~w.eval_open_closed))) {
+        const b_gamt* q = k.rec(r);
+        if (q && q->nstone >= 4 && (q->ring2 & k.OPENRING & k.S0)) ++count;
     }
-    (void)g;
-    return false;
+    return count != 0;
 }
 
 }  // namespace
+
+bool open_rule_applies(const mark_sets& s, mask open, mask unique_out, mask enc_area) {
+    // The count of x's own empty neighbours stands for the point's openness.
+    return s.ns >= 3 && s.nout < 2 && !has(mask(open | unique_out | enc_area | s.vsl0), s.x) &&
+           !(s.nx & (s.me2 | s.PC));
+}
 
 mark_outcome main_rule(const mark_sets& s, int& rule) {
     const int x = s.x, ns = s.ns, nl = s.nl, nc = s.nc, en = cnt(s.en);
@@ -224,6 +224,7 @@ mark_sets mark_inputs(const work& k) {
     s.nc = k.T->ncapt;
     s.l0 = low(k.T->libs);
     s.pid_x = k.pid(k.x);
+    s.nout = w.eval_nout[k.x];
     s.n_out = w.outside_count;
     s.nx = k.adj(k.x);
     s.dx = k.diag(k.x);

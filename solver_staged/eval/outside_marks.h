@@ -22,6 +22,7 @@ struct mark_sets {
     int ns = 0, nl = 0, nc = 0;  // stones and liberties of the trial string, stones captured
     int l0 = -1;                 // its lowest liberty
     int pid_x = 255;             // point class of x
+    int nout = 0;                // empty neighbours of x
     int n_out = 0;               // outside areas
     // Geometry and the problem masks.
     mask nx = 0, dx = 0;  // orthogonal and diagonal neighbours of x
@@ -42,6 +43,13 @@ struct mark_sets {
     mask list_first = 0, list_last = 0;  // outside areas 0 and n_out - 1
     mask set1_x = 0, set2_cur = 0;       // outside_set1[x], outside_set2[63]
 };
+
+// Whether the last supplementary rule looks at x at all: a trial string of
+// three or more stones on a point with fewer than two empty neighbours, off
+// the open area, the unique-out points, the enclosure and the attacker's
+// shared liberties, with no neighbour in the capturable strings or the
+// captured points.
+bool open_rule_applies(const mark_sets& s, mask open, mask unique_out, mask enc_area);
 
 // The first main rule (1 to 37) that holds for s, into rule, and its outcome.
 mark_outcome main_rule(const mark_sets& s, int& rule);

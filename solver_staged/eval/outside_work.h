@@ -10,6 +10,30 @@
 
 namespace tsucr::outside {
 
+// Legend of the sets (region masks of the examined position):
+//   S0, S1, E    attacker stones, defender stones, empty points
+//   SL, CC       attacker shared liberties, connection candidates
+//   PS, PA, PR, PC  the trial string, its neighbours, diagonal points, captured points
+//   GRP, GRPL    the attacker's group around the target and its liberties
+//   LSX, DLS     strings in a ladder; defender strings the trial's ladder takes
+//   WALL, KOA    enclosure wall with the group; attacker strings in ko-atari
+//   SAFE, WEAK   safe points; weak attacker strings
+//   DSEL, DAM    capturable defender strings; defender strings of two stones or more in atari
+//   ZSTR, ZADJ0  strong attacker strings and their surroundings
+//   ZONE, ZADJ   attacker strings that are not weak, their neighbours
+//   SPT, WADJ    shared-liberty points of the strong-string rule; neighbours of weak strings
+//   Z5, STAGEST, OTHER  stage answer areas, the strings they name, areas answered elsewhere
+//   GX, GRPL2    the group with capturable strings touching it; its liberties with their groups
+//   DA1, DA3, DA4   defender strings in atari still in danger; endangered stones; with E
+//   FL, G1, SLF  flood of the attacker's space; controlled points; free shared liberties
+//   DONE, CUTS   points of the outside areas so far; points the areas may not pass
+//   OS3, SD, ADDED, HI  zone strings kept by a cut; held-back two-liberty strings; strings
+//                added by a single-point link; the outer rings' points
+//   X18, OB2     outer areas' points in danger; the outer attacker stones
+//   OB, FLX, OBM, PD  outer strings; extended space; ob mask; diagonal points of outer pairs
+//   U23, GXE, LINKS  linked enclosed areas; empty points of GX; enclosure links
+//   RES          the outside mask
+//   OPEN, OPENADJ, OPENRING, SINGLE  open areas left, their neighbours, diagonal points; single points
 struct work {
     environment& e;
     const geometry_t& g;

@@ -20,7 +20,14 @@ struct race_area {
     mask area, border, span;
 };
 
-// Work record of one race check.
+// Work record of one race check. Sets: S0, S1, E the stones and empty points
+// of the examined position, SL0 the attacker's shared liberties, PS, PA, PR,
+// PC the trial string, its neighbours, diagonal points and captures; Z, ZA
+// the zone and its neighbours, OB the ob mask, X the outside mask; WR, WS the
+// wall's diagonal points and strong wall, F the free attacker strings, KG,
+// KL knight gaps and links, TG, TA the grown target group and its
+// neighbours, W0 the widened outside mask, SA the small areas, RP the race
+// points.
 struct race_work {
     environment& e;
     const geometry_t& g;
@@ -439,10 +446,11 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
         for (const mask m : c)
             if (m) {
                 race = m;
-                return;
+                break;
             }
     }
-    // 9. Liberties of the attacker's strings in atari next to Q.
+    // 9. Finally, whatever the group stage found: the liberties of the
+    // attacker's strings in atari next to Q that the attacker shares.
     for (int t : points(mask(Q.adjacent & k.S0 & C63.atari))) race |= k.libs(t) & v.shared_libs[0];
 }
 
@@ -574,10 +582,10 @@ void trial_call(race_work& k, btlchkargs_t& a) {
         F = (k.PS & ~k.bx & ~a.targets) ? false : !(k.PA & k.C.cnn_cand & ~a.cands);
     } else if (ra.border & k.S0 & ~k.bx & ~a.targets) {
         const mask bs = ra.border & k.S0 & ~k.bx;
-        for (int l = 0; l < kPass; ++l) {
-            const bool ok = (l == x && !has(v.tried, x)) || (bs & ~w.eval_outside_after[l]);
-            if (!ok) return;
-        }
+        // Every other tried move leaves one of those stones outside (an untried
+        // point has no outside mask: it passes, as its cleared row would).
+        for (int l : points(mask(v.tried & g.region_mask)))
+            if (!(bs & ~w.eval_outside_after[l])) return;
         F = true;
     } else {
         return;
@@ -594,7 +602,7 @@ void trial_call(race_work& k, btlchkargs_t& a) {
         const int d = low(mask(ra.area & k.S1 & k.adj(rp)));
         const b_gamt* ds = d >= 0 ? k.rec(d) : nullptr;
         const b_gamt* rs = k.rec(rp);
-        if (ds && rs && cnt(ds->libs) < cnt(rs->libs)) strong = true;
+        if (ds && rs && ds->nlib < rs->nlib) strong = true;
         else if (k.T->ncapt != 0) strong = true;
         a.out_libs |= k.bx;
         k.C.btl_size = ra.size;
