@@ -25,6 +25,7 @@ enum fault : std::int32_t {
     kRepeatDoublePass,     // a line that starts with two passes
     kLadderCnnOutside,     // connection points outside the connection candidates after the ladder pre-check
     kNodeRepeatCode,       // the repetition check returned a code the node check does not know
+    kEvalNoNode,           // an evaluation without a checked node at a valid depth
     kSeqBadDepth,          // the sequencer runs at a depth outside the ply rows
     kSeqBadList,           // a candidate list holds no region index, pass or end marker
     kSeqBadState,          // a node state outside 1 to 7

@@ -224,6 +224,7 @@ struct eval_work_t {
     mask eval_esc_adj, eval_cut_cands;
     std::int32_t eval_bonus[W];
     mask eval_out_adj, eval_out_free_adj, eval_enc_adj, eval_trap_libs, eval_edge_libs, eval_fill_pts;
+    std::int32_t eval_rule[W];  // the rule that fixed each candidate's base value (attacker evaluation)
     // Race check.
     mask btl_seen;                // liberties of the merged groups already examined
     std::int32_t btl_area_count;  // race areas of the current position

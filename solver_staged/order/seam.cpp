@@ -1,6 +1,9 @@
-// The flat evaluation behind the seam: the search stays complete, only its
-// order is plain (ascending region index among equal priorities).
+// The evaluations behind the seam: the attacker's own priorities, and the
+// flat evaluation (every open point priority 1, ascending region index among
+// equal priorities) for the defender and for tests that ask for it.
 #include "solver_staged/order/seam.h"
+
+#include "solver_staged/eval/attacker.h"
 
 namespace tsucr {
 
@@ -18,9 +21,13 @@ void flat_fill(environment& e) {
 }  // namespace
 
 void evaluate_attacker(environment& e) {
-    // No attacker evaluation ran: none of its late-play marks holds here.
-    e.eval.eval_marks = 0;
-    flat_fill(e);
+    if (e.problem.flat_priorities) {
+        // No attacker evaluation ran: none of its late-play marks holds here.
+        e.eval.eval_marks = 0;
+        flat_fill(e);
+        return;
+    }
+    gamval0(e);
 }
 
 void evaluate_defender(environment& e) { flat_fill(e); }

@@ -9,9 +9,9 @@
 
 namespace tsucr {
 
-// Fills cand_priority[depth] for the attacker to move and narrows
-// ply_aux[depth]: every open region point gets priority 1 (the flat
-// evaluation; the attacker's own priorities are not built yet).
+// Fills cand_priority[depth] for the attacker to move: the attacker's own
+// priorities (gamval0), or with problem.flat_priorities the flat evaluation
+// (every open region point priority 1, ply_aux[depth] the region).
 void evaluate_attacker(environment& e);
 
 // The same for the defender to move.
