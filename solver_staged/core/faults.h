@@ -23,6 +23,11 @@ enum fault : std::int32_t {
     kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
     kRepeatDoublePass,     // a line that starts with two passes
+    kStageBadRecord,       // a stage names a record outside its list
+    kStageBKind,           // a stage-b answer of a kind that is never asked
+    kStageBPartnerCode,    // a stage-b pair answer whose partner area has the wrong code
+    kStageBadTarget,       // a question's target is not a defender stone of the question
+    kStageAnswerCursor,    // an answer arrived at a node whose candidates are being searched
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

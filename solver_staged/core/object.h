@@ -145,6 +145,14 @@ struct stage_block_t {
     mask stage_areas, stage_pending;
 };
 
+// The record lists of the defender stages; their counts are in the stage block.
+struct stage_lists_t {
+    static constexpr int size = 64;
+    stage_b_rec stage_b_list[size];
+    stage_a_rec stage_a_list[size];
+    stage_c_rec stage_c_list[size];
+};
+
 // The working object.
 struct environment : ::environment {
     report_t report{};
@@ -156,6 +164,7 @@ struct environment : ::environment {
     memo_t memo{};
     question_t question{};
     stage_block_t stage{};
+    stage_lists_t lists{};
 
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}
