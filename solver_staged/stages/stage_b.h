@@ -10,21 +10,21 @@ namespace tsucr {
 
 // Question kinds of stage b (the stage cursor); -1 ends the stage.
 enum stage_b_kind : int {
-    kBWinIn = 0,       // can the defender win by a move in area i
-    kBDestroy = 1,     // can the attacker, first, destroy area i (answer inverted)
-    kBNeedsMove = 2,   // does area i need a defender move
-    kBPairWin = 4,     // can the defender win in the pair i, j
-    kBAfterMove = 5,   // area j has its move; can the defender win area i as well
-    kBAfterEye = 6,    // area j is a sure eye; can the defender win area i
+    kBWinIn = 0,      // can the defender win by a move in area i
+    kBDestroy = 1,    // can the attacker, first, destroy area i (answer inverted)
+    kBNeedsMove = 2,  // does area i need a defender move
+    kBPairWin = 4,    // can the defender win in the pair i, j
+    kBAfterMove = 5,  // area j has its move; can the defender win area i as well
+    kBAfterEye = 6,   // area j is a sure eye; can the defender win area i
 };
 
 // Area codes of a stage-b record.
 enum stage_b_code : int {
     kBOrdinary = 0,
-    kBSureEye = 1,   // sure eye (set by the check for a small outside eye, or by an answer)
-    kBNeedsIt = 2,   // needs a defender move (answer set)
-    kBSmall = 3,     // single small area
-    kBSplit = 5,     // several parts, or none, meeting the outside eyes
+    kBSureEye = 1,  // sure eye (set by the check for a small outside eye, or by an answer)
+    kBNeedsIt = 2,  // needs a defender move (answer set)
+    kBSmall = 3,    // single small area
+    kBSplit = 5,    // several parts, or none, meeting the outside eyes
 };
 
 // Builds the area list of the defender node: stage_state 1 when there is

@@ -35,11 +35,11 @@ TEST_F(StagedQuestion, ShiftsMapBothWaysAndLeaveTheBoard) {
         int r, c, dc, dr;
         int qr, qc;  // -1: off the board
     } cases[] = {
-        {0, 0, 1, 1, 1, 1},   // corner moved one line in both ways
-        {0, 3, 1, 0, 0, 4},   // column shift only
-        {2, 0, 0, 1, 3, 0},   // row shift only
-        {6, 6, 1, 0, -1, -1}, // the last column leaves the board
-        {0, 2, 0, -1, -1, -1} // the first row leaves the board upwards
+        {0, 0, 1, 1, 1, 1},    // corner moved one line in both ways
+        {0, 3, 1, 0, 0, 4},    // column shift only
+        {2, 0, 0, 1, 3, 0},    // row shift only
+        {6, 6, 1, 0, -1, -1},  // the last column leaves the board
+        {0, 2, 0, -1, -1, -1}  // the first row leaves the board upwards
     };
     for (const Case& k : cases) {
         const int p = node.pt(k.r, k.c);
@@ -64,16 +64,16 @@ TEST_F(StagedQuestion, AnswersMapBackUnderTheRequestShift) {
     const int n = node.cb->n;
     const Case cases[] = {
         {0, 0, node.pt(0, 1), node.idx(0, 1), node.pt(0, 1), false},
-        {1, 1, node.pt(1, 1), node.idx(0, 0), node.pt(0, 0), false},   // corner shift
-        {1, 0, node.pt(2, 2), node.idx(2, 1), node.pt(2, 1), false},   // edge shift, column
-        {0, 1, node.pt(1, 2), node.idx(0, 2), node.pt(0, 2), false},   // edge shift, row
-        {1, 1, node.pt(0, 3), -2, -2, true},                           // back above the first row
-        {1, 0, node.pt(3, 0), -2, -2, true},                           // back left of the first column
-        {0, 0, node.pt(5, 5), -2, -2, true},                           // off the region
-        {0, 0, node.pt(0, 4), -2, -2, true},                           // a marked stone
-        {1, 1, n * n, 63, -1, false},                                  // the pass
-        {1, 1, -1, -1, -1, false},                                     // no winning move
-        {0, 0, -2, -2, -2, true},                                      // the host's failure
+        {1, 1, node.pt(1, 1), node.idx(0, 0), node.pt(0, 0), false},  // corner shift
+        {1, 0, node.pt(2, 2), node.idx(2, 1), node.pt(2, 1), false},  // edge shift, column
+        {0, 1, node.pt(1, 2), node.idx(0, 2), node.pt(0, 2), false},  // edge shift, row
+        {1, 1, node.pt(0, 3), -2, -2, true},                          // back above the first row
+        {1, 0, node.pt(3, 0), -2, -2, true},                          // back left of the first column
+        {0, 0, node.pt(5, 5), -2, -2, true},                          // off the region
+        {0, 0, node.pt(0, 4), -2, -2, true},                          // a marked stone
+        {1, 1, n * n, 63, -1, false},                                 // the pass
+        {1, 1, -1, -1, -1, false},                                    // no winning move
+        {0, 0, -2, -2, -2, true},                                     // the host's failure
         {0, 0, n * n + 1, n * n + 1, n * n + 1, true},
     };
     for (const Case& k : cases) {

@@ -3,7 +3,9 @@
 // on hand-drawn positions, with its order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver_staged/core/kernel.h"
@@ -36,8 +38,8 @@ struct TransCase {
     int kind, a;
     // after
     int ret, cursor, ai, aj, abase;
-    int state;         // node state
-    int code_i_after;  // code of the record that was i, -1 unchecked
+    int state;             // node state
+    int code_i_after;      // code of the record that was i, -1 unchecked
     int eyes, open, pair;  // which record areas (bits 0..2) the ply masks hold
 };
 
@@ -127,8 +129,92 @@ TEST_F(StagedStageBTrans, KindsNeverAskedAndWrongPartnersFailInOrder) {
     EXPECT_THROW(tsucr::tlbtrans(E, 5, node.idx(0, 1)), tsucr::internal_error);  // partner a sure eye
     E.lists.stage_b_list[1].code = 0;
     EXPECT_THROW(tsucr::tlbtrans(E, 6, node.idx(0, 1)), tsucr::internal_error);  // partner no eye
-    E.stage.stage_b_second = 7;  // a record outside the list
+    E.stage.stage_b_second = 7;                                                  // a record outside the list
     EXPECT_THROW(tsucr::tlbtrans(E, 4, -1), tsucr::internal_error);
+}
+
+// The area list of a censused defender node (life test run as the node check runs it).
+class StagedStageBCheck : public ::testing::Test {
+protected:
+    vaktest::staged_node node;
+    void start(const Board& rows) {
+        ASSERT_EQ(node.load(rows), TSU_RUNNING);
+        e().line.defender_to_move = 1;
+        e().line.attacker_to_move = 0;
+        e().problem.pa.rule_bits |= TSU_RULE_B;
+        vaktest::census_and_life(e());
+        e().line.cur_ply.goal_side = 1;
+        e().line.cur_ply.first_reply = -1;
+    }
+    tsucr::environment& e() { return node.e(); }
+    const tsucr::stage_b_rec& rec(int k) { return e().lists.stage_b_list[k]; }
+};
+
+// Two eye spaces of three and four points beside the living string; the
+// space at the wall is not open and is left undecided.
+const Board kTwoSpaces = {"T...O..XM", "OOOOO..XM", "....OXXXM", "OOOOOXMMM", "XXXXXXM##",
+                          "MMMMMMM##", "#########", "#########", "#########"};
+// A one-point outside eye, a three-point space and a larger one.
+const Board kThreeSpaces = {"T.O....XM", "OOOO.O.XM", "...O.OXXM", "OOOOOOXMM", "XXXXXXXM#",
+                            "MMMMMMMM#", "#########", "#########", "#########"};
+// Two one-point outside eyes: both go to the front, so the stage gives up.
+const Board kTwoEyes = {"T.O.O...XM", "OOOOOO..XM", "...O.OXXXM", "OOOOOOXMMM", "XXXXXXXM##",
+                        "MMMMMMMM##", "##########", "##########", "##########", "##########"};
+
+TEST_F(StagedStageBCheck, AreasAreSortedByCodeThenCount) {
+    start(kTwoSpaces);
+    tsucr::tlbchk(e());
+    EXPECT_EQ(e().line.cur_ply.stage_state, 1);
+    ASSERT_EQ(e().stage.stage_b_count, 2);
+    EXPECT_EQ(rec(0).area, node.cells({{0, 1}, {0, 2}, {0, 3}}));
+    EXPECT_EQ(rec(0).count, 3);
+    EXPECT_EQ(rec(1).area, node.cells({{2, 0}, {2, 1}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(rec(1).count, 4);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(rec(k).code, tsucr::kBOrdinary);
+        EXPECT_EQ(rec(k).answer, -1);
+        EXPECT_EQ(rec(k).adjacent & rec(k).area, 0u);
+    }
+    EXPECT_EQ(e().line.cur_ply.b_open, node.cells({{0, 5}, {0, 6}, {1, 5}, {1, 6}}));
+    EXPECT_EQ(e().stage.stage_areas, rec(0).area | rec(1).area);
+
+    start(kThreeSpaces);
+    tsucr::tlbchk(e());
+    EXPECT_EQ(e().line.cur_ply.stage_state, 1);
+    ASSERT_EQ(e().stage.stage_b_count, 3);
+    EXPECT_EQ(rec(0).code, tsucr::kBSureEye);
+    EXPECT_EQ(rec(0).area, node.cells({{0, 1}}));
+    EXPECT_EQ(rec(1).area, node.cells({{2, 0}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(rec(2).count, 7);
+    EXPECT_LT(rec(1).count, rec(2).count);
+}
+
+TEST_F(StagedStageBCheck, TwoFrontAreasGiveUp) {
+    start(kTwoEyes);
+    tsucr::tlbchk(e());
+    EXPECT_EQ(e().stage.stage_cursor, -1);
+    EXPECT_EQ(e().line.cur_ply.stage_state, 2);
+    EXPECT_EQ(e().stage.stage_b_count, 1);
+}
+
+TEST_F(StagedStageBCheck, GatesAskNothing) {
+    const std::vector<std::pair<const char*, std::function<void(tsucr::environment&)>>> gates = {
+        {"rule bit clear", [](tsucr::environment& E) { E.problem.pa.rule_bits &= ~TSU_RULE_B; }},
+        {"passes in the line", [](tsucr::environment& E) { E.line.cur_ply.pass_count = 1; }},
+        {"no life point", [](tsucr::environment& E) { E.line.cur_ply.life_point = -1; }},
+        {"stage p answered above",
+         [](tsucr::environment& E) {
+             E.line.depth = 1;
+             E.line.plies[0].first_reply = 5;
+         }},
+    };
+    for (const auto& [what, edit] : gates) {
+        start(kTwoSpaces);
+        edit(e());
+        tsucr::tlbchk(e());
+        EXPECT_EQ(e().line.cur_ply.stage_state, 2) << what;
+        EXPECT_EQ(e().stage.stage_b_count, 0) << what;
+    }
 }
 
 }  // namespace
