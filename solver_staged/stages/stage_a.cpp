@@ -65,7 +65,7 @@ int tlgsel(const environment& e, mask f, mask open) {
 }
 
 void insert_stage_a(environment& e, const stage_a_rec& r) {
-    stage_a_rec* L = e.lists.stage_a_list;
+    stage_a_rec* L = e.stages.stage_a_list;
     int& n = e.stage.stage_a_count;
     int k = 0;
     while (k < n && (L[k].cls < r.cls || (L[k].cls == r.cls && L[k].weight <= r.weight))) ++k;
@@ -254,7 +254,7 @@ int tlaexe(environment& e) {
         e.report.rs.status = TSU_ANSWERED;
         return 1;
     }
-    const stage_a_rec* R = e.lists.stage_a_list;
+    const stage_a_rec* R = e.stages.stage_a_list;
     const position_view<mask> pos = view(e);
     const mask Ast = e.stack.gamt_cur->stones[0], Dst = e.stack.gamt_cur->stones[1];
     const mask empty = e.stack.gamt_cur->empty;
@@ -274,8 +274,7 @@ int tlaexe(environment& e) {
     }
     int H2 = -1;
     for (int k = 0; k < count; ++k)
-        if ((m & (1 << k)) && k != H && !(R[k].diagonal & R[H].area) && (H2 < 0 || R[k].weight > R[H2].weight))
-            H2 = k;
+        if ((m & (1 << k)) && k != H && !(R[k].diagonal & R[H].area) && (H2 < 0 || R[k].weight > R[H2].weight)) H2 = k;
     for (int k = 0; k < count; ++k) {
         if (m & (1 << k)) continue;
         if (R[k].area & g.corner_pts & W) return 0;

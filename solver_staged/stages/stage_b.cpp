@@ -13,7 +13,7 @@ mask pt(int i) { return i >= 0 && i < limits::region_max ? bit(i) : mask{0}; }
 
 // Inserts record r at position k of the list.
 void insert_record(environment& e, int k, const stage_b_rec& r) {
-    stage_b_rec* L = e.lists.stage_b_list;
+    stage_b_rec* L = e.stages.stage_b_list;
     const int n = e.stage.stage_b_count;
     for (int x = n; x > k; --x) L[x] = L[x - 1];
     L[k] = r;
@@ -23,7 +23,7 @@ void insert_record(environment& e, int k, const stage_b_rec& r) {
 // Place of a new record of code `code` and count `count` in the sorted list;
 // -1 when the stage gives up (a split or sure-eye area met another at the front).
 int insert_position(const environment& e, int code, int count) {
-    const stage_b_rec* L = e.lists.stage_b_list;
+    const stage_b_rec* L = e.stages.stage_b_list;
     const int n = e.stage.stage_b_count;
     auto front_code = [](int c) { return c == kBSureEye || c == kBSplit; };
     if (front_code(code)) return n > 0 && front_code(L[0].code) ? -1 : 0;
@@ -56,7 +56,7 @@ void swap_to_partner(environment& e) {
 // Record r, or a fault when the index is outside the list.
 stage_b_rec& record(environment& e, int r) {
     if (r < 0 || r >= e.stage.stage_b_count) prnerr(e, kStageBadRecord);
-    return e.lists.stage_b_list[r];
+    return e.stages.stage_b_list[r];
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ void tlbchk(environment& e) {
             s.stage_cursor = -1;
             return;
         }
-        if (s.stage_b_count >= stage_lists_t::size) break;  // disjoint areas: never more than 63
+        if (s.stage_b_count >= limits::W) break;  // disjoint areas: never more than 63
         insert_record(e, k, r);
         s.stage_areas |= area;
     }

@@ -77,7 +77,7 @@ TEST_F(StagedStageA, RecordsSortByClassThenWeightAndTheListIsBounded) {
     }
     const int want[] = {4, 5, 1, 3, 2, 0};  // arrival numbers in list order
     ASSERT_EQ(e().stage.stage_a_count, 6);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(e().lists.stage_a_list[k].area, bit(want[k])) << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(e().stages.stage_a_list[k].area, bit(want[k])) << k;
 
     // A full list: a record sorting last is dropped, an earlier one pushes the last out.
     e().stage.stage_a_count = 0;
@@ -93,14 +93,14 @@ TEST_F(StagedStageA, RecordsSortByClassThenWeightAndTheListIsBounded) {
     late.area = bit(40);
     tsucr::insert_stage_a(e(), late);
     EXPECT_EQ(e().stage.stage_a_count, tsucr::kStageAMax);
-    for (int k = 0; k < tsucr::kStageAMax; ++k) EXPECT_NE(e().lists.stage_a_list[k].area, bit(40));
+    for (int k = 0; k < tsucr::kStageAMax; ++k) EXPECT_NE(e().stages.stage_a_list[k].area, bit(40));
     tsucr::stage_a_rec early{};
     early.cls = 0;
     early.area = bit(41);
     tsucr::insert_stage_a(e(), early);
     EXPECT_EQ(e().stage.stage_a_count, tsucr::kStageAMax);
-    EXPECT_EQ(e().lists.stage_a_list[0].area, bit(41));
-    EXPECT_EQ(e().lists.stage_a_list[tsucr::kStageAMax - 1].area, bit(tsucr::kStageAMax - 2));
+    EXPECT_EQ(e().stages.stage_a_list[0].area, bit(41));
+    EXPECT_EQ(e().stages.stage_a_list[tsucr::kStageAMax - 1].area, bit(tsucr::kStageAMax - 2));
 }
 
 // A defender group in the top-left corner with one record of class 2.
@@ -111,7 +111,7 @@ TEST_F(StagedStageA, CheckMakesTheCornerRecordAndTheExeEndsWithTheEndMarker) {
     tsucr::tlachk(e());
     EXPECT_EQ(e().line.cur_ply.stage_state, 3);
     ASSERT_EQ(e().stage.stage_a_count, 1);
-    const tsucr::stage_a_rec& r = e().lists.stage_a_list[0];
+    const tsucr::stage_a_rec& r = e().stages.stage_a_list[0];
     EXPECT_EQ(r.cls, 2);
     EXPECT_EQ(r.area & e().stack.gamt_cur->stones[0], 0u);
     EXPECT_TRUE(r.area & e().node.vald.open_area);
@@ -128,14 +128,14 @@ TEST_F(StagedStageA, CheckMakesTheCornerRecordAndTheExeEndsWithTheEndMarker) {
 
 TEST_F(StagedStageA, RememberedAnswersSettleOrSkip) {
     struct Case {
-        int stored;       // answer registered for the combination's area
-        mask excluded;    // excluded points of the node
-        int ret, state;   // exe result and node state
+        int stored;      // answer registered for the combination's area
+        mask excluded;   // excluded points of the node
+        int ret, state;  // exe result and node state
     } cases[] = {
-        {0, 0, 1, 2},         // a stored winning move settles the node
-        {63, 0, 1, 2},        // a stored pass too
-        {-1, 0, 1, 1},        // a stored no move skips the combination (then the end)
-        {0, bit(0), 1, 1},    // an excluded winning move settles nothing
+        {0, 0, 1, 2},       // a stored winning move settles the node
+        {63, 0, 1, 2},      // a stored pass too
+        {-1, 0, 1, 1},      // a stored no move skips the combination (then the end)
+        {0, bit(0), 1, 1},  // an excluded winning move settles nothing
     };
     for (Case k : cases) {
         start(kCornerGroup);
