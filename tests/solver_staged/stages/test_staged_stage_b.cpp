@@ -217,4 +217,48 @@ TEST_F(StagedStageBCheck, GatesAskNothing) {
     }
 }
 
+TEST_F(StagedStageBCheck, ExeEndsWhenThePartnerAreaIsShutOutOfTheQuestion) {
+    // Kind 0 on the first area: the second space, enclosed by the living
+    // string, would be cut off from the marked stones outside the question.
+    start(kTwoSpaces);
+    tsucr::tlbchk(e());
+    ASSERT_EQ(e().line.cur_ply.stage_state, 1);
+    EXPECT_EQ(tsucr::tlbexe(e()), 1);
+    EXPECT_EQ(e().stage.stage_cursor, -1);
+    EXPECT_EQ(e().line.cur_ply.stage_state, 2);
+    EXPECT_EQ(e().report.rs.status, TSU_RUNNING);
+}
+
+TEST_F(StagedStageBCheck, ExeTakesAKnownSureEyeThenAsksAboutThePartner) {
+    start(kThreeSpaces);
+    tsucr::tlbchk(e());
+    const mask eye = rec(0).area;
+    EXPECT_EQ(tsucr::tlbexe(e()), 0);
+    EXPECT_EQ(e().line.cur_ply.b_eyes, eye);
+    EXPECT_EQ(rec(0).answer, 63);
+    EXPECT_EQ(e().stage.stage_cursor, tsucr::kBAfterEye);
+    EXPECT_EQ(e().stage.stage_b_first, 1);
+    EXPECT_EQ(e().stage.stage_b_second, 0);
+    // The partner's question would hold outside eyes: the stage ends without asking.
+    EXPECT_EQ(tsucr::tlbexe(e()), 1);
+    EXPECT_EQ(e().stage.stage_cursor, -1);
+    EXPECT_NE(e().report.rs.status, TSU_QUESTION);
+}
+
+TEST_F(StagedStageBCheck, AnEyeMoveAnswersTheNeedsAMoveQuestionWithoutAsking) {
+    start(kTwoSpaces);
+    tsucr::tlbchk(e());
+    const int p = node.idx(0, 2);
+    e().node.vald.eye_moves = bit(p) | bit(node.idx(0, 3));
+    e().stage.stage_cursor = tsucr::kBNeedsMove;
+    e().stage.stage_b_first = 0;
+    e().stage.stage_b_second = 1;
+    EXPECT_EQ(tsucr::tlbexe(e()), 0);
+    EXPECT_EQ(rec(0).code, tsucr::kBNeedsIt);
+    EXPECT_EQ(rec(0).answer, p);
+    EXPECT_EQ(e().stage.stage_cursor, tsucr::kBAfterMove);
+    EXPECT_EQ(e().stage.stage_b_first, 1);
+    EXPECT_EQ(e().stage.stage_b_second, 0);
+}
+
 }  // namespace
