@@ -105,10 +105,8 @@ struct Answer {
 
 TEST_F(StagedPipeline, ScriptedHostAnswersThenTheStepResumes) {
     const Answer answers[] = {
-        {"a winning point", -3, 2, 1, false, 0, 2},
-        {"the pass", -4, 2, 1, false, 0, 2},
-        {"no move", -1, 1, 0, false, 1, 1},
-        {"failed", -2, 1, 0, true, 0, 1},
+        {"a winning point", -3, 2, 1, false, 0, 2}, {"the pass", -4, 2, 1, false, 0, 2},
+        {"no move", -1, 1, 0, false, 1, 1},         {"failed", -2, 1, 0, true, 0, 1},
         {"out of range", 1000, 1, 0, true, 0, 1},
     };
     for (const Answer& a : answers) {
