@@ -168,8 +168,8 @@ TEST_F(StagedNodeCheck, PassRulesAlongTheLine) {
 
 // A ko on the first line: the attacker takes the defender's stone on (0, 3)
 // from (0, 4), the defender takes back.
-const Board kKo = {"T.XO.O..M", "OOOXO...M", "OOO.O...M", "OOOOO...M", "........M", "XXXXXXXXM",
-                   "MMMMMMMMM", "#########", "#########"};
+const Board kKo = {"T.XO.O..M", "OOOXO...M", "OOO.O...M", "OOOOO...M", "........M",
+                   "XXXXXXXXM", "MMMMMMMMM", "#########", "#########"};
 
 TEST_F(StagedNodeCheck, KoCaptureAndRepetition) {
     load(kKo, 2);
