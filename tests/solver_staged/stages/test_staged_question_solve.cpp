@@ -6,11 +6,11 @@
 // and the next step goes on with the search.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <functional>
+#include <random>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver_staged/core/object.h"
