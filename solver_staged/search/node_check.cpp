@@ -19,16 +19,16 @@ namespace tsucr {
 namespace {
 
 // Node flag bits of the node check (those of the repetition checks are in repetition.h).
-constexpr std::int32_t kFlagPassByGoal = 0x10000000;    // pass mode: the goal side passed
-constexpr std::int32_t kFlagPassByCount = 0x20000000;   // pass mode: the passes reached the mode word
-constexpr std::int32_t kFlagRepeatSeen = 0x01000000;    // a move of the line recreated a position
-constexpr std::int32_t kFlagNoTakeover = 0x02000000;    // the ply's candidates are not taken over
-constexpr std::int32_t kFlagSettled = 0x1000;           // settled by the life test or a quick test
-constexpr std::int32_t kFlagGkSettled = 0x2000;         // settled through the GK table
+constexpr std::int32_t kFlagPassByGoal = 0x10000000;   // pass mode: the goal side passed
+constexpr std::int32_t kFlagPassByCount = 0x20000000;  // pass mode: the passes reached the mode word
+constexpr std::int32_t kFlagRepeatSeen = 0x01000000;   // a move of the line recreated a position
+constexpr std::int32_t kFlagNoTakeover = 0x02000000;   // the ply's candidates are not taken over
+constexpr std::int32_t kFlagSettled = 0x1000;          // settled by the life test or a quick test
+constexpr std::int32_t kFlagGkSettled = 0x2000;        // settled through the GK table
 constexpr std::int32_t kFlagInherited = static_cast<std::int32_t>(0xb1000008u);
-constexpr std::int32_t kFlagNoNodeProbe = 0x1000c01;    // the node's own probe is skipped
-constexpr std::int32_t kFlagNoChildProbe = 0x1000800;   // the children's probes are skipped
-constexpr std::uint32_t kRuleNarrow = 0x200;            // narrow search below a busy parent
+constexpr std::int32_t kFlagNoNodeProbe = 0x1000c01;   // the node's own probe is skipped
+constexpr std::int32_t kFlagNoChildProbe = 0x1000800;  // the children's probes are skipped
+constexpr std::uint32_t kRuleNarrow = 0x200;           // narrow search below a busy parent
 constexpr int kNarrowCursor = 6;
 
 // Quick-test verdicts of a candidate.
@@ -125,8 +125,8 @@ int repetition_state(environment& e) {
 
 // Step 8: the defender's latest move as the life test's seed, and the move area.
 struct seed_t {
-    int point = kNone;            // region index, 63 none
-    int ply = 0;                  // the ply after the seed move
+    int point = kNone;             // region index, 63 none
+    int ply = 0;                   // the ply after the seed move
     const b_gamt* move = nullptr;  // its record
 };
 
@@ -216,8 +216,8 @@ bool child_is_lost(environment& e, int i, const b_gamt& M) {
         if (pm) {
             match = n->kind[s] == K && n->value[s] == value && n->extra[s] == cur.ko_point;
         } else {
-            const bool kind_ok =
-                n->kind[s] == K || (!(n->kind[s] & 0x20) && L.defender_to_move == cur.goal_side && (n->kind[s] ^ K) == 0x10);
+            const bool kind_ok = n->kind[s] == K || (!(n->kind[s] & 0x20) && L.defender_to_move == cur.goal_side &&
+                                                     (n->kind[s] ^ K) == 0x10);
             match = kind_ok && static_cast<std::int8_t>(value) <= static_cast<std::int8_t>(n->value[s]);
         }
     }
@@ -380,10 +380,10 @@ int tsuchk(environment& e, int& pending) {
 
     // 10-11. The node's own GK probe.
     const b_gamt* top = e.stack.gamt_cur;
-    const bool skip_probe = D < B + 2 || cur.node_state != kNodeOpen || (defender && cur.life_area_count > 1) ||
-                            (cur.flags & kFlagNoNodeProbe) ||
-                            (pass_mode(cur.flags) && top->point == kPass && D > 0 &&
-                             (L.plies[D - 1].flags & kFlagRepeatMove));
+    const bool skip_probe =
+        D < B + 2 || cur.node_state != kNodeOpen || (defender && cur.life_area_count > 1) ||
+        (cur.flags & kFlagNoNodeProbe) ||
+        (pass_mode(cur.flags) && top->point == kPass && D > 0 && (L.plies[D - 1].flags & kFlagRepeatMove));
     L.win_masks[D + 2] = 0;
     if (!skip_probe) {
         mask lo, hi;
@@ -436,8 +436,7 @@ int tsuchk(environment& e, int& pending) {
         cur.flags |= kFlagSettled;
     }
     // An open base keeps the life test's verdict (1 dead, 2 alive) for the report.
-    if (D == B)
-        L.base_verdict[pf] = cur.node_state != kNodeOpen ? cur.node_state : (life == 1 || life == 2 ? life : 0);
+    if (D == B) L.base_verdict[pf] = cur.node_state != kNodeOpen ? cur.node_state : (life == 1 || life == 2 ? life : 0);
 
     // 15-16. Target area, life areas, ko and seki rules; the pass.
     if (cur.node_state == kNodeOpen) target_area(e, life, pass_ok);

@@ -134,7 +134,8 @@ void tlcchk(environment& e) {
             const int r = high(rest);
             rest &= ~bit(r);
             const b_gamt* t = pos.rec(r);
-            if (!t || !within(t->string, c.p_area_in | v.enc_wall) || (t->string & (v.atari | v.ladder_strings | grown)))
+            if (!t || !within(t->string, c.p_area_in | v.enc_wall) ||
+                (t->string & (v.atari | v.ladder_strings | grown)))
                 continue;
             if ((t->string & ~g.edge_pts) && (t->ring2 & grown)) {
                 grown |= t->string;
@@ -155,8 +156,8 @@ void tlcchk(environment& e) {
         rest &= ~bit(r);
         const b_gamt* t = pos.rec(r);
         if (!t || (t->string & v.enc_wall)) continue;
-        const bool reaches = (t->string & ~open_edge) || (t->libs & ((v.cnn_cand[0] & ~g.edge_pts) | v.enc_area)) ||
-                             !(t->ring2 & A);
+        const bool reaches =
+            (t->string & ~open_edge) || (t->libs & ((v.cnn_cand[0] & ~g.edge_pts) | v.enc_area)) || !(t->ring2 & A);
         if (reaches && (cnt(t->libs) > 1 || (t->libs & v.kos_att))) add(t->string);
     }
     for (mask rest = v.reps & A & v.enc_wall & ~v.marked; rest;) {
@@ -340,8 +341,7 @@ int tlcexe(environment& e) {
     clear_question_board(e);
     code_question_points(e, r.area, 0, 0);
     std::int32_t* b = e.question.question_board;
-    for (int x : points(mask(r.outer & ~r.area)))
-        b[g.region_points[x]] = has(r.gaps, x) ? kQEmpty : kQAttacker;
+    for (int x : points(mask(r.outer & ~r.area))) b[g.region_points[x]] = has(r.gaps, x) ? kQEmpty : kQAttacker;
     const int nn = e.bsize * e.bsize;
     for (int p = 0; p < nn; ++p) {
         if (b[p] != kQOutside) continue;
