@@ -30,6 +30,11 @@ enum fault : std::int32_t {
     kSeqBadList,           // a candidate list holds no region index, pass or end marker
     kSeqBadState,          // a node state outside 1 to 7
     kSeqStackFull,         // the move stack is full while the search pushes a move
+    kStageBadRecord,       // a stage names a record outside its list
+    kStageBKind,           // a stage-b answer of a kind that is never asked
+    kStageBPartnerCode,    // a stage-b pair answer whose partner area has the wrong code
+    kStageBadTarget,       // a question's target is not a defender stone of the question
+    kStageAnswerCursor,    // an answer arrived at a node whose candidates are being searched
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

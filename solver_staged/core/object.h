@@ -154,6 +154,8 @@ struct stage_b_rec {
 };
 struct stage_lists_t {
     stage_b_rec stage_b_list[limits::W];
+    stage_a_rec stage_a_list[limits::W];  // stage_a_count in use
+    stage_c_rec stage_c_list[limits::W];  // stage_c_count in use
 };
 
 // One candidate group of stage o.
