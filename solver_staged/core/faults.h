@@ -23,6 +23,11 @@ enum fault : std::int32_t {
     kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
     kRepeatDoublePass,     // a line that starts with two passes
+    // attacker question stages
+    kStagePNoTarget,  // stage p has goal strings but no target among them
+    kStagePPhase,     // stage p's exe runs at a phase outside 0 to 2
+    kStageQOpenCode,  // a stage-q record is not open after the merging
+    kStageQCodePair,  // stage q's decision meets a pair of codes it cannot have
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

@@ -145,6 +145,47 @@ struct stage_block_t {
     mask stage_areas, stage_pending;
 };
 
+// One stage-o record: an attacker group the defender might cut out and live in.
+struct stage_o_rec {
+    std::int32_t size;    // points of the area, 0 a record to skip
+    std::int32_t answer;  // region index of the answer (the reply for code 3), -1 none
+    std::int32_t code;    // 0 unanswered, 1 no move, 2 no winner, 3 the focus wins, 4 a move in the area or the pass
+    mask area, adjacent, diagonal, stones;
+};
+
+// One stage-q area record next to the living string.
+struct stage_q_rec {
+    std::int32_t count;   // open or link points of the area; -1 merged into another record
+    std::int32_t code;    // outside contact at the check; bit k: question kind k held
+    std::int32_t answer;  // last answer that held, -1 none
+    mask area, adjacent;
+    mask diagonal;  // while merging its diagonal set, then the link points the question adds
+    mask stones, string_adj;
+};
+
+// The attacker stages' block, zeroed by the stage step when it leaves a node
+// without a pending question; stage o zeroes only its own words.
+struct attacker_stage_t {
+    std::int32_t stage_phase;    // stage p 0 to 3, stage o 0 or 1
+    std::int32_t stage_p_point;  // 1 after a self-answer, 2 after the board's restore
+    mask stage_p_mask;           // inner part of the question area
+    mask stage_p_wall, stage_p_safe;
+    mask stage_p_area;            // the question area
+    mask stage_p_mask2;           // the goal strings
+    mask stage_p_answer_mask;     // points a self-answer closed off
+    std::int32_t stage_o_cursor;  // stage o: record asked; stage p's check: part records
+    std::int32_t stage_o_count;
+    std::int32_t stage_o_edge, stage_o_focus, stage_o_block;  // board points, -1 none
+    std::int32_t stage_q_board_ready;                         // 1 while the question board serves the next kind
+};
+
+// The attacker stages' records: stage o's (read by the ordering of the same
+// node) and stage q's (counted in stage.stage_b_count).
+struct attacker_lists_t {
+    stage_o_rec stage_o_list[limits::W];
+    stage_q_rec stage_q_list[limits::W];
+};
+
 // The working object.
 struct environment : ::environment {
     report_t report{};
@@ -156,6 +197,8 @@ struct environment : ::environment {
     memo_t memo{};
     question_t question{};
     stage_block_t stage{};
+    attacker_stage_t astage{};
+    attacker_lists_t alists{};
 
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}
