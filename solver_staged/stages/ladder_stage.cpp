@@ -56,8 +56,7 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
     } else if (fr == kPass) {
         if (c != P.second_reply && (B & P.question_mask))
             A = (!has(P.question_mask, c) && (adj(g, c) & as.stage_p_mask2)) ? as.stage_p_mask2 : 0;
-        else
-            A = as.stage_p_mask2;
+        else A = as.stage_p_mask2;
     } else if (fr != c && (as.stage_p_point != 1 || has(as.stage_p_area, c))) {
         A = (has(as.stage_p_answer_mask, c) && (adj(g, c) & as.stage_p_answer_mask & emp)) ? as.stage_p_mask2 : 0;
     } else {

@@ -1,0 +1,34 @@
+// Small helpers the attacker's question stages share: strings of the node's
+// position, neighbour sets, the frame of a question board and the request's
+// point lists.
+#pragma once
+
+#include "solver_staged/core/kernel.h"
+#include "solver_staged/core/object.h"
+
+namespace tsucr {
+
+// Orthogonal and diagonal neighbours of region index p (empty off 0..63).
+inline mask nb4(const environment& e, int p) { return p >= 0 && p < limits::W ? e.geo.adj_mask[p] : 0; }
+inline mask nbd(const environment& e, int p) { return p >= 0 && p < limits::W ? e.geo.ring2_mask[p] : 0; }
+inline mask nb8(const environment& e, int p) { return nb4(e, p) | nbd(e, p); }
+
+// The string on index i in the node's position (null for no stone there).
+const b_gamt* node_string(const environment& e, int i);
+// Stones of the string on i in the node's position; empty for no stone.
+mask node_stones(const environment& e, int i);
+// The marked pseudo-string of the node's position (null when it has none).
+const b_gamt* pseudo_string(const environment& e);
+
+// Every board point still -1 in the question board becomes 4 (a frame point)
+// when one of its eight neighbours carries a code from 0 to 3.
+void frame_question_board(environment& e);
+
+// The request's excluded first moves: the points of m from the highest index
+// down, as board points (plus n*n when `second_set`: the core's second list).
+void list_excluded(environment& e, mask m, bool second_set);
+
+// Poses the filled request: result status 100.
+void pose_question(environment& e);
+
+}  // namespace tsucr
