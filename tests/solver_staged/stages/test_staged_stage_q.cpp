@@ -200,3 +200,63 @@ TEST_F(StagedStageQ, CheckAsksNothingWithoutItsBitOrALifeString) {
 }
 
 }  // namespace
+
+namespace {
+
+// A living string along the first line with two spaces split by its own stone.
+const Board kTwoSpaces = {"...O...XM", "TOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#########",
+                          "#########", "#########", "#########", "#########"};
+// The same with a stone in each space: three small spaces.
+const Board kThreeSpaces = {"..O.O..XM", "TOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#########",
+                            "#########", "#########", "#########", "#########"};
+
+class StagedStageQCheck : public ::testing::Test {
+protected:
+    vaktest::staged_node node;
+    void load(const Board& rows) {
+        ASSERT_EQ(node.load(rows, 2, [](vaktest::code_board& b) { b.pa.rule_bits = TSU_RULE_Q; }), TSU_RUNNING);
+        tsucr::gamvalp(node.e());
+        tsucr::ply_record& c = node.e().line.cur_ply;
+        c.life_point = -1;
+        c.life_seed = 63;
+        c.move_area = node.e().geo.region_mask;
+        tsucr::iki(node.e(), 63, 0, nullptr);
+    }
+};
+
+TEST_F(StagedStageQCheck, SpacesBesideTheLivingString) {
+    // Each space is one record; the point diagonal to the split becomes the
+    // link point each question adds; the records are apart from the stones.
+    struct space_case {
+        const Board* rows;
+        std::vector<Board> areas;
+    };
+    const std::vector<space_case> cases = {
+        {&kTwoSpaces, {{"***......"}, {"....***.."}}},
+        {&kThreeSpaces, {{"**......."}, {"...*....."}, {".....**.."}}},
+    };
+    for (const auto& k : cases) {
+        load(*k.rows);
+        tsucr::environment& e = node.e();
+        tsucr::tlqchk(e);
+        EXPECT_EQ(e.line.cur_ply.stage_state, 3);
+        ASSERT_EQ(e.stage.stage_b_count, static_cast<int>(k.areas.size()));
+        const mask defenders = e.stack.gamt_cur->stones[1] & e.geo.region_mask;
+        EXPECT_EQ(e.stage.stage_q_stones, defenders);
+        for (std::size_t i = 0; i < k.areas.size(); ++i) {
+            SCOPED_TRACE(i);
+            const tsucr::stage_q_rec& r = e.alists.stage_q_list[i];
+            EXPECT_EQ(r.area, node.marks(k.areas[i]));
+            EXPECT_EQ(r.count, tsucr::cnt(r.area));
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(r.answer, -1);
+            EXPECT_EQ(r.diagonal & (r.area | r.adjacent), 0u) << "link points lie outside the area";
+            EXPECT_TRUE(tsucr::within(r.stones, defenders));
+        }
+    }
+    load(kTwoSpaces);
+    tsucr::tlqchk(node.e());
+    EXPECT_EQ(node.e().alists.stage_q_list[0].diagonal, node.cells({{1, 3}}));
+}
+
+}  // namespace
