@@ -24,10 +24,15 @@ enum fault : std::int32_t {
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
     kRepeatDoublePass,     // a line that starts with two passes
     // attacker question stages
-    kStagePNoTarget,  // stage p has goal strings but no target among them
-    kStagePPhase,     // stage p's exe runs at a phase outside 0 to 2
-    kStageQOpenCode,  // a stage-q record is not open after the merging
-    kStageQCodePair,  // stage q's decision meets a pair of codes it cannot have
+    kStagePNoTarget,     // stage p has goal strings but no target among them
+    kStagePPhase,        // stage p's exe runs at a phase outside 0 to 2
+    kStageQOpenCode,     // a stage-q record is not open after the merging
+    kStageQCodePair,     // stage q's decision meets a pair of codes it cannot have
+    kStageBadRecord,     // a stage names a record outside its list
+    kStageBKind,         // a stage-b answer of a kind that is never asked
+    kStageBPartnerCode,  // a stage-b pair answer whose partner area has the wrong code
+    kStageBadTarget,     // a question's target is not a defender stone of the question
+    kStageAnswerCursor,  // an answer arrived at a node whose candidates are being searched
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

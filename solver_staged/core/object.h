@@ -186,6 +186,14 @@ struct attacker_lists_t {
     stage_q_rec stage_q_list[limits::W];
 };
 
+// The record lists of the defender stages; their counts are in the stage block.
+struct stage_lists_t {
+    static constexpr int size = 64;
+    stage_b_rec stage_b_list[size];
+    stage_a_rec stage_a_list[size];
+    stage_c_rec stage_c_list[size];
+};
+
 // The working object.
 struct environment : ::environment {
     report_t report{};
@@ -199,6 +207,7 @@ struct environment : ::environment {
     stage_block_t stage{};
     attacker_stage_t astage{};
     attacker_lists_t alists{};
+    stage_lists_t lists{};
 
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}

@@ -15,20 +15,6 @@ mask node_stones(const environment& e, int i) {
 
 const b_gamt* pseudo_string(const environment& e) { return node_string(e, kMarked); }
 
-void frame_question_board(environment& e) {
-    std::int32_t* b = e.question.question_board;
-    const int nn = e.bpoints;
-    auto coded = [&](int q) { return q >= 0 && q < nn && b[q] >= 0 && b[q] <= 3; };
-    for (int p = 0; p < nn; ++p) {
-        if (b[p] != -1) continue;
-        for (int k = 0; k < 4; ++k)
-            if (coded(e.nbr[p][k]) || coded(e.dnbr[p][k])) {
-                b[p] = 4;
-                break;
-            }
-    }
-}
-
 void list_excluded(environment& e, mask m, bool second_set) {
     ::tsume_rq& rq = e.question.rq;
     rq.mask_count = 0;
@@ -37,11 +23,6 @@ void list_excluded(environment& e, mask m, bool second_set) {
         m &= ~bit(p);
         rq.mask_points[rq.mask_count++] = (second_set ? e.bpoints : 0) + e.geo.region_points[p];
     }
-}
-
-void pose_question(environment& e) {
-    e.report.rs.request = &e.question.rq;
-    e.report.rs.status = TSU_QUESTION;
 }
 
 }  // namespace tsucr

@@ -1,10 +1,10 @@
 // Small helpers the attacker's question stages share: strings of the node's
-// position, neighbour sets, the frame of a question board and the request's
-// point lists.
+// position, neighbour sets and the request's excluded points.
 #pragma once
 
 #include "solver_staged/core/kernel.h"
 #include "solver_staged/core/object.h"
+#include "solver_staged/stages/question.h"
 
 namespace tsucr {
 
@@ -20,15 +20,8 @@ mask node_stones(const environment& e, int i);
 // The marked pseudo-string of the node's position (null when it has none).
 const b_gamt* pseudo_string(const environment& e);
 
-// Every board point still -1 in the question board becomes 4 (a frame point)
-// when one of its eight neighbours carries a code from 0 to 3.
-void frame_question_board(environment& e);
-
 // The request's excluded first moves: the points of m from the highest index
 // down, as board points (plus n*n when `second_set`: the core's second list).
 void list_excluded(environment& e, mask m, bool second_set);
-
-// Poses the filled request: result status 100.
-void pose_question(environment& e);
 
 }  // namespace tsucr

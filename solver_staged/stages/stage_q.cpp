@@ -308,8 +308,7 @@ bool final_check(environment& e) {
     flood_t fl{};
     if (seed) fl = getpa(e, big | wall | seed, seed);
     const mask edge_diag = fl.ring2 & g.edge_pts;
-    const mask rest =
-        g.region_mask & ~st1 & ~fl.set & ~((v.enc_area | fl.adj | edge_diag | fl.set) & ~st1);
+    const mask rest = g.region_mask & ~st1 & ~fl.set & ~((v.enc_area | fl.adj | edge_diag | fl.set) & ~st1);
     if (cnt(rest) <= 2) return true;
     const flood_t part = getpa(e, rest, lowbit(rest));
     if (part.set != rest) return false;
