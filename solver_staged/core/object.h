@@ -153,16 +153,6 @@ struct stage_o_rec {
     mask area, adjacent, diagonal, stones;
 };
 
-// One stage-q area record next to the living string.
-struct stage_q_rec {
-    std::int32_t count;   // open or link points of the area; -1 merged into another record
-    std::int32_t code;    // outside contact at the check; bit k: question kind k held
-    std::int32_t answer;  // last answer that held, -1 none
-    mask area, adjacent;
-    mask diagonal;  // while merging its diagonal set, then the link points the question adds
-    mask stones, string_adj;
-};
-
 // The attacker stages' block, zeroed by the stage step when it leaves a node
 // without a pending question; stage o zeroes only its own words.
 struct attacker_stage_t {
@@ -183,7 +173,6 @@ struct attacker_stage_t {
 // node) and stage q's (counted in stage.stage_b_count).
 struct attacker_lists_t {
     stage_o_rec stage_o_list[limits::W];
-    stage_q_rec stage_q_list[limits::W];
 };
 
 // The record lists of the defender stages; their counts are in the stage block.

@@ -17,7 +17,7 @@ struct q_check {
     environment& e;
     const geometry_t& g;
     const vald_t& v;
-    stage_q_rec* rec;
+    stage_b_rec* rec;
     int& count;
     mask st0 = 0, st1 = 0;
     mask life = 0;        // the life string
@@ -28,7 +28,7 @@ struct q_check {
     mask G = 0;           // candidate points
 
     explicit q_check(environment& en)
-        : e(en), g(en.geo), v(en.node.vald), rec(en.alists.stage_q_list), count(en.stage.stage_b_count) {}
+        : e(en), g(en.geo), v(en.node.vald), rec(en.lists.stage_b_list), count(en.stage.stage_b_count) {}
 
     // Listed strings meeting m: their stones.
     mask listed_meeting(mask m) const {
@@ -45,7 +45,7 @@ struct q_check {
         const b_gamt* s = node_string(e, p);
         return s ? s->adjacent : 0;
     }
-    void merge_into(stage_q_rec& to, stage_q_rec& from) const {
+    void merge_into(stage_b_rec& to, stage_b_rec& from) const {
         to.area |= from.area;
         to.adjacent |= from.adjacent;
         to.diagonal |= from.diagonal;
@@ -54,7 +54,7 @@ struct q_check {
         to.count += from.count;
         from.count = -1;
     }
-    int open_code(const stage_q_rec& r) const { return (r.adjacent & g.region_mask & ~listed) ? 3 : 2; }
+    int open_code(const stage_b_rec& r) const { return (r.adjacent & g.region_mask & ~listed) ? 3 : 2; }
 
     bool run();
     bool candidates();
@@ -109,8 +109,8 @@ bool q_check::areas() {
             Y |= P;
             continue;
         }
-        stage_q_rec& r = rec[count++];
-        r = stage_q_rec{};
+        stage_b_rec& r = rec[count++];
+        r = stage_b_rec{};
         r.count = cnt(mask(P & (v.open_area | v.enc_link_pts)));
         r.answer = -1;
         r.area = P;
@@ -128,14 +128,14 @@ bool q_check::areas() {
 // Steps 6 and 7: small records join a partner; open records take in their neighbours.
 bool q_check::merge_small() {
     for (int i = 0; i < count; ++i) {
-        stage_q_rec& r = rec[i];
+        stage_b_rec& r = rec[i];
         if (r.count < 0 || r.code > 1) continue;
         mask open_areas = 0;
         for (int j = 0; j < count; ++j)
             if (rec[j].count >= 0 && rec[j].code >= 2) open_areas |= rec[j].area;
         int first = -1, by_touch = -1, by_stones = -1;
         for (int j = 0; j < count; ++j) {
-            const stage_q_rec& q = rec[j];
+            const stage_b_rec& q = rec[j];
             if (j == i || q.count < 0) continue;
             if (!(q.stones & r.stones & ~life)) continue;
             const bool shares_stone = (q.adjacent & r.adjacent & listed & ~life) != 0;
@@ -152,7 +152,7 @@ bool q_check::merge_small() {
     for (int i = 0; i < count; ++i)
         if (rec[i].count >= 0 && rec[i].code < 2) prnerr(e, kStageQOpenCode);
     for (int i = 0; i < count; ++i) {
-        stage_q_rec& r = rec[i];
+        stage_b_rec& r = rec[i];
         if (r.count < 0) continue;
         for (int j = 0; j < count; ++j) {
             if (j == i || rec[j].count < 0) continue;
@@ -175,7 +175,7 @@ void q_check::reduce() {
             if (!s) break;
             m &= ~s->string;
             for (int i = 0; i < count; ++i) {
-                stage_q_rec& r = rec[i];
+                stage_b_rec& r = rec[i];
                 if (r.count < 0 || !within(s->adjacent & g.region_mask, r.area | pseudo | Y)) continue;
                 r.area |= s->string | s->libs;
                 r.adjacent &= ~s->string;
@@ -191,16 +191,16 @@ void q_check::reduce() {
         if (count < 3) return;
         int b = 0, best = W + 1;
         for (int i = 0; i < count; ++i) {
-            const stage_q_rec& r = rec[i];
+            const stage_b_rec& r = rec[i];
             const bool open = (r.area & ~v.outside_eyes) && (r.area & v.open_area) && !(r.adjacent & st1 & ~life);
             const int rank = open ? 64 : r.count;
             if (rank < best) best = rank, b = i;
         }
-        stage_q_rec& B = rec[b];
+        stage_b_rec& B = rec[b];
         const bool b_life = (B.stones & life) != 0;
         int differ = -1, agree = -1;
         for (int j = 0; j < count; ++j) {
-            const stage_q_rec& q = rec[j];
+            const stage_b_rec& q = rec[j];
             if (j == b || !(q.area & B.adjacent & listed)) continue;
             if (((q.stones & life) != 0) != b_life) differ = j;
             else if ((q.string_adj & B.area) && (agree < 0 || q.count < rec[agree].count)) agree = j;
@@ -218,7 +218,7 @@ bool q_check::keep() {
     if (count <= 1 && within(g.region_mask, rec[0].area | rec[0].stones | rec[0].string_adj | Y)) return false;
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        stage_q_rec r = rec[i];
+        stage_b_rec r = rec[i];
         if (!(r.area & v.open_area)) continue;
         const mask gp = r.area & G;
         if (gp) {
@@ -236,7 +236,7 @@ bool q_check::keep() {
 // Step 10: the link points each record adds to its question.
 bool q_check::links() {
     for (int i = 0; i < count; ++i) {
-        stage_q_rec& r = rec[i];
+        stage_b_rec& r = rec[i];
         if (!(r.stones & life)) return false;
         const mask H = r.adjacent & listed;
         mask Lk = 0;
@@ -318,7 +318,7 @@ bool final_check(environment& e) {
 // The decision over the records' codes.
 int decide(environment& e) {
     const int n = e.stage.stage_b_count;
-    const stage_q_rec* rec = e.alists.stage_q_list;
+    const stage_b_rec* rec = e.lists.stage_b_list;
     int open[3], k = 0;
     for (int i = 0; i < n && i < W; ++i)
         if (rec[i].code != 15) {
@@ -364,7 +364,7 @@ int tlqtrans(environment& e, int kind, int answer) {
     stage_block_t& s = e.stage;
     const int i = s.stage_b_first;
     if (i >= 0 && i < s.stage_b_count && i < W && answer >= 0) {
-        stage_q_rec& r = e.alists.stage_q_list[i];
+        stage_b_rec& r = e.lists.stage_b_list[i];
         r.answer = answer;
         r.code |= 1 << (kind & 3);
         if (kind < 3) {
@@ -402,7 +402,7 @@ int tlqexe(environment& e) {
     }
     v.ladder_flag = 1;
     if (k == 0 || k == 2) as.stage_q_board_ready = 0;
-    const stage_q_rec& r = e.alists.stage_q_list[i];
+    const stage_b_rec& r = e.lists.stage_b_list[i];
     const mask st0 = e.stack.gamt_cur->stones[0] & g.region_mask;
     const mask st1 = e.stack.gamt_cur->stones[1] & g.region_mask;
     const mask wall = s.stage_b_wall;
