@@ -82,10 +82,17 @@ TEST_F(StagedFocus, NoFocus) {
     };
     const std::vector<no_focus_case> cases = {
         {"inner part of fewer than 8 points",
-         [](StagedFocus& t) { t.e().astage.stage_p_mask &= ~t.node.cells({{3, 2}, {3, 3}}); }},
-        {"a goal string in atari", [](StagedFocus& t) { t.e().node.vald.atari |= t.node.cells({{3, 1}}); }},
+         [](StagedFocus& t) {
+             t.e().astage.stage_p_mask &= ~t.node.cells({{3, 2}, {3, 3}});
+         }},
+        {"a goal string in atari",
+         [](StagedFocus& t) {
+             t.e().node.vald.atari |= t.node.cells({{3, 1}});
+         }},
         {"an attacker string of the area apart from the target's group",
-         [](StagedFocus& t) { t.e().astage.stage_p_area |= t.node.cells({{0, 7}}); }},
+         [](StagedFocus& t) {
+             t.e().astage.stage_p_area |= t.node.cells({{0, 7}});
+         }},
         {"no target string", [](StagedFocus& t) { t.e().question.rq.target_point = t.node.pt(4, 3); }},
     };
     for (const auto& k : cases) {
