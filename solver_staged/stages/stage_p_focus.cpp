@@ -21,7 +21,12 @@ struct focus_choice {
     int parts = 0, largest = 0;
 
     explicit focus_choice(environment& en)
-        : e(en), g(en.geo), v(en.node.vald), as(en.astage), I(as.stage_p_mask), Gs(as.stage_p_mask2),
+        : e(en),
+          g(en.geo),
+          v(en.node.vald),
+          as(en.astage),
+          I(as.stage_p_mask),
+          Gs(as.stage_p_mask2),
           safe(as.stage_p_safe) {
         area = as.stage_p_area & ~(as.stage_p_point == 1 ? as.stage_p_answer_mask : 0);
         const b_gamt* top = e.stack.gamt_cur;

@@ -103,10 +103,9 @@ protected:
                 EXPECT_EQ(rq.stage_code, 10);
                 EXPECT_EQ(rq.sekiiki, 1);
                 EXPECT_EQ(rq.point_codes, en.question.question_board);
-                questions.push_back({en.astage.stage_phase, en.astage.stage_p_point, rq.to_move, rq.yosekou,
-                                     rq.extra_flags,
-                                     std::vector<int>(en.question.question_board,
-                                                      en.question.question_board + en.bpoints)});
+                questions.push_back(
+                    {en.astage.stage_phase, en.astage.stage_p_point, rq.to_move, rq.yosekou, rq.extra_flags,
+                     std::vector<int>(en.question.question_board, en.question.question_board + en.bpoints)});
                 ASSERT_LT(k, script.size()) << "more questions than answers";
                 host_answer(script[k++]);
                 if (en.line.cur_ply.stage_state == 2) return;
