@@ -36,6 +36,7 @@ struct problem_t {
     std::int32_t edge_chain_count;  // first-line class-1 points, 0 to 2
     std::int32_t edge_chains[limits::edge_chains][6];  // a neighbour chain per such point
     std::int32_t edge_chain_result[limits::edge_chains];
+    std::int32_t flat_priorities;  // tests only: every open candidate gets priority 1
 };
 
 // Region geometry: numbering, neighbour tables and the problem masks.
@@ -80,9 +81,9 @@ struct line_t {
     std::int32_t defender_to_move;
     std::int32_t attacker_to_move;
     std::int32_t colour_to_move;
-    std::int32_t win_move;                       // board point of the last refutation, -1 none
-    std::int32_t cand_list[PLY][limits::W];      // candidates in search order, ended by 64
-    std::int32_t cand_priority[PLY][limits::W];  // priority of each index (63 the pass)
+    std::int32_t win_move;                          // board point of the last refutation, -1 none
+    std::int32_t cand_list[PLY][limits::list_row];  // candidates in search order, ended by 64
+    std::int32_t cand_priority[PLY][limits::W];     // priority of each index (63 the pass)
     std::int32_t cand_cursor[PLY];
     std::int32_t move_seq[PLY];        // board point per ply, -1 pass
     mask win_masks[limits::win_rows];  // moves found winning per ply (bit 63 the pass)
@@ -145,42 +146,33 @@ struct stage_block_t {
     mask stage_areas, stage_pending;
 };
 
-// One stage-o record: an attacker group the defender might cut out and live in.
-struct stage_o_rec {
-    std::int32_t size;    // points of the area, 0 a record to skip
-    std::int32_t answer;  // region index of the answer (the reply for code 3), -1 none
-    std::int32_t code;    // 0 unanswered, 1 no move, 2 no winner, 3 the focus wins, 4 a move in the area or the pass
-    mask area, adjacent, diagonal, stones;
+// Stage records the candidate ordering reads; the stages fill them.
+struct stage_o_rec {  // a group of attacker strings the defender might cut out; size 0 skips it
+    std::int32_t size, answer, code;
+    mask area, neighbours, diagonal, stones;
 };
 
 // The attacker stages' block, zeroed by the stage step when it leaves a node
-// without a pending question; stage o zeroes only its own words.
+// without a pending question (with stage_o_count); stage o zeroes only its own words.
 struct attacker_stage_t {
     std::int32_t stage_phase;    // stage p 0 to 3, stage o 0 or 1
     std::int32_t stage_p_point;  // 1 after a self-answer, 2 after the board's restore
     mask stage_p_mask;           // inner part of the question area
     mask stage_p_wall, stage_p_safe;
-    mask stage_p_area;            // the question area
-    mask stage_p_mask2;           // the goal strings
-    mask stage_p_answer_mask;     // points a self-answer closed off
-    std::int32_t stage_o_cursor;  // stage o: record asked; stage p's check: part records
-    std::int32_t stage_o_count;
+    mask stage_p_area;                                        // the question area
+    mask stage_p_mask2;                                       // the goal strings
+    mask stage_p_answer_mask;                                 // points a self-answer closed off
+    std::int32_t stage_o_cursor;                              // stage o: record asked; stage p's check: part records
     std::int32_t stage_o_edge, stage_o_focus, stage_o_block;  // board points, -1 none
     std::int32_t stage_q_board_ready;                         // 1 while the question board serves the next kind
 };
-
-// The attacker stages' records: stage o's (read by the ordering of the same
-// node) and stage q's (counted in stage.stage_b_count).
-struct attacker_lists_t {
-    stage_o_rec stage_o_list[limits::W];
-};
-
-// The record lists of the defender stages; their counts are in the stage block.
 struct stage_lists_t {
-    static constexpr int size = 64;
-    stage_b_rec stage_b_list[size];
-    stage_a_rec stage_a_list[size];
-    stage_c_rec stage_c_list[size];
+    stage_b_rec stage_b_list[limits::W];  // stage_b_count in use
+    stage_o_rec stage_o_list[limits::W];
+    std::int32_t stage_o_count;           // attacker-stage block: zeroed when a node leaves the stages
+    mask eval_marks;                      // attacker candidates the evaluation wants played late
+    stage_a_rec stage_a_list[limits::W];  // stage_a_count in use
+    stage_c_rec stage_c_list[limits::W];  // stage_c_count in use
 };
 
 // The working object.
@@ -194,9 +186,8 @@ struct environment : ::environment {
     memo_t memo{};
     question_t question{};
     stage_block_t stage{};
+    stage_lists_t stages{};
     attacker_stage_t astage{};
-    attacker_lists_t alists{};
-    stage_lists_t lists{};
 
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}

@@ -48,8 +48,8 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
     mask A = 0, O = 0;
     const int fr = P.first_reply;
     if (fr < 0) {
-        for (int j = 0; j < as.stage_o_count && j < limits::W; ++j) {
-            const stage_o_rec& r = e.alists.stage_o_list[j];
+        for (int j = 0; j < e.stages.stage_o_count && j < limits::W; ++j) {
+            const stage_o_rec& r = e.stages.stage_o_list[j];
             if (r.code == 1 && !has(r.area, c)) O |= r.area;
             if ((r.code == 2 || r.code == 4 || r.code == 5) && r.answer == c) O |= r.area;
         }
@@ -143,7 +143,7 @@ void tlshichk(environment& e) {
     ply_record& P = e.line.cur_ply;
     const vald_t& v = e.node.vald;
     if (P.node_state != 1 || !v.ladder_flag) return;
-    if (P.first_reply < 0 && e.astage.stage_o_count <= 0) return;
+    if (P.first_reply < 0 && e.stages.stage_o_count <= 0) return;
     for (mask m = v.tried & ~P.excluded & e.geo.region_mask; m;) {
         const int c = high(m);
         m &= ~bit(c);

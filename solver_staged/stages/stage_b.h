@@ -31,6 +31,11 @@ enum stage_b_code : int {
 // something to ask, else 2.
 void tlbchk(environment& e);
 
+// Walks the question kinds: 0 call again, non-zero stop (a question posed
+// with status 100 and stage_state 1, the node settled from memory, or the
+// stage ended with stage_state 2).
+int tlbexe(environment& e);
+
 // Applies answer a (region index, 63 pass, -1 no move, other negative a
 // failure) of question `kind`; the region index that became the node's move
 // (move entry set, node state 2), or -1.

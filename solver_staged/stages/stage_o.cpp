@@ -74,7 +74,8 @@ bool in_region(const environment& e, int q) { return region_of(e, q) < limits::r
 // The stage-o words of the attacker-stage block.
 void clear_stage_o_words(environment& e) {
     attacker_stage_t& as = e.astage;
-    as.stage_o_cursor = as.stage_o_count = as.stage_phase = 0;
+    as.stage_o_cursor = as.stage_phase = 0;
+    e.stages.stage_o_count = 0;
     as.stage_o_edge = as.stage_o_focus = as.stage_o_block = -1;
 }
 
@@ -130,8 +131,7 @@ void o_check::target_group() {
             const b_gamt* s = node_string(e, r);
             if (!s || (s->string & T)) continue;
             const mask near = s->libs & adj_of(T);
-            const bool big =
-                s->nstone > 2 && s->nlib > 3 && (s->string & ~g.edge_pts & ~g.line2_pts);
+            const bool big = s->nstone > 2 && s->nlib > 3 && (s->string & ~g.edge_pts & ~g.line2_pts);
             if (big || (near & v.cnn[1]) || (s->nstone > 1 && cnt(near) >= 2)) {
                 T |= s->string | (s->adjacent & g.region_mask);
                 grew = true;
@@ -148,9 +148,7 @@ bool o_check::candidates() {
         const b_gamt* s = node_string(e, r);
         if (!s || !(s->string & c.move_area) || has(s->string, kMarked)) continue;
         if (nstr == kMaxStrings) return false;
-        if (within(s->string, v.open_area) &&
-            ((s->libs & v.marked_libs) || (s->adjacent & v.atari & Pn)))
-            return false;
+        if (within(s->string, v.open_area) && ((s->libs & v.marked_libs) || (s->adjacent & v.atari & Pn))) return false;
         if ((s->adjacent & (g.edge_pts | g.line2_pts) & Pn & ~T) && (s->ring2 & Ps)) tied |= s->string;
         reps[nstr++] = r;
     }
@@ -369,9 +367,9 @@ bool edge_focus(environment& e, const stage_o_rec& r, mask V, mask& E0, int& tar
     attacker_stage_t& as = e.astage;
     const b_gamt* ps = pseudo_string(e);
     const mask Pn = ps ? ps->adjacent & g.region_mask : 0;
-    if (!(c.move_area & ~V & ~r.adjacent & ~r.diagonal & Pn)) return false;
+    if (!(c.move_area & ~V & ~r.neighbours & ~r.diagonal & Pn)) return false;
     const mask st1 = e.stack.gamt_cur->stones[1];
-    E0 = ((r.adjacent | r.diagonal) & c.move_area) | (V & st1);
+    E0 = ((r.neighbours | r.diagonal) & c.move_area) | (V & st1);
     E0 &= g.region_mask;
     auto near_V = [&](int q) {
         for (int k = 0; k < 4; ++k)
@@ -668,17 +666,17 @@ void tlochk(environment& e) {
     }
     k.prune();
     if (!k.nrec) return;
-    for (int i = 0; i < k.nrec; ++i) e.alists.stage_o_list[i] = k.recs[i];
-    e.astage.stage_o_count = k.nrec;
+    for (int i = 0; i < k.nrec; ++i) e.stages.stage_o_list[i] = k.recs[i];
+    e.stages.stage_o_count = k.nrec;
     c.stage_state = 5;
 }
 
 int tloexe(environment& e) {
     ply_record& c = e.line.cur_ply;
     attacker_stage_t& as = e.astage;
-    stage_o_rec* list = e.alists.stage_o_list;
+    stage_o_rec* list = e.stages.stage_o_list;
     c.stage_state = 6;
-    const int count = as.stage_o_count < W ? as.stage_o_count : W;
+    const int count = e.stages.stage_o_count < W ? e.stages.stage_o_count : W;
     const int j = as.stage_o_cursor;
     if (j < 0 || j >= count) {
         for (int i = 0; i < count; ++i)
@@ -709,7 +707,7 @@ int tloexe(environment& e) {
             r.code = 0;
             return next();
         }
-    const mask V = (r.area & c.move_area) | ((r.adjacent | r.diagonal) & v.marked & (v.stone[0] | v.stone[1]));
+    const mask V = (r.area & c.move_area) | ((r.neighbours | r.diagonal) & v.marked & (v.stone[0] | v.stone[1]));
     if (const gosave* n = SrchGO(e, V)) {
         for (int s = 0; s < gosave::slots && n->kind[s] != kSlotEmpty; ++s) {
             if (n->area[s] != V || n->kind[s] < 1 || n->kind[s] > 5) continue;
@@ -733,8 +731,8 @@ int tloexe(environment& e) {
 void tloreg(environment& e, int move, int reply) {
     attacker_stage_t& as = e.astage;
     const int j = as.stage_o_cursor;
-    if (j < 0 || j >= as.stage_o_count || j >= W) return;
-    stage_o_rec& r = e.alists.stage_o_list[j];
+    if (j < 0 || j >= e.stages.stage_o_count || j >= W) return;
+    stage_o_rec& r = e.stages.stage_o_list[j];
     const converted_answer a = convert_answer(e, move);
     auto next = [&] {
         as.stage_phase = 0;

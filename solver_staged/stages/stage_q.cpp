@@ -28,7 +28,7 @@ struct q_check {
     mask G = 0;           // candidate points
 
     explicit q_check(environment& en)
-        : e(en), g(en.geo), v(en.node.vald), rec(en.lists.stage_b_list), count(en.stage.stage_b_count) {}
+        : e(en), g(en.geo), v(en.node.vald), rec(en.stages.stage_b_list), count(en.stage.stage_b_count) {}
 
     // Listed strings meeting m: their stones.
     mask listed_meeting(mask m) const {
@@ -318,7 +318,7 @@ bool final_check(environment& e) {
 // The decision over the records' codes.
 int decide(environment& e) {
     const int n = e.stage.stage_b_count;
-    const stage_b_rec* rec = e.lists.stage_b_list;
+    const stage_b_rec* rec = e.stages.stage_b_list;
     int open[3], k = 0;
     for (int i = 0; i < n && i < W; ++i)
         if (rec[i].code != 15) {
@@ -364,7 +364,7 @@ int tlqtrans(environment& e, int kind, int answer) {
     stage_block_t& s = e.stage;
     const int i = s.stage_b_first;
     if (i >= 0 && i < s.stage_b_count && i < W && answer >= 0) {
-        stage_b_rec& r = e.lists.stage_b_list[i];
+        stage_b_rec& r = e.stages.stage_b_list[i];
         r.answer = answer;
         r.code |= 1 << (kind & 3);
         if (kind < 3) {
@@ -402,7 +402,7 @@ int tlqexe(environment& e) {
     }
     v.ladder_flag = 1;
     if (k == 0 || k == 2) as.stage_q_board_ready = 0;
-    const stage_b_rec& r = e.lists.stage_b_list[i];
+    const stage_b_rec& r = e.stages.stage_b_list[i];
     const mask st0 = e.stack.gamt_cur->stones[0] & g.region_mask;
     const mask st1 = e.stack.gamt_cur->stones[1] & g.region_mask;
     const mask wall = s.stage_b_wall;

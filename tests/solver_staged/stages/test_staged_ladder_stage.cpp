@@ -118,13 +118,13 @@ TEST_F(StagedLadderStage, StageAnswersDecideWhetherToLook) {
         SCOPED_TRACE(answer);
         SetUp();
         a = trial(0, 2);
-        tsucr::stage_o_rec& r = e().alists.stage_o_list[0];
+        tsucr::stage_o_rec& r = e().stages.stage_o_list[0];
         r = tsucr::stage_o_rec{};
         r.size = 1;
         r.code = 2;
         r.answer = answer ? a : node.idx(0, 1);
         r.area = node.cells({{0, 5}});
-        e().astage.stage_o_count = 1;
+        e().stages.stage_o_count = 1;
         e().node.vald.open_area = r.area;
         e().node.cand_eval[a].enc_weak = node.cells({{0, 1}, {0, 3}});
         tsucr::tlshichk(e());

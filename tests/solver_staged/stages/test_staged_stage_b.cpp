@@ -84,10 +84,10 @@ TEST_F(StagedStageBTrans, EveryKindAppliesItsAnswer) {
         E.stage = tsucr::stage_block_t{};
         E.stage.stage_b_count = 3;
         for (int r = 0; r < 3; ++r) {
-            E.lists.stage_b_list[r] = tsucr::stage_b_rec{};
-            E.lists.stage_b_list[r].code = k.codes[r];
-            E.lists.stage_b_list[r].answer = k.codes[r] == 2 ? p2 : -1;
-            E.lists.stage_b_list[r].area = areas[r];
+            E.stages.stage_b_list[r] = tsucr::stage_b_rec{};
+            E.stages.stage_b_list[r].code = k.codes[r];
+            E.stages.stage_b_list[r].answer = k.codes[r] == 2 ? p2 : -1;
+            E.stages.stage_b_list[r].area = areas[r];
         }
         E.stage.stage_b_base = k.base;
         E.stage.stage_b_first = k.i;
@@ -102,7 +102,7 @@ TEST_F(StagedStageBTrans, EveryKindAppliesItsAnswer) {
         EXPECT_EQ(E.line.cur_ply.node_state, k.state);
         if (k.state == 2) EXPECT_EQ(E.line.move_seq[0], ret == 63 ? -1 : E.geo.region_points[ret]);
         else EXPECT_EQ(E.line.move_seq[0], -7);
-        if (k.code_i_after >= 0) EXPECT_EQ(E.lists.stage_b_list[k.i].code, k.code_i_after);
+        if (k.code_i_after >= 0) EXPECT_EQ(E.stages.stage_b_list[k.i].code, k.code_i_after);
         auto of = [&](int bits) {
             mask m = 0;
             for (int r = 0; r < 3; ++r)
@@ -121,13 +121,13 @@ TEST_F(StagedStageBTrans, KindsNeverAskedAndWrongPartnersFailInOrder) {
     E.line.cur_ply.node_state = 1;
     E.stage = tsucr::stage_block_t{};
     E.stage.stage_b_count = 2;
-    E.lists.stage_b_list[0] = tsucr::stage_b_rec{};
-    E.lists.stage_b_list[1] = tsucr::stage_b_rec{};
-    E.lists.stage_b_list[1].code = 1;
+    E.stages.stage_b_list[0] = tsucr::stage_b_rec{};
+    E.stages.stage_b_list[1] = tsucr::stage_b_rec{};
+    E.stages.stage_b_list[1].code = 1;
     E.stage.stage_b_second = 1;
     EXPECT_THROW(tsucr::tlbtrans(E, 3, 0), tsucr::internal_error);
     EXPECT_THROW(tsucr::tlbtrans(E, 5, node.idx(0, 1)), tsucr::internal_error);  // partner a sure eye
-    E.lists.stage_b_list[1].code = 0;
+    E.stages.stage_b_list[1].code = 0;
     EXPECT_THROW(tsucr::tlbtrans(E, 6, node.idx(0, 1)), tsucr::internal_error);  // partner no eye
     E.stage.stage_b_second = 7;                                                  // a record outside the list
     EXPECT_THROW(tsucr::tlbtrans(E, 4, -1), tsucr::internal_error);
@@ -147,7 +147,7 @@ protected:
         e().line.cur_ply.first_reply = -1;
     }
     tsucr::environment& e() { return node.e(); }
-    const tsucr::stage_b_rec& rec(int k) { return e().lists.stage_b_list[k]; }
+    const tsucr::stage_b_rec& rec(int k) { return e().stages.stage_b_list[k]; }
 };
 
 // Two eye spaces of three and four points beside the living string; the
@@ -215,6 +215,50 @@ TEST_F(StagedStageBCheck, GatesAskNothing) {
         EXPECT_EQ(e().line.cur_ply.stage_state, 2) << what;
         EXPECT_EQ(e().stage.stage_b_count, 0) << what;
     }
+}
+
+TEST_F(StagedStageBCheck, ExeEndsWhenThePartnerAreaIsShutOutOfTheQuestion) {
+    // Kind 0 on the first area: the second space, enclosed by the living
+    // string, would be cut off from the marked stones outside the question.
+    start(kTwoSpaces);
+    tsucr::tlbchk(e());
+    ASSERT_EQ(e().line.cur_ply.stage_state, 1);
+    EXPECT_EQ(tsucr::tlbexe(e()), 1);
+    EXPECT_EQ(e().stage.stage_cursor, -1);
+    EXPECT_EQ(e().line.cur_ply.stage_state, 2);
+    EXPECT_EQ(e().report.rs.status, TSU_RUNNING);
+}
+
+TEST_F(StagedStageBCheck, ExeTakesAKnownSureEyeThenAsksAboutThePartner) {
+    start(kThreeSpaces);
+    tsucr::tlbchk(e());
+    const mask eye = rec(0).area;
+    EXPECT_EQ(tsucr::tlbexe(e()), 0);
+    EXPECT_EQ(e().line.cur_ply.b_eyes, eye);
+    EXPECT_EQ(rec(0).answer, 63);
+    EXPECT_EQ(e().stage.stage_cursor, tsucr::kBAfterEye);
+    EXPECT_EQ(e().stage.stage_b_first, 1);
+    EXPECT_EQ(e().stage.stage_b_second, 0);
+    // The partner's question would hold outside eyes: the stage ends without asking.
+    EXPECT_EQ(tsucr::tlbexe(e()), 1);
+    EXPECT_EQ(e().stage.stage_cursor, -1);
+    EXPECT_NE(e().report.rs.status, TSU_QUESTION);
+}
+
+TEST_F(StagedStageBCheck, AnEyeMoveAnswersTheNeedsAMoveQuestionWithoutAsking) {
+    start(kTwoSpaces);
+    tsucr::tlbchk(e());
+    const int p = node.idx(0, 2);
+    e().node.vald.eye_moves = bit(p) | bit(node.idx(0, 3));
+    e().stage.stage_cursor = tsucr::kBNeedsMove;
+    e().stage.stage_b_first = 0;
+    e().stage.stage_b_second = 1;
+    EXPECT_EQ(tsucr::tlbexe(e()), 0);
+    EXPECT_EQ(rec(0).code, tsucr::kBNeedsIt);
+    EXPECT_EQ(rec(0).answer, p);
+    EXPECT_EQ(e().stage.stage_cursor, tsucr::kBAfterMove);
+    EXPECT_EQ(e().stage.stage_b_first, 1);
+    EXPECT_EQ(e().stage.stage_b_second, 0);
 }
 
 }  // namespace

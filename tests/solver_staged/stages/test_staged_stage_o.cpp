@@ -33,7 +33,7 @@ protected:
         questions = 0;
     }
     tsucr::environment& e() { return node.e(); }
-    const tsucr::stage_o_rec& rec(int i) { return e().alists.stage_o_list[i]; }
+    const tsucr::stage_o_rec& rec(int i) { return e().stages.stage_o_list[i]; }
     // Board point of the lowest empty point of record i's area.
     int inside(int i) {
         const mask m = rec(i).area & e().stack.gamt_cur->empty;
@@ -59,12 +59,12 @@ TEST_F(StagedStageO, RecordsOnlyWithTheBit) {
     load(kTwoGroups, 0);
     tsucr::tlochk(e());
     EXPECT_EQ(e().line.cur_ply.stage_state, 6);
-    EXPECT_EQ(e().astage.stage_o_count, 0);
+    EXPECT_EQ(e().stages.stage_o_count, 0);
 
     load(kTwoGroups);
     tsucr::tlochk(e());
     EXPECT_EQ(e().line.cur_ply.stage_state, 5);
-    ASSERT_EQ(e().astage.stage_o_count, 2);
+    ASSERT_EQ(e().stages.stage_o_count, 2);
     const mask attackers = e().stack.gamt_cur->stones[0] & e().geo.region_mask;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -119,17 +119,15 @@ TEST_F(StagedStageO, BothQuestionsOfARecord) {
 TEST_F(StagedStageO, SettlingTheRecords) {
     // A record inside a later record of code 1, or of code 4 while its own
     // code is not 1, loses its code.
-    const struct {
-        int first, second, want;
-    } cases[] = {{3, 1, 0}, {3, 4, 0}, {1, 4, 1}, {4, 2, 4}, {2, 3, 2}};
+    const struct { int first, second, want; } cases[] = {{3, 1, 0}, {3, 4, 0}, {1, 4, 1}, {4, 2, 4}, {2, 3, 2}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.first << " " << k.second);
         load(kTwoGroups);
         tsucr::tlochk(e());
-        ASSERT_EQ(e().astage.stage_o_count, 2);
+        ASSERT_EQ(e().stages.stage_o_count, 2);
         ASSERT_TRUE(tsucr::within(rec(0).area, rec(1).area));
-        e().alists.stage_o_list[0].code = k.first;
-        e().alists.stage_o_list[1].code = k.second;
+        e().stages.stage_o_list[0].code = k.first;
+        e().stages.stage_o_list[1].code = k.second;
         e().astage.stage_o_cursor = 2;
         e().report.rs.status = TSU_RUNNING;
         EXPECT_EQ(tsucr::tloexe(e()), 1);
@@ -198,8 +196,7 @@ TEST_F(StagedStageO, StageOLeavesStageResultsOfStagePAlone) {
 TEST_F(StagedStageO, CircularWalkAroundACutPoint) {
     // x at (3,3) of an open board; the area ('a'), pseudo-string stones
     // ('p') and group stones ('g') around it are marked on overlays.
-    const Board open = {"......#M", "......#M", "......#M", "......#M", "......#M", ".....T#M", "#######M",
-                        "MMMMMMMM"};
+    const Board open = {"......#M", "......#M", "......#M", "......#M", "......#M", ".....T#M", "#######M", "MMMMMMMM"};
     load(open, 0);
     struct walk_case {
         const char* name;

@@ -43,7 +43,7 @@ protected:
     void records(const std::vector<int>& codes, const std::vector<int>& answers = {}) {
         e().stage.stage_b_count = static_cast<int>(codes.size());
         for (std::size_t i = 0; i < codes.size(); ++i) {
-            tsucr::stage_b_rec& r = e().lists.stage_b_list[i];
+            tsucr::stage_b_rec& r = e().stages.stage_b_list[i];
             r = tsucr::stage_b_rec{};
             r.code = codes[i];
             r.answer = i < answers.size() ? answers[i] : -1;
@@ -101,7 +101,7 @@ TEST_F(StagedStageQ, ImpossibleCodesEndTheSearchInOrder) {
 TEST_F(StagedStageQ, KindsWalkWhileTheyHold) {
     records({0, 0}, {});
     e().stage.stage_b_first = 0;
-    const tsucr::stage_b_rec& r0 = e().lists.stage_b_list[0];
+    const tsucr::stage_b_rec& r0 = e().stages.stage_b_list[0];
     EXPECT_EQ(tsucr::tlqtrans(e(), 0, 4), -1);
     EXPECT_EQ(e().stage.stage_cursor, 1);
     EXPECT_EQ(r0.code, 1);
@@ -167,7 +167,7 @@ TEST_F(StagedStageQ, StoredAnswersOfItsOwnKinds) {
     // exe applies it without asking, and a kind-8 query does not see it.
     records({0});
     e().stage.stage_b_first = 0;
-    tsucr::stage_b_rec& r = e().lists.stage_b_list[0];
+    tsucr::stage_b_rec& r = e().stages.stage_b_list[0];
     r.area = node.cells({{0, 1}, {0, 2}});
     r.adjacent = node.cells({{1, 1}, {1, 2}, {0, 0}, {0, 3}});
     r.stones = node.cells({{0, 0}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}});
@@ -245,7 +245,7 @@ TEST_F(StagedStageQCheck, SpacesBesideTheLivingString) {
         EXPECT_EQ(e.stage.stage_q_stones, defenders);
         for (std::size_t i = 0; i < k.areas.size(); ++i) {
             SCOPED_TRACE(i);
-            const tsucr::stage_b_rec& r = e.lists.stage_b_list[i];
+            const tsucr::stage_b_rec& r = e.stages.stage_b_list[i];
             EXPECT_EQ(r.area, node.marks(k.areas[i]));
             EXPECT_EQ(r.count, tsucr::cnt(r.area));
             EXPECT_EQ(r.code, 0);
@@ -256,7 +256,7 @@ TEST_F(StagedStageQCheck, SpacesBesideTheLivingString) {
     }
     load(kTwoSpaces);
     tsucr::tlqchk(node.e());
-    EXPECT_EQ(node.e().lists.stage_b_list[0].diagonal, node.cells({{1, 3}}));
+    EXPECT_EQ(node.e().stages.stage_b_list[0].diagonal, node.cells({{1, 3}}));
 }
 
 }  // namespace
