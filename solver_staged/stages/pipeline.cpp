@@ -8,6 +8,7 @@
 #include "solver_staged/stages/question.h"
 #include "solver_staged/stages/stage_a.h"
 #include "solver_staged/stages/stage_b.h"
+#include "solver_staged/stages/stage_c.h"
 #include "solver_staged/stages/stage_o.h"
 #include "solver_staged/stages/stage_p.h"
 #include "solver_staged/stages/stage_q.h"
@@ -79,8 +80,8 @@ bool later_stages_run(const environment& e) {
     return (e.geo.region_mask & ~(D | c.b_pair_area | v.marked | v.enc_reach)) != 0;
 }
 
-// The defender's chain from the node's stage state: b, then a (stage c is
-// not built: its state passes). Whether a question is posed.
+// The defender's chain from the node's stage state: b, a, c. Whether a
+// question is posed.
 bool defender_chain(environment& e) {
     ply_record& c = e.line.cur_ply;
     while (c.node_state == 1) {
@@ -96,7 +97,11 @@ bool defender_chain(environment& e) {
             if (run_exe(e, tlaexe)) return true;
             c.stage_state = kStageADone;
             break;
-        case kStageADone: c.stage_state = kStageAllDone; break;
+        case kStageADone: tlcchk(e); break;
+        case kStageCAsk:
+            if (run_exe(e, tlcexe)) return true;
+            c.stage_state = kStageAllDone;
+            break;
         default: return false;
         }
     }
@@ -405,7 +410,11 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
             }
             break;
         case kStageCAsk:
-            if (!a.failed && a.index >= 0 && s.stage_cursor >= 0 && s.stage_cursor < s.stage_c_count) {
+            if (a.failed) {
+                // A failed question ends the stage at this node; nothing is stored.
+                s.stage_cursor = s.stage_c_count;
+                s.stage_pending = 0;
+            } else if (a.index >= 0 && s.stage_cursor >= 0 && s.stage_cursor < s.stage_c_count) {
                 RegGG(e, a.index, kind, e.stages.stage_c_list[s.stage_cursor].outer == 0 ? 1 : 0);
                 settle_node(e, a.index);
                 s.stage_cursor += 1;

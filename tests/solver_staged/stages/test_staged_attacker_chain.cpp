@@ -81,8 +81,8 @@ TEST_F(StagedAttackerChain, EveryStageWithNoMoveAnswers) {
     // Every question answered "no winning move": each stage ends, nothing
     // repeats, and the open node is ordered.
     for (const auto& rows : {kOpenInside, kTwoGroups}) {
-        for (const std::uint32_t rules : {TSU_RULE_P, TSU_RULE_Q, TSU_RULE_P | TSU_RULE_Q,
-                                          TSU_RULE_P | TSU_RULE_Q | TSU_RULE_O}) {
+        for (const std::uint32_t rules :
+             {TSU_RULE_P, TSU_RULE_Q, TSU_RULE_P | TSU_RULE_Q, TSU_RULE_P | TSU_RULE_Q | TSU_RULE_O}) {
             SCOPED_TRACE(rules);
             start(rows, rules);
             run({-1});

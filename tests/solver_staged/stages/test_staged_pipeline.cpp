@@ -162,4 +162,34 @@ TEST_F(StagedPipeline, AnswersWithoutAQuestionAndAtASearchedNodeFailInOrder) {
     EXPECT_THROW(tsucr::tlsctl(e()), tsucr::internal_error);
 }
 
+TEST_F(StagedPipeline, TheStagePAreaIsInheritedFromTheAttackerNodeAbove) {
+    start(TSU_RULE_A);
+    tsucr::environment& E = e();
+    const int stone = node.idx(0, 5);               // the attacker's last move, on its wall string
+    const mask wall = E.stack.gamt_cur->stones[0];  // one attacker string
+    E.line.depth = 1;
+    E.line.move_seq[0] = node.pt(0, 5);
+    tsucr::ply_record& A = E.line.plies[0];
+    A = tsucr::ply_record{};
+    A.o_reply[0] = A.o_reply[1] = -1;
+    // The attacker played the stage-p reply: its area, with the string it touches.
+    A.first_reply = stone;
+    A.second_reply = -1;
+    A.p_area = bit(stone) | bit(node.idx(0, 4));
+    tsucr::inherit_p_area(E);
+    EXPECT_EQ(E.line.cur_ply.p_area_in, A.p_area | wall);
+    // Another move: no area from stage p.
+    A.first_reply = node.idx(0, 4);
+    tsucr::inherit_p_area(E);
+    EXPECT_EQ(E.line.cur_ply.p_area_in, 0u);
+    // No stage-p answer above: the strings inside the stage-o no-move areas.
+    A.first_reply = -1;
+    A.o_none_area = wall | bit(node.idx(0, 4));
+    tsucr::inherit_p_area(E);
+    EXPECT_EQ(E.line.cur_ply.p_area_in, wall);
+    A.o_none_area = bit(node.idx(0, 5));  // part of a string only
+    tsucr::inherit_p_area(E);
+    EXPECT_EQ(E.line.cur_ply.p_area_in, 0u);
+}
+
 }  // namespace
