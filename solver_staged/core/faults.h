@@ -35,6 +35,11 @@ enum fault : std::int32_t {
     kStageBPartnerCode,    // a stage-b pair answer whose partner area has the wrong code
     kStageBadTarget,       // a question's target is not a defender stone of the question
     kStageAnswerCursor,    // an answer arrived at a node whose candidates are being searched
+    // attacker question stages
+    kStagePNoTarget,  // stage p has goal strings but no target among them
+    kStagePPhase,     // stage p's exe runs at a phase outside 0 to 2
+    kStageQOpenCode,  // a stage-q record is not open after the merging
+    kStageQCodePair,  // stage q's decision meets a pair of codes it cannot have
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

@@ -152,6 +152,7 @@ struct stage_b_rec {
     std::int32_t count, code, answer;
     mask area, adjacent, diagonal;
 };
+
 struct stage_lists_t {
     stage_b_rec stage_b_list[limits::W];
     stage_a_rec stage_a_list[limits::W];  // stage_a_count in use
@@ -179,6 +180,7 @@ struct attacker_stage_t {
     mask stage_p_wall, stage_p_safe, stage_p_area;
     mask stage_p_mask2;        // the goal strings
     mask stage_p_answer_mask;  // points the exe closed off by itself
+    std::int32_t stage_q_board_ready;  // 1 while the question board serves stage q's next kind
     stage_o_rec stage_o_list[limits::W];
 };
 

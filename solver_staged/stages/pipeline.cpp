@@ -4,10 +4,14 @@
 #include "solver_staged/core/kernel.h"
 #include "solver_staged/memo/answers.h"
 #include "solver_staged/order/ordering.h"
+#include "solver_staged/stages/ladder_stage.h"
 #include "solver_staged/stages/question.h"
 #include "solver_staged/stages/stage_a.h"
 #include "solver_staged/stages/stage_b.h"
 #include "solver_staged/stages/stage_c.h"
+#include "solver_staged/stages/stage_o.h"
+#include "solver_staged/stages/stage_p.h"
+#include "solver_staged/stages/stage_q.h"
 
 namespace tsucr {
 
@@ -101,12 +105,49 @@ bool defender_chain(environment& e) {
     return false;
 }
 
-// The chain of the side to move; whether a question is posed. No attacker
-// stage is built: the attacker's nodes go straight to the ordering.
+// The attacker's chain from the node's stage state: p, then q and o unless
+// an earlier stage replied, then the ladder stage. Whether a question is posed.
+bool attacker_chain(environment& e) {
+    ply_record& c = e.line.cur_ply;
+    // A reply of stage p or q makes the later stages pointless; its goal strings go to the node below.
+    auto replied = [&](int reply) {
+        if (reply < 0) return false;
+        c.p_area = e.astage.stage_p_mask2;
+        c.stage_state = kStageAllDone;
+        return true;
+    };
+    while (c.node_state == 1 && c.stage_state != kStageAllDone) {
+        switch (c.stage_state) {
+        case kStageStart: tlpchk(e); break;
+        case 1:
+            if (run_exe(e, tlpexe)) return true;
+            if (!replied(c.first_reply)) c.stage_state = 2;
+            break;
+        case 2:
+            if (!replied(c.first_reply)) tlqchk(e);
+            break;
+        case 3:
+            if (run_exe(e, tlqexe)) return true;
+            if (!replied(c.q_reply)) c.stage_state = 4;
+            break;
+        case 4:
+            if (!replied(c.q_reply)) tlochk(e);
+            break;
+        case 5:
+            if (run_exe(e, tloexe)) return true;
+            c.stage_state = kStageAllDone;
+            break;
+        default: c.stage_state = kStageAllDone; break;
+        }
+    }
+    if (c.node_state == 1 && e.node.vald.ladder_flag) tlshichk(e);
+    return false;
+}
+
+// The chain of the side to move; whether a question is posed.
 bool run_chain(environment& e) {
     if (e.line.defender_to_move) return defender_chain(e);
-    e.line.cur_ply.stage_state = kStageAllDone;
-    return false;
+    return attacker_chain(e);
 }
 
 // A stage or the memory settled the base node: the search goes on there so
@@ -249,8 +290,66 @@ void tlsctl(environment& e) {
     if (c.node_state == 2 && d >= 0 && d < limits::ply_rows) L.win_move = L.move_seq[d];
 }
 
+namespace {
+
+// The answer to a question of an attacker stage: stage p's phases, stage q's
+// kinds (kinds 1 and 3 store the inverted answer), stage o's records. A failed
+// question stores nothing.
+void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
+    ply_record& c = e.line.cur_ply;
+    attacker_stage_t& as = e.astage;
+    const mask goals = as.stage_p_mask2;
+    switch (c.stage_state) {
+    case 1: {
+        auto end = [&] {
+            as.stage_phase = 3;
+            c.stage_state = 2;
+        };
+        const int i = a.index;
+        if (a.failed) {
+            end();
+        } else if (as.stage_phase == 0) {
+            as.stage_phase = 1;
+            if (i == kAnswerNone) {
+                c.first_reply = kPass;
+                RegGP(e, kPass, 0, goals);
+            }
+            a.index = -1;
+        } else if (as.stage_phase == 1) {
+            if (c.first_reply < 0) {
+                c.first_reply = i == kPass ? -1 : i;
+                RegGP(e, c.first_reply, 1, goals);
+            } else {
+                c.second_reply = i;
+                if (i < kPass) RegGP(e, i, 1, goals);
+            }
+            if (c.goal_side == 0 && c.flags >= 0) as.stage_phase = 2;
+            else end();
+        } else {
+            c.first_reply = i == kPass ? -1 : i;
+            RegGP(e, c.first_reply, 2, goals);
+            end();
+        }
+        break;
+    }
+    case 3: {
+        const int k = e.stage.stage_cursor;
+        const int stored = a.failed ? kAnswerFailed : (k == 1 || k == 3) ? (move == kAnswerNone ? kPass : -1) : a.index;
+        if (!a.failed) RegGM(e, stored, k + 8);
+        a.index = tlqtrans(e, k, stored);
+        break;
+    }
+    case 5:
+        tloreg(e, move, reply);
+        a.index = -1;
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
 ::tsume_rs* tsumer(environment& e, int move, int reply) {
-    (void)reply;  // read by stage o only
     ::tsume_rs& rs = e.report.rs;
     if (rs.status != TSU_QUESTION) {
         rs.status = TSU_REFUSED;
@@ -320,6 +419,8 @@ void tlsctl(environment& e) {
             break;
         default: break;
         }
+    } else {
+        attacker_answer(e, a, move, reply);
     }
     // 4. A settled node keeps only a move it may play.
     if (c.node_state == 2 && (a.index < 0 || has(c.excluded, a.index)) && d >= 0 && d < limits::ply_rows) {
