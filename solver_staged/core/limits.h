@@ -21,6 +21,7 @@ struct limits {
     static constexpr int marked_index = 63;    // the marked pseudo-string of the kind-4 points
     static constexpr int list_end = 64;        // ends candidate lists
     static constexpr int outside = 64;         // no region point in the neighbour tables
+    static constexpr int list_row = 65;        // candidate row: 63 region points, the pass, the end
     static constexpr int depth_limit = 200;    // status word 10 at this depth
     static constexpr int ply_rows = 200;       // per-ply rows
     static constexpr int win_rows = 202;       // win_masks rows

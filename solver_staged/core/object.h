@@ -36,6 +36,7 @@ struct problem_t {
     std::int32_t edge_chain_count;  // first-line class-1 points, 0 to 2
     std::int32_t edge_chains[limits::edge_chains][6];  // a neighbour chain per such point
     std::int32_t edge_chain_result[limits::edge_chains];
+    std::int32_t flat_priorities;  // tests only: every open candidate gets priority 1
 };
 
 // Region geometry: numbering, neighbour tables and the problem masks.
@@ -80,9 +81,9 @@ struct line_t {
     std::int32_t defender_to_move;
     std::int32_t attacker_to_move;
     std::int32_t colour_to_move;
-    std::int32_t win_move;                       // board point of the last refutation, -1 none
-    std::int32_t cand_list[PLY][limits::W];      // candidates in search order, ended by 64
-    std::int32_t cand_priority[PLY][limits::W];  // priority of each index (63 the pass)
+    std::int32_t win_move;                          // board point of the last refutation, -1 none
+    std::int32_t cand_list[PLY][limits::list_row];  // candidates in search order, ended by 64
+    std::int32_t cand_priority[PLY][limits::W];     // priority of each index (63 the pass)
     std::int32_t cand_cursor[PLY];
     std::int32_t move_seq[PLY];        // board point per ply, -1 pass
     mask win_masks[limits::win_rows];  // moves found winning per ply (bit 63 the pass)
@@ -213,9 +214,20 @@ struct eval_work_t {
     mask eval_esc_adj, eval_cut_cands;
     std::int32_t eval_bonus[W];
     mask eval_out_adj, eval_out_free_adj, eval_enc_adj, eval_trap_libs, eval_edge_libs, eval_fill_pts;
+    std::int32_t eval_rule[W];  // the rule that fixed each candidate's base value (attacker evaluation)
     // Race check.
     mask btl_seen;                // liberties of the merged groups already examined
     std::int32_t btl_area_count;  // race areas of the current position
+};
+
+// Stage records the candidate ordering reads; the stages fill them (the
+// stage-o records are in the attacker-stage block).
+struct stage_b_rec {  // an area next to the living string (stage q reuses the list)
+    std::int32_t count, code, answer;
+    mask area, adjacent, diagonal;
+};
+struct stage_lists_t {
+    stage_b_rec stage_b_list[limits::W];  // stage_b_count in use
 };
 
 // The working object.
@@ -231,7 +243,7 @@ struct environment : ::environment {
     stage_block_t stage{};
     attacker_stage_t astage{};
     eval_work_t eval{};
-
+    stage_lists_t stages{};
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}
     environment(const environment&) = delete;

@@ -1,0 +1,33 @@
+// The evaluations behind the seam: the attacker's own priorities, and the
+// flat evaluation (every open point priority 1, ascending region index among
+// equal priorities) for the defender and for tests that ask for it.
+#include "solver_staged/order/seam.h"
+
+#include "solver_staged/eval/attacker.h"
+
+namespace tsucr {
+
+namespace {
+
+// Priority 1 for every region point outside cur_ply.excluded; every point may
+// take a refutation forward.
+void flat_fill(environment& e) {
+    const int d = e.line.depth;
+    std::int32_t* pr = e.line.cand_priority[d];
+    for (int j : points(e.geo.region_mask & ~e.line.cur_ply.excluded)) pr[j] = 1;
+    e.line.ply_aux[d] = e.geo.region_mask;
+}
+
+}  // namespace
+
+void evaluate_attacker(environment& e) {
+    if (e.problem.flat_priorities) {
+        flat_fill(e);
+        return;
+    }
+    gamval0(e);
+}
+
+void evaluate_defender(environment& e) { flat_fill(e); }
+
+}  // namespace tsucr
