@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/core_drive.h"
+#include "tests/support/staged_drive.h"
 #include "tests/support/tiny_problems.h"
 #include "tests/support/wide_problems.h"
 
@@ -176,10 +178,15 @@ void run_families(long long max_steps) {
 
 struct config {
     const char* name;
-    int width;
+    int width;  // 32 or 64 a core build, 0 the staged solver
     int flat;
     bool rule_p;
 };
+
+// One solve with the configuration's solver.
+vaktest::drive_result solve(const config& b, const std::vector<std::string>& rows, const vaktest::drive_options& o) {
+    return b.width == 0 ? vaktest::drive_staged(rows, o) : vaktest::drive_core(rows, o);
+}
 
 struct totals {
     long long nodes = 0;
@@ -216,7 +223,7 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
         const auto t0 = std::chrono::steady_clock::now();
         double elapsed = 0;
         do {
-            r = vaktest::drive_core(p.rows, o);
+            r = solve(b, p.rows, o);
             ++reps;
             elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         } while (elapsed < 0.02);
@@ -235,11 +242,13 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "32-bit evaluated": both sides' own evaluations.
+    // "32-bit evaluated": both sides' own evaluations. The signature takes
+    // the first five; the staged solver (its flat evaluation) is timed only.
     const config configs[] = {
         {"32-bit flat", 32, 1, false}, {"32-bit evaluated", 32, 0, false},   {"64-bit flat", 64, 1, false},
-        {"64-bit full", 64, 0, false}, {"64-bit full, rule p", 64, 0, true},
+        {"64-bit full", 64, 0, false}, {"64-bit full, rule p", 64, 0, true}, {"staged flat", 0, 1, false},
     };
+    constexpr int kConfigs = static_cast<int>(std::size(configs));
     const auto problems = suite();
     if (argc > 1 && std::strcmp(argv[1], "--families") == 0) {
         run_families(argc > 2 ? std::atoll(argv[2]) : 2'000'000);
@@ -254,14 +263,14 @@ int main(int argc, char** argv) {
         std::printf("\n");
         return 0;
     }
-    totals all[5];
+    totals all[kConfigs];
     long long all_nodes = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kConfigs; ++i) {
         all[i] = run(configs[i], problems);
         all_nodes += all[i].nodes;
     }
     std::printf("%-22s %12s %10s %14s %10s\n", "configuration", "total nodes", "ms", "nodes/s", "questions");
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kConfigs; ++i)
         std::printf("%-22s %12lld %10.1f %14.0f %10lld\n", configs[i].name, all[i].nodes, all[i].seconds * 1e3,
                     all[i].seconds > 0 ? static_cast<double>(all[i].nodes) / all[i].seconds : 0.0, all[i].questions);
     std::printf("32-bit evaluated / flat nodes: %.3f\n",

@@ -16,7 +16,7 @@ int CSolver::solve(std::istream& in, std::ostream& out, const nlohmann::json& re
     ::tsume_pa pa;
     fill_problem(req, pa);
     const ::tsume_rs* rs = tsu_i(target_flag, &pa, 0);
-    if (rs->status >= 0 || !tsu_searches(target_flag)) {
+    if (rs->status >= 0) {
         write_line(out, {{"reason", "initialization failed"}, {"result", "failure"}, {"target", target_flag}});
         return 1;
     }

@@ -1,7 +1,6 @@
 // Solver switch: board definition, width memory and problem loading.
 #include "host/switch.h"
 
-#include "host/switch_staged.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_staged/search/load.h"
 
@@ -12,17 +11,7 @@ namespace {
 // Region-mask width of the last load: 32 the 32-bit core, 64 otherwise; 0 at start.
 int lensize = 0;
 
-::tsume_rs staged_rs{};
-
 }  // namespace
-
-::tsume_rs* staged_refusal() {
-    staged_rs = ::tsume_rs{};
-    staged_rs.status = TSU_REFUSED;
-    staged_rs.move = -1;
-    staged_rs.refutation = -1;
-    return &staged_rs;
-}
 
 void TsuBanDef(int n) {
     tsuctl::BanDefinetl(n);
@@ -33,8 +22,6 @@ void TsuBanDef(int n) {
 void Tsu_SetLen(int width) { lensize = width; }
 
 int Tsu_GetLen() { return lensize; }
-
-bool tsu_searches(bool flag) { return flag; }
 
 ::tsume_rs* tsu_i(bool flag, ::tsume_pa* problem, int noFallback) {
     if (!flag) {

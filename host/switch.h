@@ -19,9 +19,6 @@ int Tsu_GetLen();
 // then the 64-bit core when the first refuses and noFallback is 0. Status -1
 // loaded, 0 or more refused.
 ::tsume_rs* tsu_i(bool flag, ::tsume_pa* problem, int noFallback);
-// Whether the solver a flag selects can search a loaded problem: the staged
-// solver (flag false) only loads, so far.
-bool tsu_searches(bool flag);
 // One step (op 1), stop (2), finish (3) or memo release (4) of a loaded search.
 ::tsume_rs* tsu_p(bool flag, int op);
 // Re-arms a loaded search at depth 0 with another pass flag and mode word.

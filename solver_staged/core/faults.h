@@ -23,13 +23,13 @@ enum fault : std::int32_t {
     kEnclosureNoTrial,     // an enclosure reading of a position without its records
     kLifeAreaNotRestored,  // the life-area check's capture was not taken back to its entry record
     kRepeatDoublePass,     // a line that starts with two passes
+    kLadderCnnOutside,     // connection points outside the connection candidates after the ladder pre-check
+    kNodeRepeatCode,       // the repetition check returned a code the node check does not know
     kEvalNoNode,           // an evaluation without a checked node at a valid depth
     kSeqBadDepth,          // the sequencer runs at a depth outside the ply rows
     kSeqBadList,           // a candidate list holds no region index, pass or end marker
     kSeqBadState,          // a node state outside 1 to 7
     kSeqStackFull,         // the move stack is full while the search pushes a move
-    kLadderCnnOutside,     // connection points outside the connection candidates after the ladder pre-check
-    kNodeRepeatCode,       // the repetition check returned a code the node check does not know
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

@@ -146,6 +146,16 @@ struct stage_block_t {
     mask stage_areas, stage_pending;
 };
 
+// Stage b's area records (stage q reuses the list), stage_b_count in use; the
+// candidate ordering reads them.
+struct stage_b_rec {
+    std::int32_t count, code, answer;
+    mask area, adjacent, diagonal;
+};
+struct stage_lists_t {
+    stage_b_rec stage_b_list[limits::W];
+};
+
 // One candidate group of stage o.
 struct stage_o_rec {
     std::int32_t size;    // points of the area; 0 a record to skip
@@ -220,16 +230,6 @@ struct eval_work_t {
     std::int32_t btl_area_count;  // race areas of the current position
 };
 
-// Stage records the candidate ordering reads; the stages fill them (the
-// stage-o records are in the attacker-stage block).
-struct stage_b_rec {  // an area next to the living string (stage q reuses the list)
-    std::int32_t count, code, answer;
-    mask area, adjacent, diagonal;
-};
-struct stage_lists_t {
-    stage_b_rec stage_b_list[limits::W];  // stage_b_count in use
-};
-
 // The working object.
 struct environment : ::environment {
     report_t report{};
@@ -241,9 +241,10 @@ struct environment : ::environment {
     memo_t memo{};
     question_t question{};
     stage_block_t stage{};
+    stage_lists_t stages{};
     attacker_stage_t astage{};
     eval_work_t eval{};
-    stage_lists_t stages{};
+
     // Base board of side n; every member after it zero.
     explicit environment(unsigned n) : ::environment(n) {}
     environment(const environment&) = delete;

@@ -36,6 +36,10 @@ int judge_last(environment& e, int d, int pending, int f) {
     line_t& L = e.line;
     ::tsume_rs& rs = e.report.rs;
     const int nn = e.bpoints;
+    if (!e.stack.gamt_cur) {  // no problem loaded
+        rs.status = TSU_REFUSED;
+        return &rs;
+    }
     L.colour_to_move = e.problem.pa.to_move;
     if (L.status_word > 1) {
         rs.status = L.status_word;

@@ -4,6 +4,7 @@
 #include "solver_staged/core/stats.h"
 #include "solver_staged/memo/gk.h"
 #include "solver_staged/position/movestack.h"
+#include "solver_staged/search/node_check.h"
 #include "solver_staged/search/repetition.h"
 
 namespace tsucr {
@@ -84,7 +85,7 @@ void gk_flags(environment& e, int d, int s) {
     else if (P.flags & kFlagSpecialB) P.flags |= kFlagNoRegister;
     else if (P.flags & kFlagSpecialA) P.flags |= kFlagNoRegister;
     else if (P.flags & kFlagRepeatBelow) P.flags |= kFlagNoGkLost;
-    else if (def && d >= 3 && s == kStateLost && L.plies[d - 2].life_seed <= kPass - 1 &&
+    else if (def && d >= 3 && s == kNodeLost && L.plies[d - 2].life_seed <= kPass - 1 &&
              !has(P.life_zone, L.plies[d - 2].life_seed))
         P.flags |= kFlagNoGkLost;
 }
@@ -96,21 +97,21 @@ int tseqctl(environment& e) {
     const int nn = e.bpoints;
     if (L.depth < 0 || L.depth >= limits::ply_rows) prnerr(e, kSeqBadDepth);
     int s = L.cur_ply.node_state;
-    L.cur_ply.node_state = kStateOpen;
+    L.cur_ply.node_state = kNodeOpen;
     L.plies[L.depth] = L.cur_ply;
     if (L.depth < L.base_depth && has(L.plies[L.depth].excluded, L.forced_move)) return -1;
 
     for (;;) {
         const int d = L.depth;
         ply_record& P = L.plies[d];
-        if (s == kStateOpen) {
+        if (s == kNodeOpen) {
             // A. The next candidate.
             if (L.defender_to_move) ++e.report.stats.nodes_defender;
             else ++e.report.stats.nodes_attacker;
             const int r = listed(L, d, L.cand_cursor[d]);
             if (L.cand_cursor[d] < limits::list_row) ++L.cand_cursor[d];
             if (r == kEnd) {
-                s = kStateLost;
+                s = kNodeLost;
                 continue;
             }
             if (r < 0 || r > kPass) prnerr(e, kSeqBadList);
@@ -129,9 +130,9 @@ int tseqctl(environment& e) {
         }
 
         // B. A decided node.
-        if (s < kStateWon || s > kStateLostByRepeat) prnerr(e, kSeqBadState);
+        if (s < kNodeWon || s > kNodeLostByRepetition) prnerr(e, kSeqBadState);
         if (d < L.base_depth) return -1;
-        if (s == kStateWon && L.move_seq[d] >= 0 && L.move_seq[d] < nn) P.win_point = e.geo.region_index[L.move_seq[d]];
+        if (s == kNodeWon && L.move_seq[d] >= 0 && L.move_seq[d] < nn) P.win_point = e.geo.region_index[L.move_seq[d]];
         if (s & 1) {
             // A lost node whose life point lies in a single life area of an
             // earlier ply of the cycle ends the search of that ply too.
@@ -140,20 +141,20 @@ int tseqctl(environment& e) {
                 has(L.plies[o].life_areas, P.life_point))
                 L.plies[o].excluded = ~mask{0};
         }
-        if (s == kStateWonByRepeat) {
+        if (s == kNodeWonByRepetition) {
             if (d > 0) {
                 ply_record& par = L.plies[d - 1];
                 const int a = L.attacker_to_move;
                 if (a == par.goal_side || !has(par.kos[a], e.stack.gamt_cur->point)) par.flags |= kFlagRepeatBelow;
             }
-        } else if (s == kStateWon || s == kStateLost) {
+        } else if (s == kNodeWon || s == kNodeLost) {
             gk_flags(e, d, s);
-            if (s == kStateLost && !(P.flags & kFlagNoGkLost)) {
-                P.node_state = kStateLost;
+            if (s == kNodeLost && !(P.flags & kFlagNoGkLost)) {
+                P.node_state = kNodeLost;
                 P.gk_node = RegGK(e);
                 if (L.status_word > 1) return -1;
             }
-            if (s == kStateWon) {
+            if (s == kNodeWon) {
                 const int m = L.move_seq[d];
                 L.win_masks[d] |= bit(m >= 0 && m < nn ? e.geo.region_index[m] : kPass);
             }
@@ -161,28 +162,28 @@ int tseqctl(environment& e) {
 
         // C. Leave the node.
         if (d == L.base_depth) {
-            if (s == kStateWon || s == kStateWonByRule || s == kStateWonByRepeat)
+            if (s == kNodeWon || s == kNodeWonByRule || s == kNodeWonByRepetition)
                 return L.move_seq[d] >= 0 ? L.move_seq[d] : nn;
             return -1;
         }
         e.node.vald.settled = 0;
-        if (s != kStateWon) L.win_move = -1;
+        if (s != kNodeWon) L.win_move = -1;
         const int m = L.move_seq[d - 1];
         L.depth = d - 1;
         b_gambwd(e);
         L.defender_to_move ^= 1;
         L.attacker_to_move ^= 1;
         L.colour_to_move ^= 3;
-        if (s == kStateLost) {
-            s = kStateWon;
+        if (s == kNodeLost) {
+            s = kNodeWon;
             L.win_move = m < 0 ? nn : m;
-        } else if (s == kStateLostByLife) {
-            s = kStateWonByRule;
-        } else if (s == kStateLostByRepeat) {
-            s = kStateWonByRepeat;
+        } else if (s == kNodeLostByRule) {
+            s = kNodeWonByRule;
+        } else if (s == kNodeLostByRepetition) {
+            s = kNodeWonByRepetition;
         } else {
-            if (s == kStateWon) move_forward(e, d - 1);
-            s = kStateOpen;
+            if (s == kNodeWon) move_forward(e, d - 1);
+            s = kNodeOpen;
         }
     }
 }

@@ -97,6 +97,13 @@ void free_memo(environment& e) {
     }
     const int d = L.depth;
     const int B = L.base_depth;
+    // Nothing to search before a problem is loaded.
+    if (!e.stack.gamt_cur) {
+        rs.status = TSU_REFUSED;
+        rs.depth = 0;
+        rs.move = -1;
+        return &rs;
+    }
     // A search that ended with a failure answers it at once.
     if (e.report.internal_error) {
         rs.status = TSU_INTERNAL_ERROR;

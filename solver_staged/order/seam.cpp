@@ -23,6 +23,8 @@ void flat_fill(environment& e) {
 
 void evaluate_attacker(environment& e) {
     if (e.problem.flat_priorities) {
+        // No attacker evaluation ran: none of its late-play marks holds here.
+        e.eval.eval_marks = 0;
         flat_fill(e);
         return;
     }

@@ -7,7 +7,7 @@ namespace tsucr {
 
 void tlsctl(environment& e) {
     line_t& L = e.line;
-    e.astage.stage_o_count = 0;
+    e.astage = attacker_stage_t{};
     e.report.rs.status = TSU_RUNNING;
     if (L.cur_ply.node_state == 1) {
         ++e.report.stats.order_runs;

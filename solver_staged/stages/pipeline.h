@@ -9,7 +9,7 @@ namespace tsucr {
 
 // After the node check left the node at depth undecided (or settled it):
 // an open node is ordered (tsuchk_g), a node settled with a move leaves that
-// move as win_move. Sets result status -1 and clears the stage-o records.
+// move as win_move. Sets result status -1 and zeroes the attacker-stage block.
 void tlsctl(environment& e);
 
 // A sub-problem's answer (move, reply) for the question of the last step.

@@ -349,8 +349,7 @@ TEST(HostCli, SolveRequestAcceptedForms) {
 }
 
 // A problem every solver refuses ends the run with "initialization failed",
-// echoing the flag, and status 1; later lines are not read. So does every
-// flag-false request while the staged solver only loads.
+// echoing the flag, and status 1; later lines are not read.
 TEST(HostCli, RefusedLoad) {
     // Flag true: an empty target point, which both core builds refuse.
     json req = base_request();
@@ -381,16 +380,19 @@ TEST(HostCli, RefusedLoad) {
     }
 
     // Flag false: the staged solver refuses a problem without a marked stone,
-    // and cannot search one it accepts (a marked stone on point 8) yet.
-    for (const int last : {0, 4}) {
-        req = base_request();
-        req["mstt"][8] = last;
-        req["board_arrangement"][8] = last ? 2 : 0;
-        r = run_vak({"--mode", "solve"}, req.dump() + "\n{\"abort\":true}\n");
-        EXPECT_EQ(r.status, 1) << last;
-        EXPECT_EQ(r.err, "") << last;
-        EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n") << last;
-    }
+    // and searches one it accepts (a marked stone on point 8): the defender
+    // cannot live on this board.
+    req = base_request();
+    r = run_vak({"--mode", "solve"}, req.dump() + "\n{\"abort\":true}\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n");
+    req["mstt"][8] = 4;
+    req["board_arrangement"][8] = 2;
+    r = run_vak({"--mode", "solve"}, req.dump() + "\n{\"abort\":true}\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "{\"hantei\":12,\"reason\":\"execution failed\",\"result\":\"failure\",\"target\":false}\n");
 }
 
 // Boards of side 1 to 19 are defined and loaded; 19 by 19 is the largest.

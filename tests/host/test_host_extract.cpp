@@ -237,9 +237,8 @@ json read_json(const std::string& path) {
 
 // A host's path from a whole board to an answer, as the README shows it:
 // extract the problem, then solve with the board, the solve options and the
-// answer's "mstt". The answer's "target" is false (the staged solver takes the
-// problem), and a solve request with that flag is refused until the staged
-// solver searches; with "target_flag" true the core solvers answer.
+// answer's "mstt" and "target". The answer's "target" is false: the staged
+// solver takes the problem; the core solvers (flag true) give the same answer.
 TEST(HostExtract, ExamplePathFromBoardToAnswer) {
     const std::string dir = VAK_EXAMPLES;
     const json board = read_json(dir + "/corner_group.json");
@@ -255,18 +254,21 @@ TEST(HostExtract, ExamplePathFromBoardToAnswer) {
     request.update(options);
     request["mstt"] = a[0]["mstt"];
     request["target_flag"] = a[0]["target"];
-    const run_result staged = run_vak({"--mode", "solve"}, request.dump() + "\n");
-    EXPECT_EQ(staged.status, 1);
-    EXPECT_EQ(staged.out, "{\"reason\":\"initialization failed\",\"result\":\"failure\",\"target\":false}\n");
-
-    request["target_flag"] = true;
     const run_result s = run_vak({"--mode", "solve"}, request.dump() + "\n");
     ASSERT_EQ(s.status, 0) << s.err;
     const std::vector<json> lines = answers(s);
     ASSERT_FALSE(lines.empty());
     // White to play kills the black corner group at its vital point, 2.
     EXPECT_EQ(lines.back(),
-              (json{{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {2}}}));
+              (json{{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", false}, {"win_positions", {2}}}));
+
+    request["target_flag"] = true;
+    const run_result core = run_vak({"--mode", "solve"}, request.dump() + "\n");
+    ASSERT_EQ(core.status, 0) << core.err;
+    const std::vector<json> core_lines = answers(core);
+    ASSERT_FALSE(core_lines.empty());
+    EXPECT_EQ(core_lines.back()["win_positions"], lines.back()["win_positions"]);
+    EXPECT_EQ(core_lines.back()["target"], true);
 
     // The reference reader on the extracted problem (its corner, cut to 8 by 8)
     // finds the same winning first moves for white.

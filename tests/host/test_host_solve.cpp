@@ -424,4 +424,125 @@ TEST(HostSolve, EndOfInputInTheReplyLoop) {
     EXPECT_EQ(s.wait(), 0);
 }
 
+// ---------------------------------------------------------------- the staged solver
+
+// An L-shaped group in the corner that the attacker cannot kill.
+const Rows kLGroup = {"...TM###", ".OOOM###", ".OMMM###", "OOM#####", "MMM#####", "########", "########", "########"};
+// Straight three in a group of 35 region points: killed at 3.
+const Rows kWideThree = {"OT...OOM", "OOOOOOOM", "OOOOOOOM", "OOOOOOOM",
+                         "OOOOOOOM", "MMMMMMMM", "########", "########"};
+
+// A request for the staged solver ("target_flag" false).
+json staged(const Rows& rows, int player, const char* detail = "normal") {
+    json r = request(rows, player, detail);
+    r["target_flag"] = false;
+    return r;
+}
+
+// Final lines with "target_flag" false: the staged solver searches and its
+// answers are those of the core solvers, with "target" false.
+TEST(HostSolve, StagedFinalLines) {
+    struct item {
+        const char* name;
+        json req;
+        json want;
+    };
+    const item items[] = {
+        {"attacker first, one kill",
+         staged(kStraightThree, 2),
+         {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", false}, {"win_positions", {1}}}},
+        {"defender first, two winning moves",
+         staged(kSixSpace, 1),
+         {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", false}, {"win_positions", {1, 6}}}},
+        {"a winning pass",
+         staged(kTwoEyes, 1),
+         {{"exsts", 0}, {"hantei", 0}, {"result", "success"}, {"target", false}, {"win_positions", {-1}}}},
+        {"more than 30 region points",
+         staged(kWideThree, 2),
+         {{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", false}, {"win_positions", {3}}}},
+        // The life test already reads the group as alive at the root: 13.
+        {"no winning move against a living group",
+         staged(kTwoEyes, 2, "detail"),
+         {{"hantei", 13}, {"reason", "execution failed"}, {"result", "failure"}, {"target", false}}},
+        {"no winning move: the last pass reports 12",
+         staged(kLGroup, 2),
+         {{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", false}}},
+    };
+    for (const item& it : items) {
+        SCOPED_TRACE(it.name);
+        session s;
+        s.send(line_of(it.req));
+        s.close_input();
+        EXPECT_EQ(s.answer(), it.want);
+        EXPECT_TRUE(s.line(30).is_null());
+        EXPECT_EQ(s.wait(), 0);
+    }
+}
+
+// A long staged search writes progress lines and stops on an abort request;
+// the stopped search still answers move sequences.
+TEST(HostSolve, StagedProgressAndAbort) {
+    session s;
+    s.send(line_of(staged(kCorner30, 2)));
+    const json first = s.line();
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["result"], "processing");
+    EXPECT_EQ(first["target"], false);
+    s.send("{\"abort\":true}\n");
+    EXPECT_EQ(
+        s.answer(10),
+        json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", false}}));
+    s.send("{\"tejun\":[0,-1]}\n");
+    EXPECT_EQ(s.line(30), json({{"message", "この状態では手抜きできません"}, {"result", "failure"}}));
+    EXPECT_EQ(s.wait(), 0);
+}
+
+// Replies of the staged solver to move sequences, one of each kind.
+TEST(HostSolve, StagedReplies) {
+    struct item {
+        const char* name;
+        const Rows* rows;
+        int player;
+        json tejun;
+        json want;
+    };
+    const json improper = {{"message", "異常手順"}, {"result", "failure"}};
+    const json pointless = {{"message", "意味のない着点です"}, {"result", "failure"}};
+    const json no_pass = {{"message", "この状態では手抜きできません"}, {"result", "failure"}};
+    const json dead = {{"message", "死が確定しています"}, {"result", "failure"}};
+    const json no_ko = {{"message", "コウの取り返しはできません"}, {"result", "failure"}};
+    const item items[] = {
+        {"reply after a pass", &kStraightThree, 2, {-1}, {{"position", 1}, {"result", "success"}}},
+        {"the attacker's reply", &kSixSpace, 1, {0}, {{"position", 6}, {"result", "success"}}},
+        {"no reply after the kill",
+         &kSixSpace,
+         2,
+         {6},
+         {{"additional_winp", 6}, {"message", "異常手順"}, {"result", "failure"}}},
+        // The killing move leaves the defender dead by the life test at once
+        // (status 5), which the host reports like a pointless move.
+        {"a kill the life test settles", &kStraightThree, 2, {1}, pointless},
+        {"a point off the region", &kStraightThree, 2, {15}, pointless},
+        {"rejected pass", &kStraightThree, 2, {1, -1}, no_pass},
+        {"a move after the kill", &kStraightThree, 2, {1, 0}, dead},
+        {"ko retaken at once", &kKo, 1, {1, 2}, no_ko},
+        {"off the solver's line", &kStraightThree, 2, {0, 1}, improper},
+        {"empty sequence", &kStraightThree, 2, json::array(), improper},
+        {"a point beyond the board", &kStraightThree, 2, {1, 26}, improper},
+        {"longer than the search's depth", &kStraightThree, 2, json(std::vector<int>(250, 0)), improper},
+    };
+    for (const item& it : items) {
+        SCOPED_TRACE(it.name);
+        session s;
+        s.send(line_of(staged(*it.rows, it.player)));
+        const json fin = s.answer();
+        EXPECT_EQ(fin.value("target", true), false);
+        s.send(line_of({{"tejun", it.tejun}}));
+        EXPECT_EQ(s.line(30), it.want);
+        s.send(line_of({{"tejun", it.tejun}}));
+        EXPECT_EQ(s.line(30), it.want);
+        EXPECT_EQ(s.wait(), 0);
+    }
+}
+
 }  // namespace

@@ -89,8 +89,7 @@ TEST(HostSwitch, RefusedByBothCores) {
 }
 
 // The flag-false route: the staged solver loads, refuses with its own
-// statuses, and sets width 64; every other call stays refused until the
-// staged search exists.
+// statuses, and sets width 64; steps, re-arms, answers and replays reach it.
 TEST(HostSwitch, StagedRouteLoads) {
     vak::TsuBanDef(7);
     ASSERT_NE(tsucr::env, nullptr);
@@ -103,8 +102,6 @@ TEST(HostSwitch, StagedRouteLoads) {
     EXPECT_EQ(rs->region_count, 21);  // the target stone is a region point here
     EXPECT_EQ(vak::Tsu_GetLen(), 64);
     EXPECT_EQ(tsuctl::current()->report.tsume_rs.region_count, 0);
-    EXPECT_FALSE(vak::tsu_searches(false));
-    EXPECT_TRUE(vak::tsu_searches(true));
 
     // Refusals: no marked stone (8), a kind-5 point (1).
     code_board unmarked({"T......", "#######", "#######", "#######", "#######", "#######", "#######"});
@@ -112,11 +109,21 @@ TEST(HostSwitch, StagedRouteLoads) {
     code_board kind5({"T.....K", "#######", "#######", "#######", "#######", "#######", "######M"});
     EXPECT_EQ(vak::tsu_i(false, kind5.rec(), 0)->status, TSU_END_ATTACKER_FIRST);
 
-    for (const ::tsume_rs* r : {vak::tsu_p(false, TSU_OP_STEP), vak::tsu_j(false, 1, 3), vak::tsu_r(false, 0, -1)}) {
-        EXPECT_EQ(r->status, TSU_REFUSED);
-        EXPECT_EQ(r->move, -1);
-        EXPECT_EQ(r->depth, 0);
-    }
+    // The loaded problem is stepped, re-armed and replayed by the staged solver.
+    ASSERT_EQ(vak::tsu_i(false, cb.rec(), 0)->status, TSU_RUNNING);
+    const ::tsume_rs* armed = vak::tsu_j(false, 1, 3);
+    EXPECT_EQ(armed, &tsucr::env->report.rs);
+    EXPECT_EQ(armed->status, TSU_RUNNING);
+    EXPECT_EQ(tsucr::env->problem.pa.yosekou, 3);
+    const ::tsume_rs* stepped = vak::tsu_p(false, TSU_OP_STEP);
+    EXPECT_EQ(stepped, &tsucr::env->report.rs);
+    EXPECT_TRUE(stepped->status == TSU_RUNNING || stepped->status >= 0);
+    EXPECT_GE(tsucr::env->report.stats.nodes_attacker + tsucr::env->report.stats.nodes_defender, 1);
+    int none[] = {-1};
+    EXPECT_EQ(vak::tsu_s(false, none)->status, TSU_SEQ_REJECTED);
+    // No stage asks a question, so an answer finds none to answer.
+    EXPECT_EQ(vak::tsu_r(false, 0, -1)->status, TSU_REFUSED);
+    EXPECT_EQ(vak::Tsu_GetLen(), 64);
 }
 
 // A huge memo budget is only a limit: the load allocates no table for it.

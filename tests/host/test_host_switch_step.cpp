@@ -4,6 +4,7 @@
 
 #include "host/switch.h"
 #include "solver_core/core/tsuobj.h"
+#include "solver_staged/core/object.h"
 #include "tests/support/point_codes.h"
 
 namespace {
@@ -63,18 +64,26 @@ TEST(HostSwitchStep, WidthSelectsTheCore) {
     EXPECT_EQ(vak::tsu_p(true, TSU_OP_FREE), rs64());
 }
 
-// The flag-false route refuses every call and leaves the width alone.
-TEST(HostSwitchStep, StagedRouteRefusesEveryCall) {
+// The flag-false route reaches the staged solver and leaves the width alone:
+// before a load every call is refused; after one the search runs.
+TEST(HostSwitchStep, StagedRouteReachesTheStagedSolver) {
     vak::TsuBanDef(7);
     vak::Tsu_SetLen(32);
     int none[] = {-1};
-    for (const ::tsume_rs* rs :
-         {vak::tsu_p(false, TSU_OP_STEP), vak::tsu_j(false, 1, 3), vak::tsu_r(false, 0, 0), vak::tsu_s(false, none)}) {
+    for (const ::tsume_rs* rs : {vak::tsu_p(false, TSU_OP_STEP), vak::tsu_r(false, 0, 0), vak::tsu_s(false, none)}) {
         EXPECT_EQ(rs->status, TSU_REFUSED);
         EXPECT_EQ(rs->move, -1);
-        EXPECT_NE(rs, rs32());
-        EXPECT_NE(rs, rs64());
+        EXPECT_EQ(rs, &tsucr::env->report.rs);
     }
+    EXPECT_EQ(vak::Tsu_GetLen(), 32);
+
+    code_board cb(vaktest::sized_rows(7, 20));
+    ASSERT_EQ(vak::tsu_i(false, cb.rec(), 0)->status, TSU_RUNNING);
+    vak::Tsu_SetLen(32);
+    const ::tsume_rs* rs = vak::tsu_p(false, TSU_OP_STEP);
+    EXPECT_EQ(rs, &tsucr::env->report.rs);
+    EXPECT_GE(tsucr::env->report.stats.nodes_attacker + tsucr::env->report.stats.nodes_defender, 1);
+    EXPECT_EQ(vak::tsu_p(false, TSU_OP_STOP)->status, TSU_STOPPED);
     EXPECT_EQ(vak::Tsu_GetLen(), 32);
 }
 

@@ -179,6 +179,21 @@ TEST_F(StagedSequencer, DefenderRefutationMovesForwardUnlessTheCursorIsPromoted)
     }
 }
 
+TEST_F(StagedSequencer, ARefutationAtAnExhaustedListMovesNothing) {
+    // The attacker's only candidate is refuted: the cursor stands on the end
+    // marker, which has no priority to read; the root is lost.
+    back_to_root(0);
+    at_node(1, {a}, 1600);
+    L().cur_ply.cand_mask = bit(d);
+    L().ply_aux[0] = ~mask{0};
+    ASSERT_EQ(tsucr::tseqctl(e()), pt(a));
+    child_won(pt(d));
+    EXPECT_EQ(tsucr::tseqctl(e()), -1);
+    EXPECT_EQ(L().depth, 0);
+    EXPECT_EQ(L().cand_list[0][0], a);
+    EXPECT_EQ(L().cand_list[0][1], kEnd);
+}
+
 TEST_F(StagedSequencer, AttackerRefutationJoinsTheCandidates) {
     // Defender at the root; the attacker's winning reply d is eligible but no
     // candidate yet: it is taken before the first entry outside cand_mask.
