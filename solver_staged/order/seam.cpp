@@ -1,9 +1,10 @@
-// The evaluations behind the seam: the attacker's own priorities, and the
-// flat evaluation (every open point priority 1, ascending region index among
-// equal priorities) for the defender and for tests that ask for it.
+// The evaluations behind the seam: each side's own priorities, and the flat
+// evaluation (every open point priority 1, ascending region index among
+// equal priorities) for tests that ask for it.
 #include "solver_staged/order/seam.h"
 
 #include "solver_staged/eval/attacker.h"
+#include "solver_staged/eval/defender.h"
 
 namespace tsucr {
 
@@ -30,6 +31,9 @@ void evaluate_attacker(environment& e) {
     gamval0(e);
 }
 
-void evaluate_defender(environment& e) { flat_fill(e); }
+void evaluate_defender(environment& e) {
+    if (e.problem.flat_priorities) flat_fill(e);
+    else gamval1(e);
+}
 
 }  // namespace tsucr

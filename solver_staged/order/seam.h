@@ -1,8 +1,7 @@
 // The seam between the candidate ordering and the move evaluations: the one
-// place that fills a node's priority row for the side to move. Today both
-// sides get the flat evaluation; once a side's own priorities exist they take
-// its place here, and problem.flat_priorities (set only by tests) keeps the
-// flat one.
+// place that fills a node's priority row for the side to move. Each side gets
+// its own priorities; problem.flat_priorities (set only by tests) keeps the
+// flat evaluation for both.
 #pragma once
 
 #include "solver_staged/core/object.h"
@@ -14,7 +13,8 @@ namespace tsucr {
 // (every open region point priority 1, ply_aux[depth] the region).
 void evaluate_attacker(environment& e);
 
-// The same for the defender to move.
+// The same for the defender to move: gamval1 (candidate mask, ply_aux[depth],
+// one priority per listed point), or the flat evaluation.
 void evaluate_defender(environment& e);
 
 }  // namespace tsucr
