@@ -46,7 +46,7 @@ bool sub_failed(int status) {
 
 bool sub_open(sub_problem& s, bool flag, const ::tsume_rs& asked, const ::tsume_rs*& current) {
     s.flag = flag;
-    s.reply = 0;
+    s.reply = -1;
     s.prev_depth = 0;
     for (auto& m : s.line) m = 0;
     // A malformed question is answered as failed without loading anything.

@@ -21,7 +21,7 @@ inline constexpr int kAnswerFailed = -2;
 struct sub_problem {
     ::tsume_pa pa{};                      // the question as a problem record
     std::int32_t line[kSubLineLength]{};  // move at depth d in entry d-1, -1 after the deepest
-    int reply = 0;                        // sub-solver's reply to the question's focus point
+    int reply = -1;                       // sub-solver's reply to the question's focus point, -1 none
     bool open = false;                    // loaded in the 32-bit core, not yet answered
     bool flag = false;                    // switch flag of the asking search
     int prev_depth = 0;                   // depth of the sub-solver's last step

@@ -25,10 +25,21 @@ enum fault : std::int32_t {
     kRepeatDoublePass,     // a line that starts with two passes
     kLadderCnnOutside,     // connection points outside the connection candidates after the ladder pre-check
     kNodeRepeatCode,       // the repetition check returned a code the node check does not know
+    kEvalNoNode,           // an evaluation without a checked node at a valid depth
     kSeqBadDepth,          // the sequencer runs at a depth outside the ply rows
     kSeqBadList,           // a candidate list holds no region index, pass or end marker
     kSeqBadState,          // a node state outside 1 to 7
     kSeqStackFull,         // the move stack is full while the search pushes a move
+    kStageBadRecord,       // a stage names a record outside its list
+    kStageBKind,           // a stage-b answer of a kind that is never asked
+    kStageBPartnerCode,    // a stage-b pair answer whose partner area has the wrong code
+    kStageBadTarget,       // a question's target is not a defender stone of the question
+    kStageAnswerCursor,    // an answer arrived at a node whose candidates are being searched
+    // attacker question stages
+    kStagePNoTarget,  // stage p has goal strings but no target among them
+    kStagePPhase,     // stage p's exe runs at a phase outside 0 to 2
+    kStageQOpenCode,  // a stage-q record is not open after the merging
+    kStageQCodePair,  // stage q's decision meets a pair of codes it cannot have
 };
 
 // Thrown by prnerr: the core's exception of an internal inconsistency.

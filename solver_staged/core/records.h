@@ -231,8 +231,42 @@ struct life_area_rec {
     mask area_seeds;
 };
 
+// Area record of stage b (stage q reuses the list at attacker nodes).
+struct stage_b_rec {
+    std::int32_t count;   // empty points of the area the last move did not just capture
+    std::int32_t code;    // 0 ordinary, 1 sure eye, 2 needs a defender move, 3 single small, 5 split
+    std::int32_t answer;  // region index found for the area (63 pass), -1 none
+    mask area;
+    mask adjacent;    // neighbours outside the area
+    mask diagonal;    // diagonal neighbours outside the area
+    mask stones;      // stage q: stones of the part
+    mask string_adj;  // stage q: neighbours of those strings
+};
+
+// Record of stage a: one small area at the defender's edge of the fight.
+struct stage_a_rec {
+    std::int32_t weight;  // points less outside-touching empties, plus stones taken in
+    std::int32_t cls;     // 0, 1 or 2; the list is sorted by class, then weight
+    mask area;
+    mask frame;      // bounding neighbours
+    mask diagonal;   // diagonal neighbours outside area and frame
+    mask strings;    // defender strings that bound the area and reach outside it
+    mask liberties;  // their neighbours and the frame's
+};
+
+// Record of stage c: one question area behind a reduced wall.
+struct stage_c_rec {
+    std::int32_t target;  // region index of the target string
+    std::int32_t answer;  // -1
+    mask area;            // the question area
+    mask part;            // the open part it was built from
+    mask outer;           // attacker-side points the question treats as attacker stones
+    mask gaps;            // at most two points of outer left empty
+};
+
 // Plain records: cleared by one block clear, copied whole.
 static_assert(std::is_trivial_v<ply_record> && std::is_trivial_v<vald_t> && std::is_trivial_v<candval_t> &&
-              std::is_trivial_v<life_area_rec>);
+              std::is_trivial_v<life_area_rec> && std::is_trivial_v<stage_b_rec> && std::is_trivial_v<stage_a_rec> &&
+              std::is_trivial_v<stage_c_rec>);
 
 }  // namespace tsucr

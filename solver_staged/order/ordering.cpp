@@ -49,9 +49,9 @@ void stage_answers(environment& e, int prev, int& b, mask& O) {
     b = -1;
     O = 0;
     if (!e.line.defender_to_move) {
-        const int count = e.stages.stage_o_count;
+        const int count = e.astage.stage_o_count;
         for (int r = 0; r < count && r < limits::W; ++r) {
-            const stage_o_rec& o = e.stages.stage_o_list[r];
+            const stage_o_rec& o = e.astage.stage_o_list[r];
             if (o.size == 0) continue;
             if (o.code == 1) {
                 cp.o_none_area |= o.area;
@@ -136,7 +136,7 @@ int adjust(environment& e, int j, int P, int F, int prev, int b, mask O) {
         P = kPriStageB;
     } else if (def && P > kPriOpenAreaCap && has(O, j)) {
         P = kPriOpenAreaCap;
-    } else if (!def && j != kPass && P < kPriPromoted && cp.first_reply == kPass && !has(e.stages.eval_marks, j) && c &&
+    } else if (!def && j != kPass && P < kPriPromoted && cp.first_reply == kPass && !has(e.eval.eval_marks, j) && c &&
                c->esc_after == 0 &&
                (j == cp.second_reply || (v.esc_area != 0 && has(c->group, j) && (e.geo.adj_mask[j] & v.stone[1])))) {
         P = kPriPromoted;

@@ -1,6 +1,10 @@
-// The flat evaluation behind the seam: the search stays complete, only its
-// order is plain (ascending region index among equal priorities).
+// The evaluations behind the seam: each side's own priorities, and the flat
+// evaluation (every open point priority 1, ascending region index among
+// equal priorities) for tests that ask for it.
 #include "solver_staged/order/seam.h"
+
+#include "solver_staged/eval/attacker.h"
+#include "solver_staged/eval/defender.h"
 
 namespace tsucr {
 
@@ -17,8 +21,19 @@ void flat_fill(environment& e) {
 
 }  // namespace
 
-void evaluate_attacker(environment& e) { flat_fill(e); }
+void evaluate_attacker(environment& e) {
+    if (e.problem.flat_priorities) {
+        // No attacker evaluation ran: none of its late-play marks holds here.
+        e.eval.eval_marks = 0;
+        flat_fill(e);
+        return;
+    }
+    gamval0(e);
+}
 
-void evaluate_defender(environment& e) { flat_fill(e); }
+void evaluate_defender(environment& e) {
+    if (e.problem.flat_priorities) flat_fill(e);
+    else gamval1(e);
+}
 
 }  // namespace tsucr

@@ -1,20 +1,20 @@
 // The seam between the candidate ordering and the move evaluations: the one
-// place that fills a node's priority row for the side to move. Today both
-// sides get the flat evaluation; once a side's own priorities exist they take
-// its place here, and problem.flat_priorities (set only by tests) keeps the
-// flat one.
+// place that fills a node's priority row for the side to move. Each side gets
+// its own priorities; problem.flat_priorities (set only by tests) keeps the
+// flat evaluation for both.
 #pragma once
 
 #include "solver_staged/core/object.h"
 
 namespace tsucr {
 
-// Fills cand_priority[depth] for the attacker to move and narrows
-// ply_aux[depth]: every open region point gets priority 1 (the flat
-// evaluation; the attacker's own priorities are not built yet).
+// Fills cand_priority[depth] for the attacker to move: the attacker's own
+// priorities (gamval0), or with problem.flat_priorities the flat evaluation
+// (every open region point priority 1, ply_aux[depth] the region).
 void evaluate_attacker(environment& e);
 
-// The same for the defender to move.
+// The same for the defender to move: gamval1 (candidate mask, ply_aux[depth],
+// one priority per listed point), or the flat evaluation.
 void evaluate_defender(environment& e);
 
 }  // namespace tsucr

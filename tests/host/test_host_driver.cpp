@@ -329,7 +329,8 @@ const Rows kSixSpace = {"...TM", "...TM", "TTTTM", "MMMMM", "#####"};
 
 // The reply to the focus point is the sub-solver's answer to it on its line,
 // taken when its search leaves the focus move at depth 1; it is cleared for
-// every new question, and no focus point (-1) never matches a pass on the line.
+// every new question (-1, no reply, unless the focus was visited), and no
+// focus point (-1) never matches a pass on the line.
 TEST_F(HostSubProblemRun, ReplyToTheFocusPointIsPerQuestion) {
     question with_focus(kSixSpace, 2, 1);
     answer(with_focus);
@@ -339,14 +340,14 @@ TEST_F(HostSubProblemRun, ReplyToTheFocusPointIsPerQuestion) {
     question winning_focus(kSixSpace, 2, 6);  // the focus wins: the search never leaves it
     answer(winning_focus);
     EXPECT_EQ(sub.answer_move, 6);
-    EXPECT_EQ(sub.answer_reply, 0);
+    EXPECT_EQ(sub.answer_reply, -1);
 
     answer(with_focus);
     EXPECT_EQ(sub.answer_reply, 6);
     question without(kTwoEyes, 1);  // its line starts with the pass (-1)
     answer(without);
     EXPECT_EQ(sub.answer_move, 25);
-    EXPECT_EQ(sub.answer_reply, 0);
+    EXPECT_EQ(sub.answer_reply, -1);
 }
 
 TEST_F(HostSubProblemRun, AbandonedQuestionRestoresTheWidth) {

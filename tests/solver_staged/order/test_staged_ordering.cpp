@@ -167,10 +167,10 @@ TEST_F(StagedOrdering, StageAnswersOfBothSides) {
     // Attacker: stage-o records become the none area and the replies.
     side(0);
     S.stage_b_count = 0;
-    e().stages.stage_o_count = 3;
-    e().stages.stage_o_list[0] = {2, -1, 1, bit(a) | bit(b), 0, 0, 0};
-    e().stages.stage_o_list[1] = {1, c, 4, bit(c), 0, 0, 0};
-    e().stages.stage_o_list[2] = {0, d, 4, bit(d), 0, 0, 0};  // size 0: skipped
+    e().astage.stage_o_count = 3;
+    e().astage.stage_o_list[0] = {2, -1, 1, bit(a) | bit(b), 0, 0, 0};
+    e().astage.stage_o_list[1] = {1, c, 4, bit(c), 0, 0, 0};
+    e().astage.stage_o_list[2] = {0, d, 4, bit(d), 0, 0, 0};  // size 0: skipped
     order();
     EXPECT_EQ(cur().o_none_area, bit(a) | bit(b));
     EXPECT_EQ(cur().o_reply[0], c);
