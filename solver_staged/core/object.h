@@ -146,15 +146,9 @@ struct stage_block_t {
     mask stage_areas, stage_pending;
 };
 
-// Stage b's area records (stage q reuses the list), stage_b_count in use; the
-// candidate ordering reads them.
-struct stage_b_rec {
-    std::int32_t count, code, answer;
-    mask area, adjacent, diagonal;
-};
-
+// The stages' record lists the candidate ordering reads.
 struct stage_lists_t {
-    stage_b_rec stage_b_list[limits::W];
+    stage_b_rec stage_b_list[limits::W];  // stage_b_count in use (stage q reuses it)
     stage_a_rec stage_a_list[limits::W];  // stage_a_count in use
     stage_c_rec stage_c_list[limits::W];  // stage_c_count in use
 };
