@@ -172,8 +172,8 @@ struct attacker_stage_t {
     std::int32_t stage_p_point;  // 1 after a self-answer, 2 after the board was restored
     mask stage_p_mask;           // inner part of the question area
     mask stage_p_wall, stage_p_safe, stage_p_area;
-    mask stage_p_mask2;        // the goal strings
-    mask stage_p_answer_mask;  // points the exe closed off by itself
+    mask stage_p_mask2;                // the goal strings
+    mask stage_p_answer_mask;          // points the exe closed off by itself
     std::int32_t stage_q_board_ready;  // 1 while the question board serves stage q's next kind
     stage_o_rec stage_o_list[limits::W];
 };
