@@ -146,15 +146,9 @@ struct stage_block_t {
     mask stage_areas, stage_pending;
 };
 
-// Stage b's area records (stage q reuses the list), stage_b_count in use; the
-// candidate ordering reads them.
-struct stage_b_rec {
-    std::int32_t count, code, answer;
-    mask area, adjacent, diagonal;
-};
-
+// The stages' record lists the candidate ordering reads.
 struct stage_lists_t {
-    stage_b_rec stage_b_list[limits::W];
+    stage_b_rec stage_b_list[limits::W];  // stage_b_count in use (stage q reuses it)
     stage_a_rec stage_a_list[limits::W];  // stage_a_count in use
     stage_c_rec stage_c_list[limits::W];  // stage_c_count in use
 };
@@ -178,8 +172,8 @@ struct attacker_stage_t {
     std::int32_t stage_p_point;  // 1 after a self-answer, 2 after the board was restored
     mask stage_p_mask;           // inner part of the question area
     mask stage_p_wall, stage_p_safe, stage_p_area;
-    mask stage_p_mask2;        // the goal strings
-    mask stage_p_answer_mask;  // points the exe closed off by itself
+    mask stage_p_mask2;                // the goal strings
+    mask stage_p_answer_mask;          // points the exe closed off by itself
     std::int32_t stage_q_board_ready;  // 1 while the question board serves stage q's next kind
     stage_o_rec stage_o_list[limits::W];
 };
