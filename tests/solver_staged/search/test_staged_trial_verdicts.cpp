@@ -114,8 +114,9 @@ public:
         Board now;
         rows_now(now);
         return vaktest::board_text(now) + (side ? "defender" : "attacker") + " to move, state " + std::to_string(st) +
-               (v.quick_tested ? " by the trial of " + std::to_string(e().geo.region_points[tsucr::high(v.quick_tested)])
-                               : std::string(" before the trials"));
+               (v.quick_tested
+                    ? " by the trial of " + std::to_string(e().geo.region_points[tsucr::high(v.quick_tested)])
+                    : std::string(" before the trials"));
     }
     // Every line below the node on the stack through its open candidates, up to
     // `plies` more moves and `budget` nodes: the decisions the reference refutes.
