@@ -158,7 +158,8 @@ seed_t life_seed(environment& e) {
         break;
     }
     const mask area = P.move_area & ~marked_string(e);
-    if (!passed && s.point >= 0 && s.point < limits::region_max) {
+    // A seed stone captured since then no longer marks the target's side.
+    if (!passed && s.point >= 0 && s.point < limits::region_max && has(top->stones[1], s.point)) {
         cur.life_seed = s.point;
         cur.move_area = getpab(e, area, bit(s.point)).set;
     } else {

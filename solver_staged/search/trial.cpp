@@ -208,6 +208,8 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     const b_gamt* mv = c.mv;
     const mask st0 = c.st[0], st1 = c.st[1], empty = c.empty, cap = c.cap;
     auto str = [&](int i) { return c.str(e, a, i); };
+    // A seed stone the move captured no longer marks the target's side.
+    if (on_region(seed) && has(cap, seed)) seed = kNone;
 
     // 2. Record a and its eye and ko points.
     rec.side_reps[0] = c.reps[0] | bit(a);
