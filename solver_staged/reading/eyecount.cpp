@@ -115,6 +115,9 @@ int iki_si(environment& e, mask area, int point) {
             bool two = false;
             if (h < 0) {
                 two = sekiiki && n >= 11 && !(P & A);
+            } else if (P & D) {
+                // The lookup reads a defender stone inside the part as part of the
+                // wall around it; cut off, it can be taken, so no two eyes by the code.
             } else if (defender_moves) {
                 two = field(h, 2) == 1 || (field(h, 1) == 1 && key && within(B, key->string) && field(h, 4) == 1 &&
                                            cnt(mask(key->libs & ~P)) >= 3);

@@ -605,7 +605,9 @@ int lichk(environment& e, int a) {
         if (k >= 3) {
             if (code < 0) {
                 if (!(p & st0) && k >= 11 && seki) ep = e_count + 2;
-            } else {
+            } else if (!(p & st1)) {
+                // The lookup reads a defender stone inside the area as part of the
+                // wall around it: such an area gets no two eyes by its code.
                 const int libs = key && within(B, key->string) ? cnt(mask(key->libs & ~p)) : 0;
                 if (field(code, 0) == 1 || (field(code, 4) == 1 && libs >= 3)) ep = e_count + 2;
             }

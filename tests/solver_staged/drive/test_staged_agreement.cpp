@@ -38,12 +38,6 @@ struct problem {
 
 int side(const problem& p) { return static_cast<int>(p.rows.size()); }
 
-// Problems whose staged answer is still wrong, left out of the comparisons:
-// after the attacker's vital point 9 the node check's quick test reads the
-// defender's reply at 1 as a win when seki counts as life (the reference
-// reader and the core kill at 9).
-bool left_out(const problem& p) { return p.name == "corner six/kill seki"; }
-
 vaktest::drive_options options(const problem& p) {
     vaktest::drive_options o;
     o.to_move = p.to_move;
@@ -133,7 +127,6 @@ TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
     for (auto& p : generated(2701, 300, 9, 12)) all.push_back(p);
     int compared = 0, with_wins = 0;
     for (const auto& p : all) {
-        if (left_out(p)) continue;
         const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, 1'000'000);
         if (!r.complete) continue;
         const auto d = staged(p);
@@ -176,7 +169,6 @@ TEST(StagedAgreement, GeneratedProblemsAgainstTheCore) {
     std::vector<problem> all = textbook();
     for (auto& p : generated(2702, 120, 12, 16)) all.push_back(p);
     for (const auto& p : all) {
-        if (left_out(p)) continue;
         const auto s = staged(p);
         const auto c = core(p, 32);
         EXPECT_EQ(same_answer(p, s, c), "") << run_text(p, s) << "\ncore " << moves_text(c.wins, side(p) * side(p))

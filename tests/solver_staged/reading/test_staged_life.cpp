@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver_staged/position/census.h"
 #include "solver_staged/reading/life.h"
+#include "tests/support/reference_reader.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -343,6 +345,29 @@ TEST_F(StagedLife, AtMostEightAreasAreRecorded) {
     // The four cells left over are not examined: the eye count never read their eyes.
     for (int p : tsucr::points(mask(E & ~recorded))) EXPECT_EQ(e().node.cand_eval[p].inner_span, 0u) << p;
     for (int p : tsucr::points(mask(E & recorded))) EXPECT_NE(e().node.cand_eval[p].inner_span, 0u) << p;
+}
+
+TEST_F(StagedLife, DefenderStoneInsideAnAreaGivesNoTwoEyes) {
+    // The corner six after the attacker's vital point and the defender's
+    // reply at (0,1), cut from the group at (0,2), then each attacker reply.
+    // The shape lookup reads the lone stone as wall, so the area's code
+    // promises two eyes: an alive verdict must be the reference's.
+    const std::vector<std::pair<Board, int>> cases = {
+        {{".O.TM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 2}, {{"XO.TM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 1},
+        {{".OXTM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 1}, {{".O.TM###", "XX.OM###", "OOOOM###", "MMMMM###"}, 1},
+        {{".O.TM###", ".XXOM###", "OOOOM###", "MMMMM###"}, 1},
+    };
+    for (auto [rows, to_move] : cases) {
+        rows.resize(8, "########");
+        for (const int seki : {0, 1}) {
+            const auto r = vakref::read({rows, to_move, seki});
+            ASSERT_TRUE(r.complete);
+            if (r.ko_dependent) continue;
+            const bool defender_lives = r.wins.empty() == (to_move == 2);
+            load(rows, to_move, [&](vaktest::code_board& b) { b.pa.sekiiki = seki; });
+            EXPECT_TRUE(life() != 2 || defender_lives) << rows[0] << " / " << rows[1] << " sekiiki " << seki;
+        }
+    }
 }
 
 }  // namespace

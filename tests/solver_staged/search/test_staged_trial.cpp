@@ -3,6 +3,7 @@
 // they leave, and the sekiiki switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "solver_staged/position/movestack.h"
 #include "solver_staged/reading/life.h"
 #include "solver_staged/search/trial.h"
+#include "tests/support/reference_reader.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -276,6 +278,29 @@ TEST_F(StagedTrial, KoValueOfATrial) {
     EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, node.idx(1, 2)), tsucr::kNone) << "the attacker's stone is no ko";
     tsucr::b_gambwd(e());
     EXPECT_EQ(tsucr::trial_ko_value(e(), 64, tsucr::kNone), tsucr::kNone) << "no trial";
+}
+
+TEST_F(StagedTrial, DefenderStoneInsideAnAreaGivesNoTwoEyes) {
+    // The corner six after the attacker's vital point: the defender's reply
+    // at (0,1) stands inside the corner area, cut from the group at (0,2).
+    // The shape lookup reads that stone as wall, so the area's code promises
+    // two eyes; minimax kills. A quick win must be a win of the reference.
+    const Board b = {"...TM###", ".X.OM###", "OOOOM###", "MMMMM###", "########", "########", "########", "########"};
+    for (const int seki : {0, 1}) {
+        const auto r = vakref::read({b, 1, seki});
+        ASSERT_TRUE(r.complete);
+        EXPECT_TRUE(r.wins.empty()) << "the vital point kills, sekiiki " << seki;
+        load(b, 1, seki);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const int a = node.idx(row, col);
+                if (!tsucr::has(e().stack.gamt_cur->empty, a) || tsucr::b_gamchk(e(), a, 1) < 0) continue;
+                const int q = tsucr::lichk(e(), a);
+                tsucr::b_gambwd(e());
+                const bool wins = std::find(r.wins.begin(), r.wins.end(), node.pt(row, col)) != r.wins.end();
+                EXPECT_TRUE(q != 2 || wins) << "(" << row << "," << col << ") sekiiki " << seki;
+            }
+    }
 }
 
 }  // namespace
