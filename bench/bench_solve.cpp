@@ -14,6 +14,7 @@
 // table: nodes and seconds against the empty points of each problem.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +182,7 @@ struct config {
     int width;  // 32 or 64 a core build, 0 the staged solver
     int flat;
     bool rule_p;
+    std::uint32_t rule_bits = 0;  // staged: question stages
 };
 
 // One solve with the configuration's solver.
@@ -191,6 +193,8 @@ vaktest::drive_result solve(const config& b, const std::vector<std::string>& row
 struct totals {
     long long nodes = 0;
     long long questions = 0;
+    long long answered = 0;
+    long long memo = 0;
     double seconds = 0;
 };
 
@@ -199,6 +203,7 @@ vaktest::drive_options options_for(const config& b, const bench_problem& p) {
     o.width = b.width;
     o.flat = b.flat;
     o.rule_p = b.rule_p;
+    o.rule_bits = b.rule_bits;
     o.to_move = p.to_move;
     o.sekiiki = p.sekiiki;
     return o;
@@ -213,8 +218,8 @@ long long signature_nodes(const config& b, const std::vector<bench_problem>& pro
 
 totals run(const config& b, const std::vector<bench_problem>& problems) {
     totals t;
-    std::printf("== %s\n%-28s %10s %12s %14s %7s %9s\n", b.name, "problem", "nodes", "ms/solve", "nodes/s", "status",
-                "questions");
+    std::printf("== %s\n%-28s %10s %12s %14s %7s %9s %9s %9s\n", b.name, "problem", "nodes", "ms/solve", "nodes/s",
+                "status", "questions", "answered", "memo");
     for (const auto& p : problems) {
         const vaktest::drive_options o = options_for(b, p);
         // Repeat until 20 ms have passed; the node count is that of one solve.
@@ -230,12 +235,16 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
         const double per = elapsed / reps;
         t.nodes += r.nodes;
         t.questions += r.questions;
+        t.answered += r.answered;
+        t.memo += r.memo_answers;
         t.seconds += per;
-        std::printf("%-28s %10lld %12.3f %14.0f %7d %9d\n", p.name.c_str(), r.nodes, per * 1e3,
-                    per > 0 ? static_cast<double>(r.nodes) / per : 0.0, r.status, r.questions);
+        std::printf("%-28s %10lld %12.3f %14.0f %7d %9d %9d %9lld\n", p.name.c_str(), r.nodes, per * 1e3,
+                    per > 0 ? static_cast<double>(r.nodes) / per : 0.0, r.status, r.questions, r.answered,
+                    r.memo_answers);
     }
-    std::printf("%s: total nodes %lld, %.1f ms, %.0f nodes/s, %lld questions\n\n", b.name, t.nodes, t.seconds * 1e3,
-                t.seconds > 0 ? static_cast<double>(t.nodes) / t.seconds : 0.0, t.questions);
+    std::printf("%s: total nodes %lld, %.1f ms, %.0f nodes/s, %lld questions, %lld answered, %lld from memo\n\n",
+                b.name, t.nodes, t.seconds * 1e3, t.seconds > 0 ? static_cast<double>(t.nodes) / t.seconds : 0.0,
+                t.questions, t.answered, t.memo);
     return t;
 }
 
@@ -243,10 +252,15 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 
 int main(int argc, char** argv) {
     // "32-bit evaluated": both sides' own evaluations. The signature takes
-    // the first five; the staged solver (its flat evaluation) is timed only.
+    // the first five; the staged solver is timed only: flat, with its own
+    // evaluations, and with its question stages (answered by the 32-bit core).
+    const std::uint32_t abc = TSU_RULE_A | TSU_RULE_B | TSU_RULE_C, pq = TSU_RULE_P | TSU_RULE_Q;
     const config configs[] = {
-        {"32-bit flat", 32, 1, false}, {"32-bit evaluated", 32, 0, false},   {"64-bit flat", 64, 1, false},
-        {"64-bit full", 64, 0, false}, {"64-bit full, rule p", 64, 0, true}, {"staged flat", 0, 1, false},
+        {"32-bit flat", 32, 1, false},           {"32-bit evaluated", 32, 0, false},
+        {"64-bit flat", 64, 1, false},           {"64-bit full", 64, 0, false},
+        {"64-bit full, rule p", 64, 0, true},    {"staged flat", 0, 1, false},
+        {"staged evaluated", 0, 0, false},       {"staged, stages a b c", 0, 0, false, abc},
+        {"staged, stages p q", 0, 0, false, pq}, {"staged, all stages", 0, 0, false, abc | pq | TSU_RULE_O},
     };
     constexpr int kConfigs = static_cast<int>(std::size(configs));
     const auto problems = suite();
@@ -269,10 +283,12 @@ int main(int argc, char** argv) {
         all[i] = run(configs[i], problems);
         all_nodes += all[i].nodes;
     }
-    std::printf("%-22s %12s %10s %14s %10s\n", "configuration", "total nodes", "ms", "nodes/s", "questions");
+    std::printf("%-22s %12s %10s %14s %10s %10s %10s\n", "configuration", "total nodes", "ms", "nodes/s", "questions",
+                "answered", "memo");
     for (int i = 0; i < kConfigs; ++i)
-        std::printf("%-22s %12lld %10.1f %14.0f %10lld\n", configs[i].name, all[i].nodes, all[i].seconds * 1e3,
-                    all[i].seconds > 0 ? static_cast<double>(all[i].nodes) / all[i].seconds : 0.0, all[i].questions);
+        std::printf("%-22s %12lld %10.1f %14.0f %10lld %10lld %10lld\n", configs[i].name, all[i].nodes,
+                    all[i].seconds * 1e3, all[i].seconds > 0 ? static_cast<double>(all[i].nodes) / all[i].seconds : 0.0,
+                    all[i].questions, all[i].answered, all[i].memo);
     std::printf("32-bit evaluated / flat nodes: %.3f\n",
                 all[0].nodes > 0 ? static_cast<double>(all[1].nodes) / all[0].nodes : 0.0);
     std::printf("64-bit full / flat nodes: %.3f\n",

@@ -10,13 +10,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "solver_core/core/tsume.h"
 #include "tests/support/solve_request.h"
+#include "tests/support/staged_drive.h"
 
 namespace {
 
@@ -543,6 +546,71 @@ TEST(HostSolve, StagedReplies) {
         EXPECT_EQ(s.line(30), it.want);
         EXPECT_EQ(s.wait(), 0);
     }
+}
+
+// Ten points in the corner, two rows deep: the defender's question stages p
+// and q ask on both sides' turns.
+const Rows kCorner10 = {".....TM", ".....TM", "TTTTTTM", "MMMMMMM", "#######", "#######", "#######"};
+// Ten points in a bent corner.
+const Rows kBentCorner10 = {"....TM#", "....TM#", "..TTTM#", "TTTMMM#", "MMMM###", "#######", "#######"};
+
+// The question stages switched on by the request's options change the search,
+// never its answer: the same final line as without them, the questions
+// answered by the host's 32-bit core. The same problems driven in process
+// show that the option sets pose questions there.
+TEST(HostSolve, StagedQuestionStagesKeepTheAnswer) {
+    struct option_set {
+        const char* name;
+        std::vector<const char*> options;
+        std::uint32_t rules;
+    };
+    const option_set sets[] = {
+        {"a b c", {"tlchka", "tlchkb", "tlchkc"}, TSU_RULE_A | TSU_RULE_B | TSU_RULE_C},
+        {"p q", {"tlchkp", "tlchkq"}, TSU_RULE_P | TSU_RULE_Q},
+        {"all",
+         {"tlchka", "tlchkb", "tlchkc", "tlchkp", "tlchkq"},
+         TSU_RULE_A | TSU_RULE_B | TSU_RULE_C | TSU_RULE_P | TSU_RULE_Q},
+    };
+    const struct {
+        const char* name;
+        const Rows* rows;
+        int player;
+    } problems[] = {
+        {"straight three, attacker", &kStraightThree, 2}, {"six space, defender", &kSixSpace, 1},
+        {"corner ten, defender", &kCorner10, 1},          {"corner ten, attacker", &kCorner10, 2},
+        {"bent corner ten, attacker", &kBentCorner10, 2},
+    };
+    auto final_line = [](const json& req) {
+        session s;
+        s.send(line_of(req));
+        s.close_input();
+        json fin = s.answer();
+        EXPECT_EQ(s.wait(), 0);
+        return fin;
+    };
+    int asked = 0;
+    for (const auto& p : problems) {
+        SCOPED_TRACE(p.name);
+        const json off = final_line(staged(*p.rows, p.player));
+        EXPECT_TRUE(off.contains("hantei"));
+        EXPECT_NE(off.value("hantei", 11), 11);
+        for (const option_set& set : sets) {
+            SCOPED_TRACE(set.name);
+            json req = staged(*p.rows, p.player);
+            for (const char* o : set.options) req[o] = true;
+            EXPECT_EQ(final_line(req), off);
+            // The request's settings: "normal", yosekou 1, no seki.
+            vaktest::drive_options o;
+            o.to_move = p.player;
+            o.yosekou = 1;
+            o.flat = 0;
+            o.rule_bits = set.rules;
+            const vaktest::drive_result r = vaktest::drive_staged(*p.rows, o);
+            EXPECT_EQ(r.answered, r.questions);
+            asked += r.questions;
+        }
+    }
+    EXPECT_GT(asked, 0);
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
             ++out.questions;
             if (answer == -2) ++out.failed_answers;
             rs = tsuctb::tsu_r64b(answer, -1);
+            if (rs->status == TSU_ANSWERED) ++out.answered;
             if (rs->status != TSU_ANSWERED) {
                 out.status = rs->status;
                 break;

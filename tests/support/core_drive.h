@@ -20,9 +20,10 @@ struct drive_options {
     int yosekou = 3;
     int extra_flags = 0;
     std::int64_t memory_budget = std::int64_t{1} << 26;
-    int flat = 1;         // order with the flat evaluation
-    bool rearm = true;    // re-arm (0,1), (1,1), (1,3) while nothing was found
-    bool rule_p = false;  // 64-bit: pose sub-problems (answered by the 32-bit core)
+    int flat = 1;                 // order with the flat evaluation
+    bool rearm = true;            // re-arm (0,1), (1,1), (1,3) while nothing was found
+    bool rule_p = false;          // 64-bit: pose sub-problems (answered by the 32-bit core)
+    std::uint32_t rule_bits = 0;  // staged: TSU_RULE_* question stages switched on
     long long max_steps = 20'000'000;
     std::vector<int> mask;  // first moves the host excludes (board points, n*n the pass)
 };
@@ -38,6 +39,8 @@ struct drive_result {
     bool capped = false;             // max_steps reached
     int questions = 0;               // sub-problems posed (status 100) and answered
     int failed_answers = 0;          // of those, answered as failed (-2)
+    int answered = 0;                // questions whose answer the solver recorded (status 101)
+    long long memo_answers = 0;      // staged: question stages answered from an answer table
     long long gp_hits = 0;           // GP cache lookups answered with a stored answer
     long long gp_registrations = 0;  // answers stored in the GP cache
     int nested = 0;                  // questions the answering 32-bit core posed itself

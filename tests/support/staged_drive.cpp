@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "solver_staged/core/object.h"
+#include "solver_staged/core/stats.h"
 #include "solver_staged/drive/entry.h"
 #include "solver_staged/search/load.h"
 #include "tests/support/point_codes.h"
@@ -18,6 +19,7 @@ drive_result drive_staged(const std::vector<std::string>& rows, const drive_opti
     cb.pa.yosekou = o.yosekou;
     cb.pa.extra_flags = o.extra_flags;
     cb.pa.memory_budget = o.memory_budget;
+    cb.pa.rule_bits = o.rule_bits;
     for (const int v : o.mask)
         if (cb.pa.mask_count < static_cast<int>(std::size(cb.pa.mask_points)))
             cb.pa.mask_points[cb.pa.mask_count++] = v;
@@ -42,6 +44,7 @@ drive_result drive_staged(const std::vector<std::string>& rows, const drive_opti
             ++out.questions;
             if (answer == -2) ++out.failed_answers;
             rs = tsucr::tsu_r64r(answer, -1);
+            if (rs->status == TSU_ANSWERED) ++out.answered;
             if (rs->status != TSU_ANSWERED) {
                 out.status = rs->status;
                 break;
@@ -68,6 +71,9 @@ drive_result drive_staged(const std::vector<std::string>& rows, const drive_opti
     if (rs->stats) {
         out.nodes += static_cast<long long>(rs->stats->nodes_attacker) + rs->stats->nodes_defender;
         out.recycled += rs->stats->gk_recycled;
+        ::tsume_st st = *rs->stats;
+        for (const int w : {tsucr::kGgAnswers, tsucr::kGmAnswers, tsucr::kGpAnswers, tsucr::kGoHits})
+            out.memo_answers += tsucr::stat(st, w);
     }
     tsucr::tsu_p64r(TSU_OP_FREE);
     return out;

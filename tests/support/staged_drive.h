@@ -12,7 +12,8 @@
 namespace vaktest {
 
 // Solves the problem in ASCII rows with the staged solver; o.width is not
-// read, o.flat sets the flat evaluation switch.
+// read, o.flat sets the flat evaluation switch, o.rule_bits the question
+// stages (their questions answered by the 32-bit core).
 drive_result drive_staged(const std::vector<std::string>& rows, const drive_options& o);
 
 }  // namespace vaktest
