@@ -5,9 +5,9 @@
 // side: both widths, the flat evaluation against the full ordering, and the
 // 64-bit core with the sub-problem rule.
 //
-// bench_solve --signature solves each problem once per configuration and prints
-// only the node totals, one number per configuration on one line; scripts/test
-// compares that line with bench/signature.
+// bench_solve --signature solves each problem once per configuration (the
+// staged flat one aside) and prints only the node totals, one number per
+// configuration on one line; scripts/test compares that line with bench/signature.
 //
 // bench_solve --families [max_steps] solves the families of slow shapes at
 // growing size with both widths, flat and evaluated, and prints the growth
@@ -212,7 +212,7 @@ vaktest::drive_options options_for(const config& b, const bench_problem& p) {
 // Node total of one configuration, each problem solved once.
 long long signature_nodes(const config& b, const std::vector<bench_problem>& problems) {
     long long nodes = 0;
-    for (const auto& p : problems) nodes += vaktest::drive_core(p.rows, options_for(b, p)).nodes;
+    for (const auto& p : problems) nodes += solve(b, p.rows, options_for(b, p)).nodes;
     return nodes;
 }
 
@@ -251,9 +251,10 @@ totals run(const config& b, const std::vector<bench_problem>& problems) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "32-bit evaluated": both sides' own evaluations. The signature takes
-    // the first five; the staged solver is timed only: flat, with its own
-    // evaluations, and with its question stages (answered by the 32-bit core).
+    // "32-bit evaluated": both sides' own evaluations. The staged solver runs
+    // flat, with its own evaluations, and with its question stages (answered
+    // by the 32-bit core). The signature takes every configuration but the
+    // staged flat one, which only times the flat order.
     const std::uint32_t abc = TSU_RULE_A | TSU_RULE_B | TSU_RULE_C, pq = TSU_RULE_P | TSU_RULE_Q;
     const config configs[] = {
         {"32-bit flat", 32, 1, false},           {"32-bit evaluated", 32, 0, false},
@@ -273,7 +274,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: bench_solve [--signature | --families [max_steps]]\n");
             return 1;
         }
-        for (int i = 0; i < 5; ++i) std::printf(i ? " %lld" : "%lld", signature_nodes(configs[i], problems));
+        for (int i = 0; i < kConfigs; ++i) {
+            if (std::strcmp(configs[i].name, "staged flat") == 0) continue;
+            std::printf(i ? " %lld" : "%lld", signature_nodes(configs[i], problems));
+        }
         std::printf("\n");
         return 0;
     }
