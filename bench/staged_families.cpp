@@ -28,9 +28,8 @@ staged_run solve_staged(const std::vector<std::string>& rows, staged_mode mode, 
     cb.pa.to_move = 2;
     cb.pa.yosekou = 3;
     cb.pa.memory_budget = std::int64_t{1} << 26;
-    cb.pa.rule_bits = mode == staged_mode::stages
-                          ? TSU_RULE_A | TSU_RULE_B | TSU_RULE_C | TSU_RULE_O | TSU_RULE_P | TSU_RULE_Q
-                          : 0;
+    cb.pa.rule_bits =
+        mode == staged_mode::stages ? TSU_RULE_A | TSU_RULE_B | TSU_RULE_C | TSU_RULE_O | TSU_RULE_P | TSU_RULE_Q : 0;
     const int nn = cb.n * cb.n;
     const auto t0 = std::chrono::steady_clock::now();
     tsucr::BanDefine64r(cb.n);
