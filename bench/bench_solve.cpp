@@ -10,8 +10,10 @@
 // configuration on one line; scripts/test compares that line with bench/signature.
 //
 // bench_solve --families [max_steps] solves the families of slow shapes at
-// growing size with both widths, flat and evaluated, and prints the growth
-// table: nodes and seconds against the empty points of each problem.
+// growing size with both widths, flat and evaluated, and with the staged
+// solver flat, evaluated and with its question stages, and prints the growth
+// table: nodes and seconds against the empty points of each problem, whether
+// the verdicts agree, and the staged solver's nodes per side and questions.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -20,9 +22,12 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/staged_families.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/staged_drive.h"
 #include "tests/support/tiny_problems.h"
@@ -136,6 +141,7 @@ struct family_run {
     double seconds = 0;
     int status = 0;
     bool capped = false;
+    std::set<int> wins;
 };
 
 family_run solve_family(const family_problem& p, int width, int flat, long long max_steps) {
@@ -151,29 +157,67 @@ family_run solve_family(const family_problem& p, int width, int flat, long long 
     f.nodes = r.nodes;
     f.status = r.status;
     f.capped = r.capped;
+    f.wins = r.wins;
     return f;
 }
 
 // The growth table: per problem, time and nodes at both widths, flat and
-// evaluated ("cap" when the step cap cut the search, "d" after the depth
-// limit).
+// evaluated, and of the staged solver ("cap" when the step cap cut the search,
+// "d" after the depth limit); "agree" when every finished solve gives the
+// same status and winning first moves. Then the staged solver's nodes per
+// side, questions (failed answers) and the time spent answering them.
 void run_families(long long max_steps) {
     const struct {
         const char* name;
         int width, flat;
     } cols[] = {{"32 flat", 32, 1}, {"32 eval", 32, 0}, {"64 flat", 64, 1}, {"64 eval", 64, 0}};
+    const struct {
+        const char* name;
+        vakbench::staged_mode mode;
+    } staged_cols[] = {{"st flat", vakbench::staged_mode::flat},
+                       {"st eval", vakbench::staged_mode::evaluated},
+                       {"st stage", vakbench::staged_mode::stages}};
+    constexpr int kStaged = static_cast<int>(std::size(staged_cols));
+    const auto mark = [](bool capped, int status) { return capped ? "cap" : status == TSU_DEPTH_LIMIT ? "d" : ""; };
     std::printf("%-24s %5s", "family", "empty");
     for (const auto& c : cols) std::printf(" | %-8s %10s %8s", c.name, "nodes", "s");
-    std::printf("\n");
+    for (const auto& c : staged_cols) std::printf(" | %-8s %10s %8s", c.name, "nodes", "s");
+    std::printf(" | verdicts\n");
+    std::vector<std::vector<vakbench::staged_run>> detail;
     for (const auto& p : families()) {
         std::printf("%-24s %5d", p.family.c_str(), p.empty);
+        std::set<std::pair<int, std::set<int>>> verdicts;
         for (const auto& c : cols) {
             const family_run r = solve_family(p, c.width, c.flat, max_steps);
-            const char* mark = r.capped ? "cap" : r.status == TSU_DEPTH_LIMIT ? "d" : "";
-            std::printf(" | %-8s %10lld %8.3f", mark, r.nodes, r.seconds);
+            std::printf(" | %-8s %10lld %8.3f", mark(r.capped, r.status), r.nodes, r.seconds);
+            if (!r.capped && r.status != TSU_DEPTH_LIMIT) verdicts.insert({r.status, r.wins});
         }
-        std::printf("\n");
+        detail.emplace_back();
+        for (const auto& c : staged_cols) {
+            const auto r = vakbench::solve_staged(p.rows, c.mode, max_steps);
+            std::printf(" | %-8s %10lld %8.3f", mark(r.capped, r.status), r.nodes_attacker + r.nodes_defender,
+                        r.seconds);
+            if (!r.capped && r.status != TSU_DEPTH_LIMIT) verdicts.insert({r.status, r.wins});
+            detail.back().push_back(r);
+        }
+        std::printf(" | %s\n", verdicts.size() <= 1 ? "agree" : "DIFFER");
         std::fflush(stdout);
+    }
+    std::printf("\nstaged solver: nodes attacker/defender, status, steps; questions (failed), answer seconds\n");
+    std::printf("%-24s %5s", "family", "empty");
+    for (const auto& c : staged_cols) std::printf(" | %-8s %19s %6s %9s", c.name, "att/def", "status", "steps");
+    std::printf(" | %9s %8s\n", "questions", "answer s");
+    int i = 0;
+    for (const auto& p : families()) {
+        std::printf("%-24s %5d", p.family.c_str(), p.empty);
+        for (int k = 0; k < kStaged; ++k) {
+            const auto& r = detail[i][k];
+            std::printf(" | %-8s %9lld/%9lld %6d %9lld", mark(r.capped, r.status), r.nodes_attacker, r.nodes_defender,
+                        r.status, r.steps);
+        }
+        const auto& q = detail[i][kStaged - 1];
+        std::printf(" | %5d (%d) %8.3f\n", q.questions, q.failed_answers, q.answer_seconds);
+        ++i;
     }
 }
 
