@@ -3,12 +3,14 @@
 // search that ended with a failure, and the statuses of a judged sequence.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "solver_staged/drive/entry.h"
 #include "solver_staged/drive/replay.h"
 #include "solver_staged/drive/step.h"
+#include "tests/support/reference_reader.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -259,6 +261,46 @@ TEST_F(StagedStep, JudgedSequences) {
                   TSU_RUNNING);
         EXPECT_EQ(replay(k.moves)->status, k.want) << k.what;
     }
+}
+
+// The target's group on the lower edge, its first-line stone on a class-1
+// point: stones on classed points are P (own, class 1), Q/S (other, class
+// 1/2), R/U (own, class 2/3).
+const Board kRunning = {"#######", "#######", "MMMMMMM", "MOXTOOM", "MUROc.M", "McRSUOM", "M.Pa.XM"};
+
+TEST_F(StagedStep, AnExcludedAttackerMoveThatLetsTheTargetRunIsAnEscape) {
+    const std::map<char, std::int32_t> classed = {
+        {'P', point_code(kKindOwn, 1)},   {'Q', point_code(kKindOther, 1)}, {'R', point_code(kKindOwn, 2)},
+        {'S', point_code(kKindOther, 2)}, {'U', point_code(kKindOwn, 3)},
+    };
+    ASSERT_EQ(node.load(kRunning, 2,
+                        [&](vaktest::code_board& b) {
+                            for (int r = 0; r < b.n; ++r)
+                                for (int c = 0; c < b.n; ++c)
+                                    if (const auto it = classed.find(kRunning[r][c]); it != classed.end())
+                                        b.codes[b.at(r, c)] = it->second;
+                        }),
+              TSU_RUNNING);
+    // The first-line point in the corner: legal, outside the target area,
+    // dropped from the attacker's candidates while a string of the target can
+    // still run along the edge.
+    const int m = node.pt(6, 1);
+    EXPECT_EQ(replay({m})->status, TSU_ESCAPE);
+    EXPECT_FALSE(tsucr::has(e().node.vald.tmask, node.idx(6, 1)));
+    EXPECT_NE(e().node.vald.esc_strings, 0u);
+
+    // After that move the defender has a winning reply.
+    Board plain = kRunning;
+    for (std::string& row : plain)
+        for (char& ch : row) {
+            if (ch == 'P' || ch == 'R' || ch == 'U') ch = 'O';
+            else if (ch == 'Q' || ch == 'S') ch = 'X';
+            else if (ch == 'a' || ch == 'c') ch = '.';
+        }
+    plain[6][1] = 'X';
+    const vakref::ref_reading r = vakref::read({plain, 1, 0}, 300000);
+    ASSERT_TRUE(r.complete);
+    EXPECT_FALSE(r.wins.empty());
 }
 
 }  // namespace
