@@ -55,12 +55,16 @@ TEST(StagedAttacker, EveryCallLeavesARowAndMasksItCanOrder) {
             EXPECT_NE(n.rule(p), tsucr::kRuleNone) << "candidate " << p << " has no rule";
         }
         for (int p = 0; p < 63; ++p)
-            if (!has(n.candidates(), p)) EXPECT_EQ(n.priority(p), 0) << "unlisted point " << p;
+            if (!has(n.candidates(), p)) {
+                EXPECT_EQ(n.priority(p), 0) << "unlisted point " << p;
+            }
         EXPECT_TRUE(tsucr::within(e.line.cur_ply.cand_mask, e.geo.region_mask)) << "cand_mask reset to the region";
         const int bp = e.line.btl_point[d], bc = e.line.btl_code[d];
         EXPECT_TRUE(bp == -1 || (bp >= 0 && bp < 63)) << bp;
         EXPECT_TRUE(bc == -1 || (bc >= 0 && bc < 63)) << bc;
-        if (bp == -1) EXPECT_EQ(bc, -1) << "no race: both words -1";
+        if (bp == -1) {
+            EXPECT_EQ(bc, -1) << "no race: both words -1";
+        }
     }
     EXPECT_GT(open, 20);
 }
@@ -276,7 +280,9 @@ TEST(StagedAttacker, FollowUpRatingRaisesTheFollowSetAndTheSecondReply) {
     tsucr::gamval0a0(e, 63, bit(f), pr.s.n, pr.s.list);
     EXPECT_EQ(n.rule(f), tsucr::kRuleA1);
     EXPECT_GE(n.priority(f), 2816 + tsucr::cnt(e.node.cand_eval[f].enc_area & e.node.vald.open_area));
-    if (n.rule(r) == tsucr::kRuleA8) EXPECT_GE(n.priority(r), 1536);
+    if (n.rule(r) == tsucr::kRuleA8) {
+        EXPECT_GE(n.priority(r), 1536);
+    }
     for (int p : points(n.candidates())) EXPECT_GE(n.priority(p), 1);
 }
 

@@ -77,7 +77,9 @@ TEST(StagedDefenderOrder, SameWinsAsTheFlatOrderingAndTheReference) {
             const vakref::ref_reading ref = vakref::read(rp, 400000);
             if (!ref.complete || ref.ko_dependent) continue;
             const std::set<int> want(ref.wins.begin(), ref.wins.end());
-            if (flat.wins == want) EXPECT_EQ(eval.wins, want) << what;
+            if (flat.wins == want) {
+                EXPECT_EQ(eval.wins, want) << what;
+            }
         }
     EXPECT_GE(compared, 20);
     EXPECT_GT(defender_nodes, 0) << "the defender's priorities ordered some nodes";

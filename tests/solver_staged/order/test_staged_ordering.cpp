@@ -154,8 +154,8 @@ TEST_F(StagedOrdering, StageAnswersOfBothSides) {
     side(1);
     tsucr::stage_block_t& S = e().stage;
     S.stage_b_count = 2;
-    e().stages.stage_b_list[0] = {1, 2, b, bit(b), 0, 0};
-    e().stages.stage_b_list[1] = {2, 1, kPass, bit(c) | bit(d), 0, 0};
+    e().stages.stage_b_list[0] = {1, 2, b, bit(b), 0, 0, 0, 0};
+    e().stages.stage_b_list[1] = {2, 1, kPass, bit(c) | bit(d), 0, 0, 0, 0};
     prio(a, 1000);
     prio(c, 3000);
     prio(d, 500);

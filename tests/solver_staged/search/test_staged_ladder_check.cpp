@@ -133,7 +133,9 @@ TEST_F(StagedLadderCheck, RandomPositionsCheckCleanly) {
         for (int q = 0; q < v().nstrings; ++q) {
             const int s = e().node.string_list[q];
             const tsucr::b_gamt* S = e().node.cur_strings[s];
-            if (S && tsucr::has(v().ladder_strings, s)) EXPECT_LE(S->nlib, 2);
+            if (S && tsucr::has(v().ladder_strings, s)) {
+                EXPECT_LE(S->nlib, 2);
+            }
         }
         ++checked;
         caught += v().ladder_strings != 0;

@@ -106,8 +106,9 @@ TEST_F(StagedNodeCheck, RootOfOpenShapesHoldsTheInvariants) {
             expect_invariants();
             EXPECT_EQ(e().line.cand_cursor[0], 0);
             // Every candidate left open was quick-tested at this node.
-            if (cur().node_state == tsucr::kNodeOpen)
+            if (cur().node_state == tsucr::kNodeOpen) {
                 EXPECT_TRUE(tsucr::within(mask(e().geo.region_mask & v().empty & ~cur().excluded), v().quick_tested));
+            }
         }
 }
 

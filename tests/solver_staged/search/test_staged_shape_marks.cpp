@@ -120,7 +120,9 @@ TEST_F(StagedShapeMarks, PruningOnlyAddsAndReadsTriedCandidates) {
             EXPECT_TRUE(tsucr::within(before, e().line.cur_ply.excluded));
             EXPECT_TRUE(tsucr::within(added, v().empty));
             EXPECT_TRUE(tsucr::within(mask(v().pruned | v().node_excl), e().line.cur_ply.excluded));
-            if (to_move == 1) EXPECT_EQ(v().pruned | v().node_excl, 0u) << "the defender's pass records nothing";
+            if (to_move == 1) {
+                EXPECT_EQ(v().pruned | v().node_excl, 0u) << "the defender's pass records nothing";
+            }
         }
     }
 }

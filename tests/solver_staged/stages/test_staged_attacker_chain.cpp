@@ -86,7 +86,9 @@ TEST_F(StagedAttackerChain, EveryStageWithNoMoveAnswers) {
             SCOPED_TRACE(rules);
             start(rows, rules);
             run({-1});
-            if (e().line.cur_ply.node_state == 1) EXPECT_EQ(e().report.stats.order_runs, 1);
+            if (e().line.cur_ply.node_state == 1) {
+                EXPECT_EQ(e().report.stats.order_runs, 1);
+            }
         }
     }
 }

@@ -122,7 +122,9 @@ TEST_F(StagedPipeline, ScriptedHostAnswersThenTheStepResumes) {
         EXPECT_EQ(e().line.cur_ply.node_state, a.state_after_answer);
         EXPECT_EQ(gg_regs() - regs, a.regs_at_answer);
         EXPECT_EQ((e().stage.answer_flags & 4) != 0, a.failed_flag);
-        if (a.state_after_answer == 2) EXPECT_EQ(e().line.move_seq[0], a.move == -4 ? -1 : node.pt(1, 0));
+        if (a.state_after_answer == 2) {
+            EXPECT_EQ(e().line.move_seq[0], a.move == -4 ? -1 : node.pt(1, 0));
+        }
         regs = gg_regs();
         tsucr::tlsctl(e());
         EXPECT_EQ(e().report.rs.status, TSU_RUNNING);

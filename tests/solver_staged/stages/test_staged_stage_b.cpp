@@ -102,7 +102,9 @@ TEST_F(StagedStageBTrans, EveryKindAppliesItsAnswer) {
         EXPECT_EQ(E.line.cur_ply.node_state, k.state);
         if (k.state == 2) EXPECT_EQ(E.line.move_seq[0], ret == 63 ? -1 : E.geo.region_points[ret]);
         else EXPECT_EQ(E.line.move_seq[0], -7);
-        if (k.code_i_after >= 0) EXPECT_EQ(E.stages.stage_b_list[k.i].code, k.code_i_after);
+        if (k.code_i_after >= 0) {
+            EXPECT_EQ(E.stages.stage_b_list[k.i].code, k.code_i_after);
+        }
         auto of = [&](int bits) {
             mask m = 0;
             for (int r = 0; r < 3; ++r)

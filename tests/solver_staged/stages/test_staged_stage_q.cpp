@@ -144,7 +144,9 @@ TEST_F(StagedStageQ, FinalCheckOfTheRemainingRoom) {
         EXPECT_EQ(e().line.cur_ply.q_reply, 63);
         EXPECT_EQ(got, k.settles ? 63 : -1);
         EXPECT_EQ(e().line.cur_ply.node_state, k.settles ? 2 : 1);
-        if (k.settles) EXPECT_EQ(e().line.move_seq[0], -1) << "settled with the pass";
+        if (k.settles) {
+            EXPECT_EQ(e().line.move_seq[0], -1) << "settled with the pass";
+        }
     }
 }
 
