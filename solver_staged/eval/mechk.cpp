@@ -422,12 +422,13 @@ namespace {
 void classify(work& w) {
     eye_rec& rec = w.rec;
     const vald_t& v = w.v;
-    mask todo = v.tmask_open & w.R & ~w.D;
+    // Points classified anew; a trial keeps the current position's classes elsewhere.
+    mask fresh = v.tmask_open & w.R & ~w.D;
     if (w.trial) {
         const eye_rec& r63 = w.data.rec[kMarked];
         const mask near = bit(w.cand) | w.adj(w.cand) | w.dia(w.cand);
-        todo = (((w.RECALC & ~w.D) | w.adj(w.cand) | w.dia(w.cand)) & v.tmask_open & w.R) & ~w.D;
-        const mask keep = ~(near | todo);
+        fresh = (((w.RECALC & ~w.D) | w.adj(w.cand) | w.dia(w.cand)) & v.tmask_open & w.R) & ~w.D;
+        const mask keep = ~(near | fresh);
         w.SPLIT = r63.split_pts & keep;
         w.W[0] = r63.walls0 & keep;
         w.W[1] = r63.walls1 & keep;
@@ -436,7 +437,7 @@ void classify(work& w) {
         w.W[4] = r63.walls4 & keep;
         w.W[5] = r63.walls_opp & keep;
     }
-    for (int p : points(todo)) {
+    for (int p : points(fresh)) {
         int cls = 0;
         bool split = false;
         point_class(w.e, p, w.DS, w.D, cls, split);
