@@ -23,11 +23,6 @@ constexpr std::uint32_t kDefenderNoStageFlags = (1u << 11) | (1u << 31);
 // answer_flags: a failed answer arrived at the node.
 constexpr std::int32_t kFailedAnswer = 4;
 
-position_view<mask> view(const environment& e) {
-    const b_gamt* t = e.stack.gamt_cur;
-    return {e.node.cur_strings, t ? mask(t->stones[0] | t->stones[1]) : mask{0}};
-}
-
 // Region index of board point p (63 for the pass -1; 64 off the region).
 int index_of(const environment& e, int p) {
     if (p < 0) return kPass;
@@ -52,7 +47,7 @@ bool gate_skips(environment& e) {
     if (!L.defender_to_move) return (top->stones[0] & e.geo.class3_pts & ~v.enc_wall) != 0;
     if (static_cast<std::uint32_t>(c.flags) & kDefenderNoStageFlags) return true;
     if (c.life_point >= 0) {
-        const mask s = view(e).str(c.life_point);
+        const mask s = node_view(e).str(c.life_point);
         if (s && within(s, e.geo.class1_pts | e.geo.edge_pts | e.geo.class2_pts)) return true;
     }
     return false;
@@ -201,7 +196,7 @@ void inherit_p_area(environment& e) {
     if (d < 1 || d > limits::ply_rows || !e.stack.gamt_cur) return;
     const ply_record& A = L.plies[d - 1];
     const int m = index_of(e, L.move_seq[d - 1]);
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const mask att = e.stack.gamt_cur->stones[0];
     const ply_record* S = nullptr;
     int s = kNone;
@@ -373,7 +368,7 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
         const mask excl = c.excluded;
         if (a.index >= 0 && a.index < limits::region_max && e.question.rq.to_move == 1 &&
             has(e.node.vald.dmask, a.index) && has(excl, a.index) && e.stack.gamt_cur) {
-            const position_view<mask> pos = view(e);
+            const position_view<mask> pos = node_view(e);
             const mask nb = e.geo.adj_mask[a.index];
             const int at = low(mask(nb & e.stack.gamt_cur->stones[0]));
             const int de = low(mask(nb & e.stack.gamt_cur->stones[1]));

@@ -8,6 +8,26 @@
 
 namespace tsucr {
 
+// The node's current position read through the censused string map.
+inline position_view<mask> node_view(const environment& e) {
+    const b_gamt* t = e.stack.gamt_cur;
+    return {e.node.cur_strings, t ? mask(t->stones[0] | t->stones[1]) : mask{0}};
+}
+
+// Orthogonal neighbours of a set, outside it.
+inline mask adj_of(const geometry_t& g, mask s) {
+    mask m = 0;
+    for (int x : points(s)) m |= g.adj_mask[x];
+    return m & ~s;
+}
+
+// Diagonal neighbours of a set, outside it.
+inline mask ring_of(const geometry_t& g, mask s) {
+    mask m = 0;
+    for (int x : points(s)) m |= g.ring2_mask[x];
+    return m & ~s;
+}
+
 // Question-board codes.
 inline constexpr int kQOutside = -1;
 inline constexpr int kQEmpty = 0;

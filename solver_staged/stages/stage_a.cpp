@@ -12,24 +12,6 @@ namespace {
 // Flag of a node settled from a stage's memory.
 constexpr std::int32_t kSettledFromMemo = 1 << 14;
 
-// The current position read through the censused string map.
-position_view<mask> view(const environment& e) {
-    const b_gamt* t = e.stack.gamt_cur;
-    return {e.node.cur_strings, t ? mask(t->stones[0] | t->stones[1]) : mask{0}};
-}
-
-// Orthogonal and diagonal neighbours of a set, outside it.
-mask adj_of(const geometry_t& g, mask s) {
-    mask m = 0;
-    for (int x : points(s)) m |= g.adj_mask[x];
-    return m & ~s;
-}
-mask ring_of(const geometry_t& g, mask s) {
-    mask m = 0;
-    for (int x : points(s)) m |= g.ring2_mask[x];
-    return m & ~s;
-}
-
 // Column and row of region point i on the board.
 int col_of(const environment& e, int i) { return e.geo.region_points[i] % e.bsize; }
 int row_of(const environment& e, int i) { return e.geo.region_points[i] / e.bsize; }
@@ -40,7 +22,7 @@ int tlgsel(const environment& e, mask f, mask open) {
     const vald_t& v = e.node.vald;
     const geometry_t& g = e.geo;
     if (!e.stack.gamt_cur) return -1;
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const bool class3 = (f & g.class3_pts) != 0;
     const int life = e.line.cur_ply.life_point;
     int best = -1, best_score = -1;
@@ -101,7 +83,7 @@ void tlachk(environment& e) {
     s.stage_cursor = 0;
     s.answer_flags = 0;
     if (!(e.problem.pa.rule_bits & TSU_RULE_A) || !e.stack.gamt_cur || !e.node.cur_strings) return;
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const mask A = e.stack.gamt_cur->stones[0], Dall = e.stack.gamt_cur->stones[1];
     const mask empty = e.stack.gamt_cur->empty;
 
@@ -255,7 +237,7 @@ int tlaexe(environment& e) {
         return 1;
     }
     const stage_a_rec* R = e.stages.stage_a_list;
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const mask Ast = e.stack.gamt_cur->stones[0], Dst = e.stack.gamt_cur->stones[1];
     const mask empty = e.stack.gamt_cur->empty;
 

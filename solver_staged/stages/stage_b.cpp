@@ -307,12 +307,6 @@ int take_sure_eye(environment& e) {
     return 0;
 }
 
-mask adj_set(const geometry_t& g, mask s) {
-    mask m = 0;
-    for (int x : points(s)) m |= g.adj_mask[x];
-    return m & ~s;
-}
-
 // The region points a flood from seed reaches inside area.
 mask reach_from(const environment& e, mask area, mask seed) {
     seed &= area;
@@ -397,7 +391,7 @@ int tlbexe(environment& e) {
     // 5. The question area.
     const mask nocls = ~(g.class1_pts | g.class2_pts | g.class3_pts);
     const mask K = (ri.area | ri.adjacent) & g.region_mask & nocls;
-    mask t = L & adj_set(g, ri.area);
+    mask t = L & adj_of(g, ri.area);
     for (mask rest = Dst & ~t & ~K; rest;) {
         const int x = high(rest);
         rest &= ~bit(x);
@@ -406,12 +400,12 @@ int tlbexe(environment& e) {
     const mask P2 = (rj.area | (rj.adjacent & g.region_mask)) & ~K;
     mask extra = 0;  // empty points the question takes besides t and K
     const bool pair_kind = kind == kBWinIn || kind == kBPairWin || kind == kBAfterMove || kind == kBAfterEye;
-    if (pair_kind && s.stage_b_count == 2 && (adj_set(g, L) & v.marked_libs & ~P2 & ~K)) {
+    if (pair_kind && s.stage_b_count == 2 && (adj_of(g, L) & v.marked_libs & ~P2 & ~K)) {
         t = L;
     } else {
         for (bool grew = true; grew;) {
             grew = false;
-            for (int x : points(mask(adj_set(g, t) & L & P2))) {
+            for (int x : points(mask(adj_of(g, t) & L & P2))) {
                 const int out = cnt(mask((g.adj_mask[x] | g.ring2_mask[x]) & g.region_mask & ~(P2 | L)));
                 if (out >= (has(g.edge_pts, x) ? 1 : 2)) {
                     t |= bit(x);
@@ -438,7 +432,7 @@ int tlbexe(environment& e) {
         bool bridge = false;
         for (int x : points(R))
             if ((g.adj_mask[x] & t) && (g.adj_mask[x] & Q)) bridge = true;
-        if (!bridge || !(adj_set(g, L) & empty & ~R)) return end_stage(e);
+        if (!bridge || !(adj_of(g, L) & empty & ~R)) return end_stage(e);
         if (kind == kBAfterMove || kind == kBAfterEye || (R & v.outside_eyes)) {
             int best = -1, best_score = 0;
             for (int x : points(R)) {
@@ -470,7 +464,7 @@ int tlbexe(environment& e) {
             }
         } else {
             // The first- and second-line points of R beside the question complete it.
-            const mask walk = R & empty & (g.edge_pts | g.line2_pts) & adj_set(g, Q);
+            const mask walk = R & empty & (g.edge_pts | g.line2_pts) & adj_of(g, Q);
             if (!walk) return end_stage(e);
             chosen |= walk;
         }
@@ -502,7 +496,7 @@ int tlbexe(environment& e) {
     clear_question_board(e);
     code_question_points(e, Q, 0, 0);
     frame_question_board(e);
-    const int target = low(mask(L & adj_set(g, ri.area)));
+    const int target = low(mask(L & adj_of(g, ri.area)));
     if (target < 0 || e.question.question_board[g.region_points[target]] != kQDefender) prnerr(e, kStageBadTarget);
     begin_request(e, 2);
     ::tsume_rq& rq = e.question.rq;

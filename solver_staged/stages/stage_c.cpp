@@ -13,23 +13,6 @@ namespace {
 constexpr std::int32_t kSettledFromMemo = 1 << 14;
 constexpr std::int32_t kFailedAnswer = 4;
 
-position_view<mask> view(const environment& e) {
-    const b_gamt* t = e.stack.gamt_cur;
-    return {e.node.cur_strings, t ? mask(t->stones[0] | t->stones[1]) : mask{0}};
-}
-
-mask adj_set(const geometry_t& g, mask s) {
-    mask m = 0;
-    for (int x : points(s)) m |= g.adj_mask[x];
-    return m & ~s;
-}
-
-mask ring_set(const geometry_t& g, mask s) {
-    mask m = 0;
-    for (int x : points(s)) m |= g.ring2_mask[x];
-    return m & ~s;
-}
-
 // Whether every orthogonal and diagonal neighbour of x lies in s.
 bool boxed(const geometry_t& g, int x, mask s) { return within(g.adj_mask[x] | g.ring2_mask[x], s); }
 
@@ -38,7 +21,7 @@ bool boxed(const geometry_t& g, int x, mask s) { return within(g.adj_mask[x] | g
 bool question_area(const environment& e, mask P, mask Padj, mask J, mask& H, stage_c_rec& r) {
     const geometry_t& g = e.geo;
     const vald_t& v = e.node.vald;
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const mask A = e.stack.gamt_cur->stones[0], D = e.stack.gamt_cur->stones[1];
     const mask empty = e.stack.gamt_cur->empty;
 
@@ -114,7 +97,7 @@ void tlcchk(environment& e) {
     s.stage_c_count = 0;
     s.answer_flags = 0;
     if (!(e.problem.pa.rule_bits & TSU_RULE_C) || !e.stack.gamt_cur || !e.node.cur_strings) return;
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const mask A = e.stack.gamt_cur->stones[0], D = e.stack.gamt_cur->stones[1];
     const mask empty = e.stack.gamt_cur->empty;
     const int d = e.line.depth;
@@ -180,8 +163,8 @@ void tlcchk(environment& e) {
     for (int m = 0; m < (1 << ns) && s.stage_c_count < kStageCRecords; ++m) {
         mask J = fixed_wall, B = 0;
         for (int k = 0; k < ns; ++k) (m & (1 << k) ? B : J) |= S[k];
-        mask I = (g.marked_adj & g.region_mask) | adj_set(g, J);
-        mask H = v.enc_area | J | adj_set(g, J) | (ring_set(g, J) & g.edge_pts);
+        mask I = (g.marked_adj & g.region_mask) | adj_of(g, J);
+        mask H = v.enc_area | J | adj_of(g, J) | (ring_of(g, J) & g.edge_pts);
         if ((grown & g.region_mask & ~J) || (c.b_open & v.enc_wall & ~J)) continue;
         bool cut = false;
         for (int x : points(mask(v.cnn[0] & ~g.edge_pts & I)))
@@ -207,7 +190,7 @@ void tlcchk(environment& e) {
                 break;
             }
         }
-        if (!(adj_set(g, Lstr) & g.region_mask & ~J & ~I)) continue;
+        if (!(adj_of(g, Lstr) & g.region_mask & ~J & ~I)) continue;
         if (v.marked & ~J) {
             if (within(J, v.marked)) break;
             continue;
@@ -268,7 +251,7 @@ int tlcexe(environment& e) {
         return 1;
     }
     const stage_c_rec& r = e.stages.stage_c_list[k];
-    const position_view<mask> pos = view(e);
+    const position_view<mask> pos = node_view(e);
     const mask A = e.stack.gamt_cur->stones[0], D = e.stack.gamt_cur->stones[1];
     int target = r.target;
 
@@ -361,7 +344,7 @@ int tlcexe(environment& e) {
                 const int i = e.problem.edge_chains[ch][q];
                 if (i >= 0 && i < limits::region_max) pts |= bit(i);
             }
-            if (!within(pts, r.area) || (adj_set(g, pts) & stones & ~r.area)) continue;
+            if (!within(pts, r.area) || (adj_of(g, pts) & stones & ~r.area)) continue;
             for (int i : points(pts)) {
                 const int p = g.region_points[i];
                 const int cls = ::GetPid(e, p);
