@@ -243,6 +243,8 @@ TEST(HostExtract, ExamplePathFromBoardToAnswer) {
     const std::string dir = VAK_EXAMPLES;
     const json board = read_json(dir + "/corner_group.json");
     const json options = read_json(dir + "/solve_options.json");
+    // The README's options count a group living in seki as alive, as players do.
+    EXPECT_EQ(options["sekiiki"], true);
     const run_result x = run_vak({"--mode", "extract"}, board.dump() + "\n");
     ASSERT_EQ(x.status, 0) << x.err;
     const std::vector<json> a = answers(x);

@@ -1,7 +1,9 @@
 // Score mode: the score characters, finished and unfinished boards judged
-// whole, the answer line, the size errors and the file batch driver.
+// whole, the answer line, the size errors, the README's example game and the
+// file batch driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/ceval.h"
 #include "host/vakapp.h"
+#include "tests/support/vak_process.h"
 #include "tests/support/whole_board.h"
 
 namespace {
@@ -307,6 +312,41 @@ TEST(ScoreMode, SizeErrors) {
     }
     CVakApp app;
     EXPECT_THROW(app.MakeScore(std::vector<int>(20 * 20, 0)), std::runtime_error);
+}
+
+// The README scores examples/finished_game.json with the built program: the
+// white stone in black's corner and the black one in white's side are dead and
+// take the owner's digit, the one point between the walls is dame.
+TEST(ScoreMode, ReadmeExampleGame) {
+    const Rows board = {
+        "...XO....", ".O.XO....", "...XO....", "...XO..X.", "...XO....",
+        "XXX.O....", "OOOOO....", ".........", ".........",
+    };
+    std::ifstream in(std::string(VAK_EXAMPLES) + "/finished_game.json");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    ASSERT_EQ(nlohmann::json::parse(line).at("board_arrangement"), nlohmann::json(whole_board(board).cells));
+
+    const vaktest::run_result r = vaktest::run_vak({"--mode", "score"}, line + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    const nlohmann::json answer = nlohmann::json::parse(r.out);
+    EXPECT_EQ(answer.at("result"), "success");
+    std::string chars;
+    for (const nlohmann::json& c : answer.at("board")) chars += c.get<std::string>();
+    Rows rows;
+    for (std::size_t i = 0; i < chars.size(); i += 9) rows.push_back(chars.substr(i, 9));
+    EXPECT_EQ(rows, (Rows{
+                        "111BW2222",
+                        "111BW2222",
+                        "111BW2222",
+                        "111BW2222",
+                        "111BW2222",
+                        "BBB0W2222",
+                        "WWWWW2222",
+                        "222222222",
+                        "222222222",
+                    }));
 }
 
 // ---------------------------------------------------------------- batch driver
