@@ -57,6 +57,9 @@ inline constexpr int kChainWeakBits = 0x4 | 0x10 | 0x20 | 0x100;
 // Nodes of the main search (both sides together) after which a reading of
 // the judgement ends without a verdict.
 inline constexpr int kReadingNodes = 30001;
+// Steps after which a reading of the judgement ends without a verdict: the
+// main search's steps and those of the sub-problems it poses, together.
+inline constexpr long kReadingSteps = 50000;
 // Memo budget in bytes of every reading of the judgement in score mode.
 inline constexpr std::int64_t kScoreBudget = 1000000;
 // Groups a capturing race takes: one bit of the pairing record each.
@@ -148,14 +151,16 @@ public:
 
 class CEval {
 public:
-    CEval* parent = nullptr;        // stored by Init; read by no analysis
-    int side = 0;                   // stored by Init; read by no analysis
-    int option = 0;                 // stored by Init; read by no analysis
-    int status = 0;                 // judgement status; Init sets 1
-    std::int64_t memoryBudget = 0;  // byte budget of every problem handed to a solver
-    CBRule rule;                    // the replayed position
-    CBp emptyPlane;                 // empty points
-    CBp stonePlane[2];              // stones of black, of white
+    CEval* parent = nullptr;          // stored by Init; read by no analysis
+    int side = 0;                     // stored by Init; read by no analysis
+    int option = 0;                   // stored by Init; read by no analysis
+    int status = 0;                   // judgement status; Init sets 1
+    std::int64_t memoryBudget = 0;    // byte budget of every problem handed to a solver
+    long stepBudget = kReadingSteps;  // steps of one reading, sub-problems included
+    long readingSteps = 0;            // steps the last reading took, sub-problems included
+    CBRule rule;                      // the replayed position
+    CBp emptyPlane;                   // empty points
+    CBp stonePlane[2];                // stones of black, of white
     int chainCount = 0;
     const CChain* chainAt[kMaxPoints]{};  // chain of each stone point, null elsewhere
     CChain chains[kMaxPoints];            // ascending by seed

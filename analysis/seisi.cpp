@@ -1,6 +1,6 @@
 // Group life and death through the core solver: the domain a group claims
 // (PreSeisi), its eye space and verdict (SeisiEx), and one reading of a
-// group's problem planes under a node budget (tsume_ex).
+// group's problem planes under a node and a step budget (tsume_ex).
 #include "analysis/ceval.h"
 #include "analysis/planes.h"
 #include "host/subproblem.h"
@@ -14,18 +14,19 @@ namespace {
 constexpr int kSmallPart = 7;
 // Besides the target's chain, the solver takes at most this many region points.
 constexpr int kReadingPoints = 62;
-// Steps after which a sub-problem that never returns to its root is answered as failed.
-constexpr long kSubSteps = 50000000;
-
-// The sub-problem a reading poses: loaded without fallback, stepped to its end
-// without interruption and answered with flag true and reply -1.
-const ::tsume_rs* answer_question(const ::tsume_rs& asked) {
+// Answers the question of the status-100 result `asked` as the analyser's
+// host does (loaded without fallback, stepped without interruption, answered
+// with flag true and reply -1), counting each step of the sub-solver into
+// `steps`. A sub-solver still open when `steps` reaches `budget` is answered
+// as failed: the reading's budget then ends the reading.
+const ::tsume_rs* answer_question(const ::tsume_rs& asked, long& steps, long budget) {
     static sub_problem s;  // large; one reading at a time
     const ::tsume_rs* current = nullptr;
     if (!sub_open(s, true, asked, current)) return current;
     int move = kAnswerFailed;
-    for (long steps = 0; steps < kSubSteps; ++steps) {
+    while (steps < budget) {
         const ::tsume_rs* rs = tsu_p(true, TSU_OP_STEP);
+        ++steps;
         if (rs->depth == 0) {
             move = sub_failed(rs->status) ? kAnswerFailed : rs->move;
             break;
@@ -113,20 +114,28 @@ int CEval::tsume_ex(CGrv* g, int toMove, int modeWord, int strict, int borderSto
     pa.mask_count = 0;
 
     // 3. Load; a refusal by both core builds is answered at once.
+    readingSteps = 0;
     const ::tsume_rs* rs = tsu_i(true, &pa, 0);
     if (rs->status >= 0) return N + 1;
 
-    // 4. Read until a verdict, the first winning first move or the node budget.
+    // 4. Read until a verdict, the first winning first move, the node budget
+    // of the main search or the step budget of the main search and its
+    // sub-problems together. The node counters count candidates taken by the
+    // main search only: a sub-problem, or a main search that settles nodes
+    // without taking candidates, is held by the steps.
+    long steps = 0;
     for (;;) {
         rs = tsu_p(true, TSU_OP_STEP);
+        ++steps;
         if (rs->status == TSU_QUESTION) {
-            rs = answer_question(*rs);
+            rs = answer_question(*rs, steps, stepBudget);
         } else {
             if (rs->status >= 0) break;
             if (rs->depth == 0 && rs->move >= 0) break;
         }
-        if (nodes_of(rs) >= kReadingNodes) break;
+        if (nodes_of(rs) >= kReadingNodes || steps >= stepBudget) break;
     }
+    readingSteps = steps;
 
     // 5. Condense the last result.
     int value;

@@ -131,6 +131,11 @@ line_poll poll_line(std::istream& in, std::string& line) {
     return line_poll::line;
 }
 
+bool partial_line(std::istream& in) {
+    const line_state& st = state_of(in);
+    return st.pending.size() > st.head;
+}
+
 void keep_line(std::istream& in, std::string line) { state_of(in).kept.push_back(std::move(line)); }
 
 json parse_line(const std::string& line) {

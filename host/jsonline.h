@@ -33,6 +33,10 @@ enum class line_poll {
 // keep_line are passed over (they wait for read_line). Raises as read_line.
 line_poll poll_line(std::istream& in, std::string& line);
 
+// True when the read-ahead of in holds the start of a line whose line feed
+// has not arrived yet.
+bool partial_line(std::istream& in);
+
 // Gives a line taken from in by poll_line back: read_line on in returns kept
 // lines first, in the order they were kept.
 void keep_line(std::istream& in, std::string line);

@@ -3,6 +3,7 @@
 // solver's sub-problems, polls standard input for an abort and writes the
 // progress lines once a second, and ends with one final or abort line.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -22,7 +23,9 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr auto kPollInterval = std::chrono::nanoseconds(1000000000);
-constexpr int kStageDeep = 16;  // "exsts" of the re-armed pass with pass flag and mode 3
+constexpr int kStageDeep = 16;
+constexpr std::size_t kPollBytes =
+    4 * kMaxLineBytes;  // lines one poll takes at most  // "exsts" of the re-armed pass with pass flag and mode 3
 
 // Working data of one solve run.
 struct solve_drive {
@@ -42,6 +45,7 @@ struct solve_drive {
     const ::tsume_rs* kept = nullptr;  // last result of the main search
     sub_problem sub;
     bool input_ended = false;  // standard input has ended: no more polls
+    bool partial = false;      // a line has begun to arrive: read at every clock check
 };
 
 bool any_found(const solve_drive& s) { return s.found.pass_win || !s.found.wins.empty(); }
@@ -73,32 +77,48 @@ void abort_search(solve_drive& s) {
     write_line(*s.out, abort_line(s.found, s.kept->status));
 }
 
-// One whole line from the input, if one has arrived (a partial line waits for
-// its line feed): true for an abort request. Other lines are kept for the
-// reply loop; at end of input polling stops.
+// Every whole line that has arrived (a partial line waits for its line
+// feed), up to the first abort request: true when one was found. Other lines
+// are kept for the reply loop in their order, and lines after an abort
+// request stay in the read-ahead behind them; so an abort acts at the poll
+// that first sees it, whatever was queued before it. One poll takes at most
+// kPollBytes of lines, so that a sender that never pauses cannot hold the
+// search. At end of input polling stops.
 bool poll_abort(solve_drive& s) {
+    s.partial = false;
     if (s.input_ended) return false;
-    std::string line;
-    const line_poll got = poll_line(*s.in, line);
-    if (got == line_poll::ended) s.input_ended = true;
-    if (got != line_poll::line) return false;
-    const json value = parse_line(line);
-    if (value.is_object() && value.contains("abort")) return value.at("abort").get<bool>();
-    keep_line(*s.in, std::move(line));
+    for (std::size_t taken = 0; taken < kPollBytes;) {
+        std::string line;
+        const line_poll got = poll_line(*s.in, line);
+        if (got == line_poll::ended) s.input_ended = true;
+        if (got == line_poll::waiting) s.partial = partial_line(*s.in);
+        if (got != line_poll::line) return false;
+        taken += line.size() + 1;
+        const json value = parse_line(line);
+        if (value.is_object() && value.contains("abort")) {
+            if (value.at("abort").get<bool>()) return true;
+            continue;
+        }
+        keep_line(*s.in, std::move(line));
+    }
     return false;
 }
 
-// Once a second: poll for an abort and write a progress line. True when the
-// search was aborted (the abort line is written).
+// Once a second: poll for an abort and write a progress line. While a line is
+// arriving, the input is also read at every clock check in between, so that a
+// line longer than a pipe's buffer comes in (or is refused) at the pace it is
+// sent, not one buffer a second. True when the search was aborted (the abort
+// line is written).
 bool clock_check(solve_drive& s) {
     const auto now = clock_type::now();
-    if (now - s.poll_time < kPollInterval) return false;
-    const bool abort = poll_abort(s);
-    s.poll_time = now;
-    if (abort) {
+    const bool second = now - s.poll_time >= kPollInterval;
+    if (!second && !s.partial) return false;
+    if (poll_abort(s)) {
         abort_search(s);
         return true;
     }
+    if (!second) return false;
+    s.poll_time = now;
     if (s.progress) write_progress(s);
     return false;
 }

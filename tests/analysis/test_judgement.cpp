@@ -134,6 +134,69 @@ TEST(JudgeReading, ReadingsWithoutResultDecideNothing) {
     }
 }
 
+// An analyser that notes the answer and the steps of each of its readings.
+class CountingEval : public CEval {
+public:
+    using CEval::CEval;
+    struct reading {
+        int answer;
+        long steps;
+    };
+    std::vector<reading> readings;
+
+    int tsume_ex(vak::CGrv* g, int toMove, int modeWord, int strict, int borderStones) override {
+        const int r = CEval::tsume_ex(g, toMove, modeWord, strict, borderStones);
+        readings.push_back({r, readingSteps});
+        return r;
+    }
+};
+
+// A reading's steps, its main search's and its sub-problems' together, stop at
+// the step budget, and a reading stopped there decides nothing (N+3). The 9x9
+// board is an unfinished game: the reading of the white group at (4,4) poses,
+// at its fifth step, a question of 24 empty points that the 32-bit core reads
+// for millions of steps while the main search's node counters stand at 4. The
+// 7x7 board's strict reading poses thousands of small questions.
+TEST(JudgeReading, StepBudgetHoldsWhateverTheSubProblemsDo) {
+    const std::vector<std::string> unfinished9 = {"..X......", ".X.XO.O..", ".XXOO.XO.", "..O.OX...", "..O.OX...",
+                                                  "...OXXOX.", "..XOOOX..", "......X..", "........."};
+    const std::vector<std::string> manyQuestions7 = {"XX.XXO.", "OOXXOXX", ".O.XO..", "O......",
+                                                     "OO.O.OX", "....X.X", "XX.X..X"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        long budget;  // 0: the analyser's own, kReadingSteps
+    };
+    const Case cases[] = {
+        {"9x9, 100 steps", unfinished9, 100},      {"9x9, 1000 steps", unfinished9, 1000},
+        {"9x9, the score budget", unfinished9, 0}, {"7x7, 100 steps", manyQuestions7, 100},
+        {"7x7, 2000 steps", manyQuestions7, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const whole_board b(c.board);
+        b.define();
+        vak::TsuBanDef(b.n);
+        const int N = b.n * b.n;
+        auto ev = std::make_unique<CountingEval>(b.tejun(), vak::kReplayBoard);
+        ev->Init(0, -1, nullptr, vak::kScoreBudget);
+        if (c.budget > 0) ev->stepBudget = c.budget;
+        const long budget = ev->stepBudget;
+        EXPECT_EQ(budget, c.budget > 0 ? c.budget : vak::kReadingSteps);
+        ev->EHantei();
+        int stopped = 0;
+        for (const auto& r : ev->readings) {
+            // A problem the core refuses is read for no step at all.
+            EXPECT_EQ(r.steps == 0, r.answer == N + kRefused);
+            EXPECT_LE(r.steps, budget);
+            if (r.steps < budget) continue;
+            ++stopped;
+            EXPECT_EQ(r.answer, N + kNoResult);
+        }
+        EXPECT_GE(stopped, 1);
+    }
+}
+
 // Dame fills that find the rules engine's history full are refused and not
 // taken back: the position after the judgement is the replayed one.
 TEST(JudgeDame, FillsNeverOverrunTheHistory) {

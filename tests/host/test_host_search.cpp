@@ -3,8 +3,14 @@
 // for the reply loop, and end of input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -46,19 +52,18 @@ TEST(HostSearch, FinalLineOnTheGivenOutput) {
               json({{"exsts", 0}, {"hantei", 1}, {"result", "success"}, {"target", true}, {"win_positions", {6}}}));
 }
 
-// The poll reads one waiting line a second: a line without "abort" true goes
-// to the reply loop, the abort request stops the search; the problem stays
-// loaded and the kept line is answered first.
+// The first poll reads every waiting line up to the abort request: a line
+// without "abort" true goes to the reply loop, the abort request stops the
+// search at once; the problem stays loaded, the kept line is answered first
+// and the line after the abort request next.
 TEST(HostSearch, WaitingLinesAreReadByThePoll) {
     std::istringstream in("{\"abort\":false}\n{\"tejun\":[999]}\n{\"x\":1,\"abort\":true}\n{\"tejun\":[0,-1]}\n");
     std::ostringstream out;
     vak::CSolver solver;
     ASSERT_EQ(solver.solve(in, out, vaktest::solve_request(kCorner30, 2), true), 0);
     auto lines = lines_of(out.str());
-    ASSERT_EQ(lines.size(), 3U);
-    EXPECT_EQ(lines[0]["result"], "processing");
-    EXPECT_EQ(lines[1]["result"], "processing");
-    EXPECT_EQ(lines[2], kAborted);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], kAborted);
 
     std::ostringstream replies;
     for (std::string line; vak::read_line(in, line);) solver.response(replies, vak::parse_line(line));
@@ -66,6 +71,58 @@ TEST(HostSearch, WaitingLinesAreReadByThePoll) {
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_EQ(lines[0], json({{"message", "異常手順"}, {"result", "failure"}}));
     EXPECT_EQ(lines[1], json({{"message", "この状態では手抜きできません"}, {"result", "failure"}}));
+}
+
+// Input that arrives as a pipe delivers it: one buffer at a time, and
+// nothing more at the look right after a buffer was taken (the sender has not
+// refilled the pipe yet).
+class pipe_like_input : public std::streambuf {
+public:
+    explicit pipe_like_input(std::string text) : text_(std::move(text)) {}
+
+protected:
+    std::streamsize showmanyc() override {
+        refilled_ = !refilled_;
+        return refilled_ && next() ? egptr() - gptr() : 0;
+    }
+    int_type underflow() override { return next() ? traits_type::to_int_type(*gptr()) : traits_type::eof(); }
+
+private:
+    static constexpr std::size_t kBuffer = 65536;
+    bool next() {
+        if (gptr() < egptr()) return true;
+        if (pos_ >= text_.size()) return false;
+        const std::size_t k = std::min(kBuffer, text_.size() - pos_);
+        char* b = text_.data() + pos_;
+        setg(b, b, b + k);
+        pos_ += k;
+        return true;
+    }
+    std::string text_;
+    std::size_t pos_ = 0;
+    bool refilled_ = false;
+};
+
+// A line longer than the bound that arrives a pipe's buffer at a time is read
+// at every clock check once it has begun, not one buffer a poll: it is
+// refused right after the first poll that sees it, with one progress line
+// written (at one buffer a second there would be one per buffer).
+TEST(HostSearch, ALongLineIsReadAtThePaceItArrives) {
+    pipe_like_input buf(std::string(2 * vak::kMaxLineBytes, '['));
+    std::istream in(&buf);
+    std::ostringstream out;
+    vak::CSolver solver;
+    std::string failure;
+    try {
+        solver.solve(in, out, vaktest::solve_request(kCorner30, 2), true);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    EXPECT_EQ(failure, "input error: line longer than 1048576 bytes");
+    const auto lines = lines_of(out.str());
+    EXPECT_GE(lines.size(), 1U);
+    EXPECT_LE(lines.size(), 2U);
+    for (const json& j : lines) EXPECT_EQ(j["result"], "processing");
 }
 
 }  // namespace

@@ -303,15 +303,15 @@ TEST(HostSolve, AbortIsHonoured) {
 }
 
 // Lines that arrive together with the problem sit in the stream's buffer, not
-// in the pipe: the poll still sees them, one a second. A line that is no abort
-// request waits for the reply loop.
+// in the pipe: the first poll still sees them, all of them. A line that is no
+// abort request waits for the reply loop.
 TEST(HostSolve, LinesBufferedWithTheProblem) {
     session s;
     s.send(line_of(request(kCorner30, 2)) + "{\"abort\":false}\n{\"tejun\":[999]}\n{\"x\":1,\"abort\":true}\n");
     int progress = 0;
     json j;
     for (j = s.line(20); j.is_object() && j["result"] == "processing"; j = s.line(20)) ++progress;
-    EXPECT_EQ(progress, 2);  // after the first two polls
+    EXPECT_EQ(progress, 0);  // the abort acts at the first poll
     EXPECT_EQ(
         j,
         json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
@@ -341,13 +341,51 @@ TEST(HostSolve, PartialLinesDuringTheSearch) {
     EXPECT_EQ(s.wait(), 0);
 }
 
-// Input that ends during the search stops the polls; the result still comes.
-TEST(HostSolve, EndOfInputDuringTheSearch) {
+// Reply lines queued behind an abort request during the search: the abort
+// acts at the next poll (no progress line comes before the abort line), and
+// the queued lines are answered after it, in their order.
+TEST(HostSolve, AbortBehindQueuedLines) {
     session s;
-    s.send(line_of(request(kCorner14, 1)));
-    s.close_input();
-    EXPECT_EQ(s.answer(), kCorner14Final);
+    s.send(line_of(request(kCorner30, 2)));
+    const json first = s.line();
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["result"], "processing");
+    s.send(
+        "{\"tejun\":[999]}\n{\"abort\":false}\n{\"tejun\":[0,-1]}\n{\"tejun\":[999]}\n{\"abort\":true}\n"
+        "{\"tejun\":[0,-1]}\n");
+    EXPECT_EQ(
+        s.line(30),
+        json({{"exsts", 0}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}}));
+    const json badMove = {{"message", "異常手順"}, {"result", "failure"}};
+    const json noPass = {{"message", "この状態では手抜きできません"}, {"result", "failure"}};
+    for (const json& want : {badMove, noPass, badMove, noPass}) EXPECT_EQ(s.line(30), want);
     EXPECT_EQ(s.wait(), 0);
+}
+
+// Input that ends during the search stops the polls; the result still comes,
+// and lines that came before the end are answered after it, in their order
+// ("abort" lines dropped).
+TEST(HostSolve, EndOfInputDuringTheSearch) {
+    struct Case {
+        const char* name;
+        std::string queued;
+        std::vector<json> replies;
+    };
+    const json badMove = {{"message", "異常手順"}, {"result", "failure"}};
+    const Case cases[] = {
+        {"nothing queued", "", {}},
+        {"replies queued", "{\"tejun\":[999]}\n{\"abort\":false}\n{\"tejun\":[999]}", {badMove, badMove}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session s;
+        s.send(line_of(request(kCorner14, 1)) + c.queued);
+        s.close_input();
+        EXPECT_EQ(s.answer(), kCorner14Final);
+        for (const json& want : c.replies) EXPECT_EQ(s.line(30), want);
+        EXPECT_EQ(s.line(30), nullptr);
+        EXPECT_EQ(s.wait(), 0);
+    }
 }
 
 // ---------------------------------------------------------------- replies
