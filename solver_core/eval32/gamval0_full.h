@@ -45,7 +45,7 @@ struct g0_cand {
 
 // The value of one candidate after each stage (-1: the stage did not run).
 struct g0_trace {
-    int start = -1, capture = -1, wall = -1, race = -1, bonus = -1, gap = -1, final_value = -1;
+    int start = -1, capture = -1, wall = -1, race = -1, bonus = -1, gap = -1, answer = -1, ko = -1, final_value = -1;
 };
 
 // Outcome of the comparison of two moves aiming at the same capture targets:
@@ -67,6 +67,10 @@ void gamval0_rank(environment& e, const g0_list& list, g0_full& x, g0_trace* tra
 // The detailed comparison of the trial positions of c and d; adjT the
 // neighbours of the attacker strings that meet c's capture targets.
 g0_pair g0_compare(environment& e, g0_full& x, const g0_cand& k, int d, mask adjT);
+
+// The wall reading's base of c: the level of the first matching wall row,
+// before the fold into c's value.
+int g0_wall_base(environment& e, g0_full& x, const g0_cand& k);
 
 // Capture branch (move takes new points), big-area branch and open-area
 // branch with few liberties: the value V handed to the wall reading.

@@ -52,7 +52,9 @@ struct rank : g0_view {
     int race_stage(const g0_cand& k, int V) const;
     int bonus_stage(const g0_cand& k, int V) const;
     int gap_stage(const g0_cand& k, int V) const;
-    int late_stages(const g0_cand& k, int V) const;
+    int answer_stage(const g0_cand& k, int V) const;
+    int ko_stage(const g0_cand& k, int V) const;
+    int spare_stage(const g0_cand& k, int V) const;
     void run(g0_trace* trace);
 };
 
@@ -531,18 +533,22 @@ int rank::gap_stage(const g0_cand& k, int V) const {
     return V;
 }
 
-// Stages 7 to 9: the answer to the previous move, the defender's ko point and
-// the spare points (every candidate).
-int rank::late_stages(const g0_cand& k, int V) const {
-    const mask B = k.B;
-    const candval_t& ce = *k.ce;
-    if (a.prev_answer & B) {
+// Stage 7, the answer to the previous move (every candidate).
+int rank::answer_stage(const g0_cand& k, int V) const {
+    if (a.prev_answer & k.B) {
         if (V > 0x6fe) {
             V += 0x10;
-        } else if (k.f == 0 || ((k.f == 1 || k.f == 2) && (a.open_rest & k.S.libs & ~ce.shared_libs))) {
+        } else if (k.f == 0 || ((k.f == 1 || k.f == 2) && (a.open_rest & k.S.libs & ~k.ce->shared_libs))) {
             V = std::min(V + 0x300, 0x6ff);
         }
     }
+    return V;
+}
+
+// Stage 8, the defender's ko point (every candidate).
+int rank::ko_stage(const g0_cand& k, int V) const {
+    const mask B = k.B;
+    const candval_t& ce = *k.ce;
     if (v.kos_def & B) {
         if (ce.eyes_att & v.kos_att) {
             if (V <= 0x210) V = 0x210;
@@ -551,7 +557,12 @@ int rank::late_stages(const g0_cand& k, int V) const {
             else if (V >= 0x202 && k.n_new < 2 && (a.ob_res[k.c] & adj(k.c)) && (v.kos_att & ~a.ob_res[k.c])) V = 0x201;
         }
     }
-    if ((ce31.enc_pockets2 & B) && !(adj(k.c) & ce.enc_pockets2)) V = (v.shared_libs[0] & B) ? 2 : 1;
+    return V;
+}
+
+// Stage 9, the spare points (every candidate).
+int rank::spare_stage(const g0_cand& k, int V) const {
+    if ((ce31.enc_pockets2 & k.B) && !(adj(k.c) & k.ce->enc_pockets2)) V = (v.shared_libs[0] & k.B) ? 2 : 1;
     return V;
 }
 
@@ -582,7 +593,11 @@ void rank::run(g0_trace* trace) {
             V = gap_stage(k, V);
             t.gap = V;
         }
-        V = late_stages(k, V);
+        V = answer_stage(k, V);
+        t.answer = V;
+        V = ko_stage(k, V);
+        t.ko = V;
+        V = spare_stage(k, V);
         t.final_value = V;
         if (trace) trace[k.c] = t;
         // Every listed candidate keeps a priority of at least 1.
@@ -600,6 +615,12 @@ void gamval0_rank(environment& e, const g0_list& list, g0_full& x, g0_trace* tra
 g0_pair g0_compare(environment& e, g0_full& x, const g0_cand& k, int d, mask adjT) {
     const rank r(e, g0_list{}, x);
     return r.compare(k, d, adjT);
+}
+
+int g0_wall_base(environment& e, g0_full& x, const g0_cand& k) {
+    const rank r(e, g0_list{}, x);
+    bool skip_fold = false;
+    return r.wall_base(k, skip_fold);
 }
 
 }  // namespace tsuctl

@@ -75,8 +75,8 @@ void chain::prepare() {
             weak_strs |= s.string;
     });
     weak = weak_strs;
-    focus_empties = (w.focus_border | w.eye_focus) & E;
-    if (focus_empties & focus_libs) focus_empties &= focus_libs;
+    // Read as: always the focus libs among them, none when the focus holds no attacker string.
+    focus_empties = (w.focus_border | w.eye_focus) & E & focus_libs;
 
     // Edge blocks: first-line points where a defender stone stops an
     // attacker stone crawling along the edge, or closes the eye at the edge.
@@ -209,7 +209,8 @@ int chain::base(int c, const b_gamt* t, int status, int slot0, int nfresh, mask 
     if (slot0 >= 0 && has(w.slots[slot0].sure, kG1Current) && cnt(cap) <= 2) return (adj(c) & weak) ? 768 : 576;
     if ((status & 1) && cnt(caught & rc.me_best[0].points) >= 3) return 1472;
     if (has(w.shape_moves, c)) return 768;
-    if (newlive && nfresh) {
+    // Read as: any new living strings; a move whose touched slots hold none of them loses 32 below.
+    if (newlive) {
         // New living strings for an eye, by the move's first eye slot.
         int am;
         const eye_slot* s = slot0 >= 0 ? &w.slots[slot0] : nullptr;
@@ -455,7 +456,8 @@ int chain::value(int c, int* start) {
         for (int j = 0; j < 2; ++j) {
             const best_eye<mask>& be = rc.me_best[j];
             if (!be.points || !(s.points & be.points)) continue;
-            const mask word = ec.eyes_used > j ? s.sure : (be.border & ec.tgroup_ext) ? s.contact : s.loose;
+            // Read as: the word of c's position, for both eyes: sure whenever c's trial uses an eye.
+            const mask word = ec.eyes_used > 0 ? s.sure : (be.border & ec.tgroup_ext) ? s.contact : s.loose;
             if (has(word, c)) slot[j] = k;
         }
     }

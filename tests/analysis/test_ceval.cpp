@@ -205,6 +205,59 @@ TEST(CEvalChains, Statuses) {
          false,
          true,
          true},
+        // A lone stone in the corner: the ladder along the edge catches it, but
+        // every stone that would start that ladder is caught in turn.
+        {"two liberties, every catching stone caught",
+         {"O........", ".........", ".........", ".........", ".........", ".........", ".........", ".........",
+          "........."},
+         0,
+         vak::kChainUnsure,
+         false,
+         false,
+         false},
+        // X O .        black's corner stone is in atari; white takes it at (1,0)
+        // . X .        with a stone of two liberties that black's (2,0) drives
+        //              into white's own stone in atari at (0,1).
+        {"single stone in atari, the capturing stone is caught",
+         {"XO.......", ".X.......", ".........", ".........", ".........", ".........", ".........", ".........",
+          "........."},
+         0,
+         vak::kChainUnsure,
+         false,
+         true,
+         false},
+        // The same with black's stone on (2,0): white's capture is a ko.
+        {"the same capture beside another stone is a ko",
+         {"XO.......", ".X.......", "X........", ".........", ".........", ".........", ".........", ".........",
+          "........."},
+         0,
+         vak::kChainKo,
+         false,
+         true,
+         true},
+        // O . O        white's corner stone is in atari, but black's capture at
+        // X X O        (0,1) leaves three black stones whose only liberty is the
+        // O O .        corner: white takes them back, and neither reading catches it.
+        {"single stone in atari, its capture is a snapback",
+         {"O.O......", "XXO......", "OO.......", ".........", ".........", ".........", ".........", ".........",
+          "........."},
+         0,
+         vak::kChainUnsure,
+         false,
+         true,
+         false},
+        // . . X        white's atari at (2,0) is answered by black's (0,1): white
+        // X O .        can then take the stone only by a ko at (0,0), which only
+        // . . .        the reading that lets the attacker win kos counts.
+        // O . .
+        {"two liberties, caught only by winning a ko",
+         {"..X......", "XO.......", ".........", "O........", ".........", ".........", ".........", ".........",
+          "........."},
+         9,
+         vak::kChainCaught0,
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         auto ev = analyse(whole_board(c.rows));

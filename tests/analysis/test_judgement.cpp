@@ -218,25 +218,78 @@ TEST(JudgeDame, FillsNeverOverrunTheHistory) {
     }
 }
 
-// A race list longer than the pairing record is cut at kRaceGroups groups:
-// the pairing of one black group with many white ones never shifts past
-// the record's 32 bits (the sanitizer build traps such a shift).
+// An analyser whose readings give the race to the side that moves second,
+// without the solver; it keeps the problem area of each reading.
+class RaceRecorder : public CEval {
+public:
+    using CEval::CEval;
+    std::vector<vak::CBp> areas;
+
+    int tsume_ex(vak::CGrv* g, int, int, int, int) override {
+        areas.push_back(g->area);
+        return vak::env.bpoints + kNoWin;
+    }
+};
+
+// A race list longer than the pairing record is cut at kRaceGroups groups.
+// One black group against many white ones on a wide board, each white
+// group's domain the race's plus a longer run of lone points far below it:
+// black loses every pairing, so the white groups are paired one by one,
+// smallest domain first, up to the last one inside the cap, and no reading
+// nor flag reaches the groups past it (whose pairing bits would not fit the
+// record).
 TEST(JudgeRace, LongListsAreCutAtThePairingRecord) {
-    const whole_board b({".....", ".....", ".....", ".....", "....."});
+    using vaktest::plane_of;
+    constexpr int n = 19;
+    std::vector<std::string> board = {"..XO.XO..", "..XO.XO..", "..XOXXO..", "..XXOOO..", "...XO....",
+                                      "...XO....", "...XO....", "...XO....", "...XO...."};
+    std::vector<std::string> groups = {"...wsb...", "...wsb...", "...wbb...", ".........", ".........",
+                                       ".........", ".........", ".........", "........."};
+    // The extra domain points: every other point of every other row of the
+    // lower board, in the order the white groups take them.
+    std::vector<std::string> extra(n, std::string(n, '.'));
+    for (int r = 12; r < n; r += 2)
+        for (int c = 0; c < n; c += 2) extra[r][c] = 'x';
+    for (auto* rows : {&board, &groups}) {
+        for (auto& r : *rows) r.resize(n, '.');
+        rows->resize(n, std::string(n, '.'));
+    }
+    const whole_board b(board);
     b.define();
-    auto ev = std::make_unique<CEval>(b.tejun());
-    ev->Init(0, -1, nullptr, vak::kScoreBudget);
+    vak::TsuBanDef(b.n);
+    std::vector<int> run;
+    for (int p = 0; p < b.n * b.n; ++p)
+        if (plane_of(extra, 'x').Test(p)) run.push_back(p);
     constexpr int kListed = vak::kRaceGroups + 8;
-    std::vector<vak::CGrv> groups(kListed);
+    ASSERT_GE(static_cast<int>(run.size()), kListed);
+    auto ev = std::make_unique<RaceRecorder>(b.tejun());
+    ev->Init(0, -1, nullptr, vak::kScoreBudget);
+    std::vector<vak::CGrv> list_groups(kListed);
     std::vector<vak::CGrv*> list;
+    vak::CBp beyond;  // the points only the groups past the cap hold
     for (int i = 0; i < kListed; ++i) {
-        groups[i].color = i == 0 ? 0 : 1;
-        groups[i].flags = vak::kGroupDead;
-        list.push_back(&groups[i]);
+        vak::CGrv& g = list_groups[i];
+        const bool black = i == 0;
+        g.color = black ? 0 : 1;
+        g.stones = plane_of(board, black ? 'X' : 'O') & plane_of(groups, black ? 'b' : 'w');
+        g.stoneCount = g.stones.Count();
+        g.neighbours = g.stones.Exp();
+        g.domain = plane_of(groups, black ? 'b' : 'w') | plane_of(groups, 's');
+        for (int k = 0; !black && k < i; ++k) g.domain.Set(run[k]);
+        if (i >= vak::kRaceGroups) beyond.Set(run[i - 1]);
+        g.flags = vak::kGroupDead;
+        list.push_back(&g);
     }
     list.push_back(nullptr);
-    EXPECT_EQ(ev->Semeai(list.data()), 0);
-    for (const auto& g : groups) EXPECT_EQ(g.flags, vak::kGroupDead);
+    ev->Semeai(list.data());
+    // One pairing reading per white group inside the cap, in domain order.
+    ASSERT_GE(static_cast<int>(ev->areas.size()), vak::kRaceGroups - 1);
+    for (int i = 1; i < vak::kRaceGroups; ++i) {
+        EXPECT_TRUE(ev->areas[i - 1].Test(run[i - 1])) << i;
+        EXPECT_FALSE(ev->areas[i - 1].Test(run[i])) << i;
+    }
+    for (const vak::CBp& area : ev->areas) EXPECT_FALSE((area & beyond).IsBit());
+    for (int i = vak::kRaceGroups; i < kListed; ++i) EXPECT_EQ(list_groups[i].flags, vak::kGroupDead) << i;
 }
 
 // The race target is the lowest stone of the chosen chain inside the race

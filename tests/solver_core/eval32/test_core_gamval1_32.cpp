@@ -243,6 +243,137 @@ TEST(Gamval1_32, ShapeChainStartValues) {
     EXPECT_EQ(start, -1);
 }
 
+// A candidate of the eye-shape chain with every base row before the eye rows
+// switched off: in the mask, no ko, no lost stones, no eye used anywhere, no
+// slot; the candidate's first eye a cheap one at p0 whose border is bordered
+// by nothing new, so the move makes no real eye until a case says so.
+void shape_ready(defender_root& R, int c, int p0) {
+    auto& e = R.e();
+    auto& v = e.node.vald;
+    auto& w = R.w;
+    R.neutral(c);
+    e.node.case_code = tsuctl::kCaseOneEye;
+    e.line.cur_ply.cand_mask |= bit(c);
+    w.small_sure = w.two_eye_moves = w.goal_moves = w.shape_moves = w.sure_eyes = 0;
+    w.eye_focus = w.focus_border = w.focus_ring2 = 0;
+    w.slot_count = 0;
+    v.kos_def = v.kos_att = 0;
+    v.gap_pair[1] = 0;
+    v.ladder_strings &= ~bit(p0);
+    auto& e31 = e.eyes.eye_info[kCurrent];
+    auto& ec = e.eyes.eye_info[c];
+    auto& rc = e.node.cand_eval[c];
+    e31.eyes_used = 0;
+    ec.eyes_used = ec.eyes_listed = 0;
+    ec.live_strings = e31.live_strings;
+    ec.spare_libs = 0;
+    rc.ladder_strs = rc.me_pts = rc.atari = 0;
+    rc.me_best[0] = {5, 1, bit(p0), 0, 0};
+    rc.me_best[1] = {};
+}
+
+// A move that gives the defender strings that live: its value comes from the
+// first eye slot whatever the slots hold of them, and it loses 32 when no
+// slot its eyes touch holds one of them.
+TEST(Gamval1_32, ShapeChainNewLivingStringsRowTakesEveryMoveThatGivesThem) {
+    defender_root R(kSix);
+    auto& e = R.e();
+    const int c = R.P.idx(1, 3), p0 = R.P.idx(2, 2), q = R.P.idx(0, 0);
+    ASSERT_TRUE(R.w.open & bit(c));
+    struct row {
+        const char* name;
+        bool new_strings, in_slot;
+        int start;
+    };
+    const row rows[] = {
+        {"no new living strings: no eye used, plain", false, false, 512},
+        {"new strings outside every slot: 1536 - 32 + 32 - cost", true, false, 1536 - 5},
+        {"new strings in a slot the move touches: 1536 + 32 - cost", true, true, 1536 + 32 - 5},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shape_ready(R, c, p0);
+        auto& ec = e.eyes.eye_info[c];
+        if (r.new_strings) ec.live_strings |= bit(q);
+        e.eyes.eye_info[kCurrent].live_strings &= ~bit(q);
+        // The first eye is cheap and bordered by the new strings: a real eye.
+        e.node.cand_eval[c].me_best[0].border = bit(q);
+        if (r.in_slot) {
+            R.w.slot_count = 1;
+            R.w.slots[0] = {};
+            R.w.slots[0].points = bit(q);
+        }
+        int start = 0;
+        tsuctl::shape_value(e, R.w, c, &start);
+        EXPECT_EQ(start, r.start);
+    }
+}
+
+// The focus empties are the focus's empty points that are liberties of the
+// attacker's strings in it: with no attacker string in the focus, a lone
+// defender shared liberty beside the move no longer ends the chain at the
+// base value less one.
+TEST(Gamval1_32, ShapeChainFocusEmptiesAreTheFocusStringsLiberties) {
+    defender_root R(kSix);
+    auto& e = R.e();
+    auto& v = e.node.vald;
+    // The attacker stone at (1,1) has the liberty y; c is beside y.
+    const int c = R.P.idx(1, 3), y = R.P.idx(1, 2), x = R.P.idx(1, 1), p0 = R.P.idx(2, 2);
+    ASSERT_TRUE(R.w.open & bit(c));
+    ASSERT_TRUE(v.stone[0] & bit(x));
+    for (const bool stone_in_focus : {true, false}) {
+        SCOPED_TRACE(stone_in_focus ? "the attacker stone in the focus" : "only the empty point in the focus");
+        shape_ready(R, c, p0);
+        e.node.cand_eval[c].me_best[0] = {};  // no eye: status 0, start 512
+        R.w.eye_focus = bit(y) | (stone_in_focus ? bit(x) : 0);
+        v.marked_libs = 0;
+        v.ladder_strings2 = 0;
+        v.enc_wall |= v.stone[0];
+        // The value without the shared liberty, then with it.
+        v.shared_libs[1] = 0;
+        const int plain = tsuctl::shape_value(e, R.w, c);
+        v.shared_libs[1] = bit(y);
+        int start = 0;
+        const int p = tsuctl::shape_value(e, R.w, c, &start);
+        ASSERT_EQ(start, 512);
+        if (stone_in_focus) {
+            EXPECT_EQ(p, start - 1);
+            EXPECT_NE(plain, start - 1);
+        } else {
+            EXPECT_EQ(p, plain);
+        }
+    }
+}
+
+// The second eye's slot is looked up in the word of the first (sure) when
+// the move's position uses an eye: a second eye in the slot where the move's
+// counted eye lies is real too, and with two eyes listed that is worth 256.
+TEST(Gamval1_32, ShapeChainSecondEyeReadsTheSureWordWhenTheMoveUsesAnEye) {
+    defender_root R(kSix);
+    auto& e = R.e();
+    const int c = R.P.idx(1, 3), p0 = R.P.idx(2, 2), p1 = R.P.idx(0, 4);
+    ASSERT_TRUE(R.w.open & bit(c));
+    const auto* t = tsucore::trial_string(e, c, c);
+    ASSERT_TRUE(t && t->nlib > 1);
+    int value[2] = {0, 0};
+    for (const bool shared_slot : {false, true}) {
+        shape_ready(R, c, p0);
+        auto& ec = e.eyes.eye_info[c];
+        ec.eyes_used = 1;
+        ec.eyes_listed = 2;
+        auto& rc = e.node.cand_eval[c];
+        rc.me_best[0] = {0, 1, bit(p0), 0, 0};  // sure by its slot, not cheap
+        rc.me_best[1] = {0, 1, bit(p1), 0, 0};
+        R.w.slot_count = 1;
+        R.w.slots[0] = {};
+        R.w.slots[0].sure = bit(c);
+        R.w.slots[0].border = bit(c);
+        R.w.slots[0].points = bit(p0) | (shared_slot ? bit(p1) : 0);
+        value[shared_slot] = tsuctl::shape_value(e, R.w, c);
+    }
+    EXPECT_EQ(value[1] - value[0], 256);
+}
+
 TEST(Gamval1_32, ShapeChainRaisesALowRoutePointTo513PlusItsCaptures) {
     defender_root R(kSix);
     auto& e = R.e();

@@ -145,27 +145,49 @@ TEST_F(StagedStep, ReArmOnlyAtTheRoot) {
     EXPECT_EQ(e().problem.pa.yosekou, 1);
 }
 
+// The end of a second pass (re-armed with flag 1), with the attacker to move
+// (t = 1). Straight four: nothing found in either pass, 12; 13 when a base
+// verdict says alive (the first pass's only with a mode word). Straight
+// three: the win found again in the second pass ends it with 2 + t, or t
+// without a mode word, and 13 when the first pass's base was alive. The life
+// test leaves both bases open (verdict 0); a case sets the first pass's.
 TEST_F(StagedStep, ASecondPassEndsByWhatTheFirstFound) {
-    // Nothing found in either pass: the first ends with its status word (0),
-    // the second with 12 (or 13 after a base verdict 2).
-    load(kFour, 2);
-    const ::tsume_rs* rs = to_root();
-    ASSERT_EQ(rs->move, -1);
-    ASSERT_EQ(rs->status, 0);
-    EXPECT_EQ(tsucr::tsumej(e(), 1, 3)->status, TSU_RUNNING);
-    EXPECT_EQ(L().status_word, 1);
-    rs = to_root();
-    EXPECT_EQ(rs->move, -1);
-    EXPECT_TRUE(rs->status == TSU_NOT_FOUND || rs->status == TSU_NOT_FOUND_SPECIAL) << rs->status;
-
-    // A win in the first pass survives the re-arm: 2 + t, not 12.
-    load(kThree, 2);
-    ASSERT_EQ(to_root()->move, kVital);
-    ASSERT_EQ(to_root()->status, TSU_END_ATTACKER_FIRST);
-    tsucr::tsumej(e(), 1, 3);
-    rs = to_root();
-    while (rs->status < 0 && rs->move >= 0) rs = to_root();
-    EXPECT_TRUE(rs->status == TSU_END2_ATTACKER_FIRST || rs->status == TSU_NOT_FOUND_SPECIAL) << rs->status;
+    struct row {
+        const char* name;
+        bool win;   // straight three, else straight four
+        int mode;   // the second pass's mode word
+        int first;  // the first pass's base verdict, -1 as the search left it
+        int want;
+    };
+    const row rows[] = {
+        {"nothing found", false, 3, -1, TSU_NOT_FOUND},
+        {"nothing found, the first base alive", false, 3, 2, TSU_NOT_FOUND_SPECIAL},
+        {"nothing found, the first base alive, no mode word", false, 0, 2, TSU_NOT_FOUND},
+        {"a win found", true, 3, -1, TSU_END2_ATTACKER_FIRST},
+        {"a win found, the first base alive", true, 3, 2, TSU_NOT_FOUND_SPECIAL},
+        {"a win found, no mode word", true, 0, -1, TSU_END_ATTACKER_FIRST},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        load(r.win ? kThree : kFour, 2);
+        const ::tsume_rs* rs = to_root();
+        if (r.win) {
+            ASSERT_EQ(rs->move, kVital);
+            ASSERT_EQ(to_root()->status, TSU_END_ATTACKER_FIRST);
+        } else {
+            ASSERT_EQ(rs->move, -1);
+            ASSERT_EQ(rs->status, 0);
+        }
+        ASSERT_EQ(L().base_verdict[0], 0);
+        if (r.first >= 0) L().base_verdict[0] = r.first;
+        EXPECT_EQ(tsucr::tsumej(e(), 1, r.mode)->status, TSU_RUNNING);
+        EXPECT_EQ(L().status_word, 1);
+        rs = to_root();
+        while (rs->status < 0 && rs->move >= 0) rs = to_root();
+        EXPECT_EQ(rs->move, -1);
+        EXPECT_EQ(L().base_verdict[1], 0);
+        EXPECT_EQ(rs->status, r.want);
+    }
 }
 
 TEST_F(StagedStep, AnEndedSearchAnswersItsStatusAtOnce) {

@@ -97,9 +97,14 @@ TEST(StagedAttacker, TheVitalPointOfThreeLeadsAndStonesRateUntried) {
 
 TEST(StagedAttacker, OpenPartsTakeTheirCodeBySize) {
     // Below 3 points the part takes 0xaa and the link count; above 9 points
-    // it is not looked up and its verdict is 2.
+    // it is not looked up and its verdict is 2. The corpus has small parts;
+    // a 3x6 corner space and a 2x6 edge space give large ones.
     int small = 0, large = 0;
-    for (const Board& rows : open_corpus()) {
+    std::vector<Board> boards = open_corpus();
+    boards.push_back({"......OM", "......OM", "......OM", "TOOOOOOM", "MMMMMMMM", "########", "########", "########"});
+    boards.push_back({"MO......OM", "MO......OM", "MTOOOOOOOM", "MMMMMMMMMM", "##########", "##########", "##########",
+                      "##########", "##########", "##########"});
+    for (const Board& rows : boards) {
         vaktest::staged_attack_node n;
         if (!n.prepare(rows)) continue;
         tsucr::open_parts_t parts{};
@@ -117,7 +122,8 @@ TEST(StagedAttacker, OpenPartsTakeTheirCodeBySize) {
             }
         }
     }
-    EXPECT_GT(small + large, 0);
+    EXPECT_GT(small, 0);
+    EXPECT_GT(large, 0);
 }
 
 // Runs the preparation of gamval0 up to the open parts on a prepared node.
@@ -277,12 +283,18 @@ TEST(StagedAttacker, FollowUpRatingRaisesTheFollowSetAndTheSecondReply) {
     tsucr::environment& e = n.e();
     const int f = n.idx(0, 3), r = n.idx(0, 2);
     e.line.cur_ply.second_reply = r;
+    // Nothing ahead of the second-reply rule claims r: not marked or aside,
+    // no follow-up of the current position, no ladder on it, no escape wall.
+    e.eval.eval_marks &= ~bit(r);
+    e.eval.eval_aside &= ~bit(r);
+    e.node.cand_eval[63].enc_extra &= ~bit(r);
+    e.node.cand_eval[r].ladder_strs = 0;
+    e.node.vald.esc_ext &= ~bit(r);
     tsucr::gamval0a0(e, 63, bit(f), pr.s.n, pr.s.list);
     EXPECT_EQ(n.rule(f), tsucr::kRuleA1);
     EXPECT_GE(n.priority(f), 2816 + tsucr::cnt(e.node.cand_eval[f].enc_area & e.node.vald.open_area));
-    if (n.rule(r) == tsucr::kRuleA8) {
-        EXPECT_GE(n.priority(r), 1536);
-    }
+    EXPECT_EQ(n.rule(r), tsucr::kRuleA8);
+    EXPECT_GE(n.priority(r), 1536);
     for (int p : points(n.candidates())) EXPECT_GE(n.priority(p), 1);
 }
 
