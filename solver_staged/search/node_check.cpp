@@ -377,7 +377,10 @@ int tsuchk(environment& e, int& pending) {
 
     // 8-9. The life test from the defender's latest move.
     const seed_t seed = life_seed(e);
-    const int life = iki(e, seed.point, seed.point < kNone ? seed.ply : D, seed.move);
+    const int read = iki(e, seed.point, seed.point < kNone ? seed.ply : D, seed.move);
+    // The problem is the target string's: once it is captured the defender
+    // has failed, whatever other group of its colour still lives.
+    const int life = target_stands(e, e.stack.gamt_cur->stones[1]) ? read : 1;
 
     // 10-11. The node's own GK probe.
     const b_gamt* top = e.stack.gamt_cur;
@@ -466,6 +469,11 @@ int tsuchk(environment& e, int& pending) {
             }
             int q = defender ? lichk(e, i) : sichk(e, i, seed.point, seed.move);
             if (q < 0) q = kQuickDecides;
+            // The target decides: a capture of the target string wins for the
+            // attacker; a defender move wins by its quick test only when the
+            // group that test reads alive holds the target.
+            if (!defender && !target_stands(e, e.stack.gamt_cur->stones[1])) q = kQuickWins;
+            else if (defender && q == kQuickWins && !target_stands(e, e.node.cand_eval[i].group)) q = 0;
             v.quick_tested |= bit(i);
             const b_gamt* tm = trial_string(e, i, i);
             const b_gamt M = tm ? *tm : *e.stack.gamt_cur;
