@@ -245,7 +245,13 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     const int t = tenchk(e);
     if (t == kNodeWonByRule || t == kNodeLostByRule) cur.node_state = t;
     if (t == 0 && v_life != 2) pass_ok = false;
-    cur.excluded |= ~(e.line.defender_to_move ? v.tmask_open : v.tmask);
+    mask area = e.line.defender_to_move ? v.tmask_open : v.tmask;
+    // The problem's root lists every winning first move: the attacker's fills
+    // of liberties that the target area counts as settled stay candidates
+    // there (they may win as well as any other move; below the root one
+    // winning move is enough).
+    if (!e.line.defender_to_move && e.line.depth == 0 && e.line.base_depth == 0) area |= v.tmask_open0;
+    cur.excluded |= ~area;
     if (v.esc_moves & v.empty) cur.excluded |= v.esc_moves;
 }
 

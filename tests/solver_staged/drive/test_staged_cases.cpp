@@ -28,9 +28,9 @@ struct staged_case {
     Rows rows;
     int to_move;  // 1 the defender first, 2 the attacker
     int sekiiki;
-    int yosekou;          // the mode word of the request
-    std::set<int> wins;   // the right winning first moves (board points, n*n the pass)
-    bool reference;       // the reference reads the root in a moment
+    int yosekou;         // the mode word of the request
+    std::set<int> wins;  // the right winning first moves (board points, n*n the pass)
+    bool reference;      // the reference reads the root in a moment
 };
 
 int side(const staged_case& c) { return static_cast<int>(c.rows.size()); }
@@ -103,7 +103,8 @@ void check_case(const staged_case& c) {
 // string's: the staged solver read the life of whatever group of the target's
 // colour remained, so the defender could give the target up, and its quick
 // test judged a defender move a win when the group it read alive left the
-// target behind in atari.
+// target behind in atari. At the root its target area also left out fills of
+// liberties it counts as settled, though they win there.
 const std::vector<staged_case> kWrongAndMissed = {
     // No move lives without a ko (the defender lives at 10 only when free of
     // the ko ban). The staged solver listed 1; after it the attacker kills at
@@ -147,6 +148,22 @@ const std::vector<staged_case> kWrongAndMissed = {
      0,
      0,
      {7, 8, 15},
+     true},
+    // 0 fills a liberty of the target beside the frame.
+    {"target short of liberties in a corner pocket, attacker to kill",
+     {".T..XOM#", "MOX.XOM#", "MOO.OOM#", "MMMMMMM#", "########", "########", "########", "########"},
+     2,
+     1,
+     0,
+     {0, 2, 3, 11, 19},
+     true},
+    // 26 fills a liberty of the big string inside the frame.
+    {"two strings in the corner, a liberty inside the frame, attacker to kill",
+     {"...OTM##", "....MM##", "OOOOOM##", "MM.MMM##", "#MMM####", "########", "########", "########"},
+     2,
+     1,
+     0,
+     {0, 1, 2, 8, 9, 10, 11, 26},
      true},
     // 31 kills: after the defender's 22 the attacker's 21 leaves the target
     // in atari whatever the group beside it does.
