@@ -251,6 +251,20 @@ struct environment : ::environment {
     ~environment();
 };
 
+// Region index of the problem's target point, kOutside when it is no region point.
+inline int target_index(const environment& e) {
+    const int p = e.problem.pa.target_point;
+    return p >= 0 && p < kPointTable ? e.geo.region_index[p] : kOutside;
+}
+
+// Whether the target string is still on the board in the position with
+// defender stones `stones` (the target point keeps its stone until the string
+// is captured; a problem's line ends with that capture).
+inline bool target_stands(const environment& e, mask stones) {
+    const int t = target_index(e);
+    return t < 0 || t >= limits::region_max || has(stones, t);
+}
+
 // The process-wide handle of the current object (null before the first board definition).
 extern std::shared_ptr<environment> env;
 

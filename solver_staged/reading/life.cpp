@@ -319,7 +319,8 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
     v.outer_areas = b.outer_areas;
     v.outside_eyes = b.outside_eyes;
     v.area_seeds = b.area_seeds;
-    if (b.verdict == 2) return 2;
+    // The area lives for the target only when its group holds the target string.
+    if (b.verdict == 2 && (target_stands(e, b.tgroup) || !target_stands(e, L.D))) return 2;
 
     // 11. Finish: open points outside the zone count as enclosed.
     v.small_areas &= ~L.D;

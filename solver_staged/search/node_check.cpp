@@ -245,7 +245,13 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     const int t = tenchk(e);
     if (t == kNodeWonByRule || t == kNodeLostByRule) cur.node_state = t;
     if (t == 0 && v_life != 2) pass_ok = false;
-    cur.excluded |= ~(e.line.defender_to_move ? v.tmask_open : v.tmask);
+    mask area = e.line.defender_to_move ? v.tmask_open : v.tmask;
+    // The problem's root lists every winning first move: the attacker's fills
+    // of liberties that the target area counts as settled stay candidates
+    // there (they may win as well as any other move; below the root one
+    // winning move is enough).
+    if (!e.line.defender_to_move && e.line.depth == 0 && e.line.base_depth == 0) area |= v.tmask_open0;
+    cur.excluded |= ~area;
     if (v.esc_moves & v.empty) cur.excluded |= v.esc_moves;
 }
 
@@ -377,7 +383,10 @@ int tsuchk(environment& e, int& pending) {
 
     // 8-9. The life test from the defender's latest move.
     const seed_t seed = life_seed(e);
-    const int life = iki(e, seed.point, seed.point < kNone ? seed.ply : D, seed.move);
+    const int read = iki(e, seed.point, seed.point < kNone ? seed.ply : D, seed.move);
+    // The problem is the target string's: once it is captured the defender
+    // has failed, whatever other group of its colour still lives.
+    const int life = target_stands(e, e.stack.gamt_cur->stones[1]) ? read : 1;
 
     // 10-11. The node's own GK probe.
     const b_gamt* top = e.stack.gamt_cur;
@@ -466,6 +475,11 @@ int tsuchk(environment& e, int& pending) {
             }
             int q = defender ? lichk(e, i) : sichk(e, i, seed.point, seed.move);
             if (q < 0) q = kQuickDecides;
+            // The target decides: a capture of the target string wins for the
+            // attacker; a defender move wins by its quick test only when the
+            // group that test reads alive holds the target.
+            if (!defender && !target_stands(e, e.stack.gamt_cur->stones[1])) q = kQuickWins;
+            else if (defender && q == kQuickWins && !target_stands(e, e.node.cand_eval[i].group)) q = 0;
             v.quick_tested |= bit(i);
             const b_gamt* tm = trial_string(e, i, i);
             const b_gamt M = tm ? *tm : *e.stack.gamt_cur;

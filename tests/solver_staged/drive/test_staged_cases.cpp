@@ -1,0 +1,190 @@
+// Reproduced cases of the staged solver: positions where it gave a wrong
+// verdict or missed a winning first move, each a row with the right answer of
+// the first pass (the request's mode word, no re-arm). Every row is read by
+// the staged solver with its own ordering and with the flat one, by both core
+// widths (the 32-bit one where the region fits), and, where the reading is
+// small enough, by the reference reader.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver_core/core/tsume.h"
+#include "tests/support/core_drive.h"
+#include "tests/support/reference_reader.h"
+#include "tests/support/staged_drive.h"
+#include "tests/support/tiny_problems.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+using vaktest::drive_result;
+using vaktest::moves_text;
+
+struct staged_case {
+    std::string name;
+    Rows rows;
+    int to_move;  // 1 the defender first, 2 the attacker
+    int sekiiki;
+    int yosekou;         // the mode word of the request
+    std::set<int> wins;  // the right winning first moves (board points, n*n the pass)
+    bool reference;      // the reference reads the root in a moment
+};
+
+int side(const staged_case& c) { return static_cast<int>(c.rows.size()); }
+
+vaktest::drive_options options(const staged_case& c, int flat) {
+    vaktest::drive_options o;
+    o.to_move = c.to_move;
+    o.sekiiki = c.sekiiki;
+    o.yosekou = c.yosekou;
+    o.flat = flat;
+    o.rearm = false;
+    o.max_steps = 2'000'000;
+    return o;
+}
+
+bool exhausted(const drive_result& d) {
+    const int s = d.status;
+    return !d.capped && ((s >= 0 && s <= 3) || s == TSU_NOT_FOUND || s == TSU_NOT_FOUND_SPECIAL);
+}
+
+std::string case_text(const staged_case& c) {
+    std::ostringstream o;
+    o << c.name << ", " << (c.to_move == 1 ? "defender" : "attacker") << " to move, sekiiki " << c.sekiiki
+      << ", yosekou " << c.yosekou << "\n"
+      << vaktest::board_text(c.rows) << "right: " << moves_text(c.wins, side(c) * side(c));
+    return o.str();
+}
+
+std::string run_text(const char* who, const drive_result& d, int nn) {
+    std::ostringstream o;
+    o << who << ": " << moves_text(d.wins, nn) << " status " << d.status << " steps " << d.steps;
+    return o.str();
+}
+
+// Every row's answer: both orderings of the staged solver and both core
+// widths list the right moves; the reference agrees with the row, a move
+// whose verdict hangs on a ko or a repetition aside.
+void check_case(const staged_case& c) {
+    SCOPED_TRACE(case_text(c));
+    const int nn = side(c) * side(c);
+    for (const int flat : {0, 1}) {
+        const drive_result d = vaktest::drive_staged(c.rows, options(c, flat));
+        ASSERT_EQ(d.load_status, TSU_RUNNING);
+        EXPECT_TRUE(exhausted(d)) << run_text(flat ? "staged, flat" : "staged", d, nn);
+        EXPECT_EQ(d.wins, c.wins) << run_text(flat ? "staged, flat" : "staged", d, nn);
+    }
+    for (const int width : {32, 64}) {
+        auto o = options(c, 0);
+        o.width = width;
+        const drive_result d = vaktest::drive_core(c.rows, o);
+        if (width == 32 && d.load_status == TSU_REFUSED) continue;  // a region of more than 30 points
+        ASSERT_EQ(d.load_status, TSU_RUNNING) << width;
+        EXPECT_TRUE(exhausted(d)) << run_text(width == 32 ? "core 32" : "core 64", d, nn);
+        EXPECT_EQ(d.wins, c.wins) << run_text(width == 32 ? "core 32" : "core 64", d, nn);
+    }
+    if (!c.reference) return;
+    const vakref::ref_reading r = vakref::read({c.rows, c.to_move, c.sekiiki}, 2'000'000);
+    ASSERT_TRUE(r.complete);
+    const std::set<int> wins(r.wins.begin(), r.wins.end()), ko(r.ko_moves.begin(), r.ko_moves.end());
+    for (const int m : c.wins) EXPECT_TRUE(wins.count(m) || ko.count(m)) << "the reference refutes " << m;
+    for (const int m : wins) EXPECT_TRUE(c.wins.count(m) || ko.count(m)) << "the reference wins with " << m;
+}
+
+// ------------------------------------------- wrong verdicts and missed moves
+//
+// Positions where the staged solver gave a wrong verdict or missed a winning
+// first move, turned to the top left corner and, where larger, cut to 8
+// points a side (the reference reader's limit; a frame row that can never be
+// captured left off). The problem is the target
+// string's: the staged solver read the life of whatever group of the target's
+// colour remained, so the defender could give the target up, and its quick
+// test judged a defender move a win when the group it read alive left the
+// target behind in atari. At the root its target area also left out fills of
+// liberties it counts as settled, though they win there.
+const std::vector<staged_case> kWrongAndMissed = {
+    // No move lives without a ko (the defender lives at 10 only when free of
+    // the ko ban). The staged solver listed 1; after it the attacker kills at
+    // 10 under every ko rule.
+    {"corner with a separate target string, defender to live",
+     {"...OTM#", "....OM#", "OOO.MM#", "MMOOOM#", "#MMMMM#", "#######", "#######"},
+     1,
+     1,
+     0,
+     {},
+     true},
+    {"the same after the defender's 1",
+     {".O.OTM#", "....OM#", "OOO.MM#", "MMOOOM#", "#MMMMM#", "#######", "#######"},
+     2,
+     1,
+     0,
+     {10},
+     true},
+    // 34 region points, 12 empty: the lone target stone at 32 is lost after
+    // the pass, 18, 26, 43, 50 or 51.
+    {"big region, the target a lone stone at the edge, defender to live",
+     {"OOOMM###", "X.OOM###", "...OM###", "...OMM##", "TXOOOM##", ".XO.OM##", "O...OM##", "OOOOOM##"},
+     1,
+     1,
+     0,
+     {9, 16, 17, 24, 25, 40, 49},
+     false},
+    // After 51 and the attacker's 40 the defender's 49 keeps its big group
+    // alive but leaves the target in atari.
+    {"the same after the defender's 51 and the attacker's 40",
+     {"OOOMM###", "X.OOM###", "...OM###", "...OMM##", "TXOOOM##", "XXO.OM##", "O..OOM##", "OOOOOM##"},
+     1,
+     1,
+     0,
+     {},
+     true},
+    // The kill at 7 captures the target stone at 1 (the group snaps back).
+    {"target stone in the corner, attacker to kill",
+     {".TMM###", "..OM###", "..OM###", "..OM###", "OOOM###", "MMMM###", "#######"},
+     2,
+     0,
+     0,
+     {7, 8, 15},
+     true},
+    // 0 fills a liberty of the target beside the frame.
+    {"target short of liberties in a corner pocket, attacker to kill",
+     {".T..XOM#", "MOX.XOM#", "MOO.OOM#", "MMMMMMM#", "########", "########", "########", "########"},
+     2,
+     1,
+     0,
+     {0, 2, 3, 11, 19},
+     true},
+    // 26 fills a liberty of the big string inside the frame.
+    {"two strings in the corner, a liberty inside the frame, attacker to kill",
+     {"...OTM##", "....MM##", "OOOOOM##", "MM.MMM##", "#MMM####", "########", "########", "########"},
+     2,
+     1,
+     0,
+     {0, 1, 2, 8, 9, 10, 11, 26},
+     true},
+    // 31 kills: after the defender's 22 the attacker's 21 leaves the target
+    // in atari whatever the group beside it does.
+    {"three-stone target on the edge, attacker to kill",
+     {"###MT...", "###MO...", "###MO...", "###MMMO.", "#####MOO", "#####MMM", "########", "########"},
+     2,
+     1,
+     0,
+     {5, 6, 13, 14, 15, 21, 22, 23, 31},
+     false},
+    {"the same after the attacker's 31 and the defender's 22",
+     {"###MT...", "###MO...", "###MO.O.", "###MMMOX", "#####MOO", "#####MMM", "########", "########"},
+     2,
+     1,
+     0,
+     {21},
+     true},
+};
+
+TEST(StagedCases, WrongVerdictsAndMissedMoves) {
+    for (const auto& c : kWrongAndMissed) check_case(c);
+}
+
+}  // namespace
