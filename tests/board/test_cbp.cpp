@@ -60,7 +60,7 @@ protected:
     int random_point() { return static_cast<int>(rng() % static_cast<unsigned>(n() * n())); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Sides, CBpSide, ::testing::ValuesIn(kSides));
+INSTANTIATE_TEST_SUITE_P(Sides, CBpSide, ::testing::ValuesIn(kSides), ::testing::PrintToStringParamName());
 
 // ---- host geometry ----
 

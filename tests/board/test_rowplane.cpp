@@ -57,7 +57,8 @@ protected:
     Grid random(double density) { return testgrid::random_grid(rng, n(), density); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Sides, RowPlane, ::testing::Values(1, 2, 3, 5, 9, 13, 19));
+INSTANTIATE_TEST_SUITE_P(Sides, RowPlane, ::testing::Values(1, 2, 3, 5, 9, 13, 19),
+                         ::testing::PrintToStringParamName());
 
 TEST_P(RowPlane, SetOperationsCopyWholeWords) {
     for (int round = 0; round < 30; ++round) {

@@ -8,7 +8,6 @@
 #include "solver_core/core/tsuobj.h"
 #include "solver_core/search/load.h"
 #include "solver_core/search/step.h"
-#include "tests/support/point_codes.h"
 
 namespace vaktest {
 
@@ -34,20 +33,47 @@ int answer_request(const ::tsume_rq& rq, int n, long long max_steps, int* nested
     return answer;
 }
 
-drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o) {
-    drive_result out;
+code_board problem_board(const std::vector<std::string>& rows, const drive_options& o) {
     code_board cb(rows);
     cb.pa.to_move = o.to_move;
     cb.pa.sekiiki = o.sekiiki;
     cb.pa.yosekou = o.yosekou;
     cb.pa.extra_flags = o.extra_flags;
     cb.pa.memory_budget = o.memory_budget;
-    if (o.rule_p) cb.pa.rule_bits |= TSU_RULE_P;
     for (const int v : o.mask)
         if (cb.pa.mask_count < static_cast<int>(std::size(cb.pa.mask_points)))
             cb.pa.mask_points[cb.pa.mask_count++] = v;
+    return cb;
+}
+
+loop_params loop_params_for(const drive_options& o, int n, drive_result& out) {
+    loop_params p;
+    p.n = n;
+    p.max_steps = o.max_steps;
+    p.rearm = o.rearm;
+    p.answer = o.answer;
+    if (!p.answer) {
+        const long long max_steps = o.max_steps;
+        int* nested = &out.nested;
+        p.answer = [max_steps, nested](const ::tsume_rq& rq, int side) {
+            return answer_request(rq, side, max_steps, nested);
+        };
+    }
+    return p;
+}
+
+void record_nodes(const ::tsume_st& st, drive_result& out) {
+    out.nodes_attacker += st.nodes_attacker;
+    out.nodes_defender += st.nodes_defender;
+    out.nodes += static_cast<long long>(st.nodes_attacker) + st.nodes_defender;
+    out.recycled += st.gk_recycled;
+}
+
+drive_result drive_core(const std::vector<std::string>& rows, const drive_options& o) {
+    drive_result out;
+    code_board cb = problem_board(rows, o);
+    if (o.rule_p) cb.pa.rule_bits |= TSU_RULE_P;
     const bool w32 = o.width == 32;
-    const int nn = cb.n * cb.n;
 
     const ::tsume_rs* rs = nullptr;
     if (w32) {
@@ -61,58 +87,16 @@ drive_result drive_core(const std::vector<std::string>& rows, const drive_option
     }
     out.load_status = rs->status;
     if (rs->status != TSU_RUNNING) return out;
-    auto step = [&](int op) { return w32 ? tsuctl::tsu_ptl(op) : tsuctb::tsu_p64b(op); };
-    auto rearm = [&](int pf, int mode) { return w32 ? tsuctl::tsu_jtl(pf, mode) : tsuctb::tsu_j64b(pf, mode); };
-    auto count_nodes = [&] {
-        if (!rs->stats) return;
-        out.nodes += static_cast<long long>(rs->stats->nodes_attacker) + rs->stats->nodes_defender;
-        out.recycled += rs->stats->gk_recycled;
+    // The 32-bit core has no reply entry: it poses no questions.
+    const solver_entries entries = w32 ? solver_entries{tsuctl::tsu_ptl, tsuctl::tsu_jtl, nullptr}
+                                       : solver_entries{tsuctb::tsu_p64b, tsuctb::tsu_j64b, tsuctb::tsu_r64b};
+    rs = run_solve_loop(entries, loop_params_for(o, cb.n, out), out);
+    if (rs->stats) {
+        record_nodes(*rs->stats, out);
         out.gp_hits += rs->stats->gp_counters[4];
         out.gp_registrations += rs->stats->gp_counters[1];
-    };
-
-    for (;;) {
-        if (out.steps >= o.max_steps) {
-            out.capped = true;
-            rs = step(TSU_OP_STOP);
-            out.status = rs->status;
-            break;
-        }
-        rs = step(TSU_OP_STEP);
-        ++out.steps;
-        if (!w32 && rs->status == TSU_QUESTION && rs->request) {
-            // Answer the question as the host does, then step on.
-            const int answer = answer_request(*rs->request, cb.n, o.max_steps, &out.nested);
-            ++out.questions;
-            if (answer == -2) ++out.failed_answers;
-            rs = tsuctb::tsu_r64b(answer, -1);
-            if (rs->status == TSU_ANSWERED) ++out.answered;
-            if (rs->status != TSU_ANSWERED) {
-                out.status = rs->status;
-                break;
-            }
-            continue;
-        }
-        if (rs->status < 0 && rs->depth != 0) continue;
-        if (rs->depth == 0) {
-            if (rs->move >= 0) {
-                out.wins.insert(rs->move >= nn ? nn : rs->move);
-            } else if (out.stage > 2 || !out.wins.empty() || !o.rearm) {
-                // Root exhausted: finish, or re-arm while nothing was found.
-                rs = step(TSU_OP_FINISH);
-            } else {
-                static const int kPass[3][2] = {{0, 1}, {1, 1}, {1, 3}};
-                rs = rearm(kPass[out.stage][0], kPass[out.stage][1]);
-                ++out.stage;
-            }
-        }
-        if (rs->status >= 0) {
-            out.status = rs->status;
-            break;
-        }
     }
-    count_nodes();
-    step(TSU_OP_FREE);
+    entries.step(TSU_OP_FREE);
     return out;
 }
 

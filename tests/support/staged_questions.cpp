@@ -5,66 +5,37 @@
 
 #include <random>
 
-#include "solver_staged/core/object.h"
-#include "solver_staged/drive/entry.h"
-#include "solver_staged/search/load.h"
 #include "tests/support/core_drive.h"
-#include "tests/support/point_codes.h"
+#include "tests/support/staged_drive.h"
 #include "tests/support/wide_problems.h"
 
 namespace vaktest {
 
 staged_result drive_staged_questions(const std::vector<std::string>& rows, int to_move, std::uint32_t rules,
                                      const answer_fn& answer, long long max_steps) {
+    drive_options o;
+    o.to_move = to_move;
+    o.rule_bits = rules;
+    o.answer = answer;
+    o.max_steps = max_steps + 1;  // the first step and max_steps more
+    const drive_result r = drive_staged(rows, o);
     staged_result out;
-    code_board cb(rows);
-    cb.pa.to_move = to_move;
-    cb.pa.yosekou = 3;
-    cb.pa.memory_budget = std::int64_t{1} << 26;
-    cb.pa.rule_bits = rules;
-    const int nn = cb.n * cb.n;
-    tsucr::BanDefine64r(cb.n);
-    tsucr::env->problem.flat_priorities = 1;
-    const ::tsume_rs* rs = tsucr::tsu_i64r(cb.rec());
-    if (rs->status != TSU_RUNNING) {
-        out.status = 100 + rs->status;
+    if (r.load_status != TSU_RUNNING) {
+        out.status = 100 + r.load_status;
         return out;
     }
-    int stage = 0;
-    for (;; ++out.steps) {
-        if (out.steps > max_steps) {
-            out.capped = true;
-            break;
-        }
-        rs = tsucr::tsu_p64r(TSU_OP_STEP);
-        if (rs->status == TSU_QUESTION) {
-            ++out.asked;
-            const int a = answer(*rs->request, cb.n);
-            if (a == -2) ++out.failed;
-            rs = tsucr::tsu_r64r(a, -1);
-            EXPECT_EQ(rs->status, TSU_ANSWERED);
-            if (rs->status != TSU_ANSWERED) break;
-            ++out.answered;
-            continue;
-        }
-        if (rs->status < 0 && rs->depth != 0) continue;
-        if (rs->depth == 0) {
-            if (rs->move >= 0) {
-                out.wins.insert(rs->move >= nn ? nn : rs->move);
-            } else if (stage > 2 || !out.wins.empty()) {
-                rs = tsucr::tsu_p64r(TSU_OP_FINISH);
-            } else {
-                static const int kPass[3][2] = {{0, 1}, {1, 1}, {1, 3}};
-                rs = tsucr::tsu_j64r(kPass[stage][0], kPass[stage][1]);
-                ++stage;
-            }
-        }
-        if (rs->status >= 0) {
-            out.status = rs->status;
-            break;
-        }
+    out.wins = r.wins;
+    out.asked = r.questions;
+    out.answered = r.answered;
+    out.failed = r.failed_answers;
+    out.steps = r.steps;
+    out.capped = r.capped;
+    // A search cut by the cap, or an answer the solver refused, has no final status.
+    const bool refused = r.answered < r.questions;
+    if (refused) {
+        EXPECT_EQ(r.status, TSU_ANSWERED);
     }
-    tsucr::tsu_p64r(TSU_OP_FREE);
+    out.status = r.capped || refused ? -99 : r.status;
     return out;
 }
 

@@ -3,29 +3,29 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "solver_core/core/tsume.h"
+#include "tests/support/drive_loop.h"
 #include "tests/support/tiny_problems.h"
 
 namespace vaktest {
 
 struct staged_result {
-    int status = -99;  // final status; 100 + the load's status when the load refused
+    int status = -99;  // final status; 100 + the load's status when the load refused;
+                       // -99 when the step cap cut the search or an answer was refused
     std::set<int> wins;
     int asked = 0, answered = 0, failed = 0;
     long long steps = 0;
     bool capped = false;  // max_steps ran out
 };
 
-// The host's answer to a question of side n: the 32-bit core, or a script (-2, -1, n*n, a point).
-using answer_fn = std::function<int(const ::tsume_rq&, int n)>;
-
-// Loads rows with the rule bits (flat order), steps to the end with up to three
-// passes as the host does, and answers every question with answer.
+// Loads rows with the rule bits (flat order), runs the host's solve loop
+// (drive_staged: up to three passes re-armed) for at most max_steps + 1 steps,
+// and answers every question with answer (answer_fn, drive_loop.h: the 32-bit
+// core, or a script: -2, -1, n*n, a point); a refused answer fails the test.
 staged_result drive_staged_questions(const std::vector<std::string>& rows, int to_move, std::uint32_t rules,
                                      const answer_fn& answer, long long max_steps = 20000);
 

@@ -6,6 +6,8 @@
 // core, and with a memo budget so small that nodes are recycled.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -30,6 +32,9 @@ struct settings {
     const char* name;
     bool rule_p = false;  // 64-bit: pose sub-problems, answered by the 32-bit core
 };
+
+// gtest prints a setting by its name, not as the bytes of the record.
+void PrintTo(const settings& s, std::ostream* os) { *os << s.name; }
 
 const settings kSettings[] = {
     {32, 1, std::int64_t{1} << 26, "32-bit flat"}, {32, 0, std::int64_t{1} << 26, "32-bit evaluated"},
