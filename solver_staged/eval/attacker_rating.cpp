@@ -421,10 +421,9 @@ int open_rating(g0_view& x, const g0_scratch& s, const g0_cand& k) {
         if (!has(v.outside_areas, p) || (C63.enc_extra & T.adjacent))
             b = p == s.best_centre && has(v.kos_att, p) ? 640 : 128;
         else b = 384 + 2 * cnt(v.outside_areas & x.adj(p)) + cnt(v.outside_areas & x.diag(p));
-        if (s.best_centre >= 0) {
-            b += centre_bits(x, s, p);
-            if (k.lad == 0 && !has(C63.eyes_att, p)) b += s.parts.count == 1 ? s.centre_score[p] : 16;
-        }
+        b += centre_bits(x, s, p);
+        // Centrality counts without a best centre too: a single part's own score, else 16.
+        if (k.lad == 0 && !has(C63.eyes_att, p)) b += s.parts.count == 1 ? s.centre_score[p] : 16;
         if (C.shared_libs & x.adj(p)) --b;
     }
     return b + k.nz + 4 * k.n_weak - k.lad + (has(v.shared_libs[1], p) ? 1 : 0);

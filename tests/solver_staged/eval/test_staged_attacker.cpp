@@ -276,6 +276,53 @@ TEST(StagedAttacker, RaceRatingStartsAt1812OnAStraightDefenderSharedLiberty) {
     EXPECT_GE(straight, 1812 - 1);
 }
 
+// The open rating's centrality: a single open part adds the candidate's own
+// centre score, more parts add 16, whether or not the part has a best centre
+// (a part with an empty point away from every attacker stone has none); the
+// marks of a best centre next to or diagonal to p come on top only with one.
+TEST(StagedAttacker, TheOpenRatingCountsCentralityWithoutABestCentre) {
+    vaktest::staged_attack_node n;
+    ASSERT_TRUE(n.prepare(kThreeSpace));
+    prepared pr(n.e());
+    tsucr::environment& e = n.e();
+    tsucr::vald_t& v = e.node.vald;
+    const int p = n.idx(0, 3);
+    // Nothing ahead of the open rating claims p.
+    e.eval.eval_marks &= ~bit(p);
+    e.eval.eval_aside &= ~bit(p);
+    e.eval.eval_open |= bit(p);
+    e.node.cand_eval[p].enc_extra = e.node.cand_eval[63].enc_extra = 0;
+    e.node.cand_eval[63].eyes_att &= ~bit(p);
+    v.shared_libs[0] = v.gap_pair[0] = 0;
+    pr.s.race.race = 0;
+    pr.s.big_flood = 0;
+    pr.s.reply = 0;
+    pr.s.best_centre = -1;
+    struct centre_case {
+        const char* name;
+        int parts, score, added;
+    };
+    const centre_case cases[] = {
+        {"one part, score 0", 1, 0, 0},
+        {"one part, score 9", 1, 9, 9},
+        {"two parts: 16 whatever the score", 2, 9, 16},
+    };
+    int base0 = 0;
+    for (const centre_case& c : cases) {
+        pr.s.parts.count = c.parts;
+        pr.s.centre_score[p] = c.score;
+        tsucr::g0_cand k = tsucr::g0_quantities(pr.x, pr.s, p);
+        k.weak_p = 0;
+        k.n_out = 0;
+        ASSERT_EQ(k.lad, 0);
+        ASSERT_LT(k.nz, 3);
+        const int b = tsucr::g0_base_value(pr.x, pr.s, k);
+        ASSERT_EQ(n.rule(p), tsucr::kRuleOpen) << c.name;
+        if (c.added == 0) base0 = b;
+        EXPECT_EQ(b - base0, c.added) << c.name;
+    }
+}
+
 TEST(StagedAttacker, FollowUpRatingRaisesTheFollowSetAndTheSecondReply) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
