@@ -4,6 +4,7 @@
 // the four stages.
 #include "solver_staged/eval/outside.h"
 
+#include "solver_staged/eval/attacker.h"
 #include "solver_staged/eval/inputs.h"
 #include "solver_staged/eval/outside_work.h"
 #include "solver_staged/search/trial.h"
@@ -355,7 +356,8 @@ void stage_answers(work& k) {
     if (e.line.defender_to_move != 0) return;
     const int r1 = cp.first_reply;
     if (r1 < 0) {
-        const int n = st.stage_o_count < 0 ? 0 : (st.stage_o_count > limits::W ? limits::W : st.stage_o_count);
+        // Records of stage o name answers only at the node where it ran.
+        const int n = !stage_o_current(e) ? 0 : st.stage_o_count > limits::W ? limits::W : st.stage_o_count;
         for (int i = 0; i < n; ++i) {
             const stage_o_rec& r = st.stage_o_list[i];
             if (r.size == 0) continue;

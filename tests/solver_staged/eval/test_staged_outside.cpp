@@ -7,6 +7,7 @@
 
 #include "solver_staged/eval/outside_marks.h"
 #include "tests/support/staged_eval.h"
+#include "tests/support/tiny_problems.h"
 
 namespace {
 
@@ -197,6 +198,57 @@ TEST(StagedOutside, DefenderCallRebuildsKoAtaris) {
         EXPECT_EQ(tsucr::obchk(stale.e(), tsucr::kPass, m), tsucr::obchk(clean.e(), tsucr::kPass, m));
         EXPECT_EQ(stale.e().eval.eval_ko_ataris, clean.e().eval.eval_ko_ataris);
         EXPECT_EQ(stale.e().node.cand_eval[tsucr::kPass].me_pts, clean.e().node.cand_eval[tsucr::kPass].me_pts);
+    }
+}
+
+// Stage o's records name answers only at the node where the stage ran: left
+// by an earlier node they change nothing. A record of code 4 names the zone
+// strings of its area for the position after its answer and sets its area
+// aside for every other position; read at the node where stage o ran, it
+// changes some position's outside check.
+TEST(StagedOutside, StageORecordsOfAnotherNodeAreNotRead) {
+    struct ran_case {
+        const char* name;
+        int stage_state;  // 5 or 6 once stage o ran at the node, 0 before the stages
+        bool changes;     // some position's outside check reads the record
+    };
+    const ran_case cases[] = {{"stage o ran here", 6, true}, {"left by an earlier node", 0, false}};
+    // What one call leaves that the rating reads.
+    auto outcome = [](tsucr::environment& e, int x, mask safe) {
+        const mask res = tsucr::obchk(e, x, safe);
+        const tsucr::candval_t& c = e.node.cand_eval[x];
+        std::vector<mask> out = {
+            res, c.ob_pts, c.ob_pts2, c.ob_pts3, c.me_pts, c.ob_mask, static_cast<mask>(e.eval.outside_count)};
+        for (int i = 0; i < 4; ++i) out.push_back(e.eval.outside_list[i]);
+        return out;
+    };
+    for (const ran_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int differ = 0;
+        for (const Board& rows : shapes()) {
+            vaktest::staged_eval_node n;
+            ASSERT_EQ(n.prepare(rows), TSU_RUNNING);
+            tsucr::environment& e = n.e();
+            n.outside_all();
+            e.line.defender_to_move = 0;
+            e.line.cur_ply.first_reply = e.line.cur_ply.q_reply = -1;
+            e.line.cur_ply.stage_state = c.stage_state;
+            for (int x : tsucr::points(mask(n.tried() | bit(tsucr::kPass)))) {
+                e.astage.stage_o_count = 0;
+                const auto none = outcome(e, x, n.safe);
+                tsucr::stage_o_rec& r = e.astage.stage_o_list[0];
+                r = tsucr::stage_o_rec{};
+                r.size = tsucr::cnt(e.geo.region_mask);
+                r.answer = x == tsucr::kPass ? -1 : x;
+                r.code = 4;
+                r.area = e.geo.region_mask;
+                e.astage.stage_o_count = 1;
+                const auto read = outcome(e, x, n.safe);
+                if (read != none) ++differ;
+                if (!c.changes) EXPECT_EQ(read, none) << vaktest::board_text(rows) << "position " << x;
+            }
+        }
+        if (c.changes) EXPECT_GT(differ, 0);
     }
 }
 
