@@ -298,7 +298,8 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     for (int p : points(A))
         if (nb8(e, p) & g.region_mask & ~A) Bo |= bit(p);
     mask X1 = Bo, strings_adj = 0;
-    for (int p : points(mask(A & st0))) {
+    // An attacker string on the rim, or beside an empty rim point from outside the area.
+    for (int p : points(st0)) {
         if (!has(Bo, p) && !(nb4(e, p) & Bo & empty)) continue;
         const b_gamt* s = node_string(e, p);
         if (!s) continue;

@@ -78,6 +78,22 @@ TEST_F(StagedStageO, RecordsOnlyWithTheBit) {
     EXPECT_LE(rec(0).size, rec(1).size) << "sorted by size";
 }
 
+// An attacker string outside a record's area that borders one of its empty
+// rim points belongs to the rim like one on it: its neighbours are the rim's,
+// not interior points. Here the stone at (3,4) borders the top right area's
+// rim point (2,4); counted with the rim, that area is one interior part and
+// the stone at (1,2) gets a record of its own beside the one of the left
+// stones.
+TEST_F(StagedStageO, StringsBesideTheRimFromOutsideBelongToTheRim) {
+    const Board rim = {".O...M##", "..X.TM##", "XX...M##", "O.O.XM##", "...OOM##", "MMMMMM##", "########", "########"};
+    load(rim);
+    tsucr::tlochk(e());
+    ASSERT_EQ(e().astage.stage_o_count, 2);
+    EXPECT_EQ(rec(0).stones, node.cells({{2, 0}, {2, 1}}));
+    EXPECT_EQ(rec(1).stones, node.cells({{1, 2}}));
+    EXPECT_EQ(rec(1).area, node.cells({{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}));
+}
+
 TEST_F(StagedStageO, BothQuestionsOfARecord) {
     load(kTwoGroups);
     tsucr::tlochk(e());
