@@ -509,8 +509,7 @@ bool build_board(environment& e, const stage_o_rec& r, mask V, mask E0) {
         plane kx;
         bfpexp(e, K.row, kx.row);
         L = minus(e, minus(e, kx, M), ArP);
-        M = uni(e, M, ring8(e, L));
-        M = uni(e, M, L);
+        M = uni(e, M, ring8(e, L));  // L itself stays open: the liberties of K
         M = minus(e, minus(e, M, K), ArP);
         const int m0 = lowest(e, M);
         if (m0 >= 0 && !connected_from(e, M, m0)) return false;

@@ -11,6 +11,7 @@
 #include "solver_staged/stages/stage_o.h"
 #include "tests/support/staged_life.h"
 #include "tests/support/staged_node.h"
+#include "tests/support/tiny_problems.h"
 
 namespace {
 
@@ -92,6 +93,41 @@ TEST_F(StagedStageO, StringsBesideTheRimFromOutsideBelongToTheRim) {
     EXPECT_EQ(rec(0).stones, node.cells({{2, 0}, {2, 1}}));
     EXPECT_EQ(rec(1).stones, node.cells({{1, 2}}));
     EXPECT_EQ(rec(1).area, node.cells({{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}));
+}
+
+// The question board as rows: '#' -1, '.' 0, 'O' 1, 'X' 2, 'M' 4, other codes
+// as '?'.
+Board question_rows(const tsucr::environment& e) {
+    const int n = e.bsize;
+    Board rows(n, std::string(n, '?'));
+    for (int q = 0; q < n * n; ++q) {
+        const int code = e.question.question_board[q];
+        const char* known = "#.OX?M";
+        if (code >= -1 && code <= 4) rows[q / n][q % n] = known[code + 1];
+    }
+    return rows;
+}
+
+// The boards of both questions of a record: the record's area and the wall
+// of the question's defender around it (K, 1) with that wall's liberties
+// (L, 0) inside a frame (M, 4). The second question empties the focus and
+// makes the block a frame point.
+TEST_F(StagedStageO, TheQuestionBoardsOfARecord) {
+    const Board rows = {"XT..O.M#", "...X..M#", "..X.O.M#", ".X...OM#", ".O..X.M#", "OX..XOM#", "MMMMMMM#", "########"};
+    const Board first = {"OOO.O.M#", "OOOX..M#", "OOOOO.M#", "....OOM#",
+                         "MMMM..M#", "###MMMM#", "########", "########"};
+    const Board second = {"OOO.O.M#", "OOOX..M#", "O.OOO.M#", ".M..OOM#",
+                          "MMMM..M#", "###MMMM#", "########", "########"};
+    load(rows);
+    tsucr::tlochk(e());
+    ASSERT_EQ(e().astage.stage_o_count, 1);
+    ASSERT_TRUE(ask());
+    EXPECT_EQ(question_rows(e()), first) << vaktest::board_text(question_rows(e()));
+    tsucr::tloreg(e(), inside(0), -1);
+    ASSERT_TRUE(ask());
+    EXPECT_EQ(e().astage.stage_o_focus, node.pt(2, 1));
+    EXPECT_EQ(e().astage.stage_o_block, node.pt(3, 1));
+    EXPECT_EQ(question_rows(e()), second) << vaktest::board_text(question_rows(e()));
 }
 
 TEST_F(StagedStageO, BothQuestionsOfARecord) {
