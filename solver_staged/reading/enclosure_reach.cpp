@@ -48,6 +48,7 @@ void reading::first_line() {
     wall_ext = wall;
     const mask C = g.edge_pts & ~(wall_libs | D | wall | claimed | edge_diag | link_pts);
     for (int p = high(C); p >= 0; p = high(mask(C & (bit(p) - 1)))) {
+        if (has(wall_libs | claimed, p)) continue;  // taken by a higher point of this walk
         mask V = diag(p) & out.adjacent & E;
         if (!V) continue;
         int n = kOutside;
@@ -91,6 +92,7 @@ int reading::inner_analysis() {
     // 11.1 Link points by neighbourhood.
     const mask P = g.region_mask & ~(wall_ext | cuts | link_pts | wall_libs | edge_diag | D);
     for (int p = high(P); p >= 0; p = high(mask(P & (bit(p) - 1)))) {
+        if (has(wall_libs, p)) continue;  // a liberty a higher point's string gave the wall
         const b_gamt* s = has(A, p) ? str(p) : nullptr;
         if ((s && s->nstone >= 2) || (adj(p) & g.class1_pts)) continue;
         const mask G = out.string & ~claimed;

@@ -353,6 +353,42 @@ struct board_masks {
 // the region's numbering; the link points, the claimed points and with them
 // the reach are found walking the points from the highest index down, so a
 // turned board may claim another of two equal points.
+// The walks for the first line's cut points and for the inner link points
+// go from the highest point down; a point that a higher point of the same
+// walk has already given the wall (a liberty of the attacker string taken
+// over at a cut point or at a link point) is not examined again, so it is
+// no cut or link point of its own.
+TEST_F(StagedEnclosure, PointsTakenEarlierInAWalkAreNotExaminedAgain) {
+    struct taken_case {
+        const char* name;
+        Board rows;
+        Board cuts, links;  // '*' the cut points and link points found
+        Board taken;        // '*' the point the higher point's string gave the wall
+    };
+    const Board none = {"", "", "", "", "", "", "", ""};
+    const taken_case cases[] = {
+        {"cut points: a liberty of the corner string taken over at a cut point",
+         {"XX...M##", "XXT.XM##", "...O.M##", ".XXXXM##", ".XX..M##", "MMMMMM##", "########", "########"},
+         {"", "*"},
+         none,
+         {"..*"}},
+        {"link points: a liberty of the stone taken over at a link point",
+         {"X..XOM##", "X.T..M##", "X..XXM##", "XXX.XM##", ".XX..M##", "MMMMMM##", "########", "########"},
+         none,
+         {"...*"},
+         {"..*"}},
+    };
+    for (const taken_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows);
+        ASSERT_EQ(run(), 0);
+        check_invariants();
+        EXPECT_EQ(rec().enc_cuts, at(k.cuts));
+        EXPECT_EQ(rec().enc_link_pts, at(k.links));
+        EXPECT_TRUE(tsucr::within(at(k.taken), rec().enc_weak)) << "a wall liberty";
+    }
+}
+
 TEST_F(StagedEnclosure, SymmetricBoardsReadAlike) {
     const std::vector<Board> boards = {
         {"......M", ".XXX..M", ".X.X..M", ".XXX..M", "...O..M", "T.....M", "MMMMMMM"},
