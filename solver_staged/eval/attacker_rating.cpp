@@ -275,10 +275,8 @@ int out_closed(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
             continue;
         }
         ++covered;
-        if (within(pt.area, C.enc_area)) {
-            if (!(T.empty & pt.adj)) ++inner;
-            if (pt.area & s.two_cover) ++two;
-        }
+        if (within(pt.area, C.enc_area) && !(T.empty & pt.adj)) ++inner;
+        if (pt.area & s.two_cover) ++two;  // whether or not p's own wall encloses it
     }
     const bool ladder_zone = w.eval_open & v.ladder_strings & k.O & k.Z;
     int ae = -1;

@@ -323,6 +323,57 @@ TEST(StagedAttacker, TheOpenRatingCountsCentralityWithoutABestCentre) {
     }
 }
 
+// The out rating's closed case: a part p puts outside counts for the
+// two-cover parts (those two candidates' walls enclose) whether or not p's
+// own wall encloses it; when every covered part is such a part, p rates 896
+// (no other part counts), else, with no inner part, 960.
+TEST(StagedAttacker, TheClosedOutRatingCountsTwoCoverPartsOutsideTheWall) {
+    vaktest::staged_attack_node n;
+    ASSERT_TRUE(n.prepare(kThreeSpace));
+    prepared pr(n.e());
+    tsucr::environment& e = n.e();
+    tsucr::vald_t& v = e.node.vald;
+    const int p = n.idx(0, 3), q = n.idx(0, 2);
+    // Nothing ahead of the out rating's closed case claims p.
+    e.eval.eval_marks &= ~bit(p);
+    e.eval.eval_aside &= ~bit(p);
+    e.eval.eval_twin_hits = e.eval.eval_unique_out = 0;
+    v.marked_libs &= ~bit(p);
+    v.gap_pair[0] = 0;
+    pr.s.race.race = pr.s.race.out_pts = 0;
+    pr.s.reply = 0;
+    pr.s.parts.count = 1;
+    pr.s.parts.parts[0].area = bit(q);
+    tsucr::candval_t& C = e.node.cand_eval[p];
+    struct two_case {
+        const char* name;
+        bool enclosed;  // p's wall encloses the part
+        bool two;       // the part is a two-cover part
+        int level;
+    };
+    const two_case cases[] = {
+        {"a two-cover part p encloses", true, true, 896},
+        {"a two-cover part p only puts outside", false, true, 896},
+        {"a part p only puts outside", false, false, 960},
+    };
+    int base0 = 0;
+    for (const two_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C.enc_area = c.enclosed ? (C.enc_area | bit(q)) : (C.enc_area & ~bit(q));
+        pr.s.two_cover = c.two ? bit(q) : 0;
+        tsucr::g0_cand k = tsucr::g0_quantities(pr.x, pr.s, p);
+        k.weak_p = 0;
+        k.n_out = 1;
+        k.out_p = 0;
+        k.O = bit(p) | bit(q);
+        ASSERT_EQ(k.lad, 0);
+        const int b = tsucr::g0_base_value(pr.x, pr.s, k);
+        ASSERT_EQ(n.rule(p), tsucr::kRuleOut);
+        if (&c == &cases[0]) base0 = b;
+        EXPECT_EQ(b - base0, c.level - cases[0].level);
+    }
+}
+
 TEST(StagedAttacker, FollowUpRatingRaisesTheFollowSetAndTheSecondReply) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
