@@ -357,7 +357,6 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
     w.eval_esc_adj = 0;
     const mask A = g.region_mask & ~(v.tmask_fixed | x.C63().ob_pts2);
     const mask F = getpab(x.e, A, A & v.tgroup_adj).set;
-    mask cut_reps = 0;
     for (int i = v.side_count[1] - 1; i >= 0; --i) {
         const int rep = nd.side_lists[1][i];
         const b_gamt* d = x.str(rep);
@@ -368,7 +367,6 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
         if ((d->string & open_def) && !(d->adjacent & v.tgroup_adj & guard) &&
             (((d->string & v.area_adj) && (d->adjacent & v.open_area)) || !(d->adjacent & v.enc_wall))) {
             s.cut_strings |= d->string;
-            cut_reps |= bit(rep);
         }
         if (d->nlib <= 2 && (d->string & s.short_nbrs) && (d->string & v.touch_nolib[0])) {
             s.short_strs |= d->string;
@@ -377,7 +375,16 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
         s.def_zone |= d->string | d->adjacent;
     }
 
-    // 22. Cut candidate.
+    g0_cut_candidate(x, s);
+}
+
+// 22. Cut candidate: the last candidate whose target zone leaves out cut
+// strings, unless another tried candidate encloses every empty neighbour of
+// the strings it leaves out.
+void g0_cut_candidate(g0_view& x, g0_scratch& s) {
+    const vald_t& v = x.v;
+    const geometry_t& g = x.g;
+    eval_work_t& w = x.w;
     for (std::int32_t& b : w.eval_bonus) b = 0;
     w.eval_cut_cands = 0;
     if (!s.cut_strings) return;
@@ -386,9 +393,8 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
         const candval_t& cb = x.C(b);
         if (!cb.tgt_zone || !(s.cut_strings & ~(cb.tgt_zone | cb.atari))) continue;
         mask Z = 0;
-        for (int r : points(cut_reps))
-            if (const b_gamt* t = x.str(r)) Z |= t->adjacent;
-        Z &= ~cb.tgt_zone;
+        for (int q : points(s.cut_strings))
+            if (const b_gamt* t = x.str(q); t && (t->string & ~cb.tgt_zone)) Z |= t->adjacent;  // strings b leaves out
         bool other = false;
         if (Z & v.open_area)
             for (int k = 0; k < s.n && !other; ++k) {

@@ -141,5 +141,8 @@ void g0_open_parts(g0_view& x, g0_scratch& s);
 // Attacker strings, ladder neighbours, aside and straight marks, edge cuts,
 // fills, defender strings and the cut candidate.
 void g0_string_marks(g0_view& x, g0_scratch& s);
+// The cut candidate of the cut strings (its bonus and cut region), the last
+// part of g0_string_marks.
+void g0_cut_candidate(g0_view& x, g0_scratch& s);
 
 }  // namespace tsucr

@@ -374,6 +374,47 @@ TEST(StagedAttacker, TheClosedOutRatingCountsTwoCoverPartsOutsideTheWall) {
     }
 }
 
+// The cut candidate: the last candidate whose target zone leaves cut
+// strings out gets the bonus, unless another tried candidate's enclosure
+// holds every empty neighbour of the strings it leaves out; the neighbours
+// of cut strings inside its target zone do not count.
+TEST(StagedAttacker, TheCutCandidateLooksAtTheStringsItLeavesOut) {
+    // Two defender strings: the target's in the corner, a stone at (1,4).
+    const Board two_strings = {"T..X.XM", "OO.XOXM", "XXXX.XM", "MMMMMMM", "#######", "#######", "#######"};
+    struct cut_case {
+        const char* name;
+        std::vector<std::pair<int, int>> enclosed;  // the other candidate's enclosure
+        bool marked;                                // the candidate gets the bonus
+    };
+    const cut_case cases[] = {
+        {"the other candidate encloses the left-out stone's empty neighbours", {{0, 4}, {2, 4}}, false},
+        {"it encloses one of them", {{0, 4}}, true},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vaktest::staged_attack_node n;
+        ASSERT_TRUE(n.prepare(two_strings));
+        prepared pr(n.e());
+        tsucr::environment& e = n.e();
+        // Two tried candidates: b, last in the list, and a.
+        const int a = n.idx(0, 1), b = n.idx(0, 2);
+        pr.s.n = 2;
+        pr.s.list[0] = a;
+        pr.s.list[1] = b;
+        e.node.vald.tried |= bit(a) | bit(b);
+        e.node.cand_eval[a].tgt_zone = 0;
+        const mask inside = n.cells({{0, 0}, {1, 0}, {1, 1}}), left_out = n.cells({{1, 4}});
+        e.node.cand_eval[b].tgt_zone = inside;
+        e.node.cand_eval[b].atari = 0;
+        e.node.cand_eval[a].enc_area = n.cells(c.enclosed);
+        e.node.vald.open_area = e.geo.region_mask;
+        pr.s.cut_strings = inside | left_out;
+        tsucr::g0_cut_candidate(pr.x, pr.s);
+        EXPECT_EQ(e.eval.eval_cut_cands, c.marked ? bit(b) : 0u);
+        EXPECT_EQ(e.eval.eval_bonus[b] != 0, c.marked);
+    }
+}
+
 TEST(StagedAttacker, FollowUpRatingRaisesTheFollowSetAndTheSecondReply) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
