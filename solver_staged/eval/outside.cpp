@@ -38,7 +38,8 @@ void begin_point(eval_work_t& w, int x) {
     w.eval_nout[x] = w.eval_counts[x] = 0;
 }
 
-// The examined position of x; false for a trial point without trial records.
+}  // namespace
+
 bool examine(work& k) {
     const vald_t& v = k.v;
     if (!k.trial) {
@@ -84,6 +85,8 @@ bool examine(work& k) {
     k.reps0 = k.C.side_reps[0];
     return true;
 }
+
+namespace {
 
 // Liberties of the attacker strings with a stone on nb; those with four or more into strong.
 mask attacker_libs(const work& k, mask nb, mask* strong) {
@@ -321,7 +324,7 @@ void attacker_strings(work& k) {
                 if (shared_lib_rule(k, s, i, Pi) == 1) {
                     strong = true;
                     P |= Pi;
-                    k.SPT |= bit(i);
+                    k.SPT |= bit(i);  // kept only for a string the rule makes strong
                 }
             }
             if (!strong) {

@@ -109,6 +109,8 @@ struct work {
     int pid(int p) const { return p >= 0 && p < kPass ? e.pid[g.region_points[p]] : 255; }
 };
 
+// The examined position of x into k; false for a trial point without trial records.
+bool examine(work& k);
 // The four stages, in order.
 void setup_stage(work& k);   // examined position, safe set, weak, capturable and strong strings, zone
 void areas_stage(work& k);   // groups, flood, controlled points, outside areas

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "solver_staged/eval/outside_marks.h"
+#include "solver_staged/eval/outside_work.h"
 #include "tests/support/staged_eval.h"
 #include "tests/support/tiny_problems.h"
 
@@ -250,6 +251,53 @@ TEST(StagedOutside, StageORecordsOfAnotherNodeAreNotRead) {
         }
         if (c.changes) EXPECT_GT(differ, 0);
     }
+}
+
+// The shared-liberty rule for strong attacker strings: a string whose only
+// shared liberty with the group is i (off the first line) may be strong by
+// the shape around i; i is kept as a shared-liberty point only when the rule
+// makes the string strong, not whenever it looks at it. Planted on every
+// attacker string of the shapes with three or more liberties and each of
+// its liberties off the first line that no other attacker string touches.
+TEST(StagedOutside, TheSharedLibertyPointIsKeptOnlyForAStrongString) {
+    // Attacker strings inside a wide open area.
+    std::vector<Board> boards = shapes();
+    boards.push_back({"T..X...M", "..X..O.M", ".......M", "...XOX.M", "OO.XO.XM", "..XOOXXM", "..O.X..M", "MMMMMMMM"});
+    boards.push_back({"XT..O.M#", "...X..M#", "..X.O.M#", ".X...OM#", ".O..X.M#", "OX..XOM#", "MMMMMMM#", "########"});
+    int kept = 0, dropped = 0;
+    for (const Board& rows : boards) {
+        vaktest::staged_eval_node n;
+        ASSERT_EQ(n.prepare(rows), TSU_RUNNING);
+        tsucr::environment& e = n.e();
+        n.safe = tsucr::eval_inputs(e);
+        tsucr::vald_t& v = e.node.vald;
+        const tsucr::vald_t v0 = v;
+        const mask att = e.stack.gamt_cur->stones[0] & e.geo.region_mask;
+        for (int r : tsucr::points(mask(v0.side_reps[0] & e.geo.region_mask))) {
+            const tsucr::b_gamt* s = tsucr::string_on<mask>(e.node.cur_strings, att, r);
+            if (!s || s->nlib < 3 || (s->string & (v0.marked | e.node.cand_eval[tsucr::kPass].enc_wall))) continue;
+            for (int i : tsucr::points(mask(s->libs & ~e.geo.edge_pts))) {
+                if (e.geo.adj_mask[i] & att & ~s->string) continue;
+                v = v0;
+                v.shared_libs[0] = bit(i);
+                v.marked_libs |= bit(i);
+                v.esc_cands_adj &= ~bit(i);
+                tsucr::outside::work k(e, tsucr::kPass, n.safe);
+                ASSERT_TRUE(tsucr::outside::examine(k));
+                tsucr::outside::setup_stage(k);
+                const bool strong = (k.ZSTR & s->string) != 0;
+                if (tsucr::has(k.SPT, i)) {
+                    ++kept;
+                    EXPECT_TRUE(strong) << vaktest::board_text(rows) << "liberty " << i;
+                } else if (!strong) {
+                    ++dropped;
+                }
+            }
+        }
+        v = v0;
+    }
+    EXPECT_GT(dropped, 0) << "a string the rule looks at without making it strong";
+    EXPECT_GT(kept, 0) << "a string the rule makes strong";
 }
 
 // Untried points: their records and rows may hold anything; no call reads them.
