@@ -231,17 +231,14 @@ void narrow_unique(g0_view& x, g0_scratch& s) {
 
 }  // namespace
 
-void g0_races(g0_view& x, g0_scratch& s) {
+// Step 4: the race of the current position dropped when a quick-tested
+// outside point beside its string shares its liberties; with no race
+// (none found, or dropped) the trial races of the wide open parts.
+void g0_race_after_current(g0_view& x, g0_scratch& s) {
     const vald_t& v = x.v;
-    eval_work_t& w = x.w;
+    const eval_work_t& w = x.w;
     line_t& ln = x.e.line;
     const int d = ln.depth;
-    outside_comparison(x, s);
-    isolated_parts(x, s);
-
-    // 3, 4. The race of the current position, then the trial races.
-    s.race.race = 0;
-    btlchk(x.e, 63, s.safe, s.race);
     if (s.race.race && s.race.race_str) {
         const b_gamt* t = x.str(low(s.race.race_str));
         bool drop = false;
@@ -260,7 +257,19 @@ void g0_races(g0_view& x, g0_scratch& s) {
             ln.btl_point[d] = -1;
         }
     }
-    if (!s.race.race) trial_races(x, s);
+    if (!s.race.race) trial_races(x, s);  // a dropped race is no race: the trial races follow
+}
+
+void g0_races(g0_view& x, g0_scratch& s) {
+    const vald_t& v = x.v;
+    eval_work_t& w = x.w;
+    outside_comparison(x, s);
+    isolated_parts(x, s);
+
+    // 3, 4. The race of the current position, then the trial races.
+    s.race.race = 0;
+    btlchk(x.e, 63, s.safe, s.race);
+    g0_race_after_current(x, s);
 
     // 5. Race use and narrowing.
     w.eval_marks &= v.empty;

@@ -131,6 +131,10 @@ void g0_screen(g0_view& x, g0_scratch& s);
 // The outside comparison, the isolated open parts, the capturing races and
 // the narrowing of the unique outside moves.
 void g0_races(g0_view& x, g0_scratch& s);
+// After the race check of the current position: its race dropped or kept;
+// with no race left, the race checks of the trial moves next to wide open
+// parts.
+void g0_race_after_current(g0_view& x, g0_scratch& s);
 
 // After the prepared inputs (eval_inputs): the connection union, eval_links
 // and the pocket moves of the tried candidates.

@@ -3,6 +3,7 @@
 // calls write, and the race target as read back by a later ply.
 #include <gtest/gtest.h>
 
+#include "solver_staged/eval/attacker_work.h"
 #include "solver_staged/eval/race.h"
 #include "tests/support/staged_eval.h"
 
@@ -196,6 +197,73 @@ TEST(StagedRace, TrialCallsNeedMoreAreas) {
     EXPECT_EQ(n.a.out_pts, a0.out_pts);
     EXPECT_EQ(n.a.out_strs, a0.out_strs);
     EXPECT_EQ(n.e().line.btl_point[0], -1);
+}
+
+// After the race check of the current position: a race whose string shares
+// its liberties with a quick-tested outside point beside it is dropped, and
+// then, as with no race at all, the trial moves next to wide open parts get
+// their race checks; a race that stands keeps them from running. Planted on
+// the crosscut: the race names the stone (2,4), the outside point beside it
+// is the wall stone (3,3); the open part (2,5) lies beside the right string,
+// and the trial there keeps the crosscut's two race areas, which its race
+// check accepts (no other move's zone covers its race point).
+TEST(StagedRace, ADroppedRaceLetsTheTrialRacesRun) {
+    struct drop_case {
+        const char* name;
+        bool race;     // the current position's check found a race
+        bool shares;   // the outside point shares the race string's liberties
+        bool trial;    // the trial race at (2,5) ran and was accepted
+        bool dropped;  // the race is gone afterwards
+    };
+    const drop_case cases[] = {
+        {"no race", false, false, true, false},
+        {"a race dropped", true, true, true, true},
+        {"a race that stands", true, false, false, false},
+    };
+    for (const drop_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        race_node n;
+        ASSERT_EQ(n.prepare(kCrosscut), TSU_RUNNING);
+        n.inputs();
+        n.free_cut();
+        tsucr::environment& e = n.e();
+        tsucr::vald_t& v = e.node.vald;
+        tsucr::eval_work_t& w = e.eval;
+        tsucr::g0_view x(e);
+        tsucr::g0_scratch s;
+        s.safe = n.safe;
+        s.race = n.a;
+        const int u = n.idx(2, 5), q = n.idx(3, 3);
+        s.n = 1;
+        s.list[0] = u;
+        const tsucr::b_gamt* t = x.str(n.idx(2, 4));
+        ASSERT_NE(t, nullptr);
+        // The current position's race, and what decides its drop.
+        s.race.race = c.race ? n.cells({{2, 3}}) : 0;
+        s.race.race_str = n.cells({{2, 4}});
+        s.race.result = c.race ? n.idx(0, 3) : -1;
+        w.eval_outside |= bit(q) | n.cells({{4, 3}});
+        v.quick_tested = bit(q);
+        v.ladder_strings = v.ladder_strings2 = 0;
+        e.node.cand_eval[q].shared_libs = c.shares ? t->libs : 0;
+        // One wide open part at u beside the right string; u's own zone only.
+        s.parts.count = 1;
+        s.parts.parts[0].area = bit(u);
+        s.parts.parts[0].adj = e.geo.adj_mask[u];
+        s.parts.parts[0].diag = e.geo.ring2_mask[u];
+        w.eval_open_closed = 0;
+        v.touch[1] = 0;
+        w.eval_aside = 0;
+        for (int i = 0; i < tsucr::limits::W; ++i)
+            if (i != u) w.eval_zone[i] = 0;
+        s.race.cands = 0;
+        s.race.out_pts = 0;
+        w.btl_area_count = 0;
+        e.line.cur_ply.life_point = n.idx(0, 0);
+        tsucr::g0_race_after_current(x, s);
+        EXPECT_EQ(tsucr::has(s.race.out_pts, u), c.trial);
+        EXPECT_EQ(s.race.race == 0 && c.race, c.dropped);
+    }
 }
 
 // A race point recorded without a target (a trial call's) reads as no race.
