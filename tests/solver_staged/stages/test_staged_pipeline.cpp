@@ -10,6 +10,8 @@
 
 #include "solver_staged/core/stats.h"
 #include "solver_staged/memo/answers.h"
+#include "solver_staged/position/movestack.h"
+#include "solver_staged/search/trial.h"
 #include "solver_staged/stages/pipeline.h"
 #include "solver_staged/stages/question.h"
 #include "solver_staged/stages/stage_a.h"
@@ -152,6 +154,58 @@ TEST_F(StagedPipeline, AnExcludedWinningPassReopensTheBase) {
     tsucr::tsumer(e(), n * n, -1);
     EXPECT_EQ(e().line.cur_ply.node_state, 1);
     EXPECT_EQ(e().line.move_seq[0], -1);
+}
+
+// A stage's win at the base is taken at the candidate cursor so that the
+// search goes on to the other first moves; a win it cannot take that way
+// reopens the base instead, and no unsearched candidate is consumed: a move
+// that is not among the untaken candidates (here one the ordering leaves out
+// as excluded), or a ko capture that retakes at once while the side to move
+// is not the goal side.
+TEST_F(StagedPipeline, ABaseWinThatCannotBeTakenAtTheCursorReopensTheBase) {
+    struct win_case {
+        const char* name;
+        bool excluded;  // the ordering leaves the winning move (1,0) out
+        bool ko;        // its trial is an immediate ko retake
+        int goal_side;  // the ply's goal side (the defender is to move)
+        bool taken;     // taken at the cursor, else the base reopens
+    };
+    const win_case cases[] = {
+        {"a candidate", false, false, 1, true},
+        {"no candidate", true, false, 1, false},
+        {"an immediate ko retake off the goal side", false, true, 0, false},
+        {"an immediate ko retake of the goal side", false, true, 1, true},
+    };
+    for (const win_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        start(TSU_RULE_A);
+        // The defender's trial of (1,0), as the node check runs it.
+        const int a = node.idx(1, 0);
+        ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+        tsucr::lichk(e(), a);
+        tsucr::b_gambwd(e());
+        pose();
+        tsucr::b_gamt* t = e().node.trial_map[a][a];
+        ASSERT_NE(t, nullptr) << "the candidate's trial record";
+        const int kou = t->kou;
+        if (k.ko) t->kou = 2;
+        ASSERT_EQ(tsucr::tsumer(e(), node.pt(1, 0), -1)->status, TSU_ANSWERED);
+        ASSERT_EQ(e().line.cur_ply.node_state, 2);
+        e().line.cur_ply.goal_side = k.goal_side;
+        if (k.excluded) e().line.cur_ply.excluded |= bit(a);
+        tsucr::tlsctl(e());
+        t->kou = kou;
+        if (k.taken) {
+            EXPECT_EQ(e().line.cur_ply.node_state, 2);
+            EXPECT_EQ(e().line.cand_cursor[0], 1);
+            EXPECT_EQ(e().line.cand_list[0][0], a);
+            EXPECT_EQ(e().line.win_move, e().line.move_seq[0]);
+        } else {
+            EXPECT_EQ(e().line.cur_ply.node_state, 1);
+            EXPECT_EQ(e().line.move_seq[0], -1);
+            EXPECT_EQ(e().line.cand_cursor[0], 0) << "no candidate consumed";
+        }
+    }
 }
 
 TEST_F(StagedPipeline, AnswersWithoutAQuestionAndAtASearchedNodeFailInOrder) {
