@@ -222,7 +222,7 @@ public:
 private:
     // The second half of the judgement: final classes, territory, dame, score, status.
     void EHanteiTerritory(CBp wall[2]);
-    // The race problem of step 9 of Semeai on the carrier, read twice.
+    // The race Semeai has framed, set up on the carrier and read twice: its verdict.
     int SemeaiRead(CGrv* carrier, int A, const CBp& H, const CBp frame[2]);
 };
 

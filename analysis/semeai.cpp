@@ -25,14 +25,14 @@ int CEval::SemeaiRead(CGrv* carrier, int A, const CBp& H, const CBp frame[2]) {
     const int B = A ^ 1;
     const CBp around = ring_of(H);
 
-    // 9.1 The race problem on the carrier's planes.
+    // 1. The race problem on the carrier's planes.
     carrier->area = (frame[0] | frame[1]).GetB(carrier->target) | H;
     carrier->defenders = stonePlane[A] & H;
     carrier->attackers = stonePlane[B] & H;
     carrier->ring = frame[B] & around;
     carrier->innerFrame = frame[A] & around;
 
-    // 9.2-9.3 No win for A's first move: B wins; otherwise A wins the strict
+    // 2. No win for A's first move: B wins; otherwise A wins the strict
     // reading or it is seki. A reading that was refused or ran out of budget
     // decides nothing.
     const int r1 = tsume_ex(carrier, 1, 0, 0, 0);

@@ -10,7 +10,7 @@ namespace tsucr {
 
 namespace {
 
-// Step 2.9: the capture block; 0 when it does not apply.
+// The second look's capture block; 0 when it does not apply.
 int capture_block(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     const vald_t& v = x.v;
     const geometry_t& g = x.g;
@@ -41,7 +41,7 @@ int capture_block(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     return 2 * cnt(T.captured) + val;
 }
 
-// Step 2.10.15-2.10.17: the levels of the remaining wall and liberty moves.
+// The second look's last levels: the remaining wall and liberty moves.
 int wall_levels(g0_view& x, const g0_cand& k, int& work) {
     const vald_t& v = x.v;
     const eval_work_t& w = x.w;

@@ -77,8 +77,8 @@ void gamval1_merge_areas(const environment& e, gamval1data_t& d) {
 
 namespace {
 
-// The best-area scan's state (7.121): the chosen position and slot and what
-// it is measured by.
+// The best-area scan's state: the chosen position and slot and what it is
+// measured by.
 struct best_t {
     int pos = -1;       // 63 the current position, a candidate, -1 none
     int slot = 0;       // slot of the best area in that position's record

@@ -470,7 +470,7 @@ void p3work::rescue() {
     }
 }
 
-// 7.123: rating of every listed point.
+// The rating of every listed point.
 void p3work::rate() {
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];
