@@ -95,8 +95,9 @@ TEST_F(StagedStageO, StringsBesideTheRimFromOutsideBelongToTheRim) {
     EXPECT_EQ(rec(1).area, node.cells({{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}));
 }
 
-// The question board as rows: '#' -1, '.' 0, 'O' 1, 'X' 2, 'M' 4, other codes
-// as '?'.
+// The question board as rows: '#' -1, '.' 0, 'O' 1, 'X' 2, 'M' 4; a class
+// mark 16, 32 or 48 added to a code 0 to 3 as 'a' to 'd', 'e' to 'h' or 'i'
+// to 'l'; other codes as '?'.
 Board question_rows(const tsucr::environment& e) {
     const int n = e.bsize;
     Board rows(n, std::string(n, '?'));
@@ -104,6 +105,8 @@ Board question_rows(const tsucr::environment& e) {
         const int code = e.question.question_board[q];
         const char* known = "#.OX?M";
         if (code >= -1 && code <= 4) rows[q / n][q % n] = known[code + 1];
+        else if (code >= 16 && code < 64 && code % 16 < 4)
+            rows[q / n][q % n] = static_cast<char>('a' + 4 * (code / 16 - 1) + code % 16);
     }
     return rows;
 }
@@ -128,6 +131,22 @@ TEST_F(StagedStageO, TheQuestionBoardsOfARecord) {
     EXPECT_EQ(e().astage.stage_o_focus, node.pt(2, 1));
     EXPECT_EQ(e().astage.stage_o_block, node.pt(3, 1));
     EXPECT_EQ(question_rows(e()), second) << vaktest::board_text(question_rows(e()));
+}
+
+// A record whose area holds the first line's class points far from the
+// edge point e: its one class-1 point w (0,3), the class-2 point beside it
+// and the next point along the edge are marked 16, 32 and 48 with their
+// inward neighbours, on top of their codes.
+TEST_F(StagedStageO, ClassMarksOnTheFirstLine) {
+    const Board rows = {"..Xab.OM", ".X...XOM", "O.O.OX.M", "....X..M", "XOO.X..M", "OO.OXXXM", "X..T.O.M", "MMMMMMMM"};
+    const Board first = {"..XaeiOM", ".X.aekOM", "O.OOOX.M", "OOOOO..M",
+                         "OOOOO..M", "OOO.OOOM", "...M...M", "MMMMMMMM"};
+    load(rows);
+    tsucr::tlochk(e());
+    ASSERT_GE(e().astage.stage_o_count, 1);
+    ASSERT_TRUE(ask());
+    ASSERT_EQ(e().astage.stage_o_cursor, 0);
+    EXPECT_EQ(question_rows(e()), first) << vaktest::board_text(question_rows(e()));
 }
 
 TEST_F(StagedStageO, BothQuestionsOfARecord) {
