@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "board/cbrule.h"
-#include "host/tejun.h"
+#include "solver_switch/tejun.h"
 
 namespace vak {
 

@@ -3,8 +3,8 @@
 // group's problem planes under a node and a step budget (tsume_ex).
 #include "analysis/ceval.h"
 #include "analysis/planes.h"
-#include "host/subproblem.h"
-#include "host/switch.h"
+#include "solver_switch/subproblem.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 

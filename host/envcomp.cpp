@@ -7,9 +7,9 @@
 
 #include "analysis/ceval.h"
 #include "host/jsonline.h"
-#include "host/switch.h"
-#include "host/tejun.h"
 #include "host/vakapp.h"
+#include "solver_switch/switch.h"
+#include "solver_switch/tejun.h"
 
 namespace vak {
 

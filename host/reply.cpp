@@ -8,8 +8,8 @@
 #include "host/jsonline.h"
 #include "host/reply.h"
 #include "host/solver.h"
-#include "host/subproblem.h"
-#include "host/switch.h"
+#include "solver_switch/subproblem.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 

@@ -8,8 +8,8 @@
 
 #include "analysis/ceval.h"
 #include "host/jsonline.h"
-#include "host/switch.h"
 #include "host/vakapp.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 

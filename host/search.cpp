@@ -13,8 +13,8 @@
 #include "host/driver.h"
 #include "host/jsonline.h"
 #include "host/solver.h"
-#include "host/subproblem.h"
-#include "host/switch.h"
+#include "solver_switch/subproblem.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 

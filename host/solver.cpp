@@ -2,7 +2,7 @@
 #include "host/solver.h"
 #include "board/cbp.h"
 #include "host/jsonline.h"
-#include "host/switch.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 

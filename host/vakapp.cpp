@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "host/switch.h"
 #include "host/vakapp.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 

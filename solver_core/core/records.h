@@ -346,13 +346,24 @@ inline constexpr std::int32_t kPlyHistory = 1 << 24;   // the result depends on 
 inline constexpr std::int32_t kPlyGoalPassed = 1 << 28;
 inline constexpr std::int32_t kPlyPassesUsed = 1 << 29;
 inline constexpr std::int32_t kPlyExact = static_cast<std::int32_t>(0x80000000u);  // pass phase over
+
+// Node states (ply_record::state), from the view of the side to move. A lost
+// child makes its parent won (3 gives 2, 5 gives 4, 7 gives 6); a won child
+// sends the parent back to its next candidate.
+inline constexpr int kNodeOpen = 1;              // the candidates are to be searched
+inline constexpr int kNodeWon = 2;               // won; the winning move is in move_seq[depth]
+inline constexpr int kNodeLost = 3;              // lost: registered in the GK
+inline constexpr int kNodeWonByRule = 4;         // won by a rule (life-area ko, end of line, quick test)
+inline constexpr int kNodeLostByRule = 5;        // lost by a rule (end of line, repetition through passes)
+inline constexpr int kNodeWonByRepetition = 6;   // won by a repetition, or left alone by the narrow search
+inline constexpr int kNodeLostByRepetition = 7;  // lost by a repetition
 }  // namespace tsucore
 
 // Ply record: one per ply of the current line and the working cur_ply; copied whole.
 template <class M>
 struct ply_record {
     gksave<M>* gk{};       // GK node probed or registered for this ply
-    std::int32_t state{};  // node state 1..7
+    std::int32_t state{};  // node state 1..7 (kNode*)
     [[no_unique_address]] only64<M, std::int32_t> question_state{};
     std::uint8_t gk_kind{};     // kind byte of the node
     std::int32_t pass_count{};  // signed pass counter of the line

@@ -11,17 +11,6 @@
 
 namespace tsucore {
 
-// Node states (ply_record::state), from the view of the side to move. A lost
-// child makes its parent won (3 gives 2, 5 gives 4, 7 gives 6); a won child
-// sends the parent back to its next candidate.
-inline constexpr int kNodeOpen = 1;              // the candidates are to be searched
-inline constexpr int kNodeWon = 2;               // won; the winning move is in move_seq[depth]
-inline constexpr int kNodeLost = 3;              // lost: registered in the GK
-inline constexpr int kNodeWonByRule = 4;         // won by a rule (life-area ko, end of line, quick test)
-inline constexpr int kNodeLostByRule = 5;        // lost by a rule (end of line, repetition through passes)
-inline constexpr int kNodeWonByRepetition = 6;   // won by a repetition, or left alone by the narrow search
-inline constexpr int kNodeLostByRepetition = 7;  // lost by a repetition
-
 // Results of the settled life test iki_s other than 0 (the node stays open); a
 // base left open keeps one in root_verdict in place of its state.
 inline constexpr int kLifeLost = 1;   // the side to move has lost

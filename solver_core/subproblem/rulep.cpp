@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "solver_core/core/mask.h"
+#include "solver_core/core/records.h"
 #include "solver_core/eval64/order64.h"
 #include "solver_core/memo/gp.h"
 #include "solver_core/position/census.h"
 #include "solver_core/position/movestack.h"
 #include "solver_core/position/trial.h"
-#include "solver_core/search/nodecheck.h"
 
 namespace tsucore {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/ceval.h"
-#include "host/switch.h"
+#include "solver_switch/switch.h"
 #include "tests/support/whole_board.h"
 
 namespace {

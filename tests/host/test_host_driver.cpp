@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/driver.h"
-#include "host/subproblem.h"
-#include "host/switch.h"
+#include "solver_switch/subproblem.h"
+#include "solver_switch/switch.h"
 #include "tests/support/point_codes.h"
 
 namespace {

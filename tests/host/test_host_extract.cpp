@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/switch.h"
 #include "solver_core/core/tsume.h"
+#include "solver_switch/switch.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/vak_process.h"
 #include "tests/support/whole_board.h"

@@ -19,9 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "host/solver.h"
-#include "host/switch.h"
 #include "host/vakapp.h"
 #include "solver_core/core/width.h"
+#include "solver_switch/switch.h"
 #include "tests/support/whole_board.h"
 
 namespace {

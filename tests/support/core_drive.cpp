@@ -4,10 +4,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/subproblem.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_core/search/load.h"
 #include "solver_core/search/step.h"
+#include "solver_switch/subproblem.h"
 
 namespace vaktest {
 

@@ -2,9 +2,9 @@
 // flag, and for the core by the width of the last load.
 #include <gtest/gtest.h>
 
-#include "host/switch.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_staged/core/object.h"
+#include "solver_switch/switch.h"
 #include "tests/support/point_codes.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Solver switch: stepping, re-arming, answers and replays of a loaded search.
-#include "host/switch.h"
+#include "solver_switch/switch.h"
+
 #include "solver_core/core/tsuobj.h"
 #include "solver_staged/drive/entry.h"
 

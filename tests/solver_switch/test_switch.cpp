@@ -6,9 +6,9 @@
 #include <limits>
 #include <memory>
 
-#include "host/switch.h"
 #include "solver_core/core/tsuobj.h"
 #include "solver_staged/core/object.h"
+#include "solver_switch/switch.h"
 #include "tests/support/point_codes.h"
 
 namespace {

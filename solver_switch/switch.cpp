@@ -1,5 +1,5 @@
 // Solver switch: board definition, width memory and problem loading.
-#include "host/switch.h"
+#include "solver_switch/switch.h"
 
 #include "solver_core/core/tsuobj.h"
 #include "solver_staged/search/load.h"

@@ -1,7 +1,7 @@
 // Sub-problem protocol, host side: copy, load, step, free, answer.
-#include "host/subproblem.h"
+#include "solver_switch/subproblem.h"
 
-#include "host/switch.h"
+#include "solver_switch/switch.h"
 
 namespace vak {
 
