@@ -450,7 +450,8 @@ int tsuchk(tsuobj<M>& e) {
             // The root lists every winning first move: on a settled position
             // (dead or alive whatever the mover does) the pass is one of them.
             // The defender's pass can only keep a group the life-area check
-            // sees live; it is read out, not judged by rule (tenchk). A reply
+            // sees live, or one in seki when seki counts as life; it is read
+            // out, not judged by rule (tenchk). A reply
             // after a replayed sequence wants one good move, not the list.
             const bool lists_every_win =
                 d == 0 && e.line.base_depth == 0 && sw == 0 && (stm == 0 || e.node.lifearea_verdict != kAreaUnsettled);

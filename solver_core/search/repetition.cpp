@@ -257,8 +257,12 @@ int tenchk(tsuobj<M>& e) {
         return d > 0 && (e.line.plies[d - 1].flags & kPlyRepeat11) ? kNodeLostByRule : kEndNoPass;
     }
     const int v = e.node.lifearea_verdict;
-    if (v == kAreaUnsettled && !last_pass) return kEndNoPass;
     const bool seki = e.problem.tsume_pa.sekiiki != 0;
+    // Unsettled life areas end no line by rule. When seki counts as life the
+    // defender may still pass: in a seki every move of its own on the board
+    // fills a shared liberty, and the attacker, who may not pass back, then has
+    // to show the capture.
+    if (v == kAreaUnsettled && !last_pass) return seki && s == 1 ? kEndPassStays : kEndNoPass;
     if (v != kAreaUnsettled) {
         const std::int32_t F = cur.flags;
         cur.flags |= kPlyEndOfLine;

@@ -289,4 +289,55 @@ TEST(CoreAgreementCases, SekiAsLife) {
     }
 }
 
+// Seki counted as life where the defender has to pass. From a 13 by 13 game
+// (columns F to N of the last four lines; White's group, the defender, runs
+// along the first line and shares its last liberties with Black's inner chain
+// H2-J2-H1): Black can fill White's outer liberties, but once they are gone
+// any move of White's on the board fills a shared liberty. With seki as life
+// Black has no kill, and after Black K1 White lives by passing; without it
+// K1 kills. The reference reads with the ko ban and superko, the rule under
+// which two passes return the move to the side the seki switch favours.
+TEST(CoreAgreementCases, SekiTheDefenderPassesIn) {
+    const std::vector<std::string> head = {"########", "########", "########", "#MMMM###", "MM..MMM.", "MOOOOMM."};
+    auto rows = [&](const char* second, const char* first) {
+        std::vector<std::string> r = head;
+        r.push_back(second);
+        r.push_back(first);
+        return r;
+    };
+    struct seki_case {
+        const char* name;
+        std::vector<std::string> rows;
+        int to_move, sekiiki;
+        std::set<int> wins;  // the reference's winning first moves (64 the pass)
+    };
+    const std::vector<seki_case> cases = {
+        {"Black to kill, seki as life", rows("OOXXTOOX", "O.X...O."), 2, 1, {}},
+        {"Black to kill, seki as death", rows("OOXXTOOX", "O.X...O."), 2, 0, {60}},
+        {"White to live after K1", rows("OOXXTOOX", "O.X.X.O."), 1, 1, {34, 35, 39, 47, 63, 64}},
+    };
+    for (const auto& c : cases) {
+        const auto r = vakref::read({c.rows, c.to_move, c.sekiiki}, 4'000'000, false);
+        ASSERT_TRUE(r.complete) << c.name;
+        ASSERT_EQ(std::set<int>(r.wins.begin(), r.wins.end()), c.wins) << c.name;
+        for (const auto& s : kSettings)
+            for (const int yosekou : {0, 3}) {
+                drive_options o;
+                o.width = s.width;
+                o.flat = s.flat;
+                o.memory_budget = s.budget;
+                o.rule_p = s.rule_p;
+                o.to_move = c.to_move;
+                o.sekiiki = c.sekiiki;
+                o.yosekou = yosekou;
+                const auto d = vaktest::drive_core(c.rows, o);
+                const std::string what = std::string(c.name) + ", " + s.name + ", yosekou " + std::to_string(yosekou) +
+                                         "\n" + vaktest::board_text(c.rows) + "core " + moves_text(d.wins, 64);
+                ASSERT_EQ(d.load_status, -1) << what;
+                EXPECT_EQ(d.wins.empty(), c.wins.empty()) << what;
+                for (const int p : d.wins) EXPECT_TRUE(c.wins.count(p)) << "a losing move reported, " << what;
+            }
+    }
+}
+
 }  // namespace
