@@ -105,7 +105,18 @@ void CVakApp::envcomp() {
                     if ((m_mstt[p] & 0xf) == kKindMarkedOwn) own.Set(p);
                     if ((m_mstt[p] & 0xf) == kKindMarkedOther) other.Set(p);
                 }
-                if (own.IsBit() || (other.IsBit() && other.GetA(other.BpFrm()) != other)) m_target = true;
+                if (own.IsBit() || (other.IsBit() && other.GetA(other.BpFrm()) != other)) {
+                    // The answer sends the host to the core solvers, so they
+                    // have to take the problem too (the staged solver takes
+                    // regions of up to 63 points with the target, the core 61
+                    // without it). When they refuse it, no solver reads it as
+                    // extracted.
+                    m_target = true;
+                    if (!envtest()) {
+                        m_result = kExtractRefused;
+                        m_target = false;
+                    }
+                }
             }
         } else {
             m_result = kExtractRefused;

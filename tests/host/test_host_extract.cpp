@@ -125,7 +125,9 @@ TEST(HostExtract, EditLineMovesTheTarget) {
 // The answer's "target" names the solver that loads the problem: false where
 // the staged solver accepts it, true where the staged solver refuses and the
 // core solvers accept it (a frame of the target's colour, 'K'), false again
-// when every solver refuses. The staged load is checked on the answer's codes.
+// when every solver refuses, also when the staged solver takes a problem whose
+// frame needs the core and the core refuses it. The staged load is checked on
+// the answer's codes.
 TEST(HostExtract, TargetFlagOfTheAnswer) {
     struct Case {
         const char* name;
@@ -148,6 +150,16 @@ TEST(HostExtract, TargetFlagOfTheAnswer) {
          {".........", ".........", ".........", ".........", "....X....", ".........", ".........", ".........",
           "........."},
          40,
+         "failure",
+         false,
+         0},
+        // A frame of the other colour in two parts sends the host to the core,
+        // which refuses the 63 points that the staged solver takes.
+        {"two frames, too big for the core",
+         {"..X..........", ".OO......X...", ".......X.O...", "..X.........O", ".O......X..O.", "..O...O.X...O",
+          "...O.O......O", "..X.X..X...XX", "X........XO..", ".............", "X..X.......O.", "O..XX..XX..XO",
+          "X..OX.O....OO"},
+         35,
          "failure",
          false,
          0},
