@@ -153,6 +153,15 @@ TEST(HostExtract, TargetFlagOfTheAnswer) {
          "failure",
          false,
          0},
+        // White's edge group with Black's stones inside: the region is framed
+        // by White alone (no attacker's frame, code 4), which no solver takes.
+        {"no frame of the attacker",
+         {"......OX.", ".....OOX.", "..O..OXO.", ".....OXX.", "..O..OOX.", "......OXO", "..O.O.OX.", "......OXX",
+          "......OOX"},
+         53,
+         "failure",
+         false,
+         0},
         // A frame of the other colour in two parts sends the host to the core,
         // which refuses the 63 points that the staged solver takes.
         {"two frames, too big for the core",
