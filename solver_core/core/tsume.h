@@ -47,7 +47,7 @@ struct tsume_pa {
     std::int32_t sg_count;                  // entries of sg_points, 0..64
     std::int32_t sg_points[kListPoints];    // goal points
     std::int32_t mask_count;                // entries of mask_points, 0..64
-    std::int32_t mask_points[kListPoints];  // excluded moves (n*n the pass, n*n+p point p at every ply)
+    std::int32_t mask_points[kListPoints];  // excluded moves (n*n the pass; above n*n a point at every ply, see tsumei)
 };
 
 // Counter block: 37 int32 counters, zeroed with the object and by every load.

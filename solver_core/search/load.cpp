@@ -473,17 +473,19 @@ template <class M>
         if (r) problem.goal_mask |= r->string;
     }
 
-    // 15. Excluded moves: a board point at the root, n*n the pass at the root,
-    // n*n + p point p at every ply; anything else is ignored.
+    // 15. Excluded moves: a board point at the root, n*n the pass at the root;
+    // a value above n*n a point at every ply, n*n + p point p in the 32-bit
+    // build and n*n + 1 + p in the 64-bit build; anything else is ignored.
     for (int j = 0; j < P.mask_count; ++j) {
         const int v = P.mask_points[j];
         if (v == nn) {
             problem.root_excluded |= bit<M>(T::pass_index);
         } else if (v >= 0 && v < nn) {
             if (g.region_index[v] < T::region_max) problem.root_excluded |= bit<M>(g.region_index[v]);
-        } else if (v > nn && v - nn < nn) {
-            const int i = g.region_index[v - nn];
-            if (i < T::region_max) problem.all_excluded |= bit<M>(i);
+        } else if (v > nn) {
+            const int p = v - nn - (T::is64 ? 1 : 0);
+            if (p >= 0 && p < nn && g.region_index[p] < T::region_max)
+                problem.all_excluded |= bit<M>(g.region_index[p]);
         }
     }
 

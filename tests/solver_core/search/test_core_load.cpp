@@ -529,19 +529,19 @@ TYPED_TEST(CoreLoad, GoalPointsRangeChecked) {
     EXPECT_EQ(this->e().problem.goal_mask, 0u);
 }
 
-// Excluded moves: a region point and the pass at the root, n*n + p point p at
-// every ply (in both builds), anything out of range ignored.
+// Excluded moves: a region point and the pass at the root, anything out of
+// range ignored; a value above n*n a point at every ply, n*n + p point p in
+// the 32-bit build and n*n + 1 + p in the 64-bit build.
 TYPED_TEST(CoreLoad, ExcludedMovesMapped) {
     code_board cb(kSmall);
     const int nn = 25;
-    const std::vector<int> values = {cb.at(0, 2), nn,     nn + cb.at(4, 4), nn + cb.at(3, 2), -1,
-                                     nn + nn,     3 * nn, cb.at(0, 0),      nn + cb.at(0, 1), cb.at(2, 2)};
+    const std::vector<int> values = {cb.at(0, 2), nn, -1, 3 * nn, cb.at(0, 0), cb.at(2, 2)};
     cb.pa.mask_count = static_cast<int>(values.size());
     for (std::size_t j = 0; j < values.size(); ++j) cb.pa.mask_points[j] = values[j];
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     auto& e = this->e();
     EXPECT_EQ(e.problem.root_excluded, bit<TypeParam>(this->idx(0, 2)) | bit<TypeParam>(this->W - 1));
-    EXPECT_EQ(e.problem.all_excluded, bit<TypeParam>(this->idx(4, 4)) | bit<TypeParam>(this->idx(3, 2)));
+    EXPECT_EQ(e.problem.all_excluded, 0u);
     cb.pa.mask_count = 500;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().problem.tsume_pa.mask_count, 64);
@@ -549,6 +549,33 @@ TYPED_TEST(CoreLoad, ExcludedMovesMapped) {
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().problem.root_excluded, 0u);
     EXPECT_EQ(this->e().problem.all_excluded, 0u);
+
+    // Entries of every ply, one at a time: the point each build excludes
+    // (none: off the board, outside the region or a frame stone).
+    struct every_ply {
+        int value;
+        int r32, c32;  // the 32-bit build's point, -1 none
+        int r64, c64;  // the 64-bit build's point, -1 none
+    };
+    const every_ply rows[] = {
+        {nn + cb.at(4, 4), 4, 4, 4, 3},        // n*n + p
+        {nn + 1 + cb.at(4, 4), -1, -1, 4, 4},  // n*n + 1 + p: past the 32-bit board
+        {nn + cb.at(2, 1), 2, 1, 2, 0},
+        {nn + cb.at(3, 2), 3, 2, -1, -1},  // the 64-bit point is a frame stone
+        {nn + 1, -1, -1, -1, -1},          // point 1 or 0, both outside the region
+        {2 * nn, -1, -1, 4, 4},            // the last value a request may hold
+        {nn + cb.at(0, 1), -1, -1, -1, -1},
+    };
+    constexpr bool is64 = width<TypeParam>::is64;
+    for (const every_ply& r : rows) {
+        cb.pa.mask_count = 1;
+        cb.pa.mask_points[0] = r.value;
+        ASSERT_EQ(this->load(cb), TSU_RUNNING);
+        const int row = is64 ? r.r64 : r.r32, col = is64 ? r.c64 : r.c32;
+        EXPECT_EQ(this->e().problem.all_excluded, row < 0 ? TypeParam{0} : bit<TypeParam>(this->idx(row, col)))
+            << r.value;
+        EXPECT_EQ(this->e().problem.root_excluded, 0u) << r.value;
+    }
 }
 
 // Root ladder entry: moves of the side not to move that are illegal or whose

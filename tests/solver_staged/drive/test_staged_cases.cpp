@@ -188,3 +188,86 @@ TEST(StagedCases, WrongVerdictsAndMissedMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------ excluded first moves
+//
+// The request's excluded moves ("mask"): a board point or the pass is no
+// first move in any solver. A value above n*n closes a point at every ply in
+// the core, n*n + p point p in the 32-bit build and n*n + 1 + p in the
+// 64-bit build; the staged solver ignores it. So one request is three
+// problems: the answer of each solver is the reference's reading of the
+// problem it reads, with the points it closes open to neither side ('#', an
+// empty point nobody plays) and the root's excluded moves taken out.
+
+struct mask_case {
+    std::string name;
+    Rows rows;
+    int to_move;
+    int sekiiki;
+    std::vector<int> mask;  // request values
+};
+
+enum class reader { staged, core32, core64 };
+
+const char* reader_name(reader r) {
+    return r == reader::staged ? "staged" : r == reader::core32 ? "core 32" : "core 64";
+}
+
+// The point a value above n*n closes for the reader, -1 none.
+int closed_point(reader r, int v, int nn) {
+    if (v <= nn || r == reader::staged) return -1;
+    const int p = v - nn - (r == reader::core64 ? 1 : 0);
+    return p >= 0 && p < nn ? p : -1;
+}
+
+TEST(StagedCases, ExcludedMovesAcrossTheSolvers) {
+    const Rows three = {"...TM#", "TTTTM#", "MMMMM#", "######", "######", "######"};
+    const int nn = 36;
+    const std::vector<mask_case> cases = {
+        {"nothing excluded", three, 2, 0, {}},       {"the vital point at the root", three, 2, 0, {1}},
+        {"the pass at the root", three, 2, 0, {nn}}, {"n*n + 1", three, 2, 0, {nn + 1}},
+        {"n*n + 2", three, 2, 0, {nn + 2}},          {"n*n + 3, and 0 at the root", three, 2, 0, {nn + 3, 0}},
+    };
+    for (const mask_case& c : cases) {
+        for (const reader r : {reader::staged, reader::core32, reader::core64}) {
+            SCOPED_TRACE(c.name + ", " + reader_name(r));
+            Rows closed = c.rows;
+            std::set<int> root;
+            for (const int v : c.mask) {
+                if (v <= nn) root.insert(v);
+                const int p = closed_point(r, v, nn);
+                if (p >= 0 && closed[p / 6][p % 6] == '.') closed[p / 6][p % 6] = '#';
+            }
+            const vakref::ref_reading ref = vakref::read({closed, c.to_move, c.sekiiki}, 2'000'000);
+            ASSERT_TRUE(ref.complete);
+            std::set<int> want;
+            for (const int m : ref.wins)
+                if (!root.count(m)) want.insert(m);
+            vaktest::drive_options o;
+            o.to_move = c.to_move;
+            o.sekiiki = c.sekiiki;
+            o.yosekou = 3;
+            o.flat = 0;
+            o.rearm = false;
+            o.mask = c.mask;
+            o.width = r == reader::core64 ? 64 : 32;
+            const drive_result d =
+                r == reader::staged ? vaktest::drive_staged(c.rows, o) : vaktest::drive_core(c.rows, o);
+            ASSERT_EQ(d.load_status, TSU_RUNNING);
+            EXPECT_TRUE(exhausted(d)) << d.status;
+            const std::string what = vaktest::board_text(closed) + "reference " + moves_text(want, nn) + ", " +
+                                     reader_name(r) + " " + moves_text(d.wins, nn);
+            // A settled root (the pass wins) may leave out a harmless board move.
+            if (want.count(nn)) {
+                EXPECT_TRUE(d.wins.count(nn)) << what;
+                for (const int m : d.wins) EXPECT_TRUE(want.count(m)) << what;
+            } else {
+                EXPECT_EQ(d.wins, want) << what;
+            }
+        }
+    }
+}
+
+}  // namespace
