@@ -363,10 +363,13 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
     if (e.line.depth != 0 || e.line.base_depth != 0)
         e.line.cur_ply.excluded |= own_shape_moves(e, v.open_area[0], v.tmask_open, S[0], S[1], SL[1]);
 
-    // 11. Wall-side points of the side to move next to a string of its own.
+    // 11. Wall-side points of the side to move next to a string of its own,
+    // except at the root: such a move may win as well as any other there, and
+    // the root lists every winning first move.
     const int a = e.line.attacker_to_move & 1, d = e.line.defender_to_move & 1;
     const M Td = d == 0 ? v.tmask : v.tmask_open;
-    for (M rest = (v.enc_links[a] | ML[a] | v.enc_link_pts[a]) & Td & E & ~SL[d]; rest;) {
+    const M wall_side = e.line.depth != 0 || e.line.base_depth != 0 ? (v.enc_links[a] | ML[a] | v.enc_link_pts[a]) : 0;
+    for (M rest = wall_side & Td & E & ~SL[d]; rest;) {
         const int c = high(rest);
         rest &= ~bit<M>(c);
         const M ac = g.adj_mask[c];

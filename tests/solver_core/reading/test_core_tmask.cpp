@@ -230,6 +230,27 @@ TEST(TargetMasks64, ClosedReachPointGoesToThePassThatDroppedIt) {
     }
 }
 
+// A point between the wall and a two-stone string of the side to move,
+// beside nothing but the wall, the string and marked liberties: one ply below
+// the root it is no candidate; the root, which lists every winning first
+// move, keeps it (the defender lives there as with its other moves).
+TEST(TargetMasks64, WallSidePointStaysAtTheRoot) {
+    using M = std::uint64_t;
+    const Rows rows = {"#############", "#############", "#############", "#############", "#############",
+                       "#############", "#############", "####MMMMM####", "##MMM...MMMM#", "#MM..OOO...MM",
+                       "#M.OO..O.TT.M", "#M.O......T.M", "#M.O....TTT.M"};
+    for (int depth : {0, 1}) {
+        core_node<M> N = open_node<M>(rows, 1);
+        tsuobj<M>& e = N.e();
+        e.line.depth = depth;  // the node's census is the same one ply below the root
+        const M c = N.at(9, 9);
+        e.line.cur_ply.excluded &= ~c;
+        run_tmask(e);
+        ASSERT_TRUE(e.node.vald.tmask_open & c);
+        EXPECT_EQ((e.line.cur_ply.excluded & c) != 0, depth == 1) << depth;
+    }
+}
+
 // A marked liberty in a notch of the attacker's wall, next to nothing but the
 // wall and one more marked liberty, is settled for both sides at once.
 TEST(TargetMasks64, NotchLibertySettlesForBothSides) {
