@@ -145,8 +145,11 @@ int sichk(tsuobj<M>& e, int a) {
     marked_entry<M>(v.saved_enc[0], 0) |= R.enc_wall;
     marked_entry<M>(v.saved_enc[1], 0) |= R.enc_area;
 
-    // The defender's previous move, answered by rule.
-    const bool has_prev = e.line.depth > 0 && e.line.depth <= T::ply_rows && e.stack.gamt_count >= 2;
+    // The defender's previous move, answered by rule; not the problem's first
+    // move, which is read out (on a settled position a move that looks
+    // pointless wins as well as any other, and the root lists every win).
+    const int first_reply_depth = e.line.base_depth == 0 ? 1 : 0;
+    const bool has_prev = e.line.depth > first_reply_depth && e.line.depth <= T::ply_rows && e.stack.gamt_count >= 2;
     const b_gamt<M>* prev = has_prev ? e.stack.gamt_cur - 1 : nullptr;
     const int P = prev ? prev->point : -1;
     const M P_bit = (P >= 0 && P < T::pass_index) ? bit<M>(P) : M{0};

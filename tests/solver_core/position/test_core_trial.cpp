@@ -420,30 +420,45 @@ TYPED_TEST(CoreQuick, CaptureOfTheTargetAndSuicide) {
 }
 
 // The defender's previous stone, left in atari next to the marked wall, is
-// taken by a move that joins the wall: the node is settled by rule (4). The
-// same capture at the root, or after the defender passed, is no such verdict.
+// taken by a move that joins the wall: below the root the node is settled by
+// rule (4). The same capture after the problem's first move (which is read
+// out), after the defender passed, or at the root is no such verdict.
 TYPED_TEST(CoreQuick, PreviousMoveCapturedIntoTheWall) {
     using M = TypeParam;
     const Rows rows = {".T.T..", "TTTT..", "X.....", "......", "MMMMMM", "######"};
-    for (bool pass : {false, true}) {
-        SCOPED_TRACE(pass ? "after a pass" : "after the defender's move");
-        this->load(rows, true);
+    struct line_case {
+        const char* name;
+        bool first;  // the defender's move is the problem's first
+        bool pass;   // the defender passes instead
+    };
+    for (const line_case l : {line_case{"below the root", false, false}, line_case{"the first move", true, false},
+                              line_case{"after a pass", false, true}}) {
+        SCOPED_TRACE(l.name);
+        this->load(rows, l.first);
         auto& e = this->e();
         const int P = this->idx(3, 0), a = this->idx(3, 1);
-        e.line.plies[0] = e.line.cur_ply;
-        ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, pass ? width<M>::pass_index : P, 1), 0);
-        e.line.move_seq[0] = pass ? -1 : this->pt(3, 0);
-        e.line.depth = 1;
-        e.line.defender_to_move = 0;
-        e.line.attacker_to_move = 1;
-        this->read_node();
-        if (pass) {
+        // Plays `move` for `side` at the current ply and reads the node after it.
+        auto push = [&](int move, int side, int point) {
+            const int d = e.line.depth;
+            e.line.plies[d] = e.line.cur_ply;
+            ASSERT_EQ(tsucore::b_gamchk(e.stack, e.geo, move, side), 0);
+            e.line.move_seq[d] = point;
+            e.line.depth = d + 1;
+            e.line.defender_to_move = 1 - side;
+            e.line.attacker_to_move = side;
+            this->read_node();
+        };
+        if (!l.first) push(this->idx(2, 5), 0, this->pt(2, 5));  // the attacker's first move, away from the corner
+        push(l.pass ? width<M>::pass_index : P, 1, l.pass ? -1 : this->pt(3, 0));
+        if (l.pass) {
             EXPECT_NE(this->quick(3, 1), 4);
             continue;
         }
         ASSERT_GT(tsucore::b_gamchk(e.stack, e.geo, a, 0), 0);
         ASSERT_TRUE(e.stack.gamt_cur->captured & bit<M>(P));
-        EXPECT_EQ(tsucore::sichk(e, a), 4);
+        const int q = tsucore::sichk(e, a);
+        if (l.first) EXPECT_NE(q, 4);
+        else EXPECT_EQ(q, 4);
         tsucore::b_gambwd(e.stack);
     }
     // At the root the stone is already there: no previous move to answer.

@@ -588,4 +588,39 @@ TYPED_TEST(CoreSearch, InternalInconsistencyThroughTheEntries) {
     EXPECT_EQ(step(TSU_OP_STEP)->status, TSU_RUNNING);
 }
 
+// A throw-in beside the frame as the problem's first move: a big group that
+// lives whatever the defender does, where the lone stone at (4,6) or (10,2)
+// puts an attacker stone inside the region in atari and itself in atari.
+// Both are root candidates, and the reply one ply down reads them out instead
+// of settling them as lost by rule (the attacker takes the stone that looked
+// pointless): with every other first move excluded, both live.
+TEST(CoreSearch64, ThrowInBesideTheFrameIsReadOutAtTheRoot) {
+    using M = std::uint64_t;
+    const std::vector<std::string> rows = {"###########", "###########", "###########", "###MMMMMMM#",
+                                           "##MM.M...MM", "#MM.O.XT.OM", "#M.XO.TTT..", "#MM....TTTX",
+                                           "#M.OOOXXTTX", "#M..OO..TTT", "#M.XOOO.XX."};
+    vaktest::core_node<M> N;
+    ASSERT_EQ(N.load(rows, 1,
+                     [](vaktest::code_board& b) {
+                         b.pa.sekiiki = 1;
+                         b.pa.yosekou = 0;
+                     }),
+              TSU_RUNNING);
+    tsucore::tsuchk(N.e());
+    const M throw_ins = N.at(4, 6) | N.at(10, 2);
+    EXPECT_EQ(N.e().line.cur_ply.excluded & throw_ins, 0u);
+
+    vaktest::drive_options o;
+    o.width = 64;
+    o.to_move = 1;
+    o.sekiiki = 1;
+    o.yosekou = 0;
+    o.flat = 0;
+    o.rearm = false;
+    for (int p = 0; p < 121; ++p)
+        if (rows[p / 11][p % 11] == '.' && p != N.pt(4, 6) && p != N.pt(10, 2)) o.mask.push_back(p);
+    const auto d = vaktest::drive_core(rows, o);
+    EXPECT_EQ(d.wins, (std::set<int>{N.pt(4, 6), N.pt(10, 2)})) << vaktest::moves_text(d.wins, 121);
+}
+
 }  // namespace
