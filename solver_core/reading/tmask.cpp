@@ -229,6 +229,21 @@ M own_shape_moves(const tsuobj<M>& e, M open_area, M Topen, M S0, M S1, M SL1) {
     return acc;
 }
 
+// At the problem's root with the defender to move, the liberties of the
+// attacker's stones inside the region that the first area held stay in the
+// open area (a move against such a stone may win as well as any other, and
+// the root lists every winning first move); returns them.
+template <class M>
+M root_inside_libs(tsuobj<M>& e, M first, M& open) {
+    vald_t<M>& v = e.node.vald;
+    if (e.line.depth != 0 || e.line.base_depth != 0 || e.line.defender_to_move != 1) return 0;
+    M libs = 0;
+    for (int p : points(M(e.stack.gamt_cur->stones[0] & e.geo.region_mask))) libs |= e.geo.adj_mask[p];
+    const M back = first & libs & v.empty & ~open;
+    open |= back;
+    return back;
+}
+
 // At the root with the defender to move, a wall and an excluded first move in
 // the open area: every other empty point opens.
 template <class M>
@@ -290,6 +305,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         T[k] |= X[k];
     }
 
+    const M first_open = T[1];
     // 4. Settled points next to the opponent's open area and marked group.
     M Y[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
@@ -356,6 +372,7 @@ void tmskset64(tsuobj<std::uint64_t>& e) {
         if (!within(X[k], T[k])) X[k] &= T[k];
     v.tmask = T[0];
     v.tmask_open = T[1];
+    v.tmask_ext &= ~root_inside_libs(e, first_open & ~K[0], v.tmask_open);
 
     // 10. Pointless moves inside the target's own shape, except at the root:
     // on a settled position such a move wins like any other, and the root
@@ -463,6 +480,9 @@ void tmskset32(tsuobj<std::uint32_t>& e) {
 
     // 12. The re-admitted liberties stay inside the area.
     if (!within(X, v.tmask)) X &= v.tmask;
+    const M back = root_inside_libs(e, v.tmask_open0, v.tmask_open);
+    v.tmask |= back;
+    v.tmask_fixed &= ~back;
 
     // 13. Pointless moves inside the target's own shape, except at the root
     // (it lists every winning first move).

@@ -148,7 +148,9 @@ TYPED_TEST(TargetMasks, PointlessMovesInsideTheTargetShape) {
 }
 
 // At the root with the pass bonus the 64-bit build keeps no area; the 32-bit
-// build keeps the area as far as it got and excludes nothing more.
+// build keeps the area as far as it got and excludes nothing more. (The root
+// without the bonus re-opens the liberties of the attacker's inside stones,
+// which the sets below leave aside.)
 TYPED_TEST(TargetMasks, PassBonusAtTheRoot) {
     using M = TypeParam;
     for (const Rows& rows : shared_problems()) {
@@ -157,16 +159,19 @@ TYPED_TEST(TargetMasks, PassBonusAtTheRoot) {
         const M before = e.line.cur_ply.excluded;
         run_tmask(e);
         const vald_t<M> plain = e.node.vald;
+        M inside = 0;
+        for (int p : tsucore::points(M(plain.stone[0]))) inside |= e.geo.adj_mask[p];
+        inside = ~inside;
         e.line.cur_ply.excluded = before;
         e.line.pass_bonus = 1;
         run_tmask(e);
         const vald_t<M>& v = e.node.vald;
-        EXPECT_EQ(v.tmask_fixed, plain.tmask_fixed);
+        EXPECT_EQ(v.tmask_fixed & inside, plain.tmask_fixed & inside);
         EXPECT_EQ(e.line.cur_ply.excluded, before);
         if constexpr (width<M>::is64) {
             EXPECT_EQ(v.tmask, 0u);
             EXPECT_EQ(v.tmask_open, 0u);
-            EXPECT_EQ(v.tmask_ext, plain.tmask_ext);
+            EXPECT_EQ(v.tmask_ext & inside, plain.tmask_ext & inside);
             EXPECT_NE(plain.tmask, 0u);
         } else {
             EXPECT_EQ(v.tmask_open0, plain.tmask_open0);
@@ -199,6 +204,31 @@ TYPED_TEST(TargetMasks, ExcludedFirstMoveOpensTheRoot) {
             run_tmask(e);
             const M want = (wall && to_move == 1) ? e.node.vald.empty : open;
             EXPECT_EQ(e.node.vald.tmask_open & e.node.vald.empty, want);
+        }
+    }
+}
+
+// An attacker stone inside the region, in the corner beside the target: one
+// ply below the root the target masks settle its liberties (both at 32 bits,
+// one at 64), while the root, which lists every winning first move, keeps
+// them in the defender's open area.
+TYPED_TEST(TargetMasks, InsideStoneLibertiesStayOpenAtTheRoot) {
+    using M = TypeParam;
+    const Rows rows = {"X.M####", ".TM####", "OOM####", "MMM####", "#######", "#######", "#######"};
+    for (int depth : {0, 1}) {
+        core_node<M> N = open_node<M>(rows, 1);
+        tsuobj<M>& e = N.e();
+        e.line.depth = depth;  // the node's census is the same one ply below the root
+        run_tmask(e);
+        const vald_t<M>& v = e.node.vald;
+        const M libs = N.at(0, 1) | N.at(1, 0);
+        const M fixed = width<M>::is64 ? v.tmask_ext : v.tmask_fixed;
+        if (depth == 0) {
+            EXPECT_EQ(v.tmask_open & libs, libs);
+            EXPECT_EQ(fixed & libs, 0u);
+        } else {
+            EXPECT_NE(v.tmask_open & libs, libs);
+            EXPECT_NE(fixed & libs, 0u);
         }
     }
 }
