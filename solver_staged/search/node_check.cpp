@@ -38,6 +38,10 @@ constexpr int kQuickDecides = 4;
 
 bool pass_mode(std::int32_t flags) { return (flags & kFlagPassMode) != 0; }
 
+// The problem's root, which lists every winning first move (the base of a
+// replayed sequence wants one good reply and keeps the rules of the search).
+bool problem_root(const line_t& L) { return L.depth == 0 && L.base_depth == 0; }
+
 // The node's string on index i; null for no stone.
 const b_gamt* node_string(const environment& e, int i) {
     const vald_t& v = e.node.vald;
@@ -244,13 +248,19 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     ikiarchk(e);
     const int t = tenchk(e);
     if (t == kNodeWonByRule || t == kNodeLostByRule) cur.node_state = t;
-    if (t == 0 && v_life != 2) pass_ok = false;
+    // On a settled position (dead or alive whatever the mover does) the pass
+    // is one of the root's winning moves: the end-of-line rule does not take
+    // it from the root's candidates. The defender's pass can only keep a
+    // group the life-area check sees live.
+    const bool lists_every_win =
+        problem_root(e.line) && e.line.status_word == 0 && (!e.line.defender_to_move || e.stage.lifearea_verdict != 0);
+    if (t == 0 && v_life != 2 && !lists_every_win) pass_ok = false;
     mask area = e.line.defender_to_move ? v.tmask_open : v.tmask;
     // The problem's root lists every winning first move: the attacker's fills
     // of liberties that the target area counts as settled stay candidates
     // there (they may win as well as any other move; below the root one
     // winning move is enough).
-    if (!e.line.defender_to_move && e.line.depth == 0 && e.line.base_depth == 0) area |= v.tmask_open0;
+    if (!e.line.defender_to_move && problem_root(e.line)) area |= v.tmask_open0;
     cur.excluded |= ~area;
     if (v.esc_moves & v.empty) cur.excluded |= v.esc_moves;
 }
@@ -370,6 +380,8 @@ int tsuchk(environment& e, int& pending) {
         inherit(e, pass_ok);
     }
     kind_byte(e);
+    // Every move the stack takes, as far as the position and the host allow.
+    const mask every_move = cur.excluded;
 
     // 6-7. Repetition; a replay base that repeats ends here.
     cur.node_state = repetition_state(e);
@@ -432,10 +444,14 @@ int tsuchk(environment& e, int& pending) {
     } else if (life == 1) {
         if (D > B) {
             cur.node_state = defender ? kNodeLostByRule : kNodeWonByRule;
-        } else if (!defender) {
+        } else if (!defender && !problem_root(L)) {
             L.base_verdict[pf] = kNodeWonByRule;
             pending = 4;
             return nn;
+        } else if (!defender) {
+            // The problem's root stays open on a dead target: it lists every
+            // killing first move, the pass among them, as any root does.
+            cur.node_state = kNodeOpen;
         } else {
             cur.node_state = kNodeLostByRule;
             if (D < B) {
@@ -445,11 +461,18 @@ int tsuchk(environment& e, int& pending) {
         }
         cur.flags |= kFlagSettled;
     }
-    // An open base keeps the life test's verdict (1 dead, 2 alive) for the report.
-    if (D == B) L.base_verdict[pf] = cur.node_state != kNodeOpen ? cur.node_state : (life == 1 || life == 2 ? life : 0);
+    // An open base keeps the life test's verdict of a live target for the
+    // report; an open root on a dead target reports as any open base.
+    if (D == B) L.base_verdict[pf] = cur.node_state != kNodeOpen ? cur.node_state : (life == 2 ? life : 0);
 
     // 15-16. Target area, life areas, ko and seki rules; the pass.
     if (cur.node_state == kNodeOpen) target_area(e, life, pass_ok);
+    // A root the life test settles (the target dead with the attacker to
+    // move) reads out every move the stack takes: the readings that narrow
+    // the candidates of a live fight (the life zone, the target area, the
+    // quick tests' drops, the shape rules) say nothing of a dead group.
+    const bool settled_root = problem_root(L) && !defender && life == 1 && cur.node_state == kNodeOpen;
+    if (settled_root) cur.excluded = every_move;
     if (pass_ok) cur.excluded &= ~bit(kPass);
     else cur.excluded |= bit(kPass);
 
@@ -463,7 +486,7 @@ int tsuchk(environment& e, int& pending) {
     e.node.saved_enc_area = v.enc_area;
 
     // 18-23. The candidate loop.
-    mask dropped = 0, captures = 0;
+    mask dropped = 0, captures = 0, refused = 0;
     const bool loop_runs = cur.node_state == kNodeOpen;
     if (loop_runs) {
         for (int i = 0; i < limits::region_max && g.region_points[i] != -1; ++i) {
@@ -471,6 +494,7 @@ int tsuchk(environment& e, int& pending) {
             // A move the stack refuses (or has no room for) is no candidate.
             if (b_gamchk(e, i, stm) < 0) {
                 cur.excluded |= bit(i);
+                refused |= bit(i);
                 continue;
             }
             int q = defender ? lichk(e, i) : sichk(e, i, seed.point, seed.move);
@@ -554,6 +578,7 @@ int tsuchk(environment& e, int& pending) {
     L.cand_cursor[D] = 0;
     if (L.status_word > 1) pending = L.status_word;
     if (cur.node_state == kNodeOpen) tsuchk_s(e);
+    if (settled_root && cur.node_state == kNodeOpen) cur.excluded = every_move | refused | (cur.excluded & bit(kPass));
     return -1;
 }
 

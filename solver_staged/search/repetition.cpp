@@ -251,6 +251,10 @@ int tenchk(environment& e) {
     if (seki) return d ? 1 : 0;
     const int parent_goal = L.depth <= limits::ply_rows ? L.plies[L.depth - 1].goal_side : -1;
     if (d == parent_goal && v.nkos[L.attacker_to_move ? 1 : 0]) return 0;
+    // The defender's pass as the problem's first move is read out, not
+    // judged by rule: the attacker may pass back and the defender then has to
+    // show its life.
+    if (!d && L.depth == 1 && L.base_depth == 0 && L.status_word == 0) return 1;
     return d ? 0 : 4;
 }
 

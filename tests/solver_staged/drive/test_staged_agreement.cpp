@@ -85,20 +85,28 @@ std::string run_text(const problem& p, const drive_result& d) {
 
 // The staged answer against a complete reference reading: the same verdict
 // for the side to move, and after an exhausted root the same winning first
-// moves, except moves whose verdict hangs on a ko or a repetition and, in a
-// settled position (the pass wins), moves that do no harm.
-std::string against_reference(const problem& p, const drive_result& d, const vakref::ref_reading& r) {
+// moves, except moves whose verdict hangs on a ko or a repetition. A position
+// the attacker has already won (the pass kills too) is read out like any
+// other root, as the core reads it: the root is exhausted, not settled by a
+// rule, and lists the pass; the board moves it leaves out are counted in
+// left_out.
+std::string against_reference(const problem& p, const drive_result& d, const vakref::ref_reading& r, int& left_out) {
     const int nn = side(p) * side(p);
     const int w = side_to_move_wins(d, p.to_move);
     if (w < 0) return "no verdict";
     const std::set<int> wins(r.wins.begin(), r.wins.end()), ko(r.ko_moves.begin(), r.ko_moves.end());
     if (!r.ko_dependent && w != (wins.empty() ? 0 : 1)) return "verdict";
-    if (!exhausted(d)) return "";
     const bool settled = wins.count(nn) != 0;
+    const bool killed = settled && p.to_move == 2 && !ko.count(nn);
+    if (!exhausted(d)) return killed ? "a won root settled by rule" : "";
     for (const int m : d.wins)
         if (!wins.count(m) && !ko.count(m)) return "a winning move the reference refutes";
-    for (const int m : wins)
-        if (!d.wins.count(m) && !ko.count(m) && !settled) return "a winning move missed";
+    for (const int m : wins) {
+        if (d.wins.count(m) || ko.count(m)) continue;
+        if (!settled) return "a winning move missed";
+        if (m == nn && killed) return "the pass missed";
+        left_out += m != nn;
+    }
     return "";
 }
 
@@ -125,19 +133,23 @@ std::vector<problem> generated(unsigned seed, int count, int max_empty, int max_
 TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
     std::vector<problem> all = textbook();
     for (auto& p : generated(2701, 300, 9, 12)) all.push_back(p);
-    int compared = 0, with_wins = 0;
+    int compared = 0, with_wins = 0, killed = 0, left_out = 0;
     for (const auto& p : all) {
         const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, 1'000'000);
         if (!r.complete) continue;
         const auto d = staged(p);
-        EXPECT_EQ(against_reference(p, d, r), "")
+        EXPECT_EQ(against_reference(p, d, r, left_out), "")
             << run_text(p, d) << " reference "
             << moves_text(std::set<int>(r.wins.begin(), r.wins.end()), side(p) * side(p));
         ++compared;
         with_wins += exhausted(d) && !d.wins.empty();
+        killed += p.to_move == 2 && !r.wins.empty() && r.wins.back() == side(p) * side(p);
     }
     EXPECT_GE(compared, 300);
     EXPECT_GE(with_wins, 60);
+    // Roots the attacker has already won are read out in full.
+    EXPECT_GE(killed, 20);
+    EXPECT_EQ(left_out, 0);
 }
 
 // ------------------------------------------------------------ the core

@@ -181,6 +181,16 @@ const std::vector<staged_case> kWrongAndMissed = {
      0,
      {21},
      true},
+    // A corner the attacker has already won: the staged solver settled the
+    // root by the life test and answered the pass alone; the root is read
+    // out, as the core reads it, and lists every kill and the pass.
+    {"dead corner, attacker to kill",
+     {"....M##", "..OMM##", "TO.M###", "MMMM###", "#######", "#######", "#######"},
+     2,
+     0,
+     3,
+     {0, 1, 2, 3, 7, 8, 16, 49},
+     true},
 };
 
 TEST(StagedCases, WrongVerdictsAndMissedMoves) {

@@ -207,12 +207,14 @@ TEST_F(StagedRepetition, TrialRepeatingTwoPliesBack) {
 TEST_F(StagedRepetition, TenchkTable) {
     // tenchk's ko and seki table: the life-area verdict V, sekiiki, the side
     // to move, the goal side, pass mode, the ko point, the attacker's ko
-    // count, and whether the last move was a pass.
+    // count, and whether the last move was a pass (below the root, or the
+    // problem's first move).
     struct ten_case {
         const char* name;
         int V, sekiiki, defender_to_move, goal;
         bool pass_mode, ko, attacker_kos, last_pass;
         int want;
+        bool first = false;
     };
     const std::vector<ten_case> cases = {
         {"no verdict", 0, 1, 1, 1, false, false, false, false, 0},
@@ -234,6 +236,10 @@ TEST_F(StagedRepetition, TenchkTable) {
         {"pass, seki, attacker", 2, 1, 0, 1, false, false, false, true, 0},
         {"pass, no seki, attacker", 0, 0, 0, 1, false, false, false, true, 4},
         {"pass, no seki, defender", 0, 0, 1, 1, false, false, false, true, 0},
+        // The defender's pass as the first move is read out: the attacker may pass back.
+        {"first pass, no seki, attacker", 0, 0, 0, 1, false, false, false, true, 1, true},
+        {"first pass, no seki, attacker, V 4", 4, 0, 0, 1, false, false, false, true, 1, true},
+        {"first pass, seki, attacker", 2, 1, 0, 1, false, false, false, true, 0, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -241,7 +247,8 @@ TEST_F(StagedRepetition, TenchkTable) {
         // The root: the defender to move; one ply to reach the attacker.
         const bool defender = k.defender_to_move != 0;
         std::vector<std::pair<int, int>> line;
-        if (!defender) line = {k.last_pass ? kPassMove : std::pair<int, int>{3, 3}};
+        if (!defender && k.last_pass && !k.first) line = {{3, 3}, {3, 4}, kPassMove};
+        else if (!defender) line = {k.last_pass ? kPassMove : std::pair<int, int>{3, 3}};
         else if (k.last_pass) line = {kPassMove, kPassMove};
         play(line, {k.goal, k.goal, k.goal});
         ASSERT_EQ(L().defender_to_move, k.defender_to_move);
