@@ -230,6 +230,13 @@ bool child_is_lost(environment& e, int i, const b_gamt& M) {
     return match;
 }
 
+// The empty points beside the attacker's stones inside the region.
+mask inside_libs(const environment& e) {
+    mask libs = 0;
+    for (int p : points(e.node.vald.stone[0])) libs |= e.geo.adj_mask[p];
+    return libs & e.node.vald.empty & e.geo.region_mask;
+}
+
 // Step 15: the target area of an open node; false when the pass is no longer allowed.
 void target_area(environment& e, int v_life, bool& pass_ok) {
     vald_t& v = e.node.vald;
@@ -257,10 +264,11 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     if (t == 0 && v_life != 2 && !lists_every_win) pass_ok = false;
     mask area = e.line.defender_to_move ? v.tmask_open : v.tmask;
     // The problem's root lists every winning first move: the attacker's fills
-    // of liberties that the target area counts as settled stay candidates
-    // there (they may win as well as any other move; below the root one
-    // winning move is enough).
-    if (!e.line.defender_to_move && problem_root(e.line)) area |= v.tmask_open0;
+    // of points that the target area counts as settled stay candidates there,
+    // and so do the defender's moves on the liberties of the attacker's stones
+    // inside the region (they may win as well as any other move; below the
+    // root one winning move is enough).
+    if (problem_root(e.line)) area |= v.tmask_open0 & (e.line.defender_to_move ? inside_libs(e) : ~mask{0});
     cur.excluded |= ~area;
     if (v.esc_moves & v.empty) cur.excluded |= v.esc_moves;
 }

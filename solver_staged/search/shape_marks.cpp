@@ -289,7 +289,10 @@ void shape_marks(environment& e, int i, mask& captures) {
     ply_record& cur = e.line.cur_ply;
     vald_t& v = e.node.vald;
     const int d = e.line.defender_to_move ? 1 : 0;
-    if (out.exclude) cur.excluded |= bit(i);
+    // The problem's root lists every winning first move: a self-atari that
+    // looks pointless may win there as well as any other move.
+    const bool root = e.line.depth == 0 && e.line.base_depth == 0;
+    if (out.exclude && !(root && M.ncapt == 0 && M.nlib == 1)) cur.excluded |= bit(i);
     if (out.mark) cur.chk_moves |= bit(i);
     v.gap_pair[d] |= out.gap_p;
     v.gap_pair[1 - d] |= out.gap_q;

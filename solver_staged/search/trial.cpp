@@ -427,13 +427,17 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
         const b_gamt* was = node_string(e, lp);
         if (was && was->nstone >= 9 && within(mask(st1 & g.region_mask), c.atari)) return 2;
     }
-    if (on_region(seed)) {
+    // The defender's last move answered by rule; not the problem's first
+    // move, which is read out (on a settled position a move that looks
+    // pointless wins as well as any other, and the root lists every win).
+    const bool first_move = D == 1 && e.line.base_depth == 0;
+    if (on_region(seed) && !first_move) {
         const b_gamt* s = node_string(e, seed);
         if (s && (s->string & v.esc_area & ~tz)) return 4;
     }
     const b_gamt* last_rec = mv > e.stack.gamt ? mv - 1 : nullptr;
     const int z = last_rec ? last_rec->point : kNone;
-    if (D > 0 && D <= limits::ply_rows && on_region(z)) {
+    if (D > 0 && D <= limits::ply_rows && on_region(z) && !first_move) {
         const mask nz = g.adj_mask[z];
         if ((nz & group) && (nz & st1) && within(nz, mask(group | st1)) && !has(e.line.plies[D - 1].shared_libs_tm, z))
             return 4;
@@ -455,7 +459,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     }
     if (st0 & g.class2_pts & c.atari) return 1;
     const int last_move = D > 0 && D <= limits::ply_rows ? e.line.move_seq[D - 1] : -1;
-    if (cur.life_area_count > 1 || D == 0 || !on_region(seed) || last_move < 0) return 0;
+    if (cur.life_area_count > 1 || D == 0 || first_move || !on_region(seed) || last_move < 0) return 0;
     const int b = z;
     if (!on_region(b)) return 0;
     const b_gamt* bs = str(b);

@@ -1,9 +1,10 @@
 // Reproduced cases of the staged solver: positions where it gave a wrong
 // verdict or missed a winning first move, each a row with the right answer of
 // the first pass (the request's mode word, no re-arm). Every row is read by
-// the staged solver with its own ordering and with the flat one, by both core
-// widths (the 32-bit one where the region fits), and, where the reading is
-// small enough, by the reference reader.
+// the staged solver with its own ordering and, where the region is small
+// enough, with the flat one, by both core widths (the 32-bit one where the
+// region fits), and, where the reading is small enough, by the reference
+// reader.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -31,6 +32,7 @@ struct staged_case {
     int yosekou;         // the mode word of the request
     std::set<int> wins;  // the right winning first moves (board points, n*n the pass)
     bool reference;      // the reference reads the root in a moment
+    bool flat = true;    // the flat ordering reads the region in a moment (not the big ones)
 };
 
 int side(const staged_case& c) { return static_cast<int>(c.rows.size()); }
@@ -72,6 +74,7 @@ void check_case(const staged_case& c) {
     SCOPED_TRACE(case_text(c));
     const int nn = side(c) * side(c);
     for (const int flat : {0, 1}) {
+        if (flat && !c.flat) continue;
         const drive_result d = vaktest::drive_staged(c.rows, options(c, flat));
         ASSERT_EQ(d.load_status, TSU_RUNNING);
         EXPECT_TRUE(exhausted(d)) << run_text(flat ? "staged, flat" : "staged", d, nn);
@@ -191,6 +194,67 @@ const std::vector<staged_case> kWrongAndMissed = {
      3,
      {0, 1, 2, 3, 7, 8, 16, 49},
      true},
+    // Big regions (the boards as found) where the two solvers listed
+    // different moves. Each group lives whatever the defender does (the
+    // attacker finds no kill after the defender's pass either), so a move
+    // that does no harm lives; the moves in the lists were checked by reading
+    // the position after each with both solvers. At the root the staged
+    // solver had left out the liberties of attacker stones inside the region
+    // (44, 55, 57, 68 of the first, 58 and 102 of the third), a self-atari
+    // beside the frame (77 of the second, 50 and 112 of the third) and the
+    // moves its quick test answered by rule one ply down (40 of the last);
+    // the core had left out points between the wall and a defender string
+    // (57, 51, 126, 53), the same answered moves (50, 58, 112, 40) and 102.
+    // As on any settled root, harmless moves may still be left out, and the
+    // pass is listed with the mode word 0 only where seki counts as life.
+    {"big side group, an attacker stone inside, defender to live",
+     {"#########MMM", "########MM..", "#######MM...", "######MM..TT", "#####MM.X.T.", "####MM...TT.", "####M..TTT..",
+      "####M..T....", "####M..TTT..", "####MM...TT.", "#####MM..T..", "######M..TTT"},
+     1,
+     1,
+     0,
+     {22, 23, 33, 34, 35,  44,  45,  55,  57,  59,  66,  67,  68,  71,  77,  78,  82,  83,  89, 90,
+      92, 93, 94, 95, 101, 102, 106, 107, 114, 115, 116, 119, 127, 128, 130, 131, 139, 140, 144},
+     false,
+     false},
+    {"big corner group, a throw-in beside the frame, defender to live",
+     {"....TT..M##", ".....T..M##", "...TTT..M##", "..TT...MM##", ".TT...MM###", "TT..MMM####", "X..MM######",
+      "..MM#######", "MMM########", "###########", "###########"},
+     1,
+     1,
+     0,
+     {0,  1,  2,  3,  6,  7,  11, 12, 13, 14, 15, 17, 18, 22, 23, 24, 28,
+      29, 33, 34, 37, 38, 39, 44, 47, 48, 49, 57, 58, 67, 68, 77, 78, 121},
+     false,
+     false},
+    {"big group with attacker stones inside, defender to live",
+     {"###########", "###########", "###########", "###MMMMMMM#", "##MM.M...MM", "#MM.O.XT.OM", "#M.XO.TTT..",
+      "#MM....TTTX", "#M.OOOXXTTX", "#M..OO..TTT", "#M.XOOO.XX."},
+     1,
+     1,
+     0,
+     {50, 51, 52, 58, 60, 63, 71, 75, 76, 80, 81, 82, 83, 101, 102, 105, 106, 112, 117, 120},
+     false,
+     false},
+    {"big bottom group, defender to live",
+     {"#############", "#############", "#############", "#############", "#############", "#############",
+      "#############", "####MMMMM####", "##MMM...MMMM#", "#MM..OOO...MM", "#M.OO..O.TT.M", "#M.O......T.M",
+      "#M.O....TTT.M"},
+     1,
+     0,
+     0,
+     {121, 125, 126, 135, 136, 138, 147, 148, 149, 150, 151, 152, 160, 161, 162, 163},
+     false,
+     false},
+    {"big corner group, two eyes' room, defender to live",
+     {"......O..M", "...O.OO..M", "TT..OO..MM", "TT.T...MM#", ".TTT..MM##", ".....MM###", "M.M.MM####", "MMMMM#####",
+      "##########", "##########"},
+     1,
+     0,
+     0,
+     {0, 1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 14, 17, 18, 22, 23, 26, 27, 32, 34, 35, 36, 40, 44, 45, 50, 51, 52, 53, 54},
+     false,
+     false},
 };
 
 TEST(StagedCases, WrongVerdictsAndMissedMoves) {

@@ -134,6 +134,7 @@ struct mark_case {
     int r, c;       // the candidate
     bool excluded;  // after its shape marks
     bool marked;
+    bool root = false;  // at the problem's root, else one ply below it
 };
 
 TEST_F(StagedShapeMarks, MarksOfOneCandidate) {
@@ -167,10 +168,22 @@ TEST_F(StagedShapeMarks, MarksOfOneCandidate) {
         // beside it on the line: excluded; a plain point beside it is not.
         {"defender on class 2, second line", kOpenCorner, 1, 1, 1, true, false},
         {"defender on a plain point", kOpenCorner, 1, 0, 4, false, false},
+        // The root lists every winning first move: no self-atari is excluded there.
+        {"self-atari onto class 3 at the root",
+         {"T.c..XM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"},
+         2,
+         0,
+         1,
+         false,
+         false,
+         true},
+        {"defender on class 2, second line, at the root", kOpenCorner, 1, 1, 1, true, false, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         load(k.rows, k.to_move);
+        // The node's census is the same one ply below the root, where every rule applies.
+        if (!k.root) e().line.depth = 1;
         const int i = node.idx(k.r, k.c);
         ASSERT_TRUE(try_candidate(i));
         EXPECT_EQ(tsucr::has(e().line.cur_ply.excluded, i), k.excluded);

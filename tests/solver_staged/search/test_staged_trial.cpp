@@ -221,41 +221,51 @@ TEST_F(StagedTrial, EyeUnitsOfParts) {
 namespace {
 
 TEST_F(StagedTrial, DefenderFillingItsOwnLibertyBesideTheWall) {
-    // One ply deep: the defender filled (0,6), a point with only its own
-    // stones and the attacker's wall around it. Every attacker trial then
-    // settles the node (4), unless the point was a shared liberty of the
-    // defender at the parent (0).
+    // Below the root (after the attacker's pass): the defender filled (0,6),
+    // a point with only its own stones and the attacker's wall around it.
+    // Every attacker trial then settles the node (4), unless the point was a
+    // shared liberty of the defender at the parent (0). As the problem's
+    // first move the fill is read out: no trial settles the node.
     const Board b = {"T....O.XM", "OOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#########",
                      "#########", "#########", "#########", "#########"};
-    for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "shared at the parent" : "not shared");
-        ASSERT_EQ(node.load(b, 1), TSU_RUNNING);
-        const int d = node.idx(0, 6);
-        ASSERT_GE(tsucr::b_gamchk(e(), d, 1), 0);
-        tsucr::line_t& L = e().line;
-        L.depth = 1;
-        L.move_seq[0] = node.pt(0, 6);
-        L.defender_to_move = 0;
-        L.attacker_to_move = 1;
-        L.plies[0] = tsucr::ply_record{};
-        L.plies[0].life_point = -1;
-        L.plies[0].life_zone = L.plies[0].move_area = e().geo.region_mask;
-        L.plies[0].shared_libs_tm = shared ? bit(d) : 0;
-        tsucr::gamvalp(e());
-        tsucr::ply_record& c = L.cur_ply;
-        c.life_point = -1;
-        c.life_seed = d;
-        c.move_area = e().geo.region_mask;
-        ASSERT_EQ(tsucr::iki(e(), d, 1, e().stack.gamt_cur), 0);
-        std::string got;
-        for (int col = 1; col <= 4; ++col) {
-            const int a = node.idx(0, col);
-            ASSERT_GE(tsucr::b_gamchk(e(), a, 0), 0);
-            got += static_cast<char>('0' + tsucr::sichk(e(), a, d, e().stack.gamt_cur - 1));
-            tsucr::b_gambwd(e());
+    for (const bool first : {false, true})
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(first ? "the first move, " : "below the root, ") +
+                         (shared ? "shared at the parent" : "not shared"));
+            ASSERT_EQ(node.load(b, first ? 1 : 2), TSU_RUNNING);
+            tsucr::line_t& L = e().line;
+            if (!first) {
+                ASSERT_GE(tsucr::b_gamchk(e(), tsucr::kPass, 0), 0);
+                L.move_seq[0] = -1;
+                L.plies[0] = tsucr::ply_record{};
+            }
+            const int D = first ? 1 : 2;
+            const int d = node.idx(0, 6);
+            ASSERT_GE(tsucr::b_gamchk(e(), d, 1), 0);
+            L.depth = D;
+            L.move_seq[D - 1] = node.pt(0, 6);
+            L.defender_to_move = 0;
+            L.attacker_to_move = 1;
+            tsucr::ply_record& P = L.plies[D - 1];
+            P = tsucr::ply_record{};
+            P.life_point = -1;
+            P.life_zone = P.move_area = e().geo.region_mask;
+            P.shared_libs_tm = shared ? bit(d) : 0;
+            tsucr::gamvalp(e());
+            tsucr::ply_record& c = L.cur_ply;
+            c.life_point = -1;
+            c.life_seed = d;
+            c.move_area = e().geo.region_mask;
+            ASSERT_EQ(tsucr::iki(e(), d, D, e().stack.gamt_cur), 0);
+            std::string got;
+            for (int col = 1; col <= 4; ++col) {
+                const int a = node.idx(0, col);
+                ASSERT_GE(tsucr::b_gamchk(e(), a, 0), 0);
+                got += static_cast<char>('0' + tsucr::sichk(e(), a, d, e().stack.gamt_cur - 1));
+                tsucr::b_gambwd(e());
+            }
+            EXPECT_EQ(got, shared || first ? "0000" : "4444");
         }
-        EXPECT_EQ(got, shared ? "0000" : "4444");
-    }
 }
 
 TEST_F(StagedTrial, KoValueOfATrial) {
