@@ -14,6 +14,11 @@
 // solver flat, evaluated and with its question stages, and prints the growth
 // table: nodes and seconds against the empty points of each problem, whether
 // the verdicts agree, and the staged solver's nodes per side and questions.
+//
+// bench_solve --memo [max_steps] takes the memo census of the staged solver
+// (staged_memo.h) on the families and two slow corner problems, with its own
+// evaluations and with every question stage: node checks, repeats of settled
+// positions and why GK did not settle them, and the GK and GP counters.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "bench/staged_families.h"
+#include "bench/staged_memo.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/staged_drive.h"
 #include "tests/support/tiny_problems.h"
@@ -221,6 +227,77 @@ void run_families(long long max_steps) {
     }
 }
 
+// Two corner problems past a minute in both solvers: an attacker's bent
+// three and a lone stone in a 4x6 corner space, and a 3x7 corner space with
+// an attacker stone on the 2-2 point; pass mode from the start (mode word 0),
+// seki counts as life.
+std::vector<family_problem> slow_corners() {
+    std::vector<family_problem> out;
+    const std::vector<std::vector<std::string>> boards = {
+        {"......OM#####", ".X..X.OM#####", "...X..OM#####", "......OM#####", "OOOTOOOM#####", "MMMMMMMM#####",
+         "#############", "#############", "#############", "#############", "#############", "#############",
+         "#############"},
+        {".......OM####", ".X.....OM####", ".......OM####", "OTOOOOOOM####", "MMMMMMMMM####", "#############",
+         "#############", "#############", "#############", "#############", "#############", "#############",
+         "#############"},
+    };
+    const char* names[] = {"corner 4x6 + three X", "corner 3x7 + X"};
+    for (int i = 0; i < 2; ++i) out.push_back({names[i], empty_points(boards[i]), boards[i]});
+    return out;
+}
+
+// The memo census tables (staged_memo.h), one row per problem and mode: the
+// counts, then why the repeats searched again were not settled through GK.
+void run_memo(long long max_steps) {
+    struct run {
+        std::string name;
+        int empty;
+        bool stages;
+        vakbench::memo_census c;
+    };
+    std::vector<run> runs;
+    std::printf("%-24s %5s %-6s %4s %9s %8s | %9s %9s %9s | %8s %8s %8s | %8s %8s %8s | %7s %7s %7s %6s\n", "problem",
+                "empty", "mode", "end", "steps", "s", "checks", "distinct", "repeats", "by GK", "by rule", "again",
+                "GK hit", "GK miss", "GK reg", "GP ans", "GP none", "GP reg", "quest");
+    auto row = [&runs](const family_problem& p, bool stages, int sekiiki, int yosekou, long long cap) {
+        const vakbench::memo_census c = vakbench::census_staged(p.rows, stages, sekiiki, yosekou, cap);
+        std::printf(
+            "%-24s %5d %-6s %4s %9lld %8.2f | %9lld %9lld %9lld | %8lld %8lld %8lld | %8lld %8lld %8lld |"
+            " %7lld %7lld %7lld %6lld\n",
+            p.family.c_str(), p.empty, stages ? "stages" : "eval",
+            c.capped                      ? "cap"
+            : c.status == TSU_DEPTH_LIMIT ? "d"
+                                          : "",
+            c.steps, c.seconds, c.examined, c.distinct, c.repeats, c.by_gk, c.by_rule, c.again, c.gk_hits, c.gk_misses,
+            c.gk_registrations, c.gp_answers, c.gp_none, c.gp_registrations, c.questions);
+        std::fflush(stdout);
+        runs.push_back({p.family, p.empty, stages, c});
+    };
+    for (const auto& p : families())
+        for (const bool stages : {false, true}) row(p, stages, 0, 3, max_steps);
+    for (const auto& p : slow_corners())
+        for (const bool stages : {false, true}) row(p, stages, 1, 0, max_steps);
+
+    using C = vakbench::memo_census;
+    const char* lost_names[C::lost_whys] = {"unreg", "key",  "skipped", "no node", "side",
+                                            "mode",  "goal", "point",   "value",   "match"};
+    const char* won_names[C::won_whys] = {"unheld",  "pass",    "excl", "skipped", "key",
+                                          "reflood", "no node", "kind", "point",   "value"};
+    std::printf("\nrepeats searched again: lost before (the node's probe) | won before (the children's probes)\n");
+    std::printf("%-24s %5s %-6s %8s |", "problem", "empty", "mode", "again");
+    for (const char* n : lost_names) std::printf(" %7s", n);
+    std::printf(" |");
+    for (const char* n : won_names) std::printf(" %7s", n);
+    std::printf("\n");
+    for (const auto& r : runs) {
+        std::printf("%-24s %5d %-6s %8lld |", r.name.c_str(), r.empty, r.stages ? "stages" : "eval", r.c.again);
+        for (const long long v : r.c.lost) std::printf(" %7lld", v);
+        std::printf(" |");
+        for (const long long v : r.c.won) std::printf(" %7lld", v);
+        std::printf("\n");
+    }
+}
+
 struct config {
     const char* name;
     int width;  // 32 or 64 a core build, 0 the staged solver
@@ -313,9 +390,13 @@ int main(int argc, char** argv) {
         run_families(argc > 2 ? std::atoll(argv[2]) : 2'000'000);
         return 0;
     }
+    if (argc > 1 && std::strcmp(argv[1], "--memo") == 0) {
+        run_memo(argc > 2 ? std::atoll(argv[2]) : 2'000'000);
+        return 0;
+    }
     if (argc > 1) {
         if (argc != 2 || std::strcmp(argv[1], "--signature") != 0) {
-            std::fprintf(stderr, "usage: bench_solve [--signature | --families [max_steps]]\n");
+            std::fprintf(stderr, "usage: bench_solve [--signature | --families [max_steps] | --memo [max_steps]]\n");
             return 1;
         }
         for (int i = 0; i < kConfigs; ++i) {

@@ -52,6 +52,7 @@ loop_params loop_params_for(const drive_options& o, int n, drive_result& out) {
     p.max_steps = o.max_steps;
     p.rearm = o.rearm;
     p.answer = o.answer;
+    p.watch = o.watch;
     if (!p.answer) {
         const long long max_steps = o.max_steps;
         int* nested = &out.nested;

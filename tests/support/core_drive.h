@@ -31,6 +31,8 @@ struct drive_options {
     // 64-bit and staged: the host's answer to a question; when empty the
     // 32-bit core answers it (answer_request, max_steps steps).
     answer_fn answer;
+    // Watches every step of the search (drive_loop.h); empty: none.
+    std::function<void(bool after)> watch;
 };
 
 // The loop's record (status, stage, wins, steps, capped, questions, failed

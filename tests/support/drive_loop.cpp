@@ -16,8 +16,10 @@ const ::tsume_rs* run_solve_loop(const solver_entries& s, const loop_params& p, 
             out.status = rs->status;
             break;
         }
+        if (p.watch) p.watch(false);
         rs = s.step(TSU_OP_STEP);
         ++out.steps;
+        if (p.watch) p.watch(true);
         if (s.reply && rs->status == TSU_QUESTION && rs->request) {
             // Answer the question as the host does, then step on.
             const int answer = p.answer(*rs->request, p.n);

@@ -30,6 +30,9 @@ struct loop_params {
     long long max_steps = 0;  // steps taken before the search is stopped (TSU_OP_STOP)
     bool rearm = true;        // re-arm (0,1), (1,1), (1,3) while nothing was found
     answer_fn answer;         // asked at status 100 when the solver has a reply entry
+    // Called before (false) and after (true) every step, for measurements; it
+    // reads the solver and changes nothing.
+    std::function<void(bool after)> watch;
 };
 
 // What the loop records of one solve.
