@@ -407,6 +407,9 @@ int tsuchk(environment& e, int& pending) {
     // The problem is the target string's: once it is captured the defender
     // has failed, whatever other group of its colour still lives.
     const int life = target_stands(e, e.stack.gamt_cur->stones[1]) ? read : 1;
+    // A loss registered for this node holds for the life of the key string
+    // the life test centred it on.
+    cur.gk_point = cur.life_point;
 
     // 10-11. The node's own GK probe.
     const b_gamt* top = e.stack.gamt_cur;

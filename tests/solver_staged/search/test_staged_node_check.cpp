@@ -240,6 +240,51 @@ TEST_F(StagedNodeCheck, GkProbeOfTheNodeAndOfItsParent) {
     EXPECT_TRUE(tsucr::has(v().settled, last));
 }
 
+// A loss registered as the search registers it (the ply as the node check
+// left it, no slot point set by hand) is found again: by the node's own probe
+// and by its parent's probe of the move. In each row the node ends a line of
+// open nodes whose life areas leave out region point 0, the top-left region
+// point behind the wall.
+struct found_again_case {
+    const char* name;
+    Board rows;
+    int yosekou;
+    int moves;  // the line's length: odd ends at a defender node
+};
+
+TEST_F(StagedNodeCheck, RegisteredLossIsFoundAgain) {
+    // The open shape turned about its vertical axis: the wall of attacker
+    // stones in column 4, a defender string with the target on its right.
+    const Board behind_wall = {"MO..X..O", "M...X..O", "MO..X..T", "M...X...",
+                               "M...X...", "M...X...", "M...X...", "MMMMMMMM"};
+    const std::vector<found_again_case> cases = {
+        {"attacker node, passes counted", behind_wall, 1, 4},
+        {"defender node, passes counted", behind_wall, 1, 3},
+        {"attacker node, pass mode from the root", behind_wall, 0, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows, 2, k.yosekou);
+        check();
+        ASSERT_EQ(cur().node_state, tsucr::kNodeOpen);
+        ASSERT_TRUE(open_line(*this, k.moves)) << "no line of open nodes";
+        auto& L = e().line;
+        const int D = L.depth;
+        ASSERT_FALSE(tsucr::has(cur().life_areas, 0)) << "region point 0 lies in the node's life areas";
+        ASSERT_TRUE(tsucr::has(cur().life_areas, cur().life_point)) << "the search registers no such node";
+        const int last = e().geo.region_index[L.move_seq[D - 1]];
+        L.plies[D] = cur();
+        ASSERT_NE(tsucr::RegGK(e()), nullptr);
+
+        check();
+        EXPECT_EQ(cur().node_state, tsucr::kNodeLost) << "the node's own probe";
+        ascend();
+        check();
+        EXPECT_EQ(cur().node_state, tsucr::kNodeWon) << "the parent's probe of the move";
+        EXPECT_TRUE(tsucr::has(v().settled, last));
+    }
+}
+
 TEST_F(StagedNodeCheck, RepeatedPositionAtAReplayBase) {
     // The ko taken and taken back, with the base of a replay at the repeating node.
     load(kKo, 2);
