@@ -101,16 +101,18 @@ void kind_byte(environment& e) {
     const int parent_goal = L.depth > 0 ? L.plies[L.depth - 1].goal_side : 0;
     int k = 0x80 | (L.defender_to_move ? 0x40 : 0);
     if (pass_mode(cur.flags)) {
-        k |= 0x20;
+        // After the passes a loss depends on the side to move and the ko
+        // state only: the slot names no goal sides and no cause of the
+        // passes, which the parent's probe of its children does not ask for.
+        cur.gk_kind = static_cast<std::uint8_t>(k | 0x20);
         cur.goal_side = L.attacker_to_move;
         cur.flags &= ~kFlagRepeatSeen;
-    } else if (cur.goal_side == 1) {
-        k |= 0x10;
+        return;
     }
-    if (parent_goal == 1 || (cur.flags & (kFlagPassByGoal | kFlagPassByCount))) {
-        if (parent_goal == 1) k |= 0x08;
-        k += (cur.flags >> 28) & 3;
-    }
+    // Before them, the goal sides of the node and of its parent (the causes
+    // of passes come only with pass mode).
+    if (cur.goal_side == 1) k |= 0x10;
+    if (parent_goal == 1) k |= 0x08;
     cur.gk_kind = static_cast<std::uint8_t>(k);
 }
 

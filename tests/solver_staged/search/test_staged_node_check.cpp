@@ -244,12 +244,15 @@ TEST_F(StagedNodeCheck, GkProbeOfTheNodeAndOfItsParent) {
 // left it, no slot point set by hand) is found again: by the node's own probe
 // and by its parent's probe of the move. In each row the node ends a line of
 // open nodes whose life areas leave out region point 0, the top-left region
-// point behind the wall.
+// point behind the wall. In pass mode a defender node lies under an attacker
+// node, which probes it by side to move and mode alone.
 struct found_again_case {
     const char* name;
     Board rows;
     int yosekou;
-    int moves;  // the line's length: odd ends at a defender node
+    bool pass_first;  // the attacker passes at the root (mode word 1: pass mode)
+    int moves;        // the line's length after it
+    int defender;     // 1: the line ends at a defender node
 };
 
 TEST_F(StagedNodeCheck, RegisteredLossIsFoundAgain) {
@@ -258,18 +261,28 @@ TEST_F(StagedNodeCheck, RegisteredLossIsFoundAgain) {
     const Board behind_wall = {"MO..X..O", "M...X..O", "MO..X..T", "M...X...",
                                "M...X...", "M...X...", "M...X...", "MMMMMMMM"};
     const std::vector<found_again_case> cases = {
-        {"attacker node, passes counted", behind_wall, 1, 4},
-        {"defender node, passes counted", behind_wall, 1, 3},
-        {"attacker node, pass mode from the root", behind_wall, 0, 4},
+        {"attacker node, passes counted", behind_wall, 1, false, 4, 0},
+        {"defender node, passes counted", behind_wall, 1, false, 3, 1},
+        {"attacker node, pass mode from the root", behind_wall, 0, false, 4, 0},
+        {"defender node, pass mode from the root", behind_wall, 0, false, 3, 1},
+        {"attacker node, pass mode after a pass", behind_wall, 1, true, 3, 0},
+        {"defender node, pass mode after a pass", behind_wall, 1, true, 2, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         load(k.rows, 2, k.yosekou);
         check();
         ASSERT_EQ(cur().node_state, tsucr::kNodeOpen);
+        if (k.pass_first) {
+            descend(tsucr::kPass);
+            check();
+            ASSERT_EQ(cur().node_state, tsucr::kNodeOpen);
+            ASSERT_TRUE(cur().flags & kPassModeFlag);
+        }
         ASSERT_TRUE(open_line(*this, k.moves)) << "no line of open nodes";
         auto& L = e().line;
         const int D = L.depth;
+        ASSERT_EQ(L.defender_to_move, k.defender);
         ASSERT_FALSE(tsucr::has(cur().life_areas, 0)) << "region point 0 lies in the node's life areas";
         ASSERT_TRUE(tsucr::has(cur().life_areas, cur().life_point)) << "the search registers no such node";
         const int last = e().geo.region_index[L.move_seq[D - 1]];
