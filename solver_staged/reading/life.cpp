@@ -81,6 +81,11 @@ struct life_reading {
           E(env.node.vald.empty) {}
 
     const b_gamt* str(int i) const { return string_on<mask>(e.node.cur_strings, A | D, i); }
+    // The target string while it stands; null once captured (or without a target point).
+    const b_gamt* target_string() const {
+        const int t = target_index(e);
+        return t >= 0 && t < limits::region_max && has(D, t) ? str(t) : nullptr;
+    }
     mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
     mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     // The parent ply's record; null at the root.
@@ -180,7 +185,14 @@ void life_reading::examine(mask X, mask guard) {
     life_area_rec& a = e.node.life_area_recs[k];
     a.point = cgrsel(e, X);
     a.diagonals = 0;
-    const mask J = gncon(kMarked, a.point, v.cnn[1], v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
+    mask J = gncon(kMarked, a.point, v.cnn[1], v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
+    // The problem is the target string's: an area that holds it is read
+    // around the target's group, not around a group the target has no
+    // connection to.
+    if (const b_gamt* t = target_string(); t && (t->string & X) && !(J & t->string)) {
+        a.point = t->repr;
+        J = gncon(kMarked, a.point, v.cnn[1], v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
+    }
     for (int i = 0; i < v.side_count[1] && i < limits::W; ++i) {
         const int p = e.node.side_lists[1][i];
         const b_gamt* s = has(J, p) ? str(p) : nullptr;

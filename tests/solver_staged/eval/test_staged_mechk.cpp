@@ -71,9 +71,9 @@ int band(int grade) {
 const Board kTwoEyes = {"T.O.OXM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"};
 const Board kStraightThree = {"T...OXM", "OOOOOXM", "XXXXXXM", "MMMMMMM", "#######", "#######", "#######"};
 const Board kBulkyFive = {"...OXM#", "..OOXM#", "OTOXXM#", "XXXXXM#", "MMMMMM#", "#######", "#######"};
-// The target string reaches the rest only through the first-line point (0,1),
-// whose diagonal (1,2) the attacker holds from outside.
-const Board kFalseEye = {"T.OO...OXM", "OOXOOOOOXM", "XXXXXXXXXM", "MMMMMMMMMM", "#", "#", "#", "#", "#", "#"};
+// The string in the corner reaches the target's group only through the
+// first-line point (0,1), whose diagonal (1,2) the attacker holds from outside.
+const Board kFalseEye = {"O.TO...OXM", "OOXOOOOOXM", "XXXXXXXXXM", "MMMMMMMMMM", "#", "#", "#", "#", "#", "#"};
 
 struct shape_case {
     const char* name;

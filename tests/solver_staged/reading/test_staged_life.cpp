@@ -314,6 +314,33 @@ TEST_F(StagedLife, AreaWithoutAKeyStringJoinsNoString) {
     }
 }
 
+TEST_F(StagedLife, AnAreaWithTheTargetIsReadAroundTheTargetsGroup) {
+    // The target string (the column from (10, 6)) is cut from the defender's
+    // bigger group on the right by the attacker's stones at (7, 7) and
+    // (8, 7), and both stand in the one area of the zone. The key string of
+    // the area is the bigger group's, but the problem is the target's: the
+    // area is read around the target's group, so the node's target group and
+    // life point hold the target, and the group's eyes count for nothing
+    // the target cannot join.
+    const Board rows = {"###########", "###########", "###########", "###########", "#######MMMM", "#####MMM...",
+                        "####MM.X...", "###MM..XOOO", "###M..OXO.O", "###M..O..O.", "###M..T..O."};
+    for (const int to_move : {1, 2}) {
+        SCOPED_TRACE(to_move == 1 ? "defender to move" : "attacker to move");
+        load(rows, to_move);
+        const int target = node.idx(10, 6);
+        EXPECT_NE(life(), 1);
+        check_areas();
+        ASSERT_EQ(cur().life_area_count, 1);
+        ASSERT_TRUE(tsucr::has(e().node.life_area_list[0], target));
+        EXPECT_TRUE(tsucr::has(v().tgroup, target)) << "the target group holds the target";
+        EXPECT_FALSE(tsucr::has(v().tgroup, node.idx(7, 8))) << "and not the group it is cut from";
+        ASSERT_GE(cur().life_point, 0);
+        const tsucr::b_gamt* key = tsucr::string_on<mask>(e().node.cur_strings, D(), cur().life_point);
+        ASSERT_NE(key, nullptr);
+        EXPECT_TRUE(tsucr::has(key->string, target)) << "the life point is the target string's";
+    }
+}
+
 TEST_F(StagedLife, AtMostEightAreasAreRecorded) {
     // One defender string with twelve one-point eyes; the move area holds
     // each eye with the stone on its left, so the zone falls into twelve

@@ -86,7 +86,7 @@ TEST_F(StagedStageO, RecordsOnlyWithTheBit) {
 // the stone at (1,2) gets a record of its own beside the one of the left
 // stones.
 TEST_F(StagedStageO, StringsBesideTheRimFromOutsideBelongToTheRim) {
-    const Board rim = {".O...M##", "..X.TM##", "XX...M##", "O.O.XM##", "...OOM##", "MMMMMM##", "########", "########"};
+    const Board rim = {".O...M##", "..X.OM##", "XX...M##", "O.T.XM##", "...OOM##", "MMMMMM##", "########", "########"};
     load(rim);
     tsucr::tlochk(e());
     ASSERT_EQ(e().astage.stage_o_count, 2);
@@ -116,7 +116,7 @@ Board question_rows(const tsucr::environment& e) {
 // (L, 0) inside a frame (M, 4). The second question empties the focus and
 // makes the block a frame point.
 TEST_F(StagedStageO, TheQuestionBoardsOfARecord) {
-    const Board rows = {"XT..O.M#", "...X..M#", "..X.O.M#", ".X...OM#", ".O..X.M#", "OX..XOM#", "MMMMMMM#", "########"};
+    const Board rows = {"XO..O.M#", "...X..M#", "..X.T.M#", ".X...OM#", ".O..X.M#", "OX..XOM#", "MMMMMMM#", "########"};
     const Board first = {"OOO.O.M#", "OOOX..M#", "OOOOO.M#", "....OOM#",
                          "MMMM..M#", "###MMMM#", "########", "########"};
     const Board second = {"OOO.O.M#", "OOOX..M#", "O.OOO.M#", ".M..OOM#",

@@ -21,7 +21,7 @@ using Board = std::vector<std::string>;
 const Board kOpenInside = {"T.O.O..M", "...XXO.M", "XXXXO..M", "OOOOO.OM",
                            ".X.OX.XM", "OOX.X.OM", "OX.XXX.M", "MMMMMMMM"};
 // A question area with an inner part the stage can close by itself.
-const Board kClosable = {"TX.O.XOM", ".XOX..OM", ".XOX.OXM", "XXOO.OOM",
+const Board kClosable = {"OX.O.XOM", ".XTX..OM", ".XOX.OXM", "XXOO.OOM",
                          ".O.O..OM", "...XO..M", "X.O.X..M", "MMMMMMMM"};
 
 constexpr int kFail = -2;
