@@ -73,11 +73,10 @@ void GTADinit(environment& e, int keep) {
             return gm_more && static_cast<std::int8_t>(k) <= 7 && m.answer[s] != kNoAnswerByte;
         });
     });
-    // GO, GP: every slot goes.
+    // GO: every slot goes (stage o asks with the problem's mode word). GP
+    // stays: stage p asks its questions with a mode word, switch and pass
+    // flag of its own, so no answer of it depends on the mode.
     for_each_node(e.memo.go, [](gosave& n) {
-        for (auto& k : n.kind) k = kSlotEmpty;
-    });
-    for_each_node(e.memo.gp, [](gpsave& n) {
         for (auto& k : n.kind) k = kSlotEmpty;
     });
     e.memo.memo_bytes = bytes(e.memo.gk) + bytes(e.memo.go) + bytes(e.memo.gp) + bytes(e.memo.gm) + bytes(e.memo.gg);

@@ -420,6 +420,12 @@ TEST_F(StagedMemo, ModeChange) {
     tsucr::RegGM(*e, 6, 1);
     tsucr::SrchGO(*e, q);
     tsucr::RegGO(*e, 3, 2);
+    // GP: a stage-p answer and a no answer.
+    const mask goal = s.cells({{0, 0}}), r = s.cells({{3, 3}, {3, 4}});
+    tsucr::SrchGP(*e, q, 0, 1, 63, goal);
+    tsucr::RegGP(*e, 5, 1, goal);
+    tsucr::SrchGP(*e, r, 0, 2, 63, goal);
+    tsucr::RegGP(*e, -1, 2, goal);
     const std::int64_t bytes = e->memo.memo_bytes;
 
     ASSERT_EQ(e->line.defender_to_move, 1);
@@ -440,6 +446,9 @@ TEST_F(StagedMemo, ModeChange) {
     EXPECT_EQ(m->kind[1], 1);
     EXPECT_EQ(m->kind[2], tsucr::kSlotEmpty);
     EXPECT_EQ(tsucr::SrchGO(*e, q)->kind[0], tsucr::kSlotEmpty);
+    // Stage p asks with settings of its own: its answers hold in every mode.
+    EXPECT_EQ(tsucr::SrchGP(*e, q, 0, 1, 63, goal), 5);
+    EXPECT_EQ(tsucr::SrchGP(*e, r, 0, 2, 63, goal), -1);
     EXPECT_EQ(e->memo.memo_bytes, bytes);
 
     tsucr::GTADinit(*e, 0);
@@ -448,6 +457,8 @@ TEST_F(StagedMemo, ModeChange) {
     EXPECT_EQ(e->memo.wide.count, 0);
     EXPECT_EQ(m->kind[0], 1);  // only kinds 1 and 2 stay
     EXPECT_EQ(m->kind[1], tsucr::kSlotEmpty);
+    EXPECT_EQ(tsucr::SrchGP(*e, q, 0, 1, 63, goal), 5);
+    EXPECT_EQ(tsucr::SrchGP(*e, r, 0, 2, 63, goal), -1);
 }
 
 // Blocks go back on every reload and on op 4's release; the object's

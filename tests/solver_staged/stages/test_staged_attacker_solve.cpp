@@ -5,6 +5,7 @@
 // move" never makes a stage ask without end.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,37 @@ TEST(StagedAttackerSolve, QuestionsNeverChangeVerdictsOrWinningMoves) {
     ::testing::Test::RecordProperty("questions_p", asked[0]);
     ::testing::Test::RecordProperty("questions_q", asked[1]);
     ::testing::Test::RecordProperty("questions_all", asked[3]);
+}
+
+// Stage p asks with a mode word, switch and pass flag of its own, so its
+// answers hold after the host re-arms the search with another mode: a pass
+// never asks a stage-p question an earlier pass had asked.
+TEST(StagedAttackerSolve, StagePAnswersOutliveTheReArm) {
+    const std::uint32_t all = TSU_RULE_A | TSU_RULE_B | TSU_RULE_C | TSU_RULE_O | TSU_RULE_P | TSU_RULE_Q;
+    int rearmed = 0, again = 0;
+    for (const auto& p : question_corpus()) {
+        SCOPED_TRACE(p.name);
+        // Each stage-p question (its board and request) with the pass that asked it.
+        std::map<std::vector<int>, std::pair<int, int>> asked;
+        const answer_fn answer = [&](const ::tsume_rq& rq, int n) {
+            if (rq.stage_code == 10) {
+                std::vector<int> q(rq.point_codes, rq.point_codes + n * n);
+                q.insert(q.end(), {rq.target_point, rq.to_move, rq.yosekou, rq.extra_flags, rq.sekiiki, rq.focus_point,
+                                   rq.sg_count, rq.mask_count});
+                q.insert(q.end(), rq.sg_points, rq.sg_points + rq.sg_count);
+                q.insert(q.end(), rq.mask_points, rq.mask_points + rq.mask_count);
+                // The pass: its mode word and pass flag (the load's is mode 3, flag 0).
+                const std::pair<int, int> pass = {tsucr::env->problem.pa.yosekou, tsucr::env->line.status_word & 1};
+                const auto [it, first] = asked.emplace(q, pass);
+                if (pass != std::pair<int, int>{3, 0}) ++rearmed;
+                if (!first && it->second != pass) ++again;
+            }
+            return core_answer(rq, n);
+        };
+        drive_staged_questions(p.rows, p.to_move, all, answer);
+    }
+    EXPECT_GT(rearmed, 0) << "no stage-p question in a re-armed pass";
+    EXPECT_EQ(again, 0) << "stage-p questions asked again after a re-arm";
 }
 
 TEST(StagedAttackerSolve, FailedOrEmptyAnswersEndEveryStage) {
