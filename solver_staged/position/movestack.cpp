@@ -13,24 +13,36 @@ void b_gamini(environment& e) {
     b_gamt** row = k.string_map[0];
     for (int i = 0; i < limits::W; ++i) row[i] = nullptr;
 
-    // 1. The marked pseudo-string: side 0, one index for the whole kind-4 string.
+    // 1. The marked pseudo-string: side 0, one index for every kind-4 point.
+    // The frame may come in several strings; all of them are this one string,
+    // so its neighbours are those of every kind-4 point (the points whose
+    // neighbour tables name index 63), not only of the string on the marked point.
     const int mp = e.problem.marked_point;
     const bool mp_on = mp >= 0 && mp < e.bpoints && e.bst[mp];
+    mask frame_adj = g.marked_adj, frame_ring = g.marked_ring2;
+    for (int i = 0; i < limits::region_max && g.region_points[i] >= 0; ++i) {
+        if (has(g.adj_mask[i], kMarked)) frame_adj |= bit(i);
+        if (has(g.ring2_mask[i], kMarked)) frame_ring |= bit(i);
+    }
     b_gamt& ps = k.gamt[0];
     ps = b_gamt{};
     ps.point = kMarked;
     ps.nstone = mp_on ? e.bst[mp]->nstone : 0;
     ps.string = bit(kMarked);
-    ps.adjacent = g.marked_adj & ~bit(kMarked);
-    ps.ring2 = g.marked_ring2 & ~bit(kMarked);
+    ps.adjacent = frame_adj & ~bit(kMarked);
+    ps.ring2 = frame_ring & ~bit(kMarked);
     ps.stones[0] = bit(kMarked);
     row[kMarked] = &ps;
     k.gamt[1] = b_gamt{};
 
-    // 2-3. One record per string of region stones, in region order.
+    // 2-3. One record per string of region stones, in region order. Region
+    // stones on the board string of a kind-4 point are joined to the
+    // pseudo-string; those of every frame string share one record, the one
+    // index 63 maps to.
     mask acc[2] = {bit(kMarked), 0};
     const int marked_colour = mp_on ? e.ban[mp] : -1;
     int top = 1;
+    b_gamt* joined = nullptr;
     g.region_mask = 0;
     for (int i = 0; i < limits::region_max && g.region_points[i] >= 0; ++i) {
         g.region_mask |= bit(i);
@@ -38,30 +50,36 @@ void b_gamini(environment& e) {
         if (p >= e.bpoints || !e.bst[p]) continue;
         const int side = e.ban[p] == marked_colour ? 0 : 1;
         if (has(acc[side], i)) continue;
-        b_gamt& r = k.gamt[++top];
-        r = b_gamt{};
-        r.point = i;
-        r.side = side;
-        r.nstone = e.bst[p]->nstone;
-        mask adj = 0, ring = 0;
+        mask string = 0, adj = 0, ring = 0;
         int guard = kStoneRecords;
         for (const ::ishi* s = e.bst[p]; s && guard-- > 0; s = s->next) {
             const int j = s->pos >= 0 && s->pos < e.bpoints ? g.region_index[s->pos] : kOutside;
             if (j < 0 || j >= limits::W) continue;  // a stone outside the region adds nothing
-            row[j] = &r;
-            r.string |= bit(j);
+            string |= bit(j);
             adj |= g.adj_mask[j];
             ring |= g.ring2_mask[j];
-            if (j == kMarked) {  // region stones joined to the kind-4 string: its neighbours too
-                adj |= ps.adjacent;
-                ring |= ps.ring2;
-            }
         }
-        r.adjacent = adj & ~r.string;
-        r.ring2 = ring & ~r.string;
-        acc[side] |= r.string;
-        r.stones[side] = acc[side];
-        r.stones[1 - side] = acc[1 - side];
+        const bool on_frame = has(string, kMarked);
+        if (on_frame) {  // the pseudo-string's neighbours too
+            adj |= ps.adjacent;
+            ring |= ps.ring2;
+        }
+        b_gamt* r = on_frame ? joined : nullptr;
+        if (!r) {
+            r = &k.gamt[++top];
+            *r = b_gamt{};
+            r->point = i;
+            r->side = side;
+            if (on_frame) joined = r;
+        }
+        r->nstone += e.bst[p]->nstone;
+        r->string |= string;
+        r->adjacent = (r->adjacent | adj) & ~r->string;
+        r->ring2 = (r->ring2 | ring) & ~r->string;
+        for (int j : points(r->string)) row[j] = r;
+        acc[side] |= string;
+        r->stones[side] = acc[side];
+        r->stones[1 - side] = acc[1 - side];
     }
 
     // 4. The top record describes the start position (the pseudo-string included).

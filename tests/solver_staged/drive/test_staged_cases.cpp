@@ -84,7 +84,9 @@ void check_case(const staged_case& c) {
         auto o = options(c, 0);
         o.width = width;
         const drive_result d = vaktest::drive_core(c.rows, o);
-        if (width == 32 && d.load_status == TSU_REFUSED) continue;  // a region of more than 30 points
+        // The 32-bit core refuses a region of more than 30 points, and a frame
+        // of more than one string as marks it does not take (status 1).
+        if (width == 32 && (d.load_status == TSU_REFUSED || d.load_status == TSU_END_ATTACKER_FIRST)) continue;
         ASSERT_EQ(d.load_status, TSU_RUNNING) << width;
         EXPECT_TRUE(exhausted(d)) << run_text(width == 32 ? "core 32" : "core 64", d, nn);
         EXPECT_EQ(d.wins, c.wins) << run_text(width == 32 ? "core 32" : "core 64", d, nn);
@@ -259,6 +261,73 @@ const std::vector<staged_case> kWrongAndMissed = {
 
 TEST(StagedCases, WrongVerdictsAndMissedMoves) {
     for (const auto& c : kWrongAndMissed) check_case(c);
+}
+
+// ------------------------------------------------ frames of several strings
+//
+// Problems whose frame of marked stones comes in more than one string (split
+// by defender stones or by points outside the problem, or a frame stone
+// standing alone). Every marked point is index 63 of the move stack, one
+// pseudo-string, but its record held only the neighbours of the string on
+// the marked point, and two region strings joined to different frame strings
+// each took index 63 for their own record. The ladder reader then met index
+// 63 beside a liberty that the pseudo-string's record did not hold, and each
+// of these searches ended at once in an internal error. Small boards of the
+// shapes of the fuller ones where it was found. The 32-bit core takes a frame
+// of one string only.
+const std::vector<staged_case> kFrameStrings = {
+    // The frame broken by two defender stones, as on a real board.
+    {"a frame split by defender stones, attacker to kill",
+     {"T.O.M#", ".OOOM#", ".O.OM#", "MMOOM#", "##..##", "######"},
+     2,
+     0,
+     0,
+     {},
+     true},
+    // A frame stone apart from the wall beside a defender stone on the edge.
+    {"a lone frame stone beside the defender, defender to live",
+     {"MMMMM#", "M.O.TM", "M....#", "OM...#", ".#..M#", "######"},
+     1,
+     0,
+     0,
+     {},
+     true},
+    // Three frame strings: the marked stone at 32, the wall on the right and
+    // the one below; 14 lives.
+    {"an attacker stone beside a second frame string, defender to live",
+     {"T...M##", "XOO.M##", "..O.M##", ".O..###", "MMM#M##", "#######", "#######"},
+     1,
+     0,
+     0,
+     {14},
+     true},
+    {"a frame of two strings, attacker to kill",
+     {"XO..OM#", "...O.M#", "OTXO.M#", "MMMM#M#", "#######", "#######", "#######"},
+     2,
+     0,
+     0,
+     {2, 3, 7, 8, 9, 11},
+     true},
+    // The attacker stones at 18 and 22 are joined to different frame strings.
+    {"two attacker stones joined to different frame strings, attacker to kill",
+     {".TX.OM#", "OOO..M#", "....XM#", ".XOO.##", "MMMM#M#", "#######", "#######"},
+     2,
+     0,
+     0,
+     {10, 11},
+     true},
+    // The same at 12 and 15.
+    {"two attacker stones joined to different frame strings, defender to live",
+     {"XO..M#", ".T..M#", "X..XM#", "MM#MM#", "######", "######"},
+     1,
+     0,
+     0,
+     {},
+     true},
+};
+
+TEST(StagedCases, FramesOfSeveralStrings) {
+    for (const auto& c : kFrameStrings) check_case(c);
 }
 
 }  // namespace

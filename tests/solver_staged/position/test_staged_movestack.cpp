@@ -230,6 +230,37 @@ TEST_F(StagedMoveStack, RegionStonesJoinedToTheMarkedStringKeepItsNeighbours) {
     EXPECT_EQ(e->stack.string_map[0][s.idx(2, 0)], joined);
 }
 
+// A frame of several strings: every marked point is index 63, one
+// pseudo-string, whose record holds the neighbours of every frame stone (not
+// only of the string on the marked point, here (4,4)); region stones joined
+// to different frame strings share that one record.
+TEST_F(StagedMoveStack, EveryFrameStringIsOnePseudoString) {
+    load({"T...M", "....M", "....#", ".....", "M...M"});
+    const b_gamt* ps = e->stack.string_map[0][63];
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->string, bit(63));
+    EXPECT_EQ(ps->adjacent, s.cells({{0, 3}, {1, 3}, {3, 0}, {4, 1}, {3, 4}, {4, 3}}));
+    // A side-0 stone beside any frame string joins the pseudo-string.
+    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(3, 0), 0), 0);
+    EXPECT_EQ(e->stack.gamt_cur->string, bit(63) | bit(s.idx(3, 0)));
+    EXPECT_EQ(e->stack.string_map[1][63], e->stack.gamt_cur);
+    tsucr::b_gambwd(*e);
+
+    load({"T..XM", "....M", "....#", "X....", "M...M"});
+    const b_gamt* joined = e->stack.string_map[0][63];
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->string, bit(63) | bit(s.idx(0, 3)) | bit(s.idx(3, 0)));
+    EXPECT_EQ(e->stack.string_map[0][s.idx(0, 3)], joined);
+    EXPECT_EQ(e->stack.string_map[0][s.idx(3, 0)], joined);
+    EXPECT_EQ(joined->adjacent, s.cells({{0, 2}, {1, 3}, {2, 0}, {3, 1}, {4, 1}, {3, 4}, {4, 3}}));
+    EXPECT_EQ(tsucr::b_atari(*e, s.idx(0, 3)), -1);
+    // The defender's stone beside either joined stone meets the same record.
+    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(0, 2), 1), 0);
+    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(2, 0), 1), 0);
+    EXPECT_EQ(e->stack.string_map[2][63], joined);
+    EXPECT_TRUE(has(e->stack.gamt_cur->stones[0], s.idx(0, 3)));
+}
+
 TEST_F(StagedMoveStack, FullStackIsRefusedCleanly) {
     load(kWalled);
     for (int k = 0; k < 239; ++k) ASSERT_EQ(tsucr::b_gamchk(*e, 63, k % 2), 0) << k;

@@ -292,10 +292,18 @@ TEST_F(StagedEnclosure, GapPoints) {
         Board rows, gaps, reach;
     };
     const std::vector<gap_case> cases = {
+        // Defender stones on both cross neighbours: the gap leads nowhere.
         {"a point between two frame stones of a row",
-         {"......M", "......M", "......M", ".M.MMMM", "......M", "T.....M", "MMMMMMM"},
+         {"......M", "......M", "..O...M", "MM.MMMM", "..O...M", "T.....M", "MMMMMMM"},
          {".......", ".......", ".......", "..*....", ".......", ".......", "......."},
          {}},
+        // The frame stone at (3,1) stands apart from the wall but is frame all
+        // the same: the points between it and the wall and between it and the
+        // board's end are gaps, and the target reaches through them.
+        {"a lone frame stone in a row: a gap on each side",
+         {"......M", "......M", "......M", ".M.MMMM", "......M", "T.....M", "MMMMMMM"},
+         {".......", ".......", ".......", "*.*....", ".......", ".......", "......."},
+         {".......", ".......", ".......", "*.*....", ".......", ".......", "......."}},
         {"first-line points under the frame: closed by the board's end",
          {"......M", "..MMMMM", "......M", "......M", "......M", "T.....M", "MMMMMMM"},
          {"..****.", ".......", ".......", ".......", ".......", ".......", "......."},

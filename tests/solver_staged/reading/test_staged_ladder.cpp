@@ -185,6 +185,23 @@ TEST_F(StagedLadder, AttackerEscaperReachingThePseudoStringEscapes) {
     EXPECT_EQ(points_of(read(2, 1, 0, 3)), (Points{{1, 1}}));
 }
 
+TEST_F(StagedLadder, ALibertyBesideAnyFrameStringIsSharedWithThePseudoString) {
+    // As above with the frame in two strings, the marked stone at (5,5) and
+    // the wall at the top: the liberties beside the wall are shared with the
+    // pseudo-string all the same.
+    load({"MMM###", "......", "OXXO..", ".OO...", "......", "....TM"});
+    EXPECT_EQ(read(2, 1, 0, 3), 0u);
+    EXPECT_EQ(read(2, 1, 0, 0), 0u);
+    load({"MMM###", "..O...", "OXXO..", ".OO...", "......", "....TM"});
+    EXPECT_EQ(points_of(read(2, 1, 0, 3)), (Points{{1, 1}}));
+    // The stone at (2,1) escapes to the wall through (1,1) unless the chaser
+    // takes it first; then its extension to (2,2) is left in atari.
+    load({"MM####", "..O...", "OX....", ".TO...", "......", ".....M"});
+    EXPECT_EQ(points_of(read(2, 1, 0, 3)), (Points{{1, 1}}));
+    EXPECT_EQ(points_of(read(2, 1, 0, 0)), (Points{{1, 1}}));
+    EXPECT_EQ(e().report.internal_error, 0);
+}
+
 TEST_F(StagedLadder, LoneStoneBesideAnEyeIsNoLadderWhenTheEscaperWinsKos) {
     // The corner (5,0) is an eye the chaser cannot fill, and the stone beside
     // it keeps three liberties: with the escaper winning kos, no reading.
