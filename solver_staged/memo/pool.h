@@ -20,7 +20,8 @@ namespace tsucr {
 struct pool_words {
     int requests;  // node requests (every allocation attempt)
     int recycled;  // nodes recycled
-    bool gk;       // GK: never recycle a child of the insertion parent
+    bool gk;       // GK: never recycle a child of the insertion parent, and take
+                   // the first block whatever the budget
 };
 
 // Whether (alo, ahi) is greater than (blo, bhi).
@@ -98,16 +99,20 @@ Node* recycle(environment& e, memo_table<Node>& t, const Node* parent, const poo
 
 // A node for a new entry whose insertion parent is `parent`: the next node of
 // the current block, a new block while the common budget allows one, or a
-// recycled node; null when none can be had.
+// recycled node; null when none can be had. GK, whose failure ends the
+// search, gets its first block at any budget (small budgets are raised to
+// that block, as the core's table does); the answer tables live within the
+// budget, and one without a block only asks its questions again.
 template <class Node>
 Node* take_node(environment& e, memo_table<Node>& t, const Node* parent, const pool_words& w) {
     ++stat(e.report.stats, w.requests);
     if (t.next_free < 0 || t.next_free > limits::memo_nodes || (t.next_free && !t.cur_block)) prnerr(e, kMemoBadSlot);
     if (t.next_free > 0 && t.next_free < limits::memo_nodes) return &t.cur_block->node[t.next_free++];
     t.next_free = 0;
-    // The budget is tested before an allocation: the tables may pass it by one block.
+    // The budget is tested before an allocation: the tables may pass it by one
+    // block, and by GK's first one.
     if (e.memo.mem_limit < e.memo.memo_bytes) e.memo.memo_full = 1;
-    if (!e.memo.memo_full) {
+    if (!e.memo.memo_full || (w.gk && !t.first_block)) {
         auto* b = static_cast<memo_block<Node>*>(std::calloc(1, sizeof(memo_block<Node>)));
         if (!b) return nullptr;
         e.memo.memo_bytes += kBlockBytes<Node>;

@@ -15,7 +15,9 @@
 #include "solver_staged/memo/gk.h"
 #include "solver_staged/memo/tables.h"
 #include "solver_staged/position/census.h"
+#include "tests/support/core_drive.h"
 #include "tests/support/point_codes.h"
+#include "tests/support/staged_drive.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -210,7 +212,9 @@ TEST_F(StagedMemo, GkSlotRules) {
 }
 
 // The budget is shared: with 0 the first table that needs a node takes the
-// one block; a negative budget allocates nothing.
+// one block. GK, whose failure ends the search, always gets its first block,
+// also when an answer table has used up the budget before it or the budget
+// is negative; the answer tables get none once the budget is used up.
 TEST_F(StagedMemo, SharedBudget) {
     load(0);
     position(1, 2);
@@ -221,12 +225,32 @@ TEST_F(StagedMemo, SharedBudget) {
     EXPECT_EQ(tsucr::SrchGG(*e, 5, 0), tsucr::kGgNotFound);
     EXPECT_EQ(word(tsucr::kGgRequests), 1);
 
+    for (const std::int64_t budget : {std::int64_t{1}, tsucr::kBlockBytes<tsucr::ggsave> - 1}) {
+        SCOPED_TRACE(budget);
+        load(budget);
+        tsucr::SrchGG(*e, 5, 0);
+        tsucr::RegGG(*e, 3, 0, 0);
+        ASSERT_NE(e->memo.gg.first_block, nullptr);  // the budget goes to GG
+        EXPECT_EQ(tsucr::SrchGG(*e, 5, 0), 3);
+        position(1, 2);
+        EXPECT_NE(tsucr::RegGK(*e), nullptr);
+        EXPECT_NE(e->line.status_word, TSU_NO_MEMORY);
+        EXPECT_EQ(e->memo.gk.blocks, 1);
+        tsucr::SrchGO(*e, 6);
+        tsucr::RegGO(*e, 4, 1);
+        EXPECT_EQ(e->memo.go.first_block, nullptr);
+        EXPECT_EQ(e->memo.memo_bytes, tsucr::kBlockBytes<tsucr::ggsave> + tsucr::kBlockBytes<tsucr::gksave>);
+    }
+
     load(-1);
     position(1, 2);
-    EXPECT_EQ(tsucr::RegGK(*e), nullptr);
-    EXPECT_EQ(e->line.status_word, TSU_NO_MEMORY);
-    EXPECT_EQ(e->memo.memo_bytes, 0);
+    EXPECT_NE(tsucr::RegGK(*e), nullptr);
+    EXPECT_NE(e->line.status_word, TSU_NO_MEMORY);
+    EXPECT_EQ(e->memo.memo_bytes, tsucr::kBlockBytes<tsucr::gksave>);
     EXPECT_EQ(word(tsucr::kGkRequests), 1);
+    tsucr::SrchGG(*e, 5, 0);
+    tsucr::RegGG(*e, 3, 0, 0);
+    EXPECT_EQ(e->memo.gg.first_block, nullptr);
 }
 
 TEST_F(StagedMemo, GoSlots) {
@@ -497,6 +521,42 @@ TEST_F(StagedMemo, BlocksFreedOnReloadAndRelease) {
     empty();
     EXPECT_EQ(e->line.plies[0].gk_node, nullptr);
     fill();  // left for the destructor
+}
+
+// A corner whose question stages register answers before the search
+// registers its first lost position: with a budget below one GG block the
+// answer table took it all, GK got no block and the search ended with the
+// memo full (status 9). At any budget it now answers as with an ample one,
+// and as the 64-bit core does.
+TEST(StagedBudget, SmallBudgetsAnswerAsAnAmpleOne) {
+    const std::vector<std::string> rows = {"+.O.....", "MMOOO.T.", "#M..MOMO", "#MMMM.M+",
+                                           "####MMM#", "########", "########", "########"};
+    vaktest::drive_options o;
+    o.to_move = 2;
+    o.yosekou = -2;
+    o.rearm = false;
+    o.flat = 0;
+    o.rule_bits = TSU_RULE_C | TSU_RULE_P;
+    o.mask = {4, 7};
+    const std::set<int> right = {15};
+    const std::int64_t gg = tsucr::kBlockBytes<tsucr::ggsave>, gk = tsucr::kBlockBytes<tsucr::gksave>;
+    for (const std::int64_t budget : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{1000}, gk - 1,
+                                      gk, gg - 1, gg, gg + gk, std::int64_t{1} << 26}) {
+        SCOPED_TRACE(budget);
+        o.memory_budget = budget;
+        const vaktest::drive_result d = vaktest::drive_staged(rows, o);
+        ASSERT_EQ(d.load_status, TSU_RUNNING);
+        EXPECT_FALSE(d.capped);
+        EXPECT_NE(d.status, TSU_NO_MEMORY);
+        EXPECT_GE(d.status, 0);
+        EXPECT_LT(d.status, TSU_REFUSED);
+        EXPECT_EQ(d.wins, right) << vaktest::moves_text(d.wins, 64);
+    }
+    o.width = 64;
+    o.memory_budget = std::int64_t{1} << 26;
+    const vaktest::drive_result core = vaktest::drive_core(rows, o);
+    ASSERT_EQ(core.load_status, TSU_RUNNING);
+    EXPECT_EQ(core.wins, right) << vaktest::moves_text(core.wins, 64);
 }
 
 }  // namespace
