@@ -7,6 +7,8 @@
 // reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -328,6 +330,56 @@ const std::vector<staged_case> kFrameStrings = {
 
 TEST(StagedCases, FramesOfSeveralStrings) {
     for (const auto& c : kFrameStrings) check_case(c);
+}
+
+// ----------------------------------------------------- excluded first moves
+//
+// Dead groups with the attacker to move: the pass wins at once, and the
+// staged solver once reported it even when the host had excluded the pass
+// (the node check settled a dead base by the pass before it looked at the
+// excluded moves). A settled root is read out: every winning move is
+// listed, none that the host excluded, i.e. the reference's winning moves
+// less the excluded ones. The cores list winning moves of their own
+// candidate areas, never an excluded one.
+TEST(StagedCases, ExcludedFirstMovesAreNeverListed) {
+    const std::vector<Rows> dead = {
+        {"MMMMM#", "M...M#", "M.T.M#", "M...M#", "MMMMM#", "######"},
+        {"MMMMMM", "M....M", "M.T..M", "M....M", "MMMMMM", "######"},
+    };
+    for (const Rows& rows : dead) {
+        const int nn = static_cast<int>(rows.size() * rows.size());
+        const vakref::ref_reading r = vakref::read({rows, 2, 0}, 2'000'000);
+        ASSERT_TRUE(r.complete);
+        ASSERT_TRUE(r.ko_moves.empty());
+        const std::set<int> ref(r.wins.begin(), r.wins.end());
+        ASSERT_TRUE(ref.count(nn));
+        const std::set<int> some = {*std::next(ref.begin()), *std::prev(ref.end(), 2)};
+        for (const std::vector<int>& excluded : {std::vector<int>{}, {nn}, {nn, *some.begin(), *some.rbegin()}}) {
+            std::set<int> allowed;
+            for (int m : ref)
+                if (std::find(excluded.begin(), excluded.end(), m) == excluded.end()) allowed.insert(m);
+            const std::set<int>& want = allowed;
+            SCOPED_TRACE(vaktest::board_text(rows) + "excluded " + moves_text({excluded.begin(), excluded.end()}, nn));
+            staged_case c{"dead group", rows, 2, 0, 0, {}, false};
+            for (const int flat : {0, 1}) {
+                auto o = options(c, flat);
+                o.mask = excluded;
+                const drive_result d = vaktest::drive_staged(rows, o);
+                ASSERT_EQ(d.load_status, TSU_RUNNING);
+                EXPECT_FALSE(d.capped);
+                EXPECT_EQ(d.wins, want) << run_text(flat ? "staged, flat" : "staged", d, nn);
+            }
+            for (const int width : {32, 64}) {
+                auto o = options(c, 0);
+                o.width = width;
+                o.mask = excluded;
+                const drive_result d = vaktest::drive_core(rows, o);
+                ASSERT_EQ(d.load_status, TSU_RUNNING) << width;
+                EXPECT_FALSE(d.wins.empty()) << width;
+                for (int m : d.wins) EXPECT_TRUE(allowed.count(m)) << width << ": " << m;
+            }
+        }
+    }
 }
 
 }  // namespace
