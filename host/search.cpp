@@ -23,9 +23,8 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr auto kPollInterval = std::chrono::nanoseconds(1000000000);
-constexpr int kStageDeep = 16;
-constexpr std::size_t kPollBytes =
-    4 * kMaxLineBytes;  // lines one poll takes at most  // "exsts" of the re-armed pass with pass flag and mode 3
+constexpr int kStageDeep = 16;                         // "exsts" of the re-armed pass with pass flag and mode 3
+constexpr std::size_t kPollBytes = 4 * kMaxLineBytes;  // lines one poll takes at most
 
 // Working data of one solve run.
 struct solve_drive {
