@@ -450,39 +450,12 @@ bool build_board(environment& e, const stage_o_rec& r, mask V, mask E0) {
         M = uni(e, M, pv);
     }
     const plane ArP = region_plane(e, Ar);
-    // 6.2 Connection.
+    // 6.2 Connection: the wall is one string.
     const int start = [&] {
         const mask s = E0 & ~Ar;
         return s ? g.region_points[low(s)] : -1;
     }();
-    if (start < 0) return false;
-    if (!connected_from(e, K, start)) {
-        if (any(e, meet(e, K, M))) return false;
-        const plane ring = minus(e, minus(e, ring8(e, ArP), K), M);
-        int list[kMaxPoints];
-        const int cntp = bfp2stk(e, ring.row, list);
-        plane tried;
-        bool joined = false;
-        for (int k = cntp - 1; k >= 0 && !joined; --k) {
-            if (on_plane(tried, n, list[k])) continue;
-            plane piece;
-            plane walls;
-            bfpcmp(e, ring.row, walls.row);
-            bfpgetar(e, list[k], walls.row, piece.row);
-            tried = uni(e, tried, piece);
-            plane grown = uni(e, K, piece);
-            if (!connected_from(e, grown, start)) continue;
-            int pl[kMaxPoints];
-            const int pc = bfp2stk(e, piece.row, pl);
-            for (int h = pc - 1; h >= 0; --h) {
-                clear_plane(grown, n, pl[h]);
-                if (!connected_from(e, grown, start)) set_plane(grown, n, pl[h]);
-            }
-            K = grown;
-            joined = true;
-        }
-        if (!joined) return false;
-    }
+    if (start < 0 || !stage_o_join_wall(e, K.row, M.row, ArP.row, start)) return false;
     // 6.3
     for (int k = 0; k < 4; ++k) {
         set_plane(K, n, e.nbr[as.stage_o_edge][k]);
@@ -615,6 +588,41 @@ int pose(environment& e) {
 }
 
 }  // namespace
+
+bool stage_o_join_wall(const environment& e, int* wall, const int* frame, const int* area, int start) {
+    const int n = e.bsize;
+    plane K, M, A;
+    bfpcpy(e, K.row, wall);
+    bfpcpy(e, M.row, frame);
+    bfpcpy(e, A.row, area);
+    if (connected_from(e, K, start)) return true;
+    if (any(e, meet(e, K, M))) return false;
+    // The ring around the area, off the wall and the frame, in connected pieces.
+    const plane ring = minus(e, minus(e, ring8(e, A), K), M);
+    plane walls;
+    bfpcmp(e, ring.row, walls.row);
+    int list[kMaxPoints];
+    const int cntp = bfp2stk(e, ring.row, list);
+    plane tried;
+    for (int k = cntp - 1; k >= 0; --k) {
+        if (on_plane(tried, n, list[k])) continue;
+        plane piece;
+        bfpgetar(e, list[k], walls.row, piece.row);
+        tried = uni(e, tried, piece);
+        plane grown = uni(e, K, piece);
+        if (!connected_from(e, grown, start)) continue;
+        // The first piece that joins the wall, less the points the wall can do without.
+        int pl[kMaxPoints];
+        const int pc = bfp2stk(e, piece.row, pl);
+        for (int h = pc - 1; h >= 0; --h) {
+            clear_plane(grown, n, pl[h]);
+            if (!connected_from(e, grown, start)) set_plane(grown, n, pl[h]);
+        }
+        bfpcpy(e, wall, grown.row);
+        return true;
+    }
+    return false;
+}
 
 bool stage_o_cut_point(const environment& e, int x, mask inside, mask pseudo, mask group) {
     if (x < 0 || x >= limits::region_max) return false;

@@ -24,6 +24,15 @@ int tloexe(environment& e);
 // record, so no question is asked again without end.
 void tloreg(environment& e, int move, int reply);
 
+// Makes the wall of a question (whole-board plane `wall`, one row mask per
+// board row) one 4-connected piece around board point `start`: when it is
+// split, the first connected piece of the ring around `area` (its orthogonal
+// and diagonal neighbours), off the wall and off `frame`, tried from the
+// highest board point down, that joins the wall is added to it less the
+// points the wall stays joined without. False (wall unchanged) when a split
+// wall meets the frame or no piece joins it.
+bool stage_o_join_wall(const environment& e, int* wall, const int* frame, const int* area, int start);
+
 // The circular walk around an empty point x of the area: whether x is a cut
 // point to remove. `inside` the area, `pseudo` the pseudo-string's stones,
 // `group` the group's stones.

@@ -149,6 +149,67 @@ TEST_F(StagedStageO, ClassMarksOnTheFirstLine) {
     EXPECT_EQ(question_rows(e()), first) << vaktest::board_text(question_rows(e()));
 }
 
+// The question's wall must be one string. Here the record's area holds the
+// attacker stone at (2,1) and the empty point (2,2), which parts the
+// defender stone at (2,3) from the target at (3,2); the frame stone at (3,3)
+// joins them, and the question shows it as a stone of the wall.
+TEST_F(StagedStageO, AWallCutByTheAreaIsJoinedThroughTheFrame) {
+    const Board rows = {"..OMM##", "OOOOM##", ".X.OM##", "O.TMM##", "MOOOM##", "MMMMM##", "#######"};
+    const Board first = {".MMMMM#", "OOOO.M#", ".X.O.M#", "O.OO.M#", "OOO.MM#", "O.O.M##", "OOO.M##"};
+    load(rows);
+    tsucr::tlochk(e());
+    ASSERT_GE(e().astage.stage_o_count, 1);
+    ASSERT_TRUE(ask()) << "the record is asked";
+    ASSERT_EQ(e().astage.stage_o_cursor, 0);
+    EXPECT_EQ(rec(0).stones, node.cells({{2, 1}}));
+    EXPECT_TRUE(tsucr::has(rec(0).area, node.idx(2, 2)));
+    EXPECT_EQ(question_rows(e()), first) << vaktest::board_text(question_rows(e()));
+}
+
+// Joining a split wall: overlays mark the wall ('k', 's' its start point),
+// the frame ('m', 'b' a wall point on the frame) and the area ('a'); the
+// wall after the join is marked 'k' (none: the wall cannot be joined and
+// stays as it is).
+TEST_F(StagedStageO, JoiningASplitWall) {
+    const Board open = {"......#M", "......#M", "......#M", "......#M", "......#M", ".....T#M", "#######M", "MMMMMMMM"};
+    load(open, 0);
+    struct join_case {
+        const char* name;
+        Board marks;
+        Board want;
+    };
+    const std::vector<join_case> cases = {
+        {"a whole wall stays as it is", {"sk", "ak", "kk"}, {"kk", ".k", "kk"}},
+        {"two pieces join it: the one with the highest point", {"skk", ".a.", "kkk"}, {"kkk", "..k", "kkk"}},
+        {"the frame never joins it", {"skk", ".am", "kkk"}, {"kkk", "k..", "kkk"}},
+        {"the points the wall does without are left out", {"", ".s", "..a", "", "..k"}, {"", ".k", ".k", ".kk", "..k"}},
+        {"they are left out from the highest down", {"", ".s", ".a.a", "", "..k"}, {"", ".kk", "..k", "..k", "..k"}},
+        {"no piece joins it", {"", ".s", "..a", "", "", ".....k"}, {}},
+        {"only frame points join it", {"skk", "mam", "kkk"}, {}},
+        {"a split wall on the frame", {"skk", ".a.", "kkb"}, {}},
+    };
+    const int n = e().bsize;
+    auto plane_of = [&](const Board& marks, const std::string& chars) {
+        std::vector<int> rows(kMaxSide, 0);
+        for (int r = 0; r < static_cast<int>(marks.size()); ++r)
+            for (int c = 0; c < static_cast<int>(marks[r].size()); ++c)
+                if (chars.find(marks[r][c]) != std::string::npos) rows[r] |= 1 << c;
+        return rows;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<int> wall = plane_of(k.marks, "ksb");
+        const std::vector<int> frame = plane_of(k.marks, "mb"), area = plane_of(k.marks, "a");
+        int start = -1;
+        for (int r = 0; r < static_cast<int>(k.marks.size()) && start < 0; ++r)
+            if (const auto c = k.marks[r].find('s'); c != std::string::npos) start = r * n + static_cast<int>(c);
+        const std::vector<int> before = wall;
+        const bool joined = tsucr::stage_o_join_wall(e(), wall.data(), frame.data(), area.data(), start);
+        EXPECT_EQ(joined, !k.want.empty());
+        EXPECT_EQ(wall, k.want.empty() ? before : plane_of(k.want, "k"));
+    }
+}
+
 TEST_F(StagedStageO, BothQuestionsOfARecord) {
     load(kTwoGroups);
     tsucr::tlochk(e());
