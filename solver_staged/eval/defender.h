@@ -39,6 +39,11 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w);
 bool gamval1_gate(environment& e, gamval1data_t& d);
 // Eye-area table over the current position and the kept candidates.
 void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w);
+// Drops the eye areas (slots) of tried candidates that another tried
+// candidate with as many eyes and spaces makes strictly smaller and at least
+// as good, and every empty slot; the current position's sure areas and its
+// eye-space set stay. Lowers the candidates' counts with each slot dropped.
+void gamval1_drop_dominated(environment& e, gamval1data_t& d, mask space_set);
 // Best area and case: goal_area and case_code 1, 2, 3 or 8.
 void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w);
 // Neighbourhood of the goal area and the final candidate mask.

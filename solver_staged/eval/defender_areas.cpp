@@ -32,6 +32,58 @@ void drop_slot(candval_t& c, eye_rec& r, int k) {
 
 }  // namespace
 
+void gamval1_drop_dominated(environment& e, gamval1data_t& d, mask space_set) {
+    const view v(e);
+    const auto tried = [&](int p) { return has(v.V.tried, p); };
+    for (int k = 0; k < d.count; ++k) {
+        const int p = d.points[k];
+        if (!tried(p)) continue;
+        eye_rec& rp = d.rec[p];
+        // Only a candidate next to a class-3 walled point of its eye core is looked at.
+        if (!(rp.eye_core & v.adj(p) & rp.walls3) || rp.space_count2 <= 0) continue;
+        candval_t& cp = e.node.cand_eval[p];
+        bool drop[2] = {false, false};
+        const int ms = rp.space_count2 > 2 ? 2 : rp.space_count2;
+        for (int m = 0; m < ms; ++m) {
+            const slot_t sm = slot(cp, m);
+            // An empty slot is no area: it goes even when the current position
+            // has no sure area or eye space to compare it with.
+            if (!sm.area) {
+                drop[m] = true;
+                continue;
+            }
+            // The current position's own eyes and eye space are never dropped.
+            if (sm.area == d.cur_sure || sm.area == space_set) continue;
+            for (int j = 0; j < d.count && !drop[m]; ++j) {
+                const int q = d.points[j];
+                if (q == p || !tried(q)) continue;
+                const eye_rec& rq = d.rec[q];
+                if (rq.eye_count < rp.eye_count || rq.space_count < rp.space_count || rq.space_count2 <= 0) continue;
+                const int ns = rq.space_count2 > 2 ? 2 : rq.space_count2;
+                for (int n = 0; n < ns; ++n) {
+                    const slot_t sn = slot(v.ce(q), n);
+                    // q's area must be at least as good, not a lone point of a poor grade,
+                    // clear of weak boundary points, and strictly inside p's area.
+                    if (sm.value < sn.value) continue;
+                    if (sn.value >= 0x801 && sn.size == 1) continue;
+                    if (sn.second & rq.weak_boundary) continue;
+                    if (!(within(sn.area, sm.area) && sn.area != sm.area)) continue;
+                    // p's area is q's area and no more than q's wall stones that p
+                    // grades as no eye, or q's area and no more than outside points.
+                    const mask x1 = sm.area & ~(sn.area ^ (rq.def_strings & rp.non_eyes));
+                    const mask x2 = sm.area & ~(sn.area ^ d.outside);
+                    if (x1 && x2) continue;
+                    drop[m] = true;
+                    break;
+                }
+            }
+        }
+        // Both slots marked: both go (slot 1 first, so nothing moves down into slot 0).
+        if (drop[1]) drop_slot(cp, rp, 1);
+        if (drop[0]) drop_slot(cp, rp, 0);
+    }
+}
+
 void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
     const view v(e);
     const vald_t& V = v.V;
@@ -168,54 +220,11 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
         d.examined |= bit(p);
     }
 
-    // 14. Areas another candidate makes smaller and better are dropped.
-    const auto tried = [&](int p) { return has(V.tried, p); };
-    for (int k = 0; k < d.count; ++k) {
-        const int p = d.points[k];
-        if (!tried(p)) continue;
-        eye_rec& rp = d.rec[p];
-        if (!(rp.eye_core & v.adj(p) & rp.walls3) || rp.space_count2 <= 0) continue;
-        candval_t& cp = e.node.cand_eval[p];
-        bool drop[2] = {false, false};
-        const int ms = rp.space_count2 > 2 ? 2 : rp.space_count2;
-        for (int m = 0; m < ms; ++m) {
-            const slot_t sm = slot(cp, m);
-            if (sm.area == d.cur_sure || sm.area == w.space_set) continue;
-            if (!sm.area) {
-                drop[m] = true;
-                continue;
-            }
-            for (int j = 0; j < d.count && !drop[m]; ++j) {
-                const int q = d.points[j];
-                if (q == p || !tried(q)) continue;
-                const eye_rec& rq = d.rec[q];
-                if (rq.eye_count < rp.eye_count || rq.space_count < rp.space_count || rq.space_count2 <= 0) continue;
-                const int ns = rq.space_count2 > 2 ? 2 : rq.space_count2;
-                for (int n = 0; n < ns; ++n) {
-                    const slot_t sn = slot(v.ce(q), n);
-                    if (sm.value < sn.value) continue;
-                    if (sn.value >= 0x801 && sn.size == 1) continue;
-                    if (sn.second & rq.weak_boundary) continue;
-                    if (!(within(sn.area, sm.area) && sn.area != sm.area)) continue;
-                    const mask x1 = sm.area & ~(sn.area ^ (rq.def_strings & rp.non_eyes));
-                    const mask x2 = sm.area & ~(sn.area ^ d.outside);
-                    if (x1 && x2) continue;
-                    drop[m] = true;
-                    break;
-                }
-            }
-        }
-        if (drop[0] && drop[1]) {
-            drop_slot(cp, rp, 1);
-            drop_slot(cp, rp, 0);
-        } else if (drop[0]) {
-            drop_slot(cp, rp, 0);
-        } else if (drop[1]) {
-            drop_slot(cp, rp, 1);
-        }
-    }
+    // 14. Areas another candidate makes smaller and as good are dropped.
+    gamval1_drop_dominated(e, d, w.space_set);
 
     // 15. Candidates that make two eyes, and every candidate's areas into the table.
+    const auto tried = [&](int p) { return has(V.tried, p); };
     d.multi_eye_count = 0;
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];

@@ -1,8 +1,9 @@
 // Defender move priorities on loaded, censused problems with constructed eye
-// records: the area table's entries and merges, the case of a node without
-// eye areas, the open-edge block, the telling values of the phases, the
-// preparation of phase 3 (race point, rescue string, pre-values), the
-// dispatch per case code, and the floor of every listed point's priority.
+// records: the eye areas another candidate dominates, the area table's
+// entries and merges, the case of a node without eye areas, the open-edge
+// block, the telling values of the phases, the preparation of phase 3 (race
+// point, rescue string, pre-values), the dispatch per case code, and the
+// floor of every listed point's priority.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -136,6 +137,178 @@ TEST_F(StagedDefender, AreaTableEntriesAndTheFullTable) {
     EXPECT_EQ(d.area_total, 64);
     EXPECT_EQ(d.rec[0].area_count, 77) << "nothing written past the table";
     for (int i = 0; i < 64; ++i) EXPECT_FALSE(has(d.areas[i].eye_pos, 4)) << "an area meeting no entry is dropped";
+}
+
+// An eye area of a tried candidate p is dropped when another tried candidate
+// q, with at least as many eyes and spaces, makes an area strictly inside it
+// that is at least as good (a lower grade), is no lone point of a poor
+// grade, keeps clear of its weak boundary, and leaves over only outside
+// points or q's wall stones that p grades as no eye; an empty area always
+// goes; the current position's sure area and eye space always stay.
+TEST_F(StagedDefender, DominatedAreasAreDropped) {
+    load(kOpenCorner);
+    const int p = at(3, 0), q = at(3, 2);
+    const mask Am = cells({{0, 0}, {1, 0}, {1, 1}}), An = cells({{0, 0}, {1, 0}}), rest = cells({{1, 1}});
+    struct pair_setup {
+        tsucr::eye_rec& rp;
+        tsucr::eye_rec& rq;
+        tsucr::candval_t& cp;
+        tsucr::candval_t& cq;
+        mask& space_set;
+        mask far;  // a point off both areas
+    };
+    struct drop_case {
+        const char* name;
+        void (*edit)(pair_setup&, gamval1data_t&, mask Am, mask An, mask rest);
+        bool dropped;
+    };
+    const drop_case cases[] = {
+        {"inside, as good, the rest outside", [](pair_setup&, gamval1data_t&, mask, mask, mask) {}, true},
+        {"inside and better", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.cq.me_counts[0] = 40; }, true},
+        {"the rest q's wall stones that p grades as no eye",
+         [](pair_setup& s, gamval1data_t& d, mask, mask, mask rest) {
+             d.outside = 0;
+             s.rq.def_strings = rest;
+             s.rp.non_eyes = rest;
+         },
+         true},
+        {"the rest q's wall stones that p grades as eye",
+         [](pair_setup& s, gamval1data_t& d, mask, mask, mask rest) {
+             d.outside = 0;
+             s.rq.def_strings = rest;
+         },
+         false},
+        {"the rest unexplained", [](pair_setup&, gamval1data_t& d, mask, mask, mask) { d.outside = 0; }, false},
+        {"the same area", [](pair_setup& s, gamval1data_t&, mask Am, mask, mask) { s.cq.me_masks[0] = Am; }, false},
+        {"reaching out of it",
+         [](pair_setup& s, gamval1data_t&, mask, mask An, mask) { s.cq.me_masks[0] = An | s.far; }, false},
+        {"worse", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.cq.me_counts[0] = 101; }, false},
+        {"a lone point of a poor grade",
+         [](pair_setup& s, gamval1data_t& d, mask Am, mask An, mask) {
+             s.cq.me_masks[0] = tsucr::lowbit(An);
+             s.cq.me_counts[2] = 1;
+             s.cq.me_counts[0] = 0x801;
+             s.cp.me_counts[0] = 0x900;
+             d.outside = Am & ~tsucr::lowbit(An);
+         },
+         false},
+        {"a lone point of a good grade",
+         [](pair_setup& s, gamval1data_t& d, mask Am, mask An, mask) {
+             s.cq.me_masks[0] = tsucr::lowbit(An);
+             s.cq.me_counts[2] = 1;
+             s.cq.me_counts[0] = 0x800;
+             s.cp.me_counts[0] = 0x900;
+             d.outside = Am & ~tsucr::lowbit(An);
+         },
+         true},
+        {"on q's weak boundary",
+         [](pair_setup& s, gamval1data_t&, mask, mask, mask rest) { s.rq.weak_boundary = rest; }, false},
+        {"q with fewer eyes", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.rq.eye_count = 0; }, false},
+        {"q with fewer spaces", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.rq.space_count = 1; }, false},
+        {"an empty area, with no q",
+         [](pair_setup& s, gamval1data_t&, mask, mask, mask) {
+             s.cp.me_masks[0] = 0;
+             s.rq.space_count2 = 0;
+         },
+         true},
+        {"the current position's sure area",
+         [](pair_setup&, gamval1data_t& d, mask Am, mask, mask) { d.cur_sure = Am; }, false},
+        {"the current position's eye space",
+         [](pair_setup& s, gamval1data_t&, mask Am, mask, mask) { s.space_set = Am; }, false},
+        {"p next to no class-3 wall point of its eye core",
+         [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.rp.walls3 = 0; }, false},
+    };
+    for (const auto& c : cases) {
+        d = gamval1data_t{};
+        list({p, q});
+        V().tried = bit(p) | bit(q);
+        tsucr::candval_t& cp = e().node.cand_eval[p];
+        tsucr::candval_t& cq = e().node.cand_eval[q];
+        cp = cq = tsucr::candval_t{};
+        d.rec[p].eye_core = d.rec[p].walls3 = bit(at(2, 0));  // next to p
+        for (tsucr::eye_rec* r : {&d.rec[p], &d.rec[q]}) {
+            r->area_count = r->space_count2 = r->space_count = 2;
+            r->eye_count2 = r->eye_count = 1;
+        }
+        d.rec[q].space_count2 = 1;  // q's one area: slot 0
+        cp.me_masks[0] = Am;
+        cp.me_counts[0] = 100;
+        cp.me_counts[2] = 3;
+        cp.me_masks[1] = cells({{3, 5}});  // p's second area, dominated by nothing
+        cp.me_counts[1] = 100;
+        cp.me_counts[3] = 1;
+        cq.me_masks[0] = An;
+        cq.me_masks[2] = rest;  // its second mask
+        cq.me_counts[0] = 100;
+        cq.me_counts[2] = 2;
+        d.outside = rest;
+        mask space_set = 0;
+        pair_setup s{d.rec[p], d.rec[q], cp, cq, space_set, cells({{3, 3}})};
+        c.edit(s, d, Am, An, rest);
+        const mask before = cp.me_masks[0];
+        tsucr::gamval1_drop_dominated(e(), d, space_set);
+        if (c.dropped) {
+            EXPECT_EQ(cp.me_masks[0], cells({{3, 5}})) << c.name << ": slot 1 moves down";
+            EXPECT_EQ(cp.me_masks[1], 0u) << c.name;
+            EXPECT_EQ(d.rec[p].space_count2, 1) << c.name;
+        } else {
+            EXPECT_EQ(cp.me_masks[0], before) << c.name;
+            EXPECT_EQ(d.rec[p].space_count2, 2) << c.name;
+        }
+    }
+}
+
+// Dropping slots: slot 0 lets slot 1 move down, slot 1 is cleared, both
+// leave none; each drop lowers the area counts, the eye count only while
+// above 0.
+TEST_F(StagedDefender, DroppedSlotsAndTheirCounts) {
+    load(kOpenCorner);
+    const int p = at(3, 0), q = at(3, 2);
+    const mask A0 = cells({{0, 0}, {1, 0}, {1, 1}}), A1 = cells({{0, 4}, {0, 5}, {1, 4}});
+    const mask B0 = cells({{0, 0}, {1, 0}}), B1 = cells({{0, 4}, {0, 5}});
+    struct slots_case {
+        const char* name;
+        mask q0, q1;
+        mask want0, want1;
+        int space_count2, area_count, eye_count2;
+    } cases[] = {
+        {"slot 0 dominated", B0, 0, A1, 0, 1, 1, 0},
+        {"slot 1 dominated", 0, B1, A0, 0, 1, 1, 0},
+        {"both dominated", B0, B1, 0, 0, 0, 0, 0},
+        {"neither", 0, 0, A0, A1, 2, 2, 1},
+    };
+    for (const auto& c : cases) {
+        d = gamval1data_t{};
+        list({p, q});
+        V().tried = bit(p) | bit(q);
+        tsucr::candval_t& cp = e().node.cand_eval[p];
+        tsucr::candval_t& cq = e().node.cand_eval[q];
+        cp = cq = tsucr::candval_t{};
+        d.rec[p].eye_core = d.rec[p].walls3 = bit(at(2, 0));
+        d.rec[p].area_count = d.rec[p].space_count2 = d.rec[p].space_count = 2;
+        d.rec[p].eye_count2 = d.rec[p].eye_count = 1;
+        d.rec[q] = d.rec[p];
+        d.rec[q].eye_core = d.rec[q].walls3 = 0;  // q's own areas are not looked at
+        d.outside = (A0 & ~B0) | (A1 & ~B1);
+        cp.me_masks[0] = A0;
+        cp.me_masks[1] = A1;
+        cp.me_masks[2] = cells({{2, 0}});
+        cp.me_masks[3] = cells({{2, 4}});
+        cp.me_counts[0] = cp.me_counts[1] = 100;
+        cp.me_counts[2] = cp.me_counts[3] = 3;
+        cq.me_masks[0] = c.q0 ? c.q0 : bit(at(3, 5));
+        cq.me_masks[1] = c.q1 ? c.q1 : bit(at(3, 4));
+        cq.me_counts[0] = cq.me_counts[1] = 100;
+        cq.me_counts[2] = cq.me_counts[3] = 2;
+        tsucr::gamval1_drop_dominated(e(), d, 0);
+        EXPECT_EQ(cp.me_masks[0], c.want0) << c.name;
+        EXPECT_EQ(cp.me_masks[1], c.want1) << c.name;
+        EXPECT_EQ(cp.me_masks[2], c.want0 == A1 ? cells({{2, 4}}) : c.want0 == A0 ? cells({{2, 0}}) : 0u) << c.name;
+        EXPECT_EQ(cp.me_counts[2], c.want0 ? 3 : 0) << c.name;
+        EXPECT_EQ(d.rec[p].space_count2, c.space_count2) << c.name;
+        EXPECT_EQ(d.rec[p].area_count, c.area_count) << c.name;
+        EXPECT_EQ(d.rec[p].eye_count2, c.eye_count2) << c.name;
+    }
 }
 
 // The scope word and the outside mask: at the root from the outside check of
