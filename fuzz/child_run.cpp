@@ -1,17 +1,17 @@
-// Child processes over pipes, and the judgement of their solve runs.
+// Child processes over pipes, fed on a timed plan.
 #include "fuzz/child_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-
-#include <nlohmann/json.hpp>
+#include <cmath>
 
 namespace vakfuzz {
 
@@ -19,7 +19,10 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// The output's lines, the last one even without its line feed.
+double since(steady::time_point start) { return std::chrono::duration<double>(steady::now() - start).count(); }
+
+}  // namespace
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t at = 0;
@@ -32,30 +35,18 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-bool has_sanitizer_report(const std::string& err) {
-    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "UndefinedBehaviorSanitizer",
-                             "runtime error:", "AddressSanitizer:DEADLYSIGNAL"})
-        if (err.find(mark) != std::string::npos) return true;
-    return false;
+double written_at(const child_result& r, std::size_t offset) {
+    for (const auto& [end, at] : r.written)
+        if (end > offset) return at;
+    return -1;
 }
 
-// The final or abort line of a solve run: "success", "failure" or "aborted"
-// with "target".
-bool is_final(const nlohmann::json& j) {
-    if (!j.contains("target") || !j["result"].is_string()) return false;
-    const std::string result = j["result"].get<std::string>();
-    return result == "success" || result == "failure" || result == "aborted";
-}
-
-}  // namespace
-
-child_result run_child(const std::vector<std::string>& argv, const std::string& input, double timeout_s) {
+child_result run_plan(const std::vector<std::string>& argv, const std::vector<input_piece>& pieces, double timeout_s,
+                      const end_line_fn& is_end) {
     // A program that stops reading its input must not end this process.
     signal(SIGPIPE, SIG_IGN);
     child_result r;
     const auto start = steady::now();
-    const auto deadline =
-        start + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(timeout_s));
     // Close-on-exec: a child started meanwhile by another thread must not
     // hold this child's pipes open.
     int in[2], out[2], err[2];
@@ -83,25 +74,44 @@ child_result run_child(const std::vector<std::string>& argv, const std::string& 
     close(err[1]);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
 
-    std::size_t sent = 0;
+    // The writer's place: the piece and the bytes of it already written.
+    std::size_t piece = 0, offset = 0;
+    bool hurry = false;    // the end line was read: no more waiting
+    bool dropped = false;  // the last piece passed over was dropped
     int wfd = in[1];
-    if (input.empty()) {
-        close(wfd);
-        wfd = -1;
-    }
+    auto next_piece = [&] {
+        while (piece < pieces.size() && offset == 0) {
+            const input_piece& p = pieces[piece];
+            const bool drop = p.continues ? dropped : hurry && p.while_searching;
+            if (!drop && !p.bytes.empty()) break;
+            dropped = drop;
+            ++piece;
+        }
+        if (piece == pieces.size() && wfd >= 0) {
+            close(wfd);
+            wfd = -1;
+        }
+    };
+    next_piece();
+
     bool open[2] = {true, true};
     const int rfd[2] = {out[0], err[0]};
     std::string* sink[2] = {&r.out, &r.err};
+    std::size_t scanned = 0;  // r.out is looked at for the end line up to here
     while (open[0] || open[1]) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
-        if (left <= 0) {
+        const double now = since(start);
+        if (now >= timeout_s) {
             r.timed_out = true;
             break;
         }
+        next_piece();
+        const bool due = wfd >= 0 && (hurry || now >= pieces[piece].at);
+        double wait_s = timeout_s - now;
+        if (wfd >= 0 && !due) wait_s = std::min(wait_s, pieces[piece].at - now);
         pollfd fds[3] = {{rfd[0], POLLIN, 0}, {rfd[1], POLLIN, 0}, {wfd, POLLOUT, 0}};
         for (int k = 0; k < 2; ++k)
             if (!open[k]) fds[k].fd = -1;
-        const int ready = poll(fds, wfd >= 0 ? 3 : 2, static_cast<int>(left));
+        const int ready = poll(fds, due ? 3 : 2, std::max(0, static_cast<int>(std::ceil(wait_s * 1000))));
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         char buf[1 << 16];
@@ -109,37 +119,63 @@ child_result run_child(const std::vector<std::string>& argv, const std::string& 
             if (!open[k] || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const ssize_t got = read(rfd[k], buf, sizeof buf);
             if (got > 0) {
-                if (sink[k]->size() < kCaptureLimit) sink[k]->append(buf, static_cast<std::size_t>(got));
+                if (sink[k]->size() >= kCaptureLimit) continue;
+                sink[k]->append(buf, static_cast<std::size_t>(got));
+                if (k != 0) continue;
+                const double at = since(start);
+                for (ssize_t i = 0; i < got; ++i)
+                    if (buf[i] == '\n') r.line_times.push_back(at);
+                // The end line, once whole.
+                for (std::size_t lf; (lf = r.out.find('\n', scanned)) != std::string::npos; scanned = lf + 1) {
+                    if (hurry || !is_end) continue;
+                    if (is_end(r.out.substr(scanned, lf - scanned))) {
+                        hurry = true;
+                        r.end_seen = at;
+                    }
+                }
             } else if (got == 0 || errno != EINTR) {
                 open[k] = false;
             }
         }
-        if (wfd >= 0 && fds[2].revents) {
-            const std::size_t chunk = std::min<std::size_t>(input.size() - sent, 1 << 16);
-            const ssize_t put = write(wfd, input.data() + sent, chunk);
-            if (put > 0) sent += static_cast<std::size_t>(put);
-            // A reader that has gone away (EPIPE) takes no more.
-            if ((put < 0 && errno != EAGAIN && errno != EINTR) || sent == input.size()) {
+        if (due && wfd >= 0 && fds[2].revents) {
+            const std::string& bytes = pieces[piece].bytes;
+            const std::size_t chunk = std::min<std::size_t>(bytes.size() - offset, 1 << 16);
+            const ssize_t put = write(wfd, bytes.data() + offset, chunk);
+            if (put > 0) {
+                r.in.append(bytes, offset, static_cast<std::size_t>(put));
+                r.written.emplace_back(r.in.size(), since(start));
+                offset += static_cast<std::size_t>(put);
+                if (offset == bytes.size()) {
+                    ++piece;
+                    offset = 0;
+                    dropped = false;
+                }
+            } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+                // A reader that has gone away (EPIPE) takes no more.
                 close(wfd);
                 wfd = -1;
+                piece = pieces.size();
             }
         }
     }
     if (wfd >= 0) close(wfd);
     close(out[0]);
     close(err[0]);
+    // A last line without its line feed.
+    if (!r.out.empty() && r.out.back() != '\n') r.line_times.push_back(since(start));
 
     // Both outputs closed: the program is ending; it has the rest of the time.
     int ws = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t done = waitpid(pid, &ws, WNOHANG);
+        const pid_t done = wait4(pid, &ws, WNOHANG, &usage);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) break;
-        if (r.timed_out || steady::now() >= deadline) {
+        if (r.timed_out || since(start) >= timeout_s) {
             r.timed_out = true;
             kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
-            waitpid(pid, &ws, 0);
+            wait4(pid, &ws, 0, &usage);
             break;
         }
         usleep(2000);
@@ -148,40 +184,16 @@ child_result run_child(const std::vector<std::string>& argv, const std::string& 
         if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
         if (WIFSIGNALED(ws)) r.signal = WTERMSIG(ws);
     }
-    r.seconds = std::chrono::duration<double>(steady::now() - start).count();
+    r.seconds = since(start);
+    auto seconds_of = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    r.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     return r;
 }
 
-std::string judge_solve(const child_result& r) {
-    if (r.timed_out) return "hang: no end within the time limit";
-    if (has_sanitizer_report(r.err)) return "sanitizer report";
-    if (r.signal) return "crash: signal " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")";
-    if (r.status != 0 && r.status != 1) return "exit status " + std::to_string(r.status);
-    bool final_seen = false, failure_seen = false;
-    for (const std::string& line : lines_of(r.out)) {
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("result"))
-            return "output line that is no protocol object: " + line.substr(0, 200);
-        final_seen = final_seen || is_final(j);
-        failure_seen = failure_seen || j["result"] == "failure";
-    }
-    if (r.status == 0 && !final_seen) return "exit 0 without a final line";
-    if (r.status == 1 && r.err.empty() && !failure_seen) return "exit 1 without a message";
-    return "";
-}
-
-std::string outcome_of(const child_result& r) {
-    if (r.status == 1) return r.err.empty() ? "initialization failed" : "input error";
-    std::string outcome = "no final line";
-    for (const std::string& line : lines_of(r.out)) {
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object() || !is_final(j)) continue;
-        const std::string result = j["result"].get<std::string>();
-        if (result == "aborted" || (result == "failure" && j.value("hantei", 0) == 11)) return "aborted";
-        if (result == "failure") return "failure line";
-        return j.value("hantei", 0) == 12 ? "no answer" : "answered";
-    }
-    return outcome;
+child_result run_child(const std::vector<std::string>& argv, const std::string& input, double timeout_s) {
+    return run_plan(argv, {{0, input, false}}, timeout_s);
 }
 
 }  // namespace vakfuzz

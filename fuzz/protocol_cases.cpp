@@ -1,5 +1,6 @@
 // Seed problems, the mutations of requests and reply lines, and the assembly
-// of one case. Every choice comes from one generator seeded by (seed, index).
+// of one mutated solve input. Every choice comes from one generator seeded by
+// (seed, index).
 #include "fuzz/protocol_cases.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/rng.h"
 #include "tests/support/solve_request.h"
 
 namespace vakfuzz {
@@ -20,30 +22,6 @@ using nlohmann::json;
 using Rows = std::vector<std::string>;
 
 constexpr std::size_t kLineBound = std::size_t{1} << 20;  // the program's longest input line
-
-// ---------------------------------------------------------------- random source
-
-// splitmix64: small, fast, and the same everywhere (unlike the standard
-// library's distributions).
-struct rng_t {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t below(std::uint64_t n) { return n ? next() % n : 0; }
-    // A number in [lo, hi].
-    long long range(long long lo, long long hi) {
-        return lo + static_cast<long long>(below(static_cast<std::uint64_t>(hi - lo) + 1));
-    }
-    bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
-    template <class T>
-    T pick(std::initializer_list<T> items) {
-        return *(items.begin() + below(items.size()));
-    }
-};
 
 // ---------------------------------------------------------------- seeds
 
@@ -657,10 +635,8 @@ std::vector<std::string> seed_names() {
     return names;
 }
 
-fuzz_case make_case(std::uint64_t seed, std::uint64_t index) {
-    rng_t r{seed * 0x2545f4914f6cdd1dULL ^ (index + 1) * 0x9e3779b97f4a7c15ULL};
-    r.next();
-    fuzz_case c;
+solve_parts make_solve_parts(rng_t& r) {
+    solve_parts c;
     const seed_problem& s = seeds()[r.below(seeds().size())];
     c.steps.push_back("seed: " + s.name);
 
@@ -671,30 +647,50 @@ fuzz_case make_case(std::uint64_t seed, std::uint64_t index) {
     const bool wild = kind >= 50;
     const long long changes = r.chance(3) ? 0 : r.range(1, wild ? 3 : 4);
     for (long long i = 0; i < changes && req.is_object(); ++i) c.steps.push_back(mutate_request(req, r, wild));
-    const int n = std::max(side_of(req), 1);
-    std::string line = expand_deep(req.dump());
+    c.side = std::max(side_of(req), 1);
+    c.request = expand_deep(req.dump());
     if (kind >= 80)
-        for (long long i = r.range(1, 2); i > 0; --i) c.steps.push_back("request: " + mutate_text(line, r));
-    c.input = line + "\n";
+        for (long long i = r.range(1, 2); i > 0; --i) c.steps.push_back("request: " + mutate_text(c.request, r));
 
     // Lines the abort poll reads during the search (kept for the replies),
     // the abort request, the replies.
     const long long early = r.chance(25) ? r.range(1, 2) : 0;
-    for (long long i = 0; i < early; ++i) c.input += text_line(reply_value(r, n), r, c.steps, "early line");
+    for (long long i = 0; i < early; ++i)
+        c.early.push_back(text_line(reply_value(r, c.side), r, c.steps, "early line"));
     if (r.chance(92)) {
-        c.input += "{\"abort\":true}\n";
+        c.abort = "{\"abort\":true}\n";
     } else {
-        c.input += text_line({{"abort", odd_value(r)}}, r, c.steps, "abort");
+        c.abort = text_line({{"abort", odd_value(r)}}, r, c.steps, "abort");
+        c.odd_abort = true;
         c.steps.push_back("odd abort");
     }
     const long long replies = r.range(0, 3);
-    for (long long i = 0; i < replies; ++i) c.input += text_line(reply_value(r, n), r, c.steps, "reply");
-    c.reply_lines = static_cast<int>(early + replies);
+    for (long long i = 0; i < replies; ++i) c.replies.push_back(text_line(reply_value(r, c.side), r, c.steps, "reply"));
     if (r.chance(10)) {
-        c.input.pop_back();
+        c.no_last_line_feed = true;
         c.steps.push_back("no last line feed");
     }
     return c;
 }
+
+solve_case make_solve_case(std::uint64_t seed, std::uint64_t index) {
+    rng_t r = case_rng(seed, index);
+    const solve_parts p = make_solve_parts(r);
+    solve_case c;
+    c.steps = p.steps;
+    c.input = p.request + "\n";
+    for (const std::string& line : p.early) c.input += line;
+    c.input += p.abort;
+    for (const std::string& line : p.replies) c.input += line;
+    c.reply_lines = static_cast<int>(p.early.size() + p.replies.size());
+    if (p.no_last_line_feed) c.input.pop_back();
+    return c;
+}
+
+std::string mutate_solve_request(json& req, rng_t& r, bool wild) { return mutate_request(req, r, wild); }
+std::string mutate_line_text(std::string& line, rng_t& r) { return mutate_text(line, r); }
+json odd_json_value(rng_t& r) { return odd_value(r); }
+json reply_line_value(rng_t& r, int n) { return reply_value(r, n); }
+std::string expand_deep_values(const std::string& line) { return expand_deep(line); }
 
 }  // namespace vakfuzz
