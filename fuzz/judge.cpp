@@ -19,6 +19,7 @@ using json = nlohmann::json;
 
 constexpr std::int64_t kLargeBudget = std::int64_t{16} << 20;  // memo full below this is the request's own doing
 constexpr std::size_t kCleanBytes = std::size_t{1} << 20;      // input one abort poll surely takes whole
+constexpr std::size_t kLineBound = std::size_t{1} << 20;       // the longest line the program takes
 constexpr int kReplyTableSize = 362;                           // entries of an extract answer's "mstt"
 
 const char* const kMessages[] = {"この状態では手抜きできません", "意味のない着点です", "脱出を防ぐ手を打ってください",
@@ -380,6 +381,7 @@ struct extract_judge {
     // number of points up to 361, an integer target, an integer side to move
     // when there is one.
     static bool well_formed_first_line(const std::string& line) {
+        if (line.size() > kLineBound) return false;
         const json j = parse(line);
         if (!j.is_object() || !j.contains("board_arrangement") || !int_array(j["board_arrangement"]) ||
             !j.contains("target_stone") || !is_int(j["target_stone"]))
@@ -486,8 +488,9 @@ void judge_score(const child_result& r, verdict& v) {
     json req = in.empty() ? json(json::value_t::discarded) : parse(in[0]);
     const bool board = req.is_object() && req.contains("board_arrangement") && req["board_arrangement"].is_array();
     const int n = board ? side_of(req["board_arrangement"].size()) : 0;
-    // A board of integers on a side of 5 to 19 is scored, never refused.
-    const bool valid = n >= 5 && n <= 19 && int_array(req["board_arrangement"]);
+    // A board of integers on a side of 5 to 19, on a line within the bound,
+    // is scored, never refused.
+    const bool valid = n >= 5 && n <= 19 && int_array(req["board_arrangement"]) && in[0].size() <= kLineBound;
     const std::vector<std::string> out = lines_of(r.out);
     for (const std::string& line : out) {
         const json j = parse(line);
@@ -649,7 +652,8 @@ solve_view view_solve_request(const std::string& line, bool extract_codes) {
         q.why_unsound = why;
         return q;
     };
-    // Keys with exactly the types they need.
+    // A line within the bound; keys with exactly the types they need.
+    if (line.size() > kLineBound) return unsound("line longer than the bound");
     if (!int_array(field(j, "board_arrangement")) || q.n < 1 || q.n > 19) return unsound("board");
     const int nn = q.n * q.n;
     for (const json& c : j["board_arrangement"]) {

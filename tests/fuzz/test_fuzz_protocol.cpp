@@ -400,6 +400,7 @@ TEST(FuzzJudge, ScoreAnswersAndTheirFaults) {
          0,
          {}},
         {"bad side", {json{{"board_arrangement", std::vector<int>(16, 0)}}.dump()}, {}, 1, {}},
+        {"a line past the bound", {" " + std::string(std::size_t{1} << 20, ' ') + board}, {}, 1, {}},
         {"no answer", {board}, {}, 0, {F::no_end_line}},
         {"refused", {board}, {}, 1, {F::rejected_valid}},
         {"a stone as dame",
@@ -534,6 +535,11 @@ TEST(FuzzJudge, SoundRequests) {
         EXPECT_FALSE(vakfuzz::view_solve_request(j.dump()).sound) << c.name;
         EXPECT_EQ(vakfuzz::view_solve_request(j.dump(), true).sound, c.sound_from_extract) << c.name;
     }
+    // A line past the program's bound is refused whatever it holds.
+    std::string padded = req.dump();
+    padded.insert(1, std::size_t{1} << 20, ' ');
+    EXPECT_FALSE(vakfuzz::view_solve_request(padded).sound);
+    EXPECT_TRUE(vakfuzz::view_solve_request(padded.substr(0, 1) + padded.substr(1 + 1000)).sound);
     // A stop mark takes any stone; the memory budget the host reads.
     json stop = req;
     stop["mstt"][5] = 3;
