@@ -1,30 +1,30 @@
 // Bit kernel: byte-sliced neighbour tables and the flood operations of the
-// region geometry, through the shared floods of flood.h.
+// region geometry, through the shared floods of region/flood.h.
 #include "solver_core/core/kernel.h"
 
-#include "solver_core/core/flood.h"
+#include "region/flood.h"
 
 namespace tsucore {
 
 template <class M>
 void initbpdat(geometry_t<M>& g) {
-    fill_slices<M>(g.adj_mask, g.ring2_mask, g.bpdat);
+    region::fill_slices<M>(g.adj_mask, g.ring2_mask, g.bpdat);
 }
 
 template <class M>
 flood_t<M> getpa(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
-    return flood_listed<M>(g.adj_mask, g.ring2_mask, area, seed);
+    return region::flood_listed<M>(g.adj_mask, g.ring2_mask, area, seed);
 }
 
 template <class M>
 flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
-    return flood_sliced<M>(g.bpdat, area, seed);
+    return region::flood_sliced<M>(g.bpdat, area, seed);
 }
 
 template <class M>
 M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> from,
           std::type_identity_t<M> to) {
-    return flood_path<M>(g.bpdat[0], area, from, to);
+    return region::flood_path<M>(g.bpdat[0], area, from, to);
 }
 
 #define VAK_KERNEL_INSTANCES(M)                                \

@@ -1,72 +1,31 @@
-// Bit kernel of the core solver: single-bit and byte tables, bit lists and
-// counts of region masks, the byte-sliced neighbour tables and the flood
-// operations. Allocation-free.
+// Bit kernel of the core solver: the shared single-bit and byte tables, bit
+// lists and counts of region masks, and the byte-sliced neighbour tables and
+// floods of the region geometry. Allocation-free.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <type_traits>
 
-#include "solver_core/core/flood.h"
+#include "region/bits.h"
+#include "region/flood.h"
 #include "solver_core/core/tsuobj.h"
 
 namespace tsucore {
 
+// The shared bit tables, bit lists and floods (region/bits.h, region/flood.h).
 // bpat[i] = bit i for i < W; entries from W on are 0, so index W has no bit.
 template <class M>
-inline constexpr std::array<M, width<M>::bpat_len> bpat = [] {
-    std::array<M, width<M>::bpat_len> t{};
-    for (int i = 0; i < width<M>::W; ++i) t[i] = M{1} << i;
-    return t;
-}();
-
-// rmdat[k]: index of the lowest set bit of byte k, -1 for 0.
-inline constexpr std::array<std::int32_t, kByteValues> rmdat = [] {
-    std::array<std::int32_t, kByteValues> t{};
-    t[0] = -1;
-    for (int k = 1; k < kByteValues; ++k) t[k] = std::countr_zero(static_cast<unsigned>(k));
-    return t;
-}();
-
-// Bit counts of every byte, then per byte the positions of its set bits
-// ascending (rest of the row 0).
-struct cntbps_table {
-    std::int32_t cnt[kByteValues];
-    std::int8_t bps[kByteValues][kByteBits];
-};
-inline constexpr cntbps_table cntdat_and_bpsdat = [] {
-    cntbps_table t{};
-    for (int k = 0; k < kByteValues; ++k) {
-        t.cnt[k] = std::popcount(static_cast<unsigned>(k));
-        int n = 0;
-        for (int b = 0; b < kByteBits; ++b)
-            if (k & (1 << b)) t.bps[k][n++] = static_cast<std::int8_t>(b);
-    }
-    return t;
-}();
-static_assert(sizeof(cntbps_table) == kByteValues * sizeof(std::int32_t) + kByteValues * kByteBits);
-
-// Indexes of the set bits of m in ascending order into out; their number.
-template <class M>
-inline int bptstk(M m, int* out) {
-    int n = 0;
-    for (int p : points(m)) out[n++] = p;
-    return n;
-}
-
-// Index of the lowest set bit of m; 0 for the empty mask (the kernel's own
-// contract: code that wants "no point" for the empty set uses low()).
-template <class M>
-inline int bpfrm(M m) {
-    return m ? low(m) : 0;
-}
-
-// Number of set bits of m.
-template <class M>
-inline int bpcnt(M m) {
-    return cnt(m);
-}
+inline constexpr const auto& bpat = region::bpat<M, width<M>::bpat_len>;
+using region::bpcnt;
+using region::bpfrm;
+using region::bptstk;
+using region::cntbps_table;
+using region::cntdat_and_bpsdat;
+using region::flood_t;
+using region::kByteBits;
+using region::kByteMask;
+using region::kByteValues;
+using region::rmdat;
 
 // Orthogonal neighbours of the points of m (points of m included where they
 // neighbour each other).

@@ -1,135 +1,40 @@
-// Set notation over region masks, one vocabulary for both widths. A region
-// index is a bit of the mask type M (std::uint32_t or std::uint64_t):
-//   bit(i)       the set {i}; no bit for an index outside 0..W-1
-//   has(m, i)    i lies in m (false outside 0..W-1)
-//   within(a, b) every point of a lies in b
-//   low(m)       lowest index of m, high(m) the highest; -1 for the empty set:
-//                "no point, the rule does not apply"
-//   pop_low(m)   takes the lowest index out of m and returns it (-1 when empty)
-//   cnt(m)       number of points, one(m) exactly one point, lowbit(m) {low(m)}
-//   points(m)    the indexes of m in ascending order: for (int p : points(m))
+// The region masks of the core solver: the shared set notation of
+// region/mask.h (bit, has, within, low/high, pop_low, cnt, one, lowbit,
+// points) for the templates of namespace tsucore, which take the mask type M,
+// and each build's mask type with bit(i) of its width.
 #pragma once
 
-#include <bit>
+#include <cstdint>
 
+#include "region/mask.h"
 #include "solver_core/core/width.h"
 
 namespace tsucore {
-
-// The set {i}; empty for an index outside 0..W-1.
-template <class M>
-constexpr M bit(int i) {
-    return i >= 0 && i < width<M>::W ? M{1} << i : M{0};
-}
-
-// Whether index i lies in m; false outside 0..W-1.
-template <class M>
-constexpr bool has(M m, int i) {
-    return (m & bit<M>(i)) != 0;
-}
-
-// Whether every point of a lies in b.
-template <class M>
-constexpr bool within(M a, M b) {
-    return (a & ~b) == 0;
-}
-
-// Lowest index of m; -1 for the empty set.
-template <class M>
-constexpr int low(M m) {
-    return m ? std::countr_zero(m) : -1;
-}
-
-// Highest index of m; -1 for the empty set.
-template <class M>
-constexpr int high(M m) {
-    return std::bit_width(m) - 1;
-}
-
-// Takes the lowest index out of m and returns it; -1 (m unchanged) for the empty set.
-template <class M>
-constexpr int pop_low(M& m) {
-    if (!m) return -1;
-    const int i = std::countr_zero(m);
-    m &= m - 1;
-    return i;
-}
-
-// Number of points of m.
-template <class M>
-constexpr int cnt(M m) {
-    return std::popcount(m);
-}
-
-// Exactly one point.
-template <class M>
-constexpr bool one(M m) {
-    return m && !(m & (m - 1));
-}
-
-// The set of the lowest point of m; empty for the empty set.
-template <class M>
-constexpr M lowbit(M m) {
-    return m & (~m + 1);
-}
-
-// Ascending walk over the indexes of a mask, for range-for loops. The mask is
-// copied: changing the variable inside the loop does not change the walk.
-template <class M>
-struct point_range {
-    struct iterator {
-        M rest;
-        constexpr int operator*() const { return std::countr_zero(rest); }
-        constexpr iterator& operator++() {
-            rest &= rest - 1;
-            return *this;
-        }
-        constexpr bool operator!=(const iterator& o) const { return rest != o.rest; }
-        constexpr bool operator==(const iterator& o) const { return rest == o.rest; }
-    };
-    M m;
-    constexpr iterator begin() const { return {m}; }
-    constexpr iterator end() const { return {M{0}}; }
-};
-
-// The indexes of m in ascending order.
-template <class M>
-constexpr point_range<M> points(M m) {
-    return {m};
-}
-
+using region::bit;
+using region::cnt;
+using region::has;
+using region::high;
+using region::low;
+using region::lowbit;
+using region::one;
+using region::point_range;
+using region::points;
+using region::pop_low;
+using region::within;
 }  // namespace tsucore
 
-// The operations every solver's namespace takes in whole, beside its own
-// mask type and bit(i) of its width.
-namespace tsucore::vocabulary {
-using tsucore::cnt;
-using tsucore::has;
-using tsucore::high;
-using tsucore::low;
-using tsucore::lowbit;
-using tsucore::one;
-using tsucore::points;
-using tsucore::pop_low;
-using tsucore::within;
-}  // namespace tsucore::vocabulary
+static_assert(width<std::uint32_t>::W == region::mask_bits<std::uint32_t>);
+static_assert(width<std::uint64_t>::W == region::mask_bits<std::uint64_t>);
 
-// Each solver names its mask type; bit(i) of its width needs no argument.
+// Each build names its mask type; bit(i) of its width needs no argument.
 namespace tsuctl {
 using mask = std::uint32_t;
-constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
-using namespace tsucore::vocabulary;
+constexpr mask bit(int i) { return region::bit<mask>(i); }
+using namespace region::vocabulary;
 }  // namespace tsuctl
 
 namespace tsuctb {
 using mask = std::uint64_t;
-constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
-using namespace tsucore::vocabulary;
+constexpr mask bit(int i) { return region::bit<mask>(i); }
+using namespace region::vocabulary;
 }  // namespace tsuctb
-
-// The staged solver: 64-bit masks, index 63 the pass and the marked string.
-namespace tsucr {
-using mask = std::uint64_t;
-constexpr mask bit(int i) { return tsucore::bit<mask>(i); }
-using namespace tsucore::vocabulary;
-}  // namespace tsucr

@@ -1,22 +1,22 @@
 // Bit kernel of the staged solver: its neighbour tables through the shared floods.
 #include "solver_staged/core/kernel.h"
 
-#include "solver_core/core/flood.h"
+#include "region/flood.h"
 
 namespace tsucr {
 
-void initbpdat(environment& e) { tsucore::fill_slices<mask>(e.geo.adj_mask, e.geo.ring2_mask, e.geo.bpdat); }
+void initbpdat(environment& e) { region::fill_slices<mask>(e.geo.adj_mask, e.geo.ring2_mask, e.geo.bpdat); }
 
 flood_t getpa(const environment& e, mask area, mask seed) {
-    return tsucore::flood_listed<mask>(e.geo.adj_mask, e.geo.ring2_mask, area, seed);
+    return region::flood_listed<mask>(e.geo.adj_mask, e.geo.ring2_mask, area, seed);
 }
 
 flood_t getpab(const environment& e, mask area, mask seed) {
-    return tsucore::flood_sliced<mask>(e.geo.bpdat, area, seed);
+    return region::flood_sliced<mask>(e.geo.bpdat, area, seed);
 }
 
 mask getpath(const environment& e, mask area, mask from, mask to) {
-    return tsucore::flood_path<mask>(e.geo.bpdat[0], area, from, to);
+    return region::flood_path<mask>(e.geo.bpdat[0], area, from, to);
 }
 
 }  // namespace tsucr

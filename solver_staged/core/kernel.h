@@ -1,32 +1,33 @@
-// Bit kernel of the staged solver: the single-bit and byte tables (the
-// core's, which hold the same values), bit lists and counts, the byte-sliced
-// neighbour tables of a loaded region and the floods through them.
+// Bit kernel of the staged solver: the shared single-bit and byte tables,
+// bit lists and counts, the byte-sliced neighbour tables of a loaded region
+// and the floods through them.
 // Allocation-free; the floods read the object and write only their outputs.
 #pragma once
 
-#include "solver_core/core/kernel.h"
+#include "region/bits.h"
+#include "region/flood.h"
 #include "solver_staged/core/object.h"
 
 namespace tsucr {
 
 // bpat[i]: bit i for i = 0..63; bpat[64] = 0, so index 64 adds no point.
-inline constexpr const auto& bpat = tsucore::bpat<mask>;
+inline constexpr const auto& bpat = region::bpat<mask, limits::W + 1>;
 // Lowest set bit of each byte, -1 for 0.
-inline constexpr const auto& rmdat = tsucore::rmdat;
+inline constexpr const auto& rmdat = region::rmdat;
 // Bit counts of each byte, then the positions of its set bits ascending.
-inline constexpr const auto& cntdat_and_bpsdat = tsucore::cntdat_and_bpsdat;
+inline constexpr const auto& cntdat_and_bpsdat = region::cntdat_and_bpsdat;
 static_assert(sizeof(bpat) == 65 * sizeof(mask));
 
 // Indexes of the set bits of m in ascending order into out (64 entries
 // suffice); their number.
-inline int bptstk(mask m, int* out) { return tsucore::bptstk<mask>(m, out); }
+inline int bptstk(mask m, int* out) { return region::bptstk<mask>(m, out); }
 // Index of the lowest set bit of m; 0 for the empty mask (test for it first).
-inline int bpfrm(mask m) { return tsucore::bpfrm<mask>(m); }
+inline int bpfrm(mask m) { return region::bpfrm<mask>(m); }
 // Number of set bits of m.
-inline int bpcnt(mask m) { return tsucore::bpcnt<mask>(m); }
+inline int bpcnt(mask m) { return region::bpcnt<mask>(m); }
 
 // A flood: the points reached, their outside neighbours, the points listed.
-using flood_t = tsucore::flood_t<mask>;
+using flood_t = region::flood_t<mask>;
 
 // Fills bpdat[0] from adj_mask and bpdat[1] from ring2_mask.
 void initbpdat(environment& e);

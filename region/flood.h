@@ -1,43 +1,36 @@
 // Floods of region masks through a neighbour relation given as plain tables:
 // the per-index orthogonal and diagonal neighbour masks and their byte-sliced
-// unions. Shared by the core and the staged solver, whose working objects hold
-// such tables under their own layouts. Allocation-free.
+// unions. Allocation-free.
 #pragma once
 
 #include <cstdint>
 
-#include "solver_core/core/mask.h"
-#include "solver_core/core/width.h"
+#include "region/bits.h"
+#include "region/mask.h"
 
-namespace tsucore {
+namespace region {
 
 // Result of a flood: the grown set, its outside neighbours and the points
 // listed wave by wave (ascending within a wave; only the first count entries
 // are set).
 template <class M>
 struct flood_t {
-    M set{};                  // the grown set, seed included
-    M adj{};                  // orthogonal neighbours of set outside it
-    M ring2{};                // diagonal neighbours of set outside it
-    int count{};              // points listed (0 from a sliced flood)
-    int points[width<M>::W];  // the listed points
+    M set{};                   // the grown set, seed included
+    M adj{};                   // orthogonal neighbours of set outside it
+    M ring2{};                 // diagonal neighbours of set outside it
+    int count{};               // points listed (0 from a sliced flood)
+    int points[mask_bits<M>];  // the listed points
 };
-
-// Bytes of a mask, as the kernel's byte tables and the byte-sliced neighbour
-// tables slice them.
-inline constexpr int kByteBits = 8;          // bits of a byte
-inline constexpr int kByteValues = 256;      // values of a byte: the rows of a byte table
-inline constexpr unsigned kByteMask = 0xff;  // the low byte of a word
 
 // Byte-sliced unions of one neighbour table: entry [j][k] is the union of the
 // neighbours of the indexes 8j + b for every bit b of the byte value k.
 template <class M>
-using slice_table = M[width<M>::bytes][kByteValues];
+using slice_table = M[mask_bytes<M>][kByteValues];
 
 // Fills slices[0] from adj and slices[1] from ring2 (W entries each).
 template <class M>
 void fill_slices(const M* adj, const M* ring2, slice_table<M>* slices) {
-    for (int j = 0; j < width<M>::bytes; ++j) {
+    for (int j = 0; j < mask_bytes<M>; ++j) {
         for (int k = 0; k < kByteValues; ++k) {
             M a = 0, r = 0;
             for (int b : points<std::uint32_t>(static_cast<std::uint32_t>(k))) {
@@ -112,4 +105,4 @@ M flood_path(const slice_table<M>& orth, M area, M from, M to) {
     }
 }
 
-}  // namespace tsucore
+}  // namespace region
