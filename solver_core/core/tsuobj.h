@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <type_traits>
 
 #include "board/environment.h"
+#include "region/internal_error.h"
 #include "solver_core/core/faults.h"
 #include "solver_core/core/mask.h"
 #include "solver_core/core/records.h"
@@ -386,17 +386,6 @@ inline constexpr int W = T::W;
 inline constexpr int PASS = T::pass_index;   // the pass, also "no point" in move fields
 inline constexpr int TGT = T::target_index;  // the target's pseudo-string
 }  // namespace tsucore::b64
-
-// Thrown by prnerr: an internal inconsistency ended the running operation.
-class tsu_internal_error : public std::exception {
-public:
-    explicit tsu_internal_error(int code) : code_(code) {}
-    int code() const noexcept { return code_; }
-    const char* what() const noexcept override { return "internal inconsistency in the tsume solver"; }
-
-private:
-    int code_;
-};
 
 namespace tsucore {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "solver_core/core/tsuobj.h"
+#include "region/internal_error.h"
 
 namespace tsucr {
 
@@ -42,7 +42,7 @@ enum fault : std::int32_t {
     kStageQCodePair,  // stage q's decision meets a pair of codes it cannot have
 };
 
-// Thrown by prnerr: the core's exception of an internal inconsistency.
+// Thrown by prnerr: the solvers' exception of an internal inconsistency.
 using internal_error = ::tsu_internal_error;
 
 }  // namespace tsucr
