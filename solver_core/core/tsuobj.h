@@ -10,6 +10,7 @@
 
 #include "board/environment.h"
 #include "region/internal_error.h"
+#include "region/neighbours.h"
 #include "solver_core/core/faults.h"
 #include "solver_core/core/mask.h"
 #include "solver_core/core/records.h"
@@ -43,10 +44,11 @@ struct report_t {
     std::int32_t internal_code{};   // code given to prnerr
 };
 
-// Region geometry: the numbering of the region, its neighbour tables and the
-// point classes of the problem.
+// Region geometry: the numbering of the region, its neighbour tables (the
+// shared tables of region/neighbours.h, W for no region point) and the point
+// classes of the problem.
 template <class M>
-struct geometry_t {
+struct geometry_t : region::neighbour_tables<M, width<M>::outside> {
     static constexpr int W = width<M>::W;
     std::int32_t region_size{};                // region points
     M region_mask{};                           // all region points
@@ -61,17 +63,10 @@ struct geometry_t {
     [[no_unique_address]] only64<M, M> class6_pts{};
     [[no_unique_address]] only64<M, M[2]> safe_pts{};
     [[no_unique_address]] only64<M, M> safe_edge{};
-    pair64<M, M> marked_adj{};           // neighbours of the marked string(s)
-    pair64<M, M> marked_ring2{};         // their diagonal neighbours
-    M target_adj{}, target_ring2{};      // neighbours of the target string
-    M start_adj{};                       // neighbours of the initial strings
-    std::int32_t rnbr[W][4]{};           // orthogonal neighbours, W none
-    std::int32_t rnbr2[W][4]{};          // diagonal neighbours
-    std::int32_t rnbr8[W][8]{};          // all eight, orthogonal at even positions
-    M adj_mask[W]{};                     // orthogonal neighbours of each index
-    M ring2_mask[W]{};                   // diagonal neighbours of each index
-    M keima_paths[W][8]{};               // knight's-move paths
-    M bpdat[2][width<M>::bytes][256]{};  // byte-sliced unions: [0] adj_mask, [1] ring2_mask
+    pair64<M, M> marked_adj{};       // neighbours of the marked string(s)
+    pair64<M, M> marked_ring2{};     // their diagonal neighbours
+    M target_adj{}, target_ring2{};  // neighbours of the target string
+    M start_adj{};                   // neighbours of the initial strings
 };
 
 // The move stack: start records, one record per move, and per level the

@@ -117,7 +117,7 @@ void walls_and_paths(btl_work& o) {
     for (int x : points_down{o.LS & ~o.edge()}) {
         const mask sx = o.S(x);
         for (int k = 0; k < 8; ++k) {
-            const mask Y = o.e.geo.keima_paths[x][k];
+            const mask Y = o.e.geo.knight_paths[x][k];
             if (!Y || (Y & sx)) continue;
             const mask Yo = Y & ~o.SW;
             if ((Y & o.SW) && within(Yo, o.emp)) {

@@ -126,7 +126,7 @@ void wall_and_links(btl_work<M>& o) {
     for (int p : points(o.OUTER & ~o.edge())) {
         const M sp = o.str(p);
         for (int k = 0; k < 8; ++k) {
-            const M path = e.geo.keima_paths[p][k];
+            const M path = e.geo.knight_paths[p][k];
             if (!path || (path & sp)) continue;
             if ((path & o.WALLSTR) && !(path & ~o.WALLSTR & ~o.E)) {
                 if (o.nlib(p) >= 3) o.KLINK |= path & o.E;

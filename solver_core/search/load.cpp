@@ -88,14 +88,7 @@ void clear_tables(geometry_t<M>& g, problem_t<M>& problem) {
     constexpr int W = width<M>::W;
     for (int p = 0; p < kPointTable; ++p) g.region_index[p] = W;
     for (int i = 0; i <= W; ++i) g.region_points[i] = -1;
-    for (int i = 0; i < W; ++i) {
-        for (int k = 0; k < 4; ++k) g.rnbr[i][k] = g.rnbr2[i][k] = W;
-        for (int k = 0; k < 8; ++k) {
-            g.rnbr8[i][k] = W;
-            g.keima_paths[i][k] = 0;
-        }
-        g.adj_mask[i] = g.ring2_mask[i] = 0;
-    }
+    region::clear_neighbours(g);
     g.corner_pts = g.edge_pts = g.line2_pts = 0;
     g.kind3_pts = g.class1_pts = g.class2_pts = g.class3_pts = 0;
     g.target_adj = g.target_ring2 = g.start_adj = 0;
@@ -357,46 +350,23 @@ template <class M>
     report.tsume_rs.region_count = count;
     write_tail(g, problem, e.bpoints);
 
-    // 7. Line classes and neighbour tables of every index with a board point.
+    // 7-8. Line classes of every index with a board point; its neighbour
+    // tables and knight's-move paths.
+    M placed = 0;
     for (int i = 0; i < W; ++i) {
         const int p = g.region_points[i];
         if (p < 0 || p >= nn) continue;
+        placed |= bit<M>(i);
         const int pid = e.pid[p];
         if (pid < kPidLine2) g.edge_pts |= bit<M>(i);
         if (pid == kPidCorner) g.corner_pts |= bit<M>(i);
         if (pid >= kPidLine2 && pid < kPidLine3) g.line2_pts |= bit<M>(i);
-        for (int k = 0; k < 4; ++k) {
-            g.rnbr[i][k] = g.region_index[e.nbr[p][k]];
-            g.rnbr2[i][k] = g.region_index[e.dnbr[p][k]];
-            g.rnbr8[i][2 * k] = g.rnbr[i][k];
-            g.rnbr8[i][2 * k + 1] = g.rnbr2[i][k];
-            g.adj_mask[i] |= bit<M>(g.rnbr[i][k]);
-            g.ring2_mask[i] |= bit<M>(g.rnbr2[i][k]);
-        }
     }
     const M pseudo = ~((M{1} << T::region_max) - 1);
     g.corner_pts &= ~pseudo;
     g.edge_pts &= ~pseudo;
     g.line2_pts &= ~pseudo;
-    initbpdat(g);
-
-    // 8. Knight's-move paths: slot 2d turns from direction d to (d+1)&3, slot
-    // 2d+1 to (d+3)&3 (up-left, up-right, left-down, left-up, ...).
-    for (int i = 0; i < W; ++i) {
-        if (g.region_points[i] < 0) continue;
-        for (int d = 0; d < 4; ++d) {
-            const int a = g.rnbr[i][d];
-            if (a >= W) continue;
-            const int sides[2] = {(d + 1) & 3, (d + 3) & 3};
-            for (int s = 0; s < 2; ++s) {
-                const int b = g.rnbr[a][sides[s]];
-                if (b >= W) continue;
-                const int c = g.rnbr[b][d];
-                if (c >= W) continue;
-                g.keima_paths[i][2 * d + s] = bit<M>(a) | bit<M>(b) | bit<M>(c);
-            }
-        }
-    }
+    region::build_neighbours(g, e, g.region_index, g.region_points, placed);
 
     // 9. Target and marked masks.
     {

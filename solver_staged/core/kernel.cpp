@@ -5,8 +5,6 @@
 
 namespace tsucr {
 
-void initbpdat(environment& e) { region::fill_slices<mask>(e.geo.adj_mask, e.geo.ring2_mask, e.geo.bpdat); }
-
 flood_t getpa(const environment& e, mask area, mask seed) {
     return region::flood_listed<mask>(e.geo.adj_mask, e.geo.ring2_mask, area, seed);
 }

@@ -29,9 +29,6 @@ inline int bpcnt(mask m) { return region::bpcnt<mask>(m); }
 // A flood: the points reached, their outside neighbours, the points listed.
 using flood_t = region::flood_t<mask>;
 
-// Fills bpdat[0] from adj_mask and bpdat[1] from ring2_mask.
-void initbpdat(environment& e);
-
 // Grows seed (taken whole) inside area through adj_mask: the points reached
 // (listed wave by wave), their orthogonal and diagonal neighbours outside them.
 flood_t getpa(const environment& e, mask area, mask seed);

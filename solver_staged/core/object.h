@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "board/environment.h"
+#include "region/neighbours.h"
 #include "solver_core/core/tsume.h"
 #include "solver_staged/core/faults.h"
 #include "solver_staged/core/limits.h"
@@ -39,8 +40,9 @@ struct problem_t {
     std::int32_t flat_priorities;  // tests only: every open candidate gets priority 1
 };
 
-// Region geometry: numbering, neighbour tables and the problem masks.
-struct geometry_t {
+// Region geometry: numbering, neighbour tables (the shared tables of
+// region/neighbours.h, 64 outside) and the problem masks.
+struct geometry_t : region::neighbour_tables<mask, limits::outside> {
     static constexpr int W = limits::W;
     std::int32_t region_index[kPointTable];  // board point -> region index, 64 outside, 63 kind-4
     std::int32_t region_points[W + 1];       // index -> board point, -1 unused, [63] marked point, [64] n*n
@@ -50,13 +52,6 @@ struct geometry_t {
     mask kind3_pts;                          // kind-3 frame marks
     mask class1_pts, class2_pts, class3_pts;
     mask marked_adj, marked_ring2;  // neighbours of the kind-4 string (bit 63 for kind-4 points)
-    std::int32_t rnbr[W][4];        // orthogonal neighbours up, left, down, right; 64 outside
-    std::int32_t rnbr2[W][4];       // diagonal neighbours up-left, down-left, down-right, up-right
-    std::int32_t rnbr8[W][8];       // all eight counter-clockwise from up, orthogonal at even positions
-    mask adj_mask[W];               // orthogonal neighbours; [63] empty
-    mask ring2_mask[W];             // diagonal neighbours; [63] empty
-    mask knight_paths[W][8];        // three-point paths towards the knight's-move points
-    mask bpdat[2][8][256];          // byte-sliced unions: [0] adj_mask, [1] ring2_mask
 };
 
 // The move stack: the pseudo-string record, a spare, the start strings, one

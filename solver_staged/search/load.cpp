@@ -43,24 +43,6 @@ int lowest_nbr(const geometry_t& g, int x, mask s) {
     return m ? bpfrm(m) : kNone;
 }
 
-// The knight's-move paths from region index i: slot 2d + t turns from
-// direction d to (d + 1) & 3 (t = 0) or (d + 3) & 3 (t = 1) and goes on in d.
-void knight_paths(geometry_t& g, int i) {
-    // Slot order: up-left, up-right, left-down, left-up, down-right, down-left, right-up, right-down.
-    static constexpr int turn[8] = {1, 3, 2, 0, 3, 1, 0, 2};
-    for (int d = 0; d < 4; ++d) {
-        const int n = g.rnbr[i][d];
-        if (n >= limits::W) continue;
-        for (int t = 0; t < 2; ++t) {
-            const int m = n < kMarked ? g.rnbr[n][turn[2 * d + t]] : kOutside;
-            if (m >= limits::W) continue;
-            const int k = m < kMarked ? g.rnbr[m][d] : kOutside;
-            if (k >= limits::W) continue;
-            g.knight_paths[i][2 * d + t] = bit(n) | bit(m) | bit(k);
-        }
-    }
-}
-
 }  // namespace
 
 ::tsume_rs* tsumei(environment& e, const ::tsume_pa* pa) {
@@ -178,17 +160,12 @@ void knight_paths(geometry_t& g, int i) {
     g.region_points[kMarked] = P.marked_point;
     g.region_points[kOutside] = nn;
 
-    // 9. Line classes and neighbour tables of the region points (index 63, the
-    // marked pseudo-string, keeps no neighbours: adj_mask[63] stays empty).
-    for (int i = 0; i < limits::W; ++i) {
-        for (int k = 0; k < 4; ++k) g.rnbr[i][k] = g.rnbr2[i][k] = kOutside;
-        for (int k = 0; k < 8; ++k) {
-            g.rnbr8[i][k] = kOutside;
-            g.knight_paths[i][k] = 0;
-        }
-        g.adj_mask[i] = g.ring2_mask[i] = 0;
-    }
+    // 9-11. Line classes of the region points; their neighbour tables, the
+    // byte-sliced unions and the knight's-move paths (index 63, the marked
+    // pseudo-string, keeps no neighbours: adj_mask[63] stays empty).
+    mask placed = 0;
     for (int i = 0; i < count; ++i) {
+        placed |= bit(i);
         const int p = g.region_points[i];
         const int pid = e.pid[p];
         if (pid < 16) {
@@ -197,21 +174,8 @@ void knight_paths(geometry_t& g, int i) {
         } else if (pid < 32) {
             g.line2_pts |= bit(i);
         }
-        for (int k = 0; k < 4; ++k) {
-            const int a = g.region_index[e.nbr[p][k]];
-            const int d = g.region_index[e.dnbr[p][k]];
-            g.rnbr[i][k] = g.rnbr8[i][2 * k] = a;
-            g.rnbr2[i][k] = g.rnbr8[i][2 * k + 1] = d;
-            g.adj_mask[i] |= bpat[a];
-            g.ring2_mask[i] |= bpat[d];
-        }
     }
-
-    // 10. The byte-sliced neighbour tables.
-    initbpdat(e);
-
-    // 11. Knight's-move paths.
-    for (int i = 0; i < count; ++i) knight_paths(g, i);
+    region::build_neighbours(g, e, g.region_index, g.region_points, placed);
 
     // 12. Neighbours of the marked string.
     g.marked_adj = g.marked_ring2 = 0;

@@ -344,14 +344,14 @@ TYPED_TEST(CoreLoad, SmallProblemNeighbourTables) {
     EXPECT_EQ(e.geo.bpdat[1][1][0x02], e.geo.ring2_mask[9]);
 
     // Knight's-move paths of index 12 = (4,3).
-    EXPECT_EQ(e.geo.keima_paths[12][0], this->bits({8, 14, t}));   // up, up-left, two up one left
-    EXPECT_EQ(e.geo.keima_paths[12][1], this->bits({8, 15, 7}));   // up, up-right
-    EXPECT_EQ(e.geo.keima_paths[12][2], 0u);                       // left then down leaves the board
-    EXPECT_EQ(e.geo.keima_paths[12][3], this->bits({11, 14, m}));  // left, up-left, one up and two left
-    for (int s = 4; s < 8; ++s) EXPECT_EQ(e.geo.keima_paths[12][s], 0u) << s;
+    EXPECT_EQ(e.geo.knight_paths[12][0], this->bits({8, 14, t}));   // up, up-left, two up one left
+    EXPECT_EQ(e.geo.knight_paths[12][1], this->bits({8, 15, 7}));   // up, up-right
+    EXPECT_EQ(e.geo.knight_paths[12][2], 0u);                       // left then down leaves the board
+    EXPECT_EQ(e.geo.knight_paths[12][3], this->bits({11, 14, m}));  // left, up-left, one up and two left
+    for (int s = 4; s < 8; ++s) EXPECT_EQ(e.geo.knight_paths[12][s], 0u) << s;
     for (int i = 16; i < W; ++i) {
         if (e.geo.region_points[i] >= 0) continue;
-        for (int s = 0; s < 8; ++s) EXPECT_EQ(e.geo.keima_paths[i][s], 0u);
+        for (int s = 0; s < 8; ++s) EXPECT_EQ(e.geo.knight_paths[i][s], 0u);
     }
 }
 
