@@ -8,13 +8,14 @@
 // (0 attacker, 1 defender); a "per marked string" field is one mask in the
 // 32-bit build (the kind-4 string) and two in the 64-bit build ([0] kind-4,
 // [1] kind-5). The census functions are in position/census.h. Also here: the
-// move record b_gamt with the one string lookup, the ply record and its flags,
-// and the small records of the readings that the working object holds.
+// ply record and its flags, and the small records of the readings that the
+// working object holds; the move record b_gamt is region/position.h's.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
+#include "region/position.h"
 #include "solver_core/core/mask.h"
 #include "solver_core/core/tables.h"
 #include "solver_core/core/width.h"
@@ -251,61 +252,11 @@ static_assert(std::is_trivial_v<vald_t<std::uint32_t>> && std::is_trivial_v<vald
 static_assert(std::is_trivial_v<candval_t<std::uint32_t>> && std::is_trivial_v<candval_t<std::uint64_t>>);
 static_assert(std::is_trivial_v<eyeinfo_t<std::uint32_t>> && std::is_trivial_v<eyeinfo_t<std::uint64_t>>);
 
-// Move record of the move stack; also the record of the string holding the
-// played stone (for a start record: of a string of the start position).
-template <class M>
-struct b_gamt {
-    std::int32_t point;   // region index of the move, W-1 pass; start record: lowest index of the string
-    std::int32_t repr;    // region index of one point of the string (node census)
-    std::int32_t side;    // 0 attacker, 1 defender
-    std::int32_t ncapt;   // stones captured by the move
-    std::int32_t kou;     // 0 none, 1 ko capture, 2 immediate recapture of a ko
-    std::int32_t nstone;  // stones in the string
-    std::int32_t nlib;    // liberties of the string (node census)
-    M stones[2];          // stones of side 0 and side 1 after the move
-    M empty;              // empty region points after the move
-    M captured;           // points captured by the move
-    M string;             // points of the string
-    M adjacent;           // orthogonal neighbours of the string, outside it
-    M ring2;              // diagonal neighbours of the string, outside it
-    M libs;               // liberties of the string (node census)
-};
-
-// The one string lookup: the record of the string on index i of a position
-// given by its string map and its stones (both sides, pseudo-strings
-// included); null when i is no stone of the position or lies outside 0..W-1.
-// A map keeps old pointers on points that are empty now: only the stones say
-// which entries are current.
-template <class M>
-b_gamt<M>* string_on(b_gamt<M>* const* map, std::type_identity_t<M> stones, int i) {
-    if (!map || i < 0 || i >= width<M>::W || !((stones >> i) & 1)) return nullptr;
-    return map[i];
-}
-
-// A position read through its string map and its stones: the record of the
-// string on a point and the fields of that record, empty for a point without
-// a stone of the position.
-template <class M>
-struct position_view {
-    b_gamt<M>* const* map = nullptr;
-    M stones = 0;
-
-    const b_gamt<M>* rec(int p) const { return string_on<M>(map, stones, p); }
-    M str(int p) const { return field(p, &b_gamt<M>::string); }
-    M adj(int p) const { return field(p, &b_gamt<M>::adjacent); }
-    M libs(int p) const { return field(p, &b_gamt<M>::libs); }
-    M ring(int p) const { return field(p, &b_gamt<M>::ring2); }
-    int nlib(int p) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->nlib : 0;
-    }
-
-private:
-    M field(int p, M b_gamt<M>::*f) const {
-        const b_gamt<M>* r = rec(p);
-        return r ? r->*f : M{0};
-    }
-};
+// The move record, its one string lookup and a position read through its
+// string map: the shared ones of region/position.h.
+using region::b_gamt;
+using region::position_view;
+using region::string_on;
 
 // Group record of the enclosure reading: the grown marked group and its neighbours.
 template <class M>

@@ -45,7 +45,7 @@ struct eyework {
     const bool trial;
     vald_t<M>& v;
     candval_t<M>& cr;
-    b_gamt<M>* const* str = nullptr;
+    position_view<M> pos;  // the examined position: string records on its stones (both sides)
 
     // Census.
     M move = 0, att = 0, def = 0, empty = 0, move_str = 0, move_adj = 0, captured = 0;
@@ -82,36 +82,13 @@ struct eyework {
     M Dg(int q) const { return (q >= 0 && q < W) ? geo.ring2_mask[q] : M{0}; }
     int nb(int q, int k) const { return (q >= 0 && q < W) ? geo.rnbr[q][k & 3] : OFF; }
 
-    // String record of the stone on q in the examined position, null for no stone.
-    const b_gamt<M>* rec(int q) const { return string_on<M>(str, att | def, q); }
-    M sstr(int q) const {
-        const auto* r = rec(q);
-        return r ? r->string : M{0};
-    }
-    M slibs(int q) const {
-        const auto* r = rec(q);
-        return r ? r->libs : M{0};
-    }
-    M sadj(int q) const {
-        const auto* r = rec(q);
-        return r ? r->adjacent : M{0};
-    }
-    int snlib(int q) const {
-        const auto* r = rec(q);
-        return r ? r->nlib : 0;
-    }
-    int snstone(int q) const {
-        const auto* r = rec(q);
-        return r ? r->nstone : 0;
-    }
-
     // Union over the strings that own a stone of m.
     template <class F>
     void each_string(M m, F&& f) const {
         int guard = W + 1;
         while (m && guard-- > 0) {
             const int q = high(m);
-            const b_gamt<M>* r = rec(q);
+            const b_gamt<M>* r = pos.rec(q);
             if (!r) {
                 m &= ~bit<M>(q);
                 continue;
@@ -175,7 +152,7 @@ struct eyework {
 template <class M>
 void eyework<M>::census() {
     if (trial) {
-        str = e.node.trial_map[p];
+        pos.map = e.node.trial_map[p];
         const b_gamt<M>& t = e.node.trial_gamt[p][p];
         move = bit<M>(p);
         move_str = t.string;
@@ -183,6 +160,7 @@ void eyework<M>::census() {
         captured = t.captured;
         att = t.stones[0];
         def = t.stones[1];
+        pos.stones = att | def;
         empty = t.empty;
         shlib = cr.shared_libs;
         conn = cr.cnn;
@@ -197,10 +175,11 @@ void eyework<M>::census() {
         caught = cr.ladder_strs & att;
         if constexpr (T::is64) wall_set = cr.enc_wall;
     } else {
-        str = e.node.cur_strings;
+        pos.map = e.node.cur_strings;
         move = 0;  // the current position's record index is no region point
         att = e.stack.gamt_cur->stones[0];
         def = e.stack.gamt_cur->stones[1];
+        pos.stones = att | def;
         empty = v.empty;
         shlib = v.shared_libs[1];
         conn = v.cnn[1];
@@ -261,7 +240,7 @@ void eyework<M>::census() {
 
     // 4. Attacker census.
     for (int k = na - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(alist[k]);
+        const b_gamt<M>* sp = pos.rec(alist[k]);
         if (!sp) continue;
         const b_gamt<M>& s = *sp;
         if (s.nlib == 1 && !(s.adjacent & def & lost & atari)) atari_str |= s.string;
@@ -283,7 +262,7 @@ void eyework<M>::census() {
     // 5. Defender census.
     const M EC = cr.eyes_def | cr.cnn_cand;
     for (int k = nd - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(dlist[k]);
+        const b_gamt<M>* sp = pos.rec(dlist[k]);
         if (!sp) continue;
         const b_gamt<M>& s = *sp;
         if (s.string & tgroup) tg_adj |= s.adjacent;
@@ -309,7 +288,7 @@ void eyework<M>::census() {
     }
     if (trial && !(N(p) & empty)) {
         for (int k = nwatch - 1; k >= 0; --k) {
-            const b_gamt<M>* sp = rec(watch[k]);
+            const b_gamt<M>* sp = pos.rec(watch[k]);
             if (!sp) continue;
             const M ql = sp->libs & EC & spare_libs;
             if (!ql) continue;  // no such liberty: nothing to test
@@ -317,7 +296,7 @@ void eyework<M>::census() {
             const M nq = N(q);
             if (nq & ~(def & lib2)) continue;
             const M notat = nq & ~atari;
-            const M rs = notat ? sstr(low(notat)) : M{0};
+            const M rs = notat ? pos.str(low(notat)) : M{0};
             if (!(nq & ~(atari | rs | sp->string))) lost |= sp->string;
         }
     }
@@ -327,7 +306,7 @@ void eyework<M>::census() {
     splib = shlib & ~(cr.cnn_cand | cr.eyes_def);
     const M live_cur = eyes.eye_info[CUR].live_strings;
     for (int k = nd - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(dlist[k]);
+        const b_gamt<M>* sp = pos.rec(dlist[k]);
         if (!sp || !(sp->string & counted)) continue;
         const b_gamt<M>& s = *sp;
         live |= s.string;
@@ -355,10 +334,10 @@ void eyework<M>::census() {
 
     // 7. Cut pairs.
     for (int i = 0; i < ncut; ++i) {
-        const b_gamt<M>* a = rec(cut_list[i]);
+        const b_gamt<M>* a = pos.rec(cut_list[i]);
         if (!a) continue;
         for (int j = i + 1; j < ncut; ++j) {
-            const b_gamt<M>* b = rec(cut_list[j]);
+            const b_gamt<M>* b = pos.rec(cut_list[j]);
             if (!b) continue;
             const M sh = a->libs & splib & b->libs;
             if (!sh) continue;
@@ -379,7 +358,7 @@ void eyework<M>::census() {
 
     // 9. Weak attacker strings.
     for (int k = na - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(alist[k]);
+        const b_gamt<M>* sp = pos.rec(alist[k]);
         if (!sp || sp->nlib != 1 || !sp->libs) continue;
         const b_gamt<M>& s = *sp;
         if ((s.adjacent & def & atari) || (s.string & (capt | caught))) continue;
@@ -537,7 +516,7 @@ void eyework<M>::walls() {
     // 1.4 Edge blocks: a short attacker string on the edge the defender cannot seal.
     for (M m = lib2 & att & ~v.ladder_strings & ~blocked; m;) {
         const int q = high(m);
-        const b_gamt<M>* sp = rec(q);
+        const b_gamt<M>* sp = pos.rec(q);
         if (!sp) {
             m &= ~bit<M>(q);
             continue;
@@ -577,7 +556,7 @@ void eyework<M>::walls() {
     if constexpr (T::is64) join_mark = v.enc_wall[1];
     else join_mark = v.alive_ext;
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* sp = rec(dlist[k]);
+        const b_gamt<M>* sp = pos.rec(dlist[k]);
         if (!sp) continue;
         const b_gamt<M>& s = *sp;
         if constexpr (T::is64) {
@@ -604,7 +583,7 @@ void eyework<M>::walls() {
     for (int pass = 0; pass <= W; ++pass) {
         bool grew = false;
         for (int k = 0; k < nd; ++k) {
-            const b_gamt<M>* sp = rec(dlist[k]);
+            const b_gamt<M>* sp = pos.rec(dlist[k]);
             if (!sp) continue;
             const b_gamt<M>& s = *sp;
             if (!(s.string & live) || (s.string & tg_ext)) continue;
@@ -630,7 +609,7 @@ void eyework<M>::gates() {
     auto live_at = [&](int i) { return has(live, i); };
     auto weak = [&](int i) {
         if (i < 0 || i >= W) return true;
-        const b_gamt<M>* r = rec(i);
+        const b_gamt<M>* r = pos.rec(i);
         return !r || r->nlib > 2 || (r->adjacent & def & atari);
     };
     auto side_test = [&](int x, int k) {
@@ -698,8 +677,8 @@ void eyework<M>::gates() {
             } else if (eyept) {
                 sure = true;
                 if (b >= 0 && b < T::region_max) {
-                    const b_gamt<M>* ra = rec(a);
-                    const b_gamt<M>* rb = rec(b);
+                    const b_gamt<M>* ra = pos.rec(a);
+                    const b_gamt<M>* rb = pos.rec(b);
                     const bool a_in = has(tg_ext, a), b_in = has(tg_ext, b);
                     if (ra && b_in) join_tg(*ra);
                     if (rb && a_in) join_tg(*rb);
@@ -730,15 +709,15 @@ void eyework<M>::gates() {
             if (!has(SV, o)) continue;
             auto pair_ok = [&](int pp, int dd) {
                 if (has(def, pp) || !has(SV, dd)) return false;
-                const b_gamt<M>* ro = rec(o);
-                const b_gamt<M>* rd = rec(dd);
+                const b_gamt<M>* ro = pos.rec(o);
+                const b_gamt<M>* rd = pos.rec(dd);
                 return (ro && ro == rd) || (has(tg_strong, o) && has(tg_strong, dd));
             };
             const int da = d4[g[2]], db = d4[g[4]];
             if (!pair_ok(o4[g[1]], da) && !pair_ok(o4[g[3]], db)) continue;
             const int c = has(tgroup, db) ? db : has(SV, da) ? da : db;
-            const b_gamt<M>* ro = rec(o);
-            const b_gamt<M>* rc = rec(c);
+            const b_gamt<M>* ro = pos.rec(o);
+            const b_gamt<M>* rc = pos.rec(c);
             if (!(has(tgroup, o) && has(tgroup, c)) && ro != rc) split_gate |= bit<M>(x);
             else gate |= bit<M>(x);
             break;
@@ -760,7 +739,7 @@ void eyework<M>::gates() {
         cand &= N(x);
         if (!cand) continue;
         const int r = low(cand);
-        if ((N(x) & att) == bit<M>(r) && (slibs(r) & (gate | split_gate))) edge_gate |= bit<M>(x);
+        if ((N(x) & att) == bit<M>(r) && (pos.libs(r) & (gate | split_gate))) edge_gate |= bit<M>(x);
     }
 }
 
@@ -770,7 +749,8 @@ template <class M>
 void eyework<M>::enclosure() {
     const M GATES = split_gate | gate;
     const M FEW = edge_gate | GATES;
-    const b_gamt<M>* frame = has(att, T::kind4_index) ? rec(T::kind4_index) : nullptr;  // the attacker's marked string
+    const b_gamt<M>* frame =
+        has(att, T::kind4_index) ? pos.rec(T::kind4_index) : nullptr;  // the attacker's marked string
     const M fstones = frame ? frame->string | frame->adjacent : M{0};
     const M flibs = frame ? frame->libs : M{0};
 
@@ -789,7 +769,7 @@ void eyework<M>::enclosure() {
     M added_libs = 0;
     for (M m = ~inner & open & (capt | caught); m;) {
         const int q = high(m);
-        const b_gamt<M>* sp = rec(q);
+        const b_gamt<M>* sp = pos.rec(q);
         if (!sp) {
             m &= ~bit<M>(q);
             continue;
@@ -806,10 +786,10 @@ void eyework<M>::enclosure() {
                 keep_out = (s.libs & att_entry(v.enc_links)) || (nl & def & atari);
             } else {
                 const int dv = low(s.adjacent & def & atari);
-                const M wl = slibs(dv);
+                const M wl = pos.libs(dv);
                 if (wl) {
                     const int w = low(wl);
-                    keep_out = (N(w) & (empty | (def & lib2 & ~sstr(dv)))) != 0;
+                    keep_out = (N(w) & (empty | (def & lib2 & ~pos.str(dv)))) != 0;
                 }
             }
         }
@@ -829,7 +809,7 @@ void eyework<M>::enclosure() {
     // 5. Live strings surrounded by the enclosure.
     const M P23 = occ[3] | occ[5];
     for (int k = nd - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(dlist[k]);
+        const b_gamt<M>* sp = pos.rec(dlist[k]);
         if (!sp) continue;
         const b_gamt<M>& s = *sp;
         if (s.nstone == 1) {
@@ -884,7 +864,7 @@ void eyework<M>::breach_walk() {
                 bool spare = false;
                 if (one(Wm) && (Dg(x) & bit<M>(w))) {
                     const M both = N(w) & nx & def;
-                    spare = both && snstone(low(both)) > 1;
+                    spare = both && pos.nstone(low(both)) > 1;
                 }
                 if (!spare) {
                     breach &= ~N(z);
@@ -897,7 +877,8 @@ void eyework<M>::breach_walk() {
                 else if (occ[2] & bz) breach |= bz, sealed_pts |= bz;
             };
             auto rule_j = [&](M mm) {
-                if (mm && (att & bz) && snlib(z) == 2 && !(slibs(z) & edge_gate)) breach |= bx, breach_extra |= bx;
+                if (mm && (att & bz) && pos.nlib(z) == 2 && !(pos.libs(z) & edge_gate))
+                    breach |= bx, breach_extra |= bx;
             };
             bool tail = true;
             if ((nx & inner) == bz && !(nx & def & lib2)) {
@@ -906,7 +887,7 @@ void eyework<M>::breach_walk() {
                 auto y_ok = [&]() {
                     if (!ybit) return false;
                     const int y = low(ybit);
-                    return (empty & ybit) || ((att & ybit) && snlib(y) == 2);
+                    return (empty & ybit) || ((att & ybit) && pos.nlib(y) == 2);
                 };
                 auto tg_strong_nbr = [&]() {
                     bool f = false;
@@ -940,7 +921,7 @@ void eyework<M>::breach_walk() {
                 } else if (!(cr.cnn_cand & bx) && y_edge_rich) {
                     if (ze && (N(z) & empty & ~bx)) breach |= bx, breach_extra |= bx;
                     else rule_j(bx & GATES);
-                } else if ((cr.cnn_cand & bx) && !ze && snstone(z) == 1) {
+                } else if ((cr.cnn_cand & bx) && !ze && pos.nstone(z) == 1) {
                     if (GATES & bx) rule_j(ybit & geo.edge_pts & rich & ~(geo.corner_pts | occ[3]));
                 } else if (cr.cnn_cand & bx) {
                     if ((occ[0] | occ[1]) & bz) breach |= bx;
@@ -1068,7 +1049,7 @@ void eyework<M>::eye_points_stage() {
     eye_pts = cr.eye_areas2;
     M seen = 0;
     for (int k = na - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(alist[k]);
+        const b_gamt<M>* sp = pos.rec(alist[k]);
         if (!sp || sp->nlib != 1) continue;
         const M L = sp->libs | strings_of(sp->adjacent & def & atari);
         double_atari |= L & seen;
@@ -1076,7 +1057,7 @@ void eyework<M>::eye_points_stage() {
     }
     small |= ko_capt;
     for (int k = na - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(alist[k]);
+        const b_gamt<M>* sp = pos.rec(alist[k]);
         if (!sp) continue;
         if (sp->adjacent & double_atari) double_str |= sp->string;
         if ((sp->adjacent & e.node.cand_eval[CUR].enc_pockets2) && !(sp->string & lost)) small &= ~sp->string;
@@ -1084,7 +1065,7 @@ void eyework<M>::eye_points_stage() {
 
     // 4. Liberties the attacker can fill.
     for (int k = nd - 1; k >= 0; --k) {
-        const b_gamt<M>* sp = rec(dlist[k]);
+        const b_gamt<M>* sp = pos.rec(dlist[k]);
         if (!sp) continue;
         const b_gamt<M>& s = *sp;
         if (s.nlib != 2 || s.nstone <= 1 || !(s.libs & occ[4] & (cr.eyes_def | cr.cnn_cand)) ||
@@ -1100,7 +1081,7 @@ void eyework<M>::eye_points_stage() {
     safe_pts = (cr.eyes_def & occ[4]) | ko_capt | cr.cnn_cand;
     for (int x : points(occ[4])) {
         const M a = N(x) & cr.atari;
-        if (one(a) && snstone(low(a)) > 2) solo |= bit<M>(x);
+        if (one(a) && pos.nstone(low(a)) > 2) solo |= bit<M>(x);
     }
 
     // 6. Eye points.
@@ -1139,8 +1120,8 @@ void eyework<M>::eye_point_loop(M OP) {
             if (empty & vset) {
                 if (N(vp) & ~ex & take_free & R) continue;
             } else {
-                const M vs = sstr(vp);
-                if ((vs & ~(capt | caught)) && ((vs | slibs(vp)) & R)) continue;
+                const M vs = pos.str(vp);
+                if ((vs & ~(capt | caught)) && ((vs | pos.libs(vp)) & R)) continue;
             }
         }
         if (!(R & ~ex)) {
@@ -1160,13 +1141,13 @@ void eyework<M>::eye_point_loop(M OP) {
                 const M tb = nx & N(w) & def & lib2;
                 if ((R & ~(ex | bit<M>(w))) && tb) {
                     if (has(cuts, w)) continue;
-                    const M L = slibs(low(tb));
+                    const M L = pos.libs(low(tb));
                     if (!(!(R & ~(ex | bit<M>(w) | L)) && !(R & L & ~rich))) continue;
                 }
             }
             const M RE = R & empty;
             const M ra = R & att & take_free & ~caught;
-            if (ra && RE && (slibs(low(ra)) & R)) continue;
+            if (ra && RE && (pos.libs(low(ra)) & R)) continue;
             if ((occ[3] | occ[4]) & bx) {
                 const M u2 = shlib & R & ~(rich | spc | (cr.cnn_cand & listed));
                 if (u2 && (RE & ~(kill | spc)) && (!one(u2) || (RE & ~(kill | spc | u2)))) continue;
@@ -1193,7 +1174,7 @@ void eyework<M>::eye_point_loop(M OP) {
                 if (!(R & att & ~atari & ~att_other) || !d2) {
                     need |= bx;
                 } else if (one(d2)) {
-                    const M L = slibs(low(d2));
+                    const M L = pos.libs(low(d2));
                     if (!(L & bx) || (L & ~bx & cr.cnn_cand)) need |= bx;
                 }
             }
@@ -1261,7 +1242,7 @@ int eyework<M>::prelim_cost(int i, int& good) {
             if (att & bq) {
                 ++good;
                 GP |= bq;
-                const b_gamt<M>* r = rec(q);
+                const b_gamt<M>* r = pos.rec(q);
                 if (r && r->nstone < 3) GP |= r->string | r->libs;
                 if (r && r->nstone == 1) GP |= nbrs_of(r->libs) & empty;
             } else if (cr.eyes_def & bq) {
@@ -1280,7 +1261,7 @@ int eyework<M>::prelim_cost(int i, int& good) {
                     if (!ME) {
                         if ((Mq & att) && (Dg(q) & att & ~(v.ladder_strings | F))) {
                             const int r = low(Mq & att);
-                            if (snstone(r) == 1) GP |= sstr(r) | slibs(r);
+                            if (pos.nstone(r) == 1) GP |= pos.str(r) | pos.libs(r);
                         } else {
                             GP |= bq;
                         }
@@ -1479,7 +1460,7 @@ void eyework<M>::final_search() {
     for (M m = reach; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
-        const b_gamt<M>* r = rec(q);
+        const b_gamt<M>* r = pos.rec(q);
         if (r) reach |= r->string | r->adjacent | (r->ring2 & EDGE);
         else reach |= N(q) | (Dg(q) & EDGE);
     }
@@ -1559,7 +1540,7 @@ template <class M>
 void eyework<M>::cut_points_inside() {
     const M P23 = occ[3] | occ[5];
     for (int k = 0; k < nd; ++k) {
-        const b_gamt<M>* sp = rec(dlist[k]);
+        const b_gamt<M>* sp = pos.rec(dlist[k]);
         if (sp && !(sp->adjacent & final_area)) free_str |= sp->string;
     }
     const M added = final_area ^ listed;
@@ -1601,7 +1582,7 @@ void eyework<M>::eye_scope() {
     } else {
         if (!alive_ext) return;
         for (int k = 0; k < nd; ++k) {
-            const b_gamt<M>* sp = rec(dlist[k]);
+            const b_gamt<M>* sp = pos.rec(dlist[k]);
             if (!sp || !(sp->string & live)) continue;
             if (sp->adjacent & (cr.cnn_cand | capt | caught) & alive_ext_adj) {
                 alive_ext |= sp->string;
@@ -1614,7 +1595,7 @@ void eyework<M>::eye_scope() {
     const M F3 = f3.set, A3 = f3.adj, R3 = f3.ring2;
     scope = F3 | A3;
     for (int q : points(R3 & geo.region_mask)) {
-        const b_gamt<M>* r = rec(q);
+        const b_gamt<M>* r = pos.rec(q);
         if (r) {
             if ((att & v.ladder_strings & bit<M>(q)) && r->repr >= 0 && r->repr < W)
                 scope |= e.node.cand_eval[r->repr].ladder_pts;

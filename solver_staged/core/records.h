@@ -2,8 +2,8 @@
 // and the working cur_ply), the node analysis record `vald_t` (one, for the
 // current node) and the per-candidate evaluation record `candval_t` (record a
 // the position after the trial move at a, record 63 the current position).
-// The move record is the core's b_gamt at 64 bits: the same fields, with index
-// 63 the pass and the marked pseudo-string.
+// The move record is region/position.h's b_gamt at 64 bits, with index 63 the
+// pass and the marked pseudo-string.
 //
 // Masks are region masks; a pair [2] is indexed by side (0 attacker, 1
 // defender); index fields hold region indexes, 63 none or the pass.
@@ -12,14 +12,15 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "solver_core/core/records.h"
+#include "region/position.h"
 #include "solver_staged/core/limits.h"
 #include "solver_staged/core/tables.h"
 
 namespace tsucr {
 
-using b_gamt = ::b_gamt<mask>;
-using ::string_on;
+using b_gamt = region::b_gamt<mask>;
+using region::position_view;
+using region::string_on;
 
 // Ply record: what the search keeps about one node of the current line.
 struct ply_record {

@@ -22,8 +22,8 @@ bool read_position(work& w) {
     const vald_t& v = w.v;
     w.R = w.g.region_mask;
     if (!w.trial) {
-        w.map = e.node.cur_strings;
-        w.all_stones = v.stone[0] | v.stone[1] | bit(kMarked);
+        w.pos.map = e.node.cur_strings;
+        w.pos.stones = v.stone[0] | v.stone[1] | bit(kMarked);
         w.A = v.stone[0] & w.R;
         w.D = v.stone[1] & w.R;
         w.E = v.empty & w.R;
@@ -38,8 +38,8 @@ bool read_position(work& w) {
     }
     const b_gamt* top = e.node.trial_map[w.cand][w.cand];
     if (!top || !has(top->string, w.cand)) return false;
-    w.map = e.node.trial_map[w.cand];
-    w.all_stones = top->stones[0] | top->stones[1];
+    w.pos.map = e.node.trial_map[w.cand];
+    w.pos.stones = top->stones[0] | top->stones[1];
     w.mv = top;
     w.A = top->stones[0] & w.R;
     w.D = top->stones[1] & w.R;
@@ -113,7 +113,7 @@ void outside_and_open(work& w) {
             if (!has(seen, p) && (w.adjs(p) & w.CAP)) {
                 seen |= w.str(p);
                 AG |= w.libs(p);
-                if (w.nlib(p) >= 4) OPEN |= w.libs(p);
+                if (w.pos.nlib(p) >= 4) OPEN |= w.libs(p);
             }
     }
     OPEN |= w.OPEN0 & ~AG & ~bit(w.cand);
@@ -236,11 +236,11 @@ void attacker_scan(work& w) {
     w.AC = w.FS;
     bool any = false;
     for (int k = 0; k < w.n0; ++k)
-        if (w.S(w.L0[k])) any = true;
+        if (w.pos.rec(w.L0[k])) any = true;
     if (!any) return;
     const mask E = w.E, D = w.D;
     for (int k = w.n0 - 1; k >= 0; --k) {
-        const b_gamt* sp = w.S(w.L0[k]);
+        const b_gamt* sp = w.pos.rec(w.L0[k]);
         if (!sp) continue;
         const b_gamt& s = *sp;
         const mask st = s.string & w.R, ad = s.adjacent & w.R, lb = s.libs & w.R;
@@ -276,7 +276,7 @@ void attacker_scan(work& w) {
     }
     mask RING = 0;
     for (int k = 0; k < w.n0; ++k) {
-        const b_gamt* s = w.S(w.L0[k]);
+        const b_gamt* s = w.pos.rec(w.L0[k]);
         if (!s || (s->string & w.R & (w.DONE | w.LS)) || !(s->libs & w.STRONGADJ)) continue;
         RING |= s->ring2 & w.R;
         w.AC |= (s->string | s->libs) & w.R;
@@ -284,7 +284,7 @@ void attacker_scan(work& w) {
     for (int p : points(mask(RING & w.g.edge_pts & ~D))) {
         if (has(E, p)) {
             w.AC |= bit(p);
-        } else if (has(w.A, p) && w.nstone(p) <= 2) {
+        } else if (has(w.A, p) && w.pos.nstone(p) <= 2) {
             w.AC |= w.str(p) | w.libs(p);
         }
     }
@@ -316,7 +316,7 @@ void live_zone_and_census(work& w) {
     // D3. First pass.
     const mask CONN = C.eyes_def | C.cnn_cand;
     for (int k = w.n1 - 1; k >= 0; --k) {
-        const b_gamt* s = w.S(w.L1[k]);
+        const b_gamt* s = w.pos.rec(w.L1[k]);
         if (!s) continue;
         const mask st = s->string & w.R, ad = s->adjacent & w.R, lb = s->libs & w.R;
         if (s->nstone == 1 && (st & g.line2_pts) && !(s->ring2 & D & ~C.atari)) w.EDGELIBS |= lb & g.edge_pts;
@@ -362,7 +362,7 @@ void live_zone_and_census(work& w) {
     const mask SL2 = w.SL & ~C.cnn_cand & ~C.eyes_def;
     const mask def63 = w.data.rec[kMarked].def_strings;
     for (int k = w.n1 - 1; k >= 0; --k) {
-        const b_gamt* s = w.S(w.L1[k]);
+        const b_gamt* s = w.pos.rec(w.L1[k]);
         if (!s) continue;
         const mask st = s->string & w.R, ad = s->adjacent & w.R, lb = s->libs & w.R;
         if (st & C.atari) w.DATADJ |= ad;

@@ -104,7 +104,7 @@ void grading_sets(work& w, grade_sets& s) {
     s.FIX |= C.eyes_def & w.W[4];
     for (int p : points(w.W[4])) {
         const mask at = w.adj(p) & C.atari;
-        if (one(at) && w.nstone(low(at)) > 2) s.BIGAT |= bit(p);
+        if (one(at) && w.pos.nstone(low(at)) > 2) s.BIGAT |= bit(p);
     }
     s.KNOWN = KNOWN0 | w.BND | (w.DL & C.atari & w.EYES);
     s.VE = E & ~C.kos_def & ~w.OPEN & ~C.eyes_def;
@@ -268,12 +268,12 @@ int need_scan(work& w, grade_sets& s, const space_t& sp, mask& need) {
             if (n & closed) {
                 ++c;
                 need |= bit(p);
-                if (w.nstone(p) == 1) need |= w.str(p) | w.libs(p);
+                if (w.pos.nstone(p) == 1) need |= w.str(p) | w.libs(p);
             } else if (w.dia(p) & R120) {
                 ++c;
                 need |= bit(p);
-                if (w.nstone(p) <= 2) need |= w.str(p) | w.libs(p);
-                if (w.nstone(p) == 1) {
+                if (w.pos.nstone(p) <= 2) need |= w.str(p) | w.libs(p);
+                if (w.pos.nstone(p) == 1) {
                     const int l = low(w.libs(p));
                     need |= w.adj(l) & E;
                 }
@@ -294,7 +294,7 @@ int need_scan(work& w, grade_sets& s, const space_t& sp, mask& need) {
                     s.HALFE &= ~bit(p);
                 } else if ((w.dia(p) & A & ~F & ~C.atari) && (fn & A)) {
                     const int a = low(mask(fn & A));
-                    if (w.nstone(a) == 1) need |= w.str(a) | w.libs(a);
+                    if (w.pos.nstone(a) == 1) need |= w.str(a) | w.libs(a);
                 } else {
                     need |= bit(p);
                 }
@@ -346,7 +346,7 @@ verdict judge(work& w, grade_sets& s, const space_t& sp, int& c) {
         if (one(WB) && (w.dia(low(WB)) & ~O & ~s.V2)) return verdict::noeye;
         if (O & D & C.atari) {
             for (int p : points(mask(O & D & ~C.atari)))
-                if (w.nlib(p) == 2) return verdict::noeye;
+                if (w.pos.nlib(p) == 2) return verdict::noeye;
         }
         if (FF & (w.W[3] | w.W[4])) return verdict::cand;
         if (s.HALFE & F & (w.W[3] | w.W[4] | A)) return (Rg & A & w.EYES) ? verdict::semi : verdict::cand;
@@ -520,7 +520,7 @@ void closing_listing(work& w, grade_sets& s) {
     mask ER = 0, EU = 0, seen = 0;
     for (int p : points(mask(FS0 & A & ~w.DL))) {
         if (has(seen, p)) continue;
-        const b_gamt* sp = w.S(p);
+        const b_gamt* sp = w.pos.rec(p);
         if (!sp) continue;
         const mask st = w.str(p), lb = w.libs(p), ad = w.adjs(p);
         seen |= st;
@@ -580,7 +580,7 @@ void close_eye_set(work& w, grade_sets& s) {
     w.rec.eye_all = EYEALL;
     mask outer = 0;
     for (int k = 0; k < w.n1; ++k) {
-        const b_gamt* st = w.S(w.L1[k]);
+        const b_gamt* st = w.pos.rec(w.L1[k]);
         if (st && !(st->adjacent & EYEALL)) outer |= st->string & w.R;
     }
     w.rec.outer_def = outer;

@@ -28,7 +28,7 @@ int diag(const work& w, int p, int d) {
 void dead_strings(work& w) {
     const candval_t& C = w.C;
     for (int k = w.n0 - 1; k >= 0; --k) {
-        const b_gamt* s = w.S(w.L0[k]);
+        const b_gamt* s = w.pos.rec(w.L0[k]);
         if (!s || s->nlib != 1) continue;
         const mask st = s->string & w.R, ad = s->adjacent & w.R;
         if ((ad & C.atari) || (st & (w.DONE | w.LS))) continue;
@@ -123,7 +123,7 @@ void grow_group(work& w) {
     w.GADJ = w.TGADJ;
     mask GS = w.SETTLED & w.GADJ;
     for (int k = 0; k < w.n1; ++k) {
-        const b_gamt* s = w.S(w.L1[k]);
+        const b_gamt* s = w.pos.rec(w.L1[k]);
         if (!s) continue;
         const mask st = s->string & w.R, ad = s->adjacent & w.R;
         if (!(st & w.DS) || (st & w.TG) || !(ad & GS)) continue;
@@ -138,7 +138,7 @@ void grow_group(work& w) {
     for (int pass = 0; pass <= w.n1; ++pass) {
         bool joined = false;
         for (int k = 0; k < w.n1; ++k) {
-            const b_gamt* s = w.S(w.L1[k]);
+            const b_gamt* s = w.pos.rec(w.L1[k]);
             if (!s) continue;
             const mask st = s->string & w.R, ad = s->adjacent & w.R;
             if (!(st & w.DS) || (st & w.GROUP)) continue;
@@ -245,8 +245,8 @@ void corner_links(work& w) {
     const geometry_t& g = w.g;
     const mask ANCH = w.TG | (w.STRONG & ~g.edge_pts);
     auto same = [&](int a, int b) {
-        const b_gamt* sa = w.S(a);
-        return sa && sa == w.S(b);
+        const b_gamt* sa = w.pos.rec(a);
+        return sa && sa == w.pos.rec(b);
     };
     auto linked = [&](int a, int b) { return same(a, b) || (has(w.STRONG, a) && has(w.STRONG, b)); };
     // u (orthogonal), side (orthogonal), far diagonal, then the judging diagonals f and g.
@@ -303,12 +303,12 @@ void walk_start(work& w) {
     mask LB = 0, SH = 0, TOUCH = 0, seen = 0;
     const mask node_stones = v.stone[0] | v.stone[1] | bit(kMarked);
     for (int p = high(w.DL); p >= 0; p = high(mask(w.DL & (bit(p) - 1)))) {
-        if (has(seen, p) || !w.S(p)) continue;
+        if (has(seen, p) || !w.pos.rec(p)) continue;
         const mask st = w.str(p), lb = w.libs(p), ad = w.adjs(p);
         seen |= st;
         SH |= lb & LB;
         LB |= lb;
-        if (w.nstone(p) < 3) {
+        if (w.pos.nstone(p) < 3) {
             if (w.trial) {
                 const b_gamt* ns = string_on<mask>(w.e.node.cur_strings, node_stones, p);
                 if ((ns && has(ns->ring2, w.cand)) || has(ad, w.cand)) TOUCH |= lb;
@@ -334,7 +334,7 @@ void walk_start(work& w) {
         if (has(seen, p)) continue;
         const mask t = w.str(p);
         seen |= t;
-        if ((t & w.GROUP) && w.nstone(p) > 1) {
+        if ((t & w.GROUP) && w.pos.nstone(p) > 1) {
             w.GROUP &= ~t;
             w.WALLS &= ~t;
             w.ATWALL |= t;
@@ -344,7 +344,7 @@ void walk_start(work& w) {
         }
     }
     // 8.2-8.3 The attacker's outside and the inside.
-    const b_gamt* mk = w.S(kMarked);
+    const b_gamt* mk = w.pos.rec(kMarked);
     const mask mk_pts = mk ? ((mk->string | mk->adjacent) & w.R) : 0;
     const mask mk_libs = mk ? (mk->libs & w.R) : 0;
     const mask area = w.R & ~w.SEEDSET & ~w.ATWALL & ~LH & ~(w.WALLS & ~w.UNTOUCHED);

@@ -52,7 +52,7 @@ mask classify_boundary(work& w, walk_state& ws, int x, int z, int o) {
     if (has(C.cnn_cand, x) && has(w.rec.closed_pts, x)) {
         if (has(E, z) && (nz & w.IN)) return rF;
         if (has(A, z)) {
-            if (!has(C.eyes_def, z) && w.nstone(z) == 1) w.WEAKB |= bx;
+            if (!has(C.eyes_def, z) && w.pos.nstone(z) == 1) w.WEAKB |= bx;
             return rF;
         }
     }
@@ -84,7 +84,7 @@ mask classify_boundary(work& w, walk_state& ws, int x, int z, int o) {
         return w.BND;
     }
     // 6.
-    if (!has(C.cnn_cand, x) || (has(A | D, z) && w.nstone(z) == 1)) {
+    if (!has(C.cnn_cand, x) || (has(A | D, z) && w.pos.nstone(z) == 1)) {
         if (!(edge_off_corner(o) && in(w.OPEN, o) && !in(w.W[3], o))) return w.BND;
         if (nx & D & C.lib2) return w.BND;
         const mask l2 = w.adj(o) & g.line2_pts;
@@ -221,7 +221,7 @@ void walk(work& w) {
     w.EL = w.EDGELIBS;
     ws.phase_in = w.IN;
     mask saved = 0;
-    const b_gamt* mk = w.S(kMarked);
+    const b_gamt* mk = w.pos.rec(kMarked);
     const mask mk_pts = mk ? ((mk->string | mk->adjacent) & w.R) : 0;
     const mask mk_libs = mk ? (mk->libs & w.R) : 0;
     const mask LH = w.LINK | w.HALF;
@@ -266,7 +266,7 @@ void after_walk(work& w) {
         if (w.adj(p) & w.GROUP) w.GROUP |= w.strings(mask(w.adj(p) & D));
     w.SP = w.IN & ~w.BND;
     for (int k = w.n1 - 1; k >= 0; --k) {
-        const b_gamt* s = w.S(w.L1[k]);
+        const b_gamt* s = w.pos.rec(w.L1[k]);
         if (!s) continue;
         const mask st = s->string & w.R, ad = s->adjacent & w.R, lb = s->libs & w.R;
         if (s->nstone == 1) {
@@ -292,7 +292,7 @@ void after_walk(work& w) {
 
     const mask W4 = w.W[4];
     for (int k = 0; k < w.n1; ++k) {
-        const b_gamt* s = w.S(w.L1[k]);
+        const b_gamt* s = w.pos.rec(w.L1[k]);
         if (!s || s->nlib != 2 || s->nstone <= 1 || (s->adjacent & C.atari)) continue;
         const mask lb = s->libs & w.R;
         const mask in4 = lb & (C.eyes_def | C.cnn_cand) & W4;
@@ -327,7 +327,7 @@ void list_spaces(work& w) {
         if (n == 1 && within(FO, D)) {
             mask seen = 0;
             for (int p : points(mask(FO & D & ~C.atari))) {
-                if (has(seen, p) || w.nlib(p) != 2) continue;
+                if (has(seen, p) || w.pos.nlib(p) != 2) continue;
                 seen |= w.str(p);
                 const mask ad = w.adjs(p);
                 if ((ad & w.v.enc_wall) && !(ad & C.atari) && (w.libs(p) & FR & ~C.cnn_cand)) dropped = true;

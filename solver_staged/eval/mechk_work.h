@@ -25,9 +25,8 @@ struct work {
     candval_t& C;
     eye_rec& rec;
 
-    // The examined position: string map and stones (bit 63 the pseudo-string).
-    b_gamt* const* map = nullptr;
-    mask all_stones = 0;
+    // The examined position: string records on its stones (bit 63 the pseudo-string).
+    position_view<mask> pos;
     mask R = 0;  // region points
     mask A = 0, D = 0, E = 0;
     mask MV = 0, MVADJ = 0, CAP = 0;
@@ -75,32 +74,12 @@ struct work {
           C(env.node.cand_eval[c]),
           rec(d.rec[c]) {}
 
-    // The string record on p in the examined position; null for no stone.
-    const b_gamt* S(int p) const { return string_on<mask>(map, all_stones, p); }
-    mask str(int p) const {
-        const b_gamt* s = S(p);
-        return s ? s->string & R : 0;
-    }
-    mask adjs(int p) const {
-        const b_gamt* s = S(p);
-        return s ? s->adjacent & R : 0;
-    }
-    mask libs(int p) const {
-        const b_gamt* s = S(p);
-        return s ? s->libs & R : 0;
-    }
-    mask ring(int p) const {
-        const b_gamt* s = S(p);
-        return s ? s->ring2 & R : 0;
-    }
-    int nlib(int p) const {
-        const b_gamt* s = S(p);
-        return s ? s->nlib : 0;
-    }
-    int nstone(int p) const {
-        const b_gamt* s = S(p);
-        return s ? s->nstone : 0;
-    }
+    // The region points of the string on p, its neighbours, liberties and
+    // diagonal points; empty for no stone (the pseudo-string's bit left out).
+    mask str(int p) const { return pos.str(p) & R; }
+    mask adjs(int p) const { return pos.adj(p) & R; }
+    mask libs(int p) const { return pos.libs(p) & R; }
+    mask ring(int p) const { return pos.ring(p) & R; }
     // The union of the strings on the stones of m.
     mask strings(mask m) const {
         mask r = 0;

@@ -44,10 +44,10 @@ bool examine(work& k) {
     const vald_t& v = k.v;
     if (!k.trial) {
         const b_gamt* top = k.e.stack.gamt_cur;
-        k.map = k.e.node.cur_strings;
+        k.pos.map = k.e.node.cur_strings;
         k.S0 = top->stones[0];
         k.S1 = top->stones[1];
-        k.stones = k.S0 | k.S1;
+        k.pos.stones = k.S0 | k.S1;
         k.E = v.empty;
         k.SL = v.shared_libs[0];
         k.CC = v.cnn_cand[0];
@@ -63,14 +63,14 @@ bool examine(work& k) {
         k.C.cnn = v.cnn[0];
         k.C.cnn_cand = v.cnn_cand[0];
         k.C.lib3 = v.lib3;
-        return k.map != nullptr;
+        return k.pos.map != nullptr;
     }
     k.T = trial_string(k.e, k.x, k.x);
     if (!k.T) return false;
-    k.map = k.e.node.trial_map[k.x];
+    k.pos.map = k.e.node.trial_map[k.x];
     k.S0 = k.T->stones[0];
     k.S1 = k.T->stones[1];
-    k.stones = k.S0 | k.S1;
+    k.pos.stones = k.S0 | k.S1;
     k.E = k.T->empty;
     k.SL = k.C.shared_libs;
     k.CC = k.C.cnn_cand;
@@ -92,7 +92,7 @@ namespace {
 mask attacker_libs(const work& k, mask nb, mask* strong) {
     mask r = 0;
     for (int t : points(mask(nb & k.S0))) {
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (!s) continue;
         r |= s->libs;
         if (strong && s->nlib >= 4) *strong |= s->libs;
@@ -124,7 +124,7 @@ void safe_set(work& k) {
 void weak_strings(work& k) {
     k.WEAK = k.KOA | k.LSX;
     for (int i = 0; i < k.n0; ++i) {
-        const b_gamt* s = k.rec(k.L0[i]);
+        const b_gamt* s = k.pos.rec(k.L0[i]);
         if (!s || (s->string & k.PS)) continue;
         const int r = s->repr;
         if (r >= 0 && r < limits::W && has(k.e.node.cand_eval[r].ladder_hits, k.x)) k.WEAK &= ~s->string;
@@ -138,7 +138,7 @@ bool atari_capturable(const work& k, const b_gamt& q, int l) {
     if (nl & k.S1 & C.atari & ~q.string) return true;
     mask U = nl;
     for (int t : points(mask(nl & k.S1 & ~q.string))) {
-        const b_gamt* o = k.rec(t);
+        const b_gamt* o = k.pos.rec(t);
         if (o) U |= o->adjacent;
     }
     const mask es = U & k.E & ~bit(l);
@@ -163,7 +163,7 @@ bool two_capturable(const work& k, const b_gamt& q) {
     if (q.adjacent & bad) return false;
     mask adjd = 0;
     for (int t : points(mask(k.nbrs(q.libs) & k.S1 & ~q.string))) {
-        const b_gamt* o = k.rec(t);
+        const b_gamt* o = k.pos.rec(t);
         if (o) adjd |= o->adjacent;
     }
     if (adjd & bad) return false;
@@ -173,7 +173,7 @@ bool two_capturable(const work& k, const b_gamt& q) {
     const int n = bptstk(q.adjacent & k.S0 & C.lib2, list);
     for (int i = n - 1; i >= 0; --i) {
         if (has(seen, list[i])) continue;
-        const b_gamt* s = k.rec(list[i]);
+        const b_gamt* s = k.pos.rec(list[i]);
         if (!s) continue;
         seen |= s->string;
         const mask u = s->libs & ~C.cnn_cand;
@@ -201,7 +201,7 @@ bool two_capturable(const work& k, const b_gamt& q) {
 void defender_strings(work& k) {
     const candval_t& C = k.C;
     for (int i = k.n1 - 1; i >= 0; --i) {
-        const b_gamt* q = k.rec(k.L1[i]);
+        const b_gamt* q = k.pos.rec(k.L1[i]);
         if (!q) continue;
         if (q->nstone >= 2 && (q->string & C.atari) && (!has(k.v.ladder_strings2, k.x) || !(q->adjacent & k.PS)))
             k.DAM |= q->string;
@@ -298,7 +298,7 @@ bool edge_rule(const work& k, const b_gamt& s, mask& P) {
     if (k.adj(p) & g.edge_pts & k.S1 & ~C.atari) return false;
     const int t = low(mask(k.adj(p) & g.line2_pts & k.S1 & C.lib2));
     if (t < 0) return false;
-    const b_gamt* d = k.rec(t);
+    const b_gamt* d = k.pos.rec(t);
     if (!d || !within(d->adjacent, mask(k.GRPL | k.GRP | bit(p) | s.string))) return false;
     P |= part;
     return true;
@@ -309,7 +309,7 @@ void attacker_strings(work& k) {
     const candval_t& C = k.C;
     const mask slg = k.SL & k.GRPL;
     for (int j = k.n0 - 1; j >= 0; --j) {
-        const b_gamt* sp = k.rec(k.L0[j]);
+        const b_gamt* sp = k.pos.rec(k.L0[j]);
         if (!sp) continue;
         const b_gamt& s = *sp;
         bool strong = false;
@@ -377,7 +377,7 @@ void stage_answers(work& k) {
             k.Z5 = (st.stage_p_mask2 & k.PS) ? st.stage_p_mask2 : 0;
     }
     if (k.Z5 & k.PS) k.Z5 |= k.PS;
-    for (int r : points(mask(k.reps0 & k.Z5 & ~k.WALL))) k.STAGEST |= k.str(r);
+    for (int r : points(mask(k.reps0 & k.Z5 & ~k.WALL))) k.STAGEST |= k.pos.str(r);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void group_list(work& k) {
     const vald_t& v = k.v;
     const mask me2 = k.C.me_pts2;
     for (int i = k.n1 - 1; i >= 0; --i) {
-        const b_gamt* q = k.rec(k.L1[i]);
+        const b_gamt* q = k.pos.rec(k.L1[i]);
         if (!q) continue;
         const bool next_to_x = k.trial && has(q->adjacent, k.x);
         if (q->nlib == 1 && !(q->string & me2)) {
@@ -61,7 +61,7 @@ void controlled(work& k) {
     const int n = bptstk(v.touch[0] & v.atari & C.atari & k.g.edge_pts & k.G1 & k.S1, list);
     for (int i = n - 1; i >= 0; --i) {
         const int t = list[i];
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (!s || s->nstone >= 3 || (s->string & k.g.line2_pts) || (s->adjacent & k.GRP)) continue;
         if (!(k.diag(t) & k.SL & ~C.cnn_cand)) continue;
         const int l = low(s->libs);
@@ -93,7 +93,7 @@ void danger(work& k) {
     k.DA4 = k.DA3 | k.E;
     if (k.trial && has(C.enc_wall, k.x) && one(mask(k.T->adjacent & C.atari & k.PA & me2))) {
         for (int t : points(mask(k.w.ladder_adj[k.x] & C.atari & k.S0))) {
-            const b_gamt* s = k.rec(t);
+            const b_gamt* s = k.pos.rec(t);
             if (!s || !(s->libs & k.v.kos_att)) continue;
             k.G1 |= s->libs;
             k.ZONE |= s->string;  // the local zone only: the stored row keeps its value
@@ -126,7 +126,7 @@ int outside_areas(work& k) {
         const int n = bptstk(k.ZONE & ~k.DONE, list);
         for (int li = n - 1; li >= 0; --li) {
             if (has(seen, list[li])) continue;
-            const b_gamt* sp = k.rec(list[li]);
+            const b_gamt* sp = k.pos.rec(list[li]);
             if (!sp) continue;
             const b_gamt& s = *sp;
             seen |= s.string;
@@ -146,7 +146,7 @@ int outside_areas(work& k) {
                 mask R = 0;
                 if (N & C.atari) {
                     j = low(mask(N & C.atari));
-                    R = k.str(j) ? k.str(j) : bit(j);
+                    R = k.pos.str(j) ? k.pos.str(j) : bit(j);
                 } else {
                     j = low(N);
                     R = bit(j);
@@ -161,7 +161,7 @@ int outside_areas(work& k) {
                     if (!N2) {
                         const mask X = s.adjacent & k.DONE & ~k.CUTS;
                         const int a = low(mask(X & C.atari));
-                        const b_gamt* as = a >= 0 ? k.rec(a) : nullptr;
+                        const b_gamt* as = a >= 0 ? k.pos.rec(a) : nullptr;
                         if (!((X & k.E) && as && (as->libs & k.DONE & ~N))) continue;
                         pairing = true;
                     } else if (!(N & C.atari)) {
@@ -172,7 +172,7 @@ int outside_areas(work& k) {
                         if (!(jnb & N)) k.OS3 |= s.string;
                         pairing = true;
                     } else if (!has(C.atari, kp)) {
-                        const b_gamt* js = k.rec(j);
+                        const b_gamt* js = k.pos.rec(j);
                         const mask jstr = js ? js->string : bit(j), jadj = js ? js->adjacent : 0;
                         const mask jlibs = js ? js->libs : 0;
                         if (!((N2 != bit(kp) || (N & k.GX) || has(me2, j)) && !(k.adj(kp) & jadj & C.atari) &&
@@ -182,8 +182,8 @@ int outside_areas(work& k) {
                         if (!(jnb & N)) k.OS3 |= s.string;
                         pairing = true;
                     } else {
-                        const b_gamt* js = k.rec(j);
-                        const b_gamt* ks = k.rec(kp);
+                        const b_gamt* js = k.pos.rec(j);
+                        const b_gamt* ks = k.pos.rec(kp);
                         if ((js && (js->adjacent & C.atari)) || (ks && (ks->adjacent & C.atari))) continue;
                         k.CUTS |= (js ? js->string : bit(j)) | (ks ? ks->string : bit(kp));
                         if (!(jnb & N)) k.OS3 |= s.string;
@@ -209,7 +209,7 @@ int outside_areas(work& k) {
                     aside_rule(k, s, false);
                 }
                 if (add && j >= 0) {
-                    const b_gamt* js = k.rec(j);
+                    const b_gamt* js = k.pos.rec(j);
                     if (!(N & C.cnn_cand) && !(k.adj(j) & N) && (!has(me2, j) || (js && js->nstone == 1)))
                         k.CUTS |= (bit(j) | k.diag(j)) & N & k.E;
                 }

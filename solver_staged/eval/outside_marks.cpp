@@ -41,7 +41,7 @@ bool stop_rules(const work& k, const mark_sets& s) {
     const mask K = s.vtn0 & C.atari & s.me2 & ~v.atari;
     if (K && cnt(s.en) >= 2) {
         for (int t : points(K))
-            if (const b_gamt* r = k.rec(t); r && (r->ring2 & s.vtn0 & ~C.atari)) return true;
+            if (const b_gamt* r = k.pos.rec(t); r && (r->ring2 & s.vtn0 & ~C.atari)) return true;
     }
     return false;
 }
@@ -93,7 +93,7 @@ bool supplementary(const work& k, const mark_sets& s) {
     if (!open_rule_applies(s, k.OPEN, w.eval_unique_out, C.enc_area)) return false;
     int count = 0;
     for (int r : points(mask(k.reps0 & k.OPEN & ~w.eval_open_closed))) {
-        const b_gamt* q = k.rec(r);
+        const b_gamt* q = k.pos.rec(r);
         if (q && q->nstone >= 4 && (q->ring2 & k.OPENRING & k.S0)) ++count;
     }
     return count != 0;

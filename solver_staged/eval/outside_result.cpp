@@ -22,12 +22,12 @@ struct enclosed_t {
 template <class F>
 void each_attacker(const work& k, F&& f) {
     for (int i = k.n0 - 1; i >= 0; --i)
-        if (const b_gamt* s = k.rec(k.L0[i])) f(*s);
+        if (const b_gamt* s = k.pos.rec(k.L0[i])) f(*s);
 }
 template <class F>
 void each_defender(const work& k, F&& f) {
     for (int i = k.n1 - 1; i >= 0; --i)
-        if (const b_gamt* s = k.rec(k.L1[i])) f(*s);
+        if (const b_gamt* s = k.pos.rec(k.L1[i])) f(*s);
 }
 
 // Outer strings, the extended space and the raised area counts.
@@ -43,7 +43,7 @@ void outer_strings(work& k) {
     } else {
         each_attacker(k, [&](const b_gamt& q) {
             if (q.nlib < 3 || (q.string & k.OB) || !(q.ring2 & k.S1) || !(q.libs & g.edge_pts & k.LINKS)) return;
-            const b_gamt* d = k.rec(low(mask(q.ring2 & k.S1)));
+            const b_gamt* d = k.pos.rec(low(mask(q.ring2 & k.S1)));
             if (!d || (d->ring2 & k.S1 & ~C.atari) || d->nlib > 2) return;
             if (!(q.libs & d->libs & g.edge_pts & k.LINKS) || (d->adjacent & k.S0 & k.WEAK)) return;
             if (!(d->libs & g.line2_pts & k.SAFE)) return;
@@ -106,7 +106,7 @@ void extended_space(work& k) {
             join = true;
         } else {
             const mask B = A & obx;
-            if (!B) join = cnt(A) >= 2 && within(A, k.str(low(A)));
+            if (!B) join = cnt(A) >= 2 && within(A, k.pos.str(low(A)));
             else join = cnt(B) >= 2;
         }
         if (join) {
@@ -116,7 +116,7 @@ void extended_space(work& k) {
         if (has(k.E, p) && !has(k.FLX, p) && cnt(mask(k.adj(p) & k.GXE)) >= 2) k.FLX |= bit(p);
     }
     for (int t : points(mask(k.S0 & k.LINKS & ~k.OB))) {
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (!s) continue;
         k.FLX |= s->libs;
         if (s->nstone >= 3) continue;
@@ -145,7 +145,7 @@ void ob_mask(work& k) {
     const b_gamt* zs[limits::W];
     int nz = 0;
     for (int i = 0; i < k.n0; ++i) {
-        const b_gamt* s = k.rec(k.L0[i]);
+        const b_gamt* s = k.pos.rec(k.L0[i]);
         if (s && within(s->string, obz) && s->string) zs[nz++] = s;
     }
     for (int a = 0; a < nz; ++a)
@@ -198,7 +198,7 @@ bool judge_area(work& k, mask A, mask aadj, mask W, mask U, mask EA, mask EAS, m
     if (n >= 6) return false;
     if (!(A & C.touch & ~C.cnn_cand)) {
         for (int t : points(mask(aadj & k.S0))) {
-            const b_gamt* s = k.rec(t);
+            const b_gamt* s = k.pos.rec(t);
             if (s && cnt(mask(s->adjacent & A)) < 2) return false;
         }
         set1 |= A;
@@ -206,7 +206,7 @@ bool judge_area(work& k, mask A, mask aadj, mask W, mask U, mask EA, mask EAS, m
     }
     if (n == 1 && within(A, g.edge_pts)) return false;
     for (int t : points(mask(aadj & k.S0 & C.lib2))) {
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (s && (s->libs & A & ~C.cnn_cand)) return false;
     }
     mask D = 0;
@@ -224,7 +224,7 @@ bool judge_area(work& k, mask A, mask aadj, mask W, mask U, mask EA, mask EAS, m
         }
     }
     for (int t : points(mask(RR & k.S1))) {
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (s) RR |= s->string | s->libs;
     }
     if (!(A & ~RR)) return false;
@@ -237,7 +237,7 @@ mask extend_record(const work& k, const enclosed_t& r) {
     const geometry_t& g = k.g;
     mask u = 0, vv = 0;
     for (int t : points(mask((r.ring | r.adj) & k.S0))) {
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (!s) continue;
         u |= s->string | s->libs;
         vv |= s->ring2;
@@ -384,7 +384,7 @@ void result_stage(work& k) {
             const int p = list[i];
             if (has(k.S0, p)) {
                 if (!has(C.group, p)) {
-                    const b_gamt* s = k.rec(p);
+                    const b_gamt* s = k.pos.rec(p);
                     if (s) badj |= s->adjacent;
                 }
             } else if (has(k.E, p)) {
@@ -429,7 +429,7 @@ void result_stage(work& k) {
                 w.eval_marks |= k.e.astage.stage_p_mask;
             } else {
                 const mask M = R & ~qs & ~DFL & ~(u44 & k.E & g.edge_pts);
-                const b_gamt* mk = k.rec(kMarked);
+                const b_gamt* mk = k.pos.rec(kMarked);
                 const mask seed = mk ? mask(mk->adjacent & M) : mask(0);
                 w.eval_marks = seed ? mask(w.eval_marks & getpab(k.e, M, seed).set) : mask(0);
             }

@@ -45,10 +45,9 @@ struct work {
     mask m;        // the caller's safe set
     candval_t& C;  // record x
     const candval_t& C63;
-    b_gamt* const* map;     // string map of the examined position
-    mask stones;            // its stones of both sides
-    const b_gamt* T;        // the trial string (null for x = 63)
-    int L0[limits::W], n0;  // attacker and defender representatives, ascending
+    position_view<mask> pos;  // the examined position: string records on its stones of both sides
+    const b_gamt* T;          // the trial string (null for x = 63)
+    int L0[limits::W], n0;    // attacker and defender representatives, ascending
     int L1[limits::W], n1;
     mask reps0;  // attacker representatives as a mask
 
@@ -77,20 +76,11 @@ struct work {
           m(pm),
           C(env.node.cand_eval[px]),
           C63(env.node.cand_eval[kPass]),
-          map(nullptr),
-          stones(0),
           T(nullptr),
           n0(0),
           n1(0),
           reps0(0) {}
 
-    // The string record on p in the examined position; null for no stone.
-    const b_gamt* rec(int p) const { return string_on<mask>(map, stones, p); }
-    // The stones of the string on p; empty for no stone.
-    mask str(int p) const {
-        const b_gamt* r = rec(p);
-        return r ? r->string : 0;
-    }
     mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
     mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     // Orthogonal neighbours of every point of s.
@@ -102,7 +92,7 @@ struct work {
     // The strings on the stones of s, whole.
     mask strings_of(mask s) const {
         mask r = 0;
-        for (int p : points(mask(s & stones))) r |= str(p);
+        for (int p : points(mask(s & pos.stones))) r |= pos.str(p);
         return r;
     }
     // Point class of region point p (255 for no region point).

@@ -38,8 +38,8 @@ struct race_work {
     mask bx;
     candval_t& C;
     const candval_t& C63;
-    b_gamt* const* map = nullptr;
-    mask stones = 0, S0 = 0, S1 = 0, E = 0, SL0 = 0, PS = 0, PA = 0, PR = 0, PC = 0;
+    position_view<mask> pos;  // the examined position: string records on its stones
+    mask S0 = 0, S1 = 0, E = 0, SL0 = 0, PS = 0, PA = 0, PR = 0, PC = 0;
     const b_gamt* T = nullptr;
     int L0[limits::W], n0 = 0, L1[limits::W], n1 = 0;
     mask Z = 0, ZA = 0, OB = 0, X = 0;
@@ -58,15 +58,6 @@ struct race_work {
           C(env.node.cand_eval[px]),
           C63(env.node.cand_eval[kPass]) {}
 
-    const b_gamt* rec(int p) const { return string_on<mask>(map, stones, p); }
-    mask str(int p) const {
-        const b_gamt* r = rec(p);
-        return r ? r->string : 0;
-    }
-    mask libs(int p) const {
-        const b_gamt* r = rec(p);
-        return r ? r->libs : 0;
-    }
     mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
     mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     mask nbrs(mask s) const {
@@ -80,7 +71,7 @@ struct race_work {
 bool examine(race_work& k) {
     if (!k.trial) {
         const b_gamt* top = k.e.stack.gamt_cur;
-        k.map = k.e.node.cur_strings;
+        k.pos.map = k.e.node.cur_strings;
         k.S0 = top->stones[0];
         k.S1 = top->stones[1];
         k.E = k.v.empty;
@@ -92,7 +83,7 @@ bool examine(race_work& k) {
     } else {
         k.T = trial_string(k.e, k.x, k.x);
         if (!k.T) return false;
-        k.map = k.e.node.trial_map[k.x];
+        k.pos.map = k.e.node.trial_map[k.x];
         k.S0 = k.T->stones[0];
         k.S1 = k.T->stones[1];
         k.E = k.T->empty;
@@ -104,12 +95,12 @@ bool examine(race_work& k) {
         k.n0 = bptstk(k.C.side_reps[0], k.L0);
         k.n1 = bptstk(k.C.side_reps[1], k.L1);
     }
-    k.stones = k.S0 | k.S1;
+    k.pos.stones = k.S0 | k.S1;
     k.Z = k.w.eval_zone[k.x];
     k.ZA = k.w.eval_zone_adj[k.x];
     k.OB = k.C.ob_mask;
     k.X = k.w.eval_outside_after[k.x];
-    return k.map != nullptr;
+    return k.pos.map != nullptr;
 }
 
 // The preparation both kinds of call share, up to the race points.
@@ -123,7 +114,7 @@ void prepare(race_work& k, const btlchkargs_t& a) {
         if (k.adj(p) & g.region_mask & ~g.edge_pts & k.Z) k.W0 |= bit(p);
     // 2. Wall diagonals, strong wall, free strings.
     for (int i = k.n0 - 1; i >= 0; --i) {
-        const b_gamt* s = k.rec(k.L0[i]);
+        const b_gamt* s = k.pos.rec(k.L0[i]);
         if (!s) continue;
         if (s->string & C.enc_wall) {
             k.WR |= s->ring2;
@@ -137,7 +128,7 @@ void prepare(race_work& k, const btlchkargs_t& a) {
     const int nf = bptstk(k.F & ~g.edge_pts, list);
     for (int i = nf - 1; i >= 0; --i) {
         const int p = list[i];
-        const b_gamt* s = k.rec(p);
+        const b_gamt* s = k.pos.rec(p);
         if (!s || p >= kPass) continue;
         for (int j = 0; j < 8; ++j) {
             const mask t = g.knight_paths[p][j];
@@ -153,7 +144,7 @@ void prepare(race_work& k, const btlchkargs_t& a) {
     k.TG = v.tgroup;
     k.TA = v.tgroup_adj;
     for (int i = k.n1 - 1; i >= 0; --i) {
-        const b_gamt* q = k.rec(k.L1[i]);
+        const b_gamt* q = k.pos.rec(k.L1[i]);
         if (!q || within(q->string, k.TG)) continue;
         bool add = false;
         if (q->libs & k.TA) add = true;
@@ -195,7 +186,7 @@ void race_areas(race_work& k, const btlchkargs_t& a) {
         if (!(bs & ~a.targets & ~g.edge_pts)) continue;
         mask inner = 0;
         for (int t : points(bs)) {
-            const b_gamt* s = k.rec(t);
+            const b_gamt* s = k.pos.rec(t);
             if (s && within(mask(s->adjacent | s->ring2), mask(A | g.edge_pts))) inner |= s->string;
         }
         if (within(bs, mask(inner | a.targets | g.edge_pts)) || !A) continue;
@@ -224,8 +215,8 @@ void merged_group(const race_work& k, const b_gamt& q, mask& GL, int& joins) {
             ++joins;
             joined = true;
             for (int t : points(nb)) {
-                G |= k.str(t);
-                GL |= k.libs(t);
+                G |= k.pos.str(t);
+                GL |= k.pos.libs(t);
             }
         }
         if (!joined) break;
@@ -263,7 +254,7 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
     int n = bptstk(k.nbrs(U0 | S0c) & ~q.string, list);
     for (int i = n - 1; i >= 0; --i) {
         const int p = list[i];
-        const b_gamt* s = k.rec(p);
+        const b_gamt* s = k.pos.rec(p);
         if (!s) continue;
         if (has(k.S1, p)) {
             DL |= s->libs;
@@ -276,7 +267,7 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
     n = bptstk(q.adjacent & v.atari & k.S0, list);
     for (int i = n - 1; i >= 0; --i) {
         const int t = list[i];
-        const b_gamt* s = k.rec(t);
+        const b_gamt* s = k.pos.rec(t);
         if (!s) continue;
         if (s->nstone == 1) {
             if (s->libs & q.libs) continue;
@@ -314,7 +305,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
     const candval_t& C63 = k.C63;
     const ply_record& cp = k.e.line.cur_ply;
     const mask excl = cp.excluded;
-    const b_gamt* P = k.rec(p);
+    const b_gamt* P = k.pos.rec(p);
     const mask QL = Q.libs, Padj = P ? P->adjacent : 0;
     const mask PQ = (P ? P->libs : 0) & QL;
     mask& race = a.race;
@@ -334,7 +325,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
         mask LS = 0, seen = 0, cover1 = 0, cover2 = 0;
         for (int t : points(mask((best.area | best.border) & k.S0))) {
             if (has(seen, t)) continue;
-            const b_gamt* s = k.rec(t);
+            const b_gamt* s = k.pos.rec(t);
             if (!s) continue;
             seen |= s->string;
             cover2 |= cover1 & s->adjacent;
@@ -364,7 +355,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
             if (!has(g.edge_pts, l)) {
                 if (k.adj(l) & k.E & ~g.edge_pts) counts = true;
                 for (int d : points(mask(k.adj(l) & k.S1 & ~Q.string)))
-                    if (const b_gamt* ds = k.rec(d); ds && ds->nlib > 2) counts = true;
+                    if (const b_gamt* ds = k.pos.rec(d); ds && ds->nlib > 2) counts = true;
             }
             if (counts) {
                 if (has(FB, l)) ++total;
@@ -386,7 +377,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
         mask u = 0;
         for (int q : points(mask(k.nbrs(QL & (excl | FB)) & ~QL & ~k.S1))) {
             if (has(k.S0, q)) {
-                u |= k.libs(q) & safe;
+                u |= k.pos.libs(q) & safe;
             } else if (has(k.E, q) && has(v.tried, q) && has(safe, q)) {
                 const b_gamt* t = trial_string(k.e, q, q);
                 if ((t && t->nlib > Q.nlib + 1) || has(k.X, q)) u |= bit(q);
@@ -401,7 +392,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
         bool passed = false;
         const int n = bptstk(k.nbrs(QL) & k.S1 & ~Q.string, list);
         for (int i = n - 1; i >= 0; --i) {
-            const b_gamt* d = k.rec(list[i]);
+            const b_gamt* d = k.pos.rec(list[i]);
             if (!d) continue;
             if (cp.goal_side != 0 && !passed && (d->libs & v.kos_def)) {
                 passed = true;
@@ -451,7 +442,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
     }
     // 9. Finally, whatever the group stage found: the liberties of the
     // attacker's strings in atari next to Q that the attacker shares.
-    for (int t : points(mask(Q.adjacent & k.S0 & C63.atari))) race |= k.libs(t) & v.shared_libs[0];
+    for (int t : points(mask(Q.adjacent & k.S0 & C63.atari))) race |= k.pos.libs(t) & v.shared_libs[0];
 }
 
 // The current-position call after the race areas.
@@ -485,7 +476,7 @@ void current_call(race_work& k, mask safe, btlchkargs_t& a) {
         const b_gamt* q = nullptr;
         int c = -1;
         for (int t : points(mask(ra.area & k.S1))) {
-            const b_gamt* s = k.rec(t);
+            const b_gamt* s = k.pos.rec(t);
             if (s && (s->ring2 & ~ra.area & k.S1) && (s->adjacent & k.RP) && (s->string & v.touch_nolib[0])) {
                 q = s;
                 c = t;
@@ -511,18 +502,18 @@ void current_call(race_work& k, mask safe, btlchkargs_t& a) {
             best = score;
             barea = r;
             bstone = c;
-        } else if (score == best && bstone >= 0 && !(k.libs(bstone) & v.marked_libs) && (q->libs & v.marked_libs)) {
+        } else if (score == best && bstone >= 0 && !(k.pos.libs(bstone) & v.marked_libs) && (q->libs & v.marked_libs)) {
             barea = r;
             bstone = c;
         }
     }
     a.result = bstone;
     if (bstone < 0) return;
-    const b_gamt* Q = k.rec(bstone);
+    const b_gamt* Q = k.pos.rec(bstone);
     if (!Q || !(k.RP & Q->adjacent) || (Q->string & v.ladder_strings)) return;
     // Room of the cutting string outside the enclosure.
     const int p = low(mask(k.RP & Q->adjacent));
-    const b_gamt* P = k.rec(p);
+    const b_gamt* P = k.pos.rec(p);
     const mask pstr = P ? P->string : bit(p), padj = P ? P->adjacent : 0;
     const mask N = v.open_area & padj;
     const mask N2 = k.nbrs(N) & v.open_area & ~pstr & ~padj;
@@ -600,8 +591,8 @@ void trial_call(race_work& k, btlchkargs_t& a) {
     } else if (AP & k.RP) {
         const int rp = low(mask(AP & k.RP));
         const int d = low(mask(ra.area & k.S1 & k.adj(rp)));
-        const b_gamt* ds = d >= 0 ? k.rec(d) : nullptr;
-        const b_gamt* rs = k.rec(rp);
+        const b_gamt* ds = d >= 0 ? k.pos.rec(d) : nullptr;
+        const b_gamt* rs = k.pos.rec(rp);
         if (ds && rs && ds->nlib < rs->nlib) strong = true;
         else if (k.T->ncapt != 0) strong = true;
         a.out_libs |= k.bx;
