@@ -54,7 +54,6 @@ struct btl_work : tsucore::analysed_position<mask> {
           v(env.node.vald),
           a(env.x32.att) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
     mask edge() const { return e.geo.edge_pts; }
     // Fields of the string on q (empty for no stone).
     mask S(int q) const { return str(q); }
@@ -64,7 +63,7 @@ struct btl_work : tsucore::analysed_position<mask> {
     // Union of the orthogonal neighbours of the points of m.
     mask adj_all(mask m) const {
         mask r = 0;
-        for (int q : points(m)) r |= adj(q);
+        for (int q : points(m)) r |= e.geo.adj(q);
         return r;
     }
 };
@@ -100,7 +99,7 @@ void walls_and_paths(btl_work& o) {
     const attack32_t& a = o.a;
     o.CM = o.ce.ob_mask;
     for (int x : points(a.ob_aux_adj[o.p] & o.emp & o.edge() & ~o.ce.ob_mask))
-        if (o.adj(x) & ~o.edge() & o.aux) o.CM |= bit(x);
+        if (o.e.geo.adj(x) & ~o.edge() & o.aux) o.CM |= bit(x);
 
     for (int i = o.count[0] - 1; i >= 0; --i) {
         const b_gamt& t = *o.strs[0][i];
@@ -179,7 +178,7 @@ bool still_in_play(const btl_work& o, const b_gamt& s, mask T) {
     for (int z : points_down{U & o.att}) {
         const mask Lz = o.L(z) & ~T;
         if (Lz) R0 |= Lz;
-        else if (o.A(z) & o.v.ladder_strings) R0 |= o.adj(z) & o.att;
+        else if (o.A(z) & o.v.ladder_strings) R0 |= o.e.geo.adj(z) & o.att;
     }
     for (int d : points(U & o.def & o.ce.lib2 & ~s.string)) R0 |= o.L(d) & ~T;
     return R0 != 0;
@@ -263,7 +262,7 @@ void race_moves(btl_work& o, const b_gamt& s, int g, const tsucore::race_rec<mas
     int held = 0;
     for (int y : points_down{Ls & ~H}) {
         const bool flag = has(T, y);
-        const mask ny = o.adj(y);
+        const mask ny = o.e.geo.adj(y);
         if ((!has(o.edge(), y) && (ny & o.emp & ~o.edge())) || (ny & o.def & ~(Ss | v.lib2))) {
             if (flag) ++held;
             else Mr |= bit(y);
@@ -283,7 +282,7 @@ void race_moves(btl_work& o, const b_gamt& s, int g, const tsucore::race_rec<mas
     mask P4 = 0;
     for (int w : points_down{o.adj_all(Ls & T) & ~(o.def | Ls)}) {
         if (has(o.emp, w)) {
-            if (has(v.eval_moves2, w) && (o.adj(w) & o.emp & ~Ls)) P4 |= bit(w);
+            if (has(v.eval_moves2, w) && (o.e.geo.adj(w) & o.emp & ~Ls)) P4 |= bit(w);
         } else if (has(o.att, w)) {
             P4 |= o.L(w) & v.eval_moves2;
         }
@@ -402,11 +401,11 @@ void opens_race(btl_work& o) {
         if (!counts) continue;
         a.race_cand_areas |= X;
         a.race_cands |= B;
-        if ((o.adj(p) & o.def & X) && !(Ex & o.def & ~(o.ce.atari | X)) && !within(C, a.race_focus)) {
+        if ((o.e.geo.adj(p) & o.def & X) && !(Ex & o.def & ~(o.ce.atari | X)) && !within(C, a.race_focus)) {
             a.race_gain |= B;
         } else if (We) {
             const int x = low(We);
-            const int y = low(o.adj(x) & o.def & X);
+            const int y = low(o.e.geo.adj(x) & o.def & X);
             if (y >= 0 && o.nlib(y) < o.nlib(x)) a.race_gain |= B;
             a.race_new |= B;
             o.ce.btl_value = rc.size;

@@ -54,8 +54,6 @@ struct g0_view {
           def(env.node.vald.stone[1]),
           emp(env.node.vald.empty) {}
 
-    mask adj(int q) const { return q >= 0 && q < width<mask>::W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < width<mask>::W ? e.geo.ring2_mask[q] : 0; }
     const b_gamt* str(int q) const { return node_string(e, q); }
 };
 

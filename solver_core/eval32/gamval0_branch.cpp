@@ -45,8 +45,6 @@ struct branch {
           dc(env.geo.ring2_mask[kc.c]),
           c(kc.c) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
     // The wall the move adds: its attacker stones outside the current wall.
     int new_wall() const { return cnt(att & ce.enc_wall & ~v.enc_wall); }
     // A liberty of the marked group the move may fill: few liberties left and
@@ -156,7 +154,7 @@ int branch::open_shape(bool& e1) const {
         (nc & def & v.lib2 & l2 & ~v.ladder_strings)) {
         const int q = low(a.open_rest & nc);
         if (!(x.single_cover & B) && e.line.defender_to_move != e.line.cur_ply.goal_side && q >= 0 &&
-            (l2 & adj(q) & (emp | (att & v.atari))) && within(dia(q), def))
+            (l2 & e.geo.adj(q) & (emp | (att & v.atari))) && within(e.geo.diag(q), def))
             return 0x200;
         e1 = true;
         return 0x520;
@@ -169,9 +167,9 @@ int branch::open_shape(bool& e1) const {
     if ((x.ob_unique & B) && (S.string & ce.enc_wall) && S.nlib >= 3 && (edge & B) && (nc & def & ~edge) &&
         (a.open_rest & nc)) {
         const int q = low(a.open_rest & nc);
-        if (adj(q) & k.att_after & ce.atari) return 0x400;
-        if (!(adj(q) & def) && within(dia(q), def)) return 0x400;
-        if ((adj(q) & a.open_rest & l2) && g0_pid(e, q) != 1) return 0x590;
+        if (e.geo.adj(q) & k.att_after & ce.atari) return 0x400;
+        if (!(e.geo.adj(q) & def) && within(e.geo.diag(q), def)) return 0x400;
+        if ((e.geo.adj(q) & a.open_rest & l2) && g0_pid(e, q) != 1) return 0x590;
         return 0x430;
     }
     e1 = false;
@@ -195,7 +193,7 @@ int branch::open_rows_c(int e0, bool& e1) const {
         return 0x500;
     if (const mask E = def & l2 & nc; (l2 & B) && E && (dc & emp & a.open_rest & edge)) {
         const int q = low(E);
-        if ((a.open_rest & adj(q) & att & ~v.atari) && within(dia(q) & edge, emp)) return 0x500;
+        if ((a.open_rest & e.geo.adj(q) & att & ~v.atari) && within(e.geo.diag(q) & edge, emp)) return 0x500;
         return (ce.enc_wall & B) ? 0x420 : 0x400;
     }
     if (k.nT >= 2) return 0x480;
@@ -203,7 +201,7 @@ int branch::open_rows_c(int e0, bool& e1) const {
     if (e0 == 1) {
         if (const mask Q1 = a.open_rest & edge & nc) {
             const int q = low(Q1);
-            const mask around = a.open_rest & adj(q);
+            const mask around = a.open_rest & e.geo.adj(q);
             if ((around & e.geo.corner_pts) && (around & l2)) {
                 e1 = false;
                 return 0x300;
@@ -246,14 +244,15 @@ int branch::open_area(g0_cand& out) const {
             Wb += 1;
         } else {
             const int q = low(X);
-            Wb += (adj(q) & def) ? 2 : 1;
+            Wb += (e.geo.adj(q) & def) ? 2 : 1;
             if (S.nlib >= 3) Wb += 1;
-            const mask diag_att = dia(q) & att;
-            if ((edge & B) && (adj(q) & emp & e.geo.line2_pts) && (diag_att & ~(a.ob_result | v.lib2 | S.string))) {
+            const mask diag_att = e.geo.diag(q) & att;
+            if ((edge & B) && (e.geo.adj(q) & emp & e.geo.line2_pts) &&
+                (diag_att & ~(a.ob_result | v.lib2 | S.string))) {
                 Wb += 0x10;
-            } else if (g0_pid(e, c) >= 0x22 && (S.string & ce.group) && (a.big_area & adj(q) & emp)) {
+            } else if (g0_pid(e, c) >= 0x22 && (S.string & ce.group) && (a.big_area & e.geo.adj(q) & emp)) {
                 Wb += 0x10;
-                if (cnt(a.big_area & adj(q)) >= 2) Wb = 0x6d0;
+                if (cnt(a.big_area & e.geo.adj(q)) >= 2) Wb = 0x6d0;
             }
         }
     } else {

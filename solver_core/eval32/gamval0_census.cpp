@@ -58,7 +58,7 @@ void census::unions() {
     a.cnn_union = v.cnn_cand[0];
     vw.eval_moves = 0;
     for (int k = 0; k <= kTarget; ++k) {
-        if (has(emp, k)) a.by_empty_nbrs[cnt(adj(k) & emp)] |= bit(k);
+        if (has(emp, k)) a.by_empty_nbrs[cnt(e.geo.adj(k) & emp)] |= bit(k);
         if (!has(v.tried, k)) continue;
         const candval_t& ck = e.node.cand_eval[k];
         a.cnn_union |= ck.cnn_cand;
@@ -67,9 +67,9 @@ void census::unions() {
         a.links_union |= ck.enc_links;
         const b_gamt* s = tried_string(k);
         if (!s || s->nlib < 3 || !(s->string & ck.enc_wall) || (s->string & v.marked)) continue;
-        const mask X = ck.cnn & adj(k) & ck.group_libs;
-        if (!X || !(v.marked & dia(k))) continue;
-        if (!(adj(low(X)) & def)) vw.eval_moves |= bit(k);
+        const mask X = ck.cnn & e.geo.adj(k) & ck.group_libs;
+        if (!X || !(v.marked & e.geo.diag(k))) continue;
+        if (!(e.geo.adj(low(X)) & def)) vw.eval_moves |= bit(k);
     }
 }
 
@@ -138,7 +138,7 @@ void census::parts() {
             // A small part reaching further open area through an empty neighbour.
             int reach = 0;
             for (int q : points(f.adj & emp))
-                if (adj(q) & a.open_rest & ~part) ++reach;
+                if (e.geo.adj(q) & a.open_rest & ~part) ++reach;
             cls = reach > 0 ? 1 : 0;
             if (cls == 0) a.dead_parts |= part;
         }
@@ -160,9 +160,9 @@ void census::vital_point() {
     int free_pts = 0, best = 0;
     bool found = false;
     for (int p : points(P)) {
-        if (has(emp, p) && !(adj(p) & att)) ++free_pts;
-        if (!within(P & att, bit(p) | adj(p) | dia(p))) continue;
-        a.vital_value[p] = 4 * cnt(adj(p) & P) + cnt(dia(p) & P) - 4;
+        if (has(emp, p) && !(e.geo.adj(p) & att)) ++free_pts;
+        if (!within(P & att, bit(p) | e.geo.adj(p) | e.geo.diag(p))) continue;
+        a.vital_value[p] = 4 * cnt(e.geo.adj(p) & P) + cnt(e.geo.diag(p) & P) - 4;
         if (!found || a.vital_value[p] > best) {
             found = true;
             best = a.vital_value[p];
@@ -232,17 +232,17 @@ void census::candidate_shapes() {
         if (S.nlib >= 2 && !has(v.ladder_strings2, c)) a.edge_gaps |= cc.enc_gaps;
         // Corner capture of a two-stone string.
         if (tried && cnt(S.captured) == 2 && S.nstone >= 2 && has(a.ob_result, c) && (S.captured & e.geo.corner_pts) &&
-            !(adj(c) & emp)) {
+            !(e.geo.adj(c) & emp)) {
             const b_gamt* t = str(low(S.captured));
             if (t && t->string == S.captured && !(t->adjacent & cc.group)) a.tried_cut |= bit(c);
         }
         // A connection that saves the one weak string beside it.
         if (tried && !has(a.tried_cut, c) && has(v.shared_libs[0] & ~v.shared_libs2[0], c) &&
-            (S.string & ~cc.enc_wall) && within(adj(c), S.string)) {
+            (S.string & ~cc.enc_wall) && within(e.geo.adj(c), S.string)) {
             int weak = 0;
             bool laddered = false;
             mask seen = 0;
-            for (int q : points(adj(c) & att)) {
+            for (int q : points(e.geo.adj(c) & att)) {
                 const b_gamt* t = str(q);
                 if (!t || (t->string & seen) || (t->string & cc.enc_wall)) continue;
                 seen |= t->string;
@@ -253,7 +253,7 @@ void census::candidate_shapes() {
         }
         // Snapback shape.
         if (has(v.ladder_strings2, c) && S.nlib == 1 && S.nstone >= 3 && one(S.captured) &&
-            (adj(low(S.captured)) & S.string & ~bit(c)))
+            (e.geo.adj(low(S.captured)) & S.string & ~bit(c)))
             a.recap_pts |= bit(c);
         if (has(v.ladder_strings2, c)) continue;
         // Neighbour shape of the current position.
@@ -267,7 +267,7 @@ void census::candidate_shapes() {
             const bool pair02 = o[0] && o[2], pair13 = o[1] && o[3];
             if ((pair02 && !o[1] && !o[3]) || (pair13 && !o[0] && !o[2])) a.shape_pts |= bit(c);
             if (pair02 || pair13) {
-                if (adj(c) & run) a.shape_pts2 |= bit(c) | (adj(c) & run);
+                if (e.geo.adj(c) & run) a.shape_pts2 |= bit(c) | (e.geo.adj(c) & run);
                 run |= bit(c);
             }
         } else {
@@ -292,7 +292,7 @@ void census::edge_gaps() {
     mask g = a.edge_gaps & e.geo.edge_pts & ~v.enc_gaps;
     const mask block = e.geo.edge_pts & (v.enc_reach | (a.wall_union & att));
     for (int x : points(g))
-        if (adj(x) & block) g &= ~bit(x);
+        if (e.geo.adj(x) & block) g &= ~bit(x);
     for (int c : points(tried_list())) g &= e.node.cand_eval[c].tgt_zone;
     a.edge_gaps = g;
     if (!g) return;
@@ -304,8 +304,8 @@ void census::edge_gaps() {
     const mask T = getpab(e.geo, Rr, tA & Rr).set | tS | ((tA | tD) & Rr);
     mask Bd = tA, ringT = tD;
     for (int x : points(T & region)) {
-        Bd |= adj(x);
-        ringT |= dia(x);
+        Bd |= e.geo.adj(x);
+        ringT |= e.geo.diag(x);
     }
     Bd &= ~T;
     ringT &= ~(T | Bd);
@@ -324,7 +324,7 @@ void census::edge_gaps() {
         const int gp = low(cc.enc_gaps & g);
         if (gp < 0) continue;
         const mask area = Q & ~cc.enc_wall;
-        const mask fl = getpab(e.geo, area, adj(gp) & area).set;
+        const mask fl = getpab(e.geo, area, e.geo.adj(gp) & area).set;
         if (cnt(fl) >= 3 && cnt(fl & emp & v.tmask) >= 3) {
             a.gap_breakers |= bit(c);
             if (a.prev_move_index < kCurrent && has(fl, a.prev_move_index)) a.gap_prev |= bit(c);
@@ -378,18 +378,18 @@ void census::single_cuts() {
     mask Eset = 0;
     const mask cand = (v.shared_libs2[0] | e.geo.edge_pts) & v.single_shared[0] & ~(a.weak_edge_libs | ce31.eyes_att);
     for (int p : points_down{cand}) {
-        if ((dia(p) & def & v.atari & v.touch[0]) || (adj(p) & att & v.ladder_strings)) continue;
-        const int q = low(adj(p) & ~att);
+        if ((e.geo.diag(p) & def & v.atari & v.touch[0]) || (e.geo.adj(p) & att & v.ladder_strings)) continue;
+        const int q = low(e.geo.adj(p) & ~att);
         if (q < 0 || !has(emp, q) || has(v.marked_libs, q)) continue;
-        const bool atari_nb = adj(q) & def & v.atari;
-        if (!atari_nb && !(adj(q) & emp & ~bit(p))) a.single_cut_pts |= bit(p);
-        else if (!atari_nb) Eset |= adj(q) & e.geo.edge_pts & ~bit(p);
+        const bool atari_nb = e.geo.adj(q) & def & v.atari;
+        if (!atari_nb && !(e.geo.adj(q) & emp & ~bit(p))) a.single_cut_pts |= bit(p);
+        else if (!atari_nb) Eset |= e.geo.adj(q) & e.geo.edge_pts & ~bit(p);
     }
     for (int r : points(Eset & emp & v.tried & ~(a.wall_union | v.marked_libs))) {
         const b_gamt* t = tried_string(r);
         if (!t || t->captured) continue;
         if (e.node.cand_eval[r].ladder_strs & def) continue;
-        if (cnt(adj(r) & emp) < 2) a.tried_cut |= bit(r);
+        if (cnt(e.geo.adj(r) & emp) < 2) a.tried_cut |= bit(r);
     }
 }
 
@@ -470,14 +470,15 @@ void census::previous_answer() {
     const b_gamt* ps = prev < kCurrent ? str(prev) : nullptr;
     mask anchored = 0, U = 0, V = 0;
     for (int p : points_down{N}) {
-        if (adj(p) & Eset) anchored |= bit(p);
-        else U |= adj(p);
-        V |= adj(p) & e.geo.line2_pts;
+        if (e.geo.adj(p) & Eset) anchored |= bit(p);
+        else U |= e.geo.adj(p);
+        V |= e.geo.adj(p) & e.geo.line2_pts;
         if (p == prev && ps && ps->nlib == 1 && !(ps->adjacent & (att | def) & ~v.enc_wall)) N &= ~bit(p);
     }
     handed.answer_line2 = V;
     mask Z;
-    if (prev < kCurrent && has(N, prev)) Z = (adj(prev) & Eset) ? 0 : ((bit(prev) | adj(prev)) & e.geo.edge_pts);
+    if (prev < kCurrent && has(N, prev))
+        Z = (e.geo.adj(prev) & Eset) ? 0 : ((bit(prev) | e.geo.adj(prev)) & e.geo.edge_pts);
     else Z = ((N & ~anchored) | U) & e.geo.edge_pts;
     a.answer_zone = Z;
     if (!Z) return;

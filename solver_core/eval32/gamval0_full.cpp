@@ -53,7 +53,7 @@ void prepare::start() {
     mask D = emp & e.geo.corner_pts;
     each_string(e, 1, [&](const b_gamt& s, int) { D |= s.libs; });
     mask out = 0;
-    for (int q : points(D & region)) out |= adj(q);
+    for (int q : points(D & region)) out |= e.geo.adj(q);
     x.def_libs2 = out & emp & ~D;
     x.ko_ob = v.kos_att & a.ob_result & ~v.shared_libs2[0];
 }
@@ -73,14 +73,14 @@ void prepare::per_candidate() {
         // 2.2 The focus F, first matching case.
         mask F = 0;
         const mask here = a.ob_result | cc.enc_area;
-        const mask gaps_next = adj(c) & v.enc_gaps;
+        const mask gaps_next = e.geo.adj(c) & v.enc_gaps;
         if (a.tried_cut & B) {
             F = here;
         } else if (!has(v.tried, c)) {
             F = v.enc_area;
         } else if (a.poor_moves & B) {
             F = here;
-        } else if ((ce31.enc_pockets2 & B) && !(adj(c) & cc.enc_pockets2)) {
+        } else if ((ce31.enc_pockets2 & B) && !(e.geo.adj(c) & cc.enc_pockets2)) {
             F = here;
             a.tried_cut |= B;
             e.line.cur_ply.cand_mask &= ~B;
@@ -88,7 +88,7 @@ void prepare::per_candidate() {
             F = here;
             a.tried_cut |= B;
             e.line.cur_ply.cand_mask &= ~B;
-        } else if ((e.geo.corner_pts & B & ~v.shared_libs[0] & a.ob_result) && !(adj(c) & def)) {
+        } else if ((e.geo.corner_pts & B & ~v.shared_libs[0] & a.ob_result) && !(e.geo.adj(c) & def)) {
             F = cc.enc_area;
             a.tried_cut |= B;
         } else if (S.nlib == 1 && (S.string & v.enc_cuts & ~B)) {
@@ -102,17 +102,17 @@ void prepare::per_candidate() {
             F = here;
             a.poor_moves |= B;
         } else if ((v.enc_gaps & B & ~v.shared_libs[0]) &&
-                   (adj(c) & v.enc_links & ~e.line.cur_ply.excluded & ~v.ladder_strings2 & v.tmask) &&
+                   (e.geo.adj(c) & v.enc_links & ~e.line.cur_ply.excluded & ~v.ladder_strings2 & v.tmask) &&
                    (gaps_next & ~v.tmask)) {
             F = here;
             a.poor_moves |= B;
-        } else if ((v.enc_links & B & e.geo.edge_pts) && gaps_next && (adj(c) & emp & v.enc_cuts)) {
+        } else if ((v.enc_links & B & e.geo.edge_pts) && gaps_next && (e.geo.adj(c) & emp & v.enc_cuts)) {
             F = here;
             a.poor_moves |= B;
         } else if (S.nlib == 1 && (S.string & v.enc_wall)) {
             F = here;
             a.tried_cut |= B;
-        } else if ((x.ko_ob & B) && !(adj(c) & v.touch_nolib[1])) {
+        } else if ((x.ko_ob & B) && !(e.geo.adj(c) & v.touch_nolib[1])) {
             F = here;
             a.ob_res[c] = F;
             a.ob_aux[c] = a.ob_aux[kCurrent];
@@ -127,7 +127,7 @@ void prepare::per_candidate() {
         // 2.3 A lost move that takes nothing beyond the current result leaves the candidates.
         const mask X = F & ~def_after(c);
         if (within(X, a.ob_result) && (v.ladder_strings2 & v.open_area & ~v.single_shared[1] & B) &&
-            (a.ob_result & adj(c)))
+            (a.ob_result & e.geo.adj(c)))
             e.line.cur_ply.cand_mask &= ~B;
         // 2.4 The reply row and the race inputs.
         e.line.ob_by_move[dd][c] = X;
@@ -209,7 +209,7 @@ bool prepare::drop_lone_target(int c, const move_string& S, const b_gamt& R) con
     if (S.captured && (R.string & v.atari & ~cc.atari) && (x.ob_unique & B)) return false;
     if (!((R.ring2 | R.adjacent) & a.ob_result)) return false;
     if (x.bonus_pts2 == B && (R.string & x.bonus_adj[c])) return false;
-    if ((a.shape_pts & B) && has(R.adjacent, c) && (adj(c) & a.open_rest & ~R.string)) return false;
+    if ((a.shape_pts & B) && has(R.adjacent, c) && (e.geo.adj(c) & a.open_rest & ~R.string)) return false;
     if (!((R.string | R.adjacent) & a.open_rest) && !(a.ob_res[c] & R.ring2 & a.open_rest)) return true;
     // Read as: one stone in a cut point, or a first-line stone with no string in atari beside it.
     if (lone && ((R.string & v.enc_cuts) || (first_line && !(R.adjacent & v.atari)))) return true;
@@ -235,7 +235,7 @@ void prepare::capture_targets() {
         const b_gamt* t = trial_string(e, c, c);
         const move_string S = attacker_string_at(e, c);
         const mask emp_after = t ? t->empty : ((emp & ~B) | S.captured);
-        x.lib_after[c] = cnt(adj(c) & emp_after);
+        x.lib_after[c] = cnt(e.geo.adj(c) & emp_after);
         // 5.2 Only tried moves whose result reaches further.
         if (!t || !(a.ob_res[c] & ~a.ob_result)) continue;
         // 5.3 A move that captures nothing and gains only its own point is a tried cut.
@@ -257,7 +257,7 @@ void prepare::capture_targets() {
         }
         if (unique) x.ob_unique |= B;
         // 5.5 Edge results.
-        if (!(v.leaves_open & B) && ((e.geo.edge_pts & B) || (dia(c) & v.enc_wall)) &&
+        if (!(v.leaves_open & B) && ((e.geo.edge_pts & B) || (e.geo.diag(c) & v.enc_wall)) &&
             within(a.ob_res[c], Wset | a.ob_result | cc.enc_link_pts | cc.enc_cuts))
             x.edge_ob |= B;
         // 5.6 Capture targets, less a lone small string the tests let go.
@@ -342,7 +342,7 @@ void prepare::focus_points() {
     if (fp & x.bonus_pts2) fp &= x.bonus_pts2;
     if ((fp & v.ladder_strings2) && (fp & ~v.ladder_strings2)) fp &= ~v.ladder_strings2;
     for (int q : points(ce31.bad_moves))
-        if (adj(q) & att & v.lib2 & ~v.enc_wall) fp = 0;
+        if (e.geo.adj(q) & att & v.lib2 & ~v.enc_wall) fp = 0;
     a.focus_pts = fp;
     if (a.part_count != 1) return;
     // One part: score the moves of the part that have a result.
@@ -362,7 +362,7 @@ void prepare::focus_points() {
             s = 0;
         } else if (has(a.ob_marks, q)) {
             s = 4;
-        } else if (!has(v.shared_libs[0], q) && !(adj(q) & emp)) {
+        } else if (!has(v.shared_libs[0], q) && !(e.geo.adj(q) & emp)) {
             s = 3;
         } else {
             s = 1;
@@ -378,7 +378,7 @@ void prepare::focus_points() {
     if (cnt(fp & P) >= 2) {
         bool held = false;
         for (int q : points(P & ~v.cnn_cand[0]))
-            if (adj(q) & att & v.lib2 & a.ob_result) held = true;
+            if (e.geo.adj(q) & att & v.lib2 & a.ob_result) held = true;
         if (!held) fp = 0;
     }
     a.focus_pts = fp;

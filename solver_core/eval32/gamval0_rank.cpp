@@ -39,7 +39,7 @@ struct rank : g0_view {
     // The neighbours of the string on q, or of the point q when it holds no stone.
     mask string_adj(int q) const {
         const b_gamt* s = str(q);
-        return s ? s->adjacent : adj(q);
+        return s ? s->adjacent : e.geo.adj(q);
     }
 
     int start_value(const g0_cand& k) const;
@@ -87,7 +87,7 @@ pair_outcome rank::compare(const g0_cand& k, int d, mask adjT) const {
     const mask D1 = D & ~ce31.me_pts2;
     const mask Dd = (cd.me_pts2 & ~v.lib2) | (def & cd.ladder_strs);
     const mask Dd1 = Dd & ~ce31.me_pts2;
-    const mask nc = adj(c), nd = adj(d), dc = dia(c), dd = dia(d);
+    const mask nc = e.geo.adj(c), nd = e.geo.adj(d), dc = e.geo.diag(c), dd = e.geo.diag(d);
     const mask shl0 = v.shared_libs[0];
     const auto flag = pair_outcome::flag, next = pair_outcome::next;
 
@@ -234,7 +234,8 @@ int rank::target_value(g0_cand& k) {
 
     // (d) The base.
     const mask D = (ce.me_pts2 & ~v.lib2) | (def & ce.ladder_strs);
-    const int s = ((a.ob_marks & B) && !(v.shared_libs[0] & B) && (!(D & v.touch_nolib[0]) || !(D & adj(c)))) ? 1 : 0;
+    const int s =
+        ((a.ob_marks & B) && !(v.shared_libs[0] & B) && (!(D & v.touch_nolib[0]) || !(D & e.geo.adj(c)))) ? 1 : 0;
     const int nT = k.nT, n_all = k.n_all;
     const mask lad_off = Tc & v.ladder_strings & ~edge;
     int base = 0;
@@ -264,14 +265,14 @@ int rank::target_value(g0_cand& k) {
     }
     if (late_row) {
         if (F & kFlagWorse) base -= 0x80;
-        if ((F & kFlagSame) && base > 0x680 && nT == 0 && (v.kos_def & B) && !(a.open_rest & dia(c) & emp))
+        if ((F & kFlagSame) && base > 0x680 && nT == 0 && (v.kos_def & B) && !(a.open_rest & e.geo.diag(c) & emp))
             base = 0x680;
     }
 
     // (e) The value.
     int V = base + counter;
-    if ((k.lib_after != 0 || (adj(c) & def)) && (v.shared_libs[0] & ~v.cnn_cand[0] & B)) V += 1;
-    if (v.shared_libs[0] & ce.shared_libs & ~ce.cnn_cand & adj(c)) V -= 8;
+    if ((k.lib_after != 0 || (e.geo.adj(c) & def)) && (v.shared_libs[0] & ~v.cnn_cand[0] & B)) V += 1;
+    if (v.shared_libs[0] & ce.shared_libs & ~ce.cnn_cand & e.geo.adj(c)) V -= 8;
     V += 4 * n_all;
     V += nT == 1 ? 2 : nT >= 2 ? 4 * nT : 0;
     if (ce31.ob_pts3) {
@@ -279,15 +280,15 @@ int rank::target_value(g0_cand& k) {
         else if (!(ce.ob_pts & ce31.ob_pts3)) V += 2;
     }
     if (k.S.nlib >= 2 && (ce.enc_pockets2 & ~ce31.enc_pockets2)) V += 0x10;
-    if (a.single_cut_pts & B) V += (adj(c) & def) ? 16 : 8;
+    if (a.single_cut_pts & B) V += (e.geo.adj(c) & def) ? 16 : 8;
     if (!(v.marked_libs & B) && k.lib_after < 2) V -= 1;
     if (within(Tc, ce.enc_wall)) V += 1;
     const mask lone_cuts = (v.shared_libs2[0] | edge) & ce.me_best[0].points & a.ob_res[c] & v.single_shared[0] &
                            ~(a.shape_pts | ce.eyes_att | B);
     for (int q : points(lone_cuts)) {
-        const mask nq = adj(q) & k.att_after;
+        const mask nq = e.geo.adj(q) & k.att_after;
         if (nq & (~a.ob_res[c] | ce.atari)) continue;
-        if (dia(q) & ~ce.atari & v.touch[0]) V -= 4;
+        if (e.geo.diag(q) & ~ce.atari & v.touch[0]) V -= 4;
     }
     V += cnt(k.S.captured);
     V -= a.ob_count[c];
@@ -326,7 +327,7 @@ int rank::capture_analysis(g0_cand& k) {
     if ((a.ob_res[k.c] & B) && k.n_new != 0) return g0_capture_branch(e, x, k);
     if (a.big_area & B) return g0_big_area_branch(e, x, k);
     if ((a.open_rest & B) && k.lib_after >= 4)
-        return (within(adj(k.c), a.open_rest) ? 0x380 : 0x300) + k.lib_after + 4 * k.nT - k.f;
+        return (within(e.geo.adj(k.c), a.open_rest) ? 0x380 : 0x300) + k.lib_after + 4 * k.nT - k.f;
     if (a.open_rest & B) return g0_open_area_branch(e, x, k);
     return 0;
 }
@@ -338,7 +339,7 @@ int rank::wall_base(const g0_cand& k, bool& skip_fold) const {
     const mask B = k.B;
     const candval_t& ce = *k.ce;
     const move_string& S = k.S;
-    const mask nc = adj(c), dc = dia(c);
+    const mask nc = e.geo.adj(c), dc = e.geo.diag(c);
     const mask Wn = att & ce.enc_wall & ~v.enc_wall;  // the wall the move adds
     const mask Wall = ce.enc_wall & ~v.enc_wall;
     const mask Q = ce31.bad_moves;
@@ -356,7 +357,7 @@ int rank::wall_base(const g0_cand& k, bool& skip_fold) const {
                 m = std::max(m, s->nlib);
             }
         mask Y = 0;
-        for (int q : points(X & ce.shared_libs)) Y |= adj(q);
+        for (int q : points(X & ce.shared_libs)) Y |= e.geo.adj(q);
         const mask focus_out_att = att & ~a.race_focus;
         for (int q : points(Y & att & ~ce.atari & ~a.wall_union)) {
             const b_gamt* s = str(q);
@@ -407,7 +408,7 @@ int rank::wall_base(const g0_cand& k, bool& skip_fold) const {
     if (const mask L = ce.ladder_strs & v.touch_nolib[0] & ~edge; L && (ce.ladder_strs & a.cut_libs)) {
         bool outer = false;
         for (int q : points(L))
-            if (dia(q) & v.touch_nolib[0] & ~L & ~(def & v.atari)) outer = true;
+            if (e.geo.diag(q) & v.touch_nolib[0] & ~L & ~(def & v.atari)) outer = true;
         return (outer ? 0x500 : 0x300) + 2 * ncapt + cnt(def & ce.ladder_strs & ~S.captured);
     }
     if ((a.shape_pts & a.cut_libs & edge & B) && (nc & emp & e.geo.line2_pts) && (dc & def)) return 0x480;
@@ -442,15 +443,15 @@ int rank::wall_base(const g0_cand& k, bool& skip_fold) const {
         if (!Wn) return 0x204;
         const int i = low(Wn);
         const b_gamt* Ri = str(i);
-        const mask Y = a.open_rest & (Ri ? Ri->ring2 : dia(i));
-        const mask ri_adj = Ri ? Ri->adjacent : adj(i);
+        const mask Y = a.open_rest & (Ri ? Ri->ring2 : e.geo.diag(i));
+        const mask ri_adj = Ri ? Ri->adjacent : e.geo.adj(i);
         if (const mask Y1 = Y & v.touch_nolib[1] & ~v.outside_areas) {
             const int j = low(Y1);
             return (ri_adj & string_adj(j) & v.atari) ? 0x230 : 0x210;
         }
         if (const mask Y2 = Y & v.shared_libs[1] & ~v.cnn_cand[1]) {
             const int j = low(Y2);
-            return (a.open_rest & adj(j) & att & a.ob_aux[c]) ? 0x220 : 0x210;
+            return (a.open_rest & e.geo.adj(j) & att & a.ob_aux[c]) ? 0x220 : 0x210;
         }
         return 0x204;
     }
@@ -499,9 +500,11 @@ int rank::race_stage(const g0_cand& k, int V) const {
         const int e1 = k.n_new + 0x680;
         const bool racer = (A & ~v.kos_att & B) != 0;
         if (V < e1 && racer && (k.S.nlib > 2 || (k.S.string & ce.enc_wall))) V = e1;
-        else if (V <= 0x67f && racer && (a.open_rest & B) && !(adj(k.c) & a.ob_result)) V = vital_zero ? V + 1 : 0x680;
+        else if (V <= 0x67f && racer && (a.open_rest & B) && !(e.geo.adj(k.c) & a.ob_result))
+            V = vital_zero ? V + 1 : 0x680;
     }
-    if (V <= 0x5ff && (v.enc_gaps & v.tmask_open & ~a.cnn_union & B) && within(dia(k.c), def | ce.atari)) V = 0x600;
+    if (V <= 0x5ff && (v.enc_gaps & v.tmask_open & ~a.cnn_union & B) && within(e.geo.diag(k.c), def | ce.atari))
+        V = 0x600;
     return V;
 }
 
@@ -517,7 +520,7 @@ int rank::bonus_stage(const g0_cand& k, int V) const {
         else if (a.bonus_pts & B) xv = cnt(k.ce->enc_wall & ~v.enc_wall & ~B) > 3 ? 0x500 : 0x300;
         else xv = 0x300;
         const int prev = a.prev_move_index;
-        if (prev < kCurrent && k.f == 0 && has(adj(k.c), prev)) xv += 0x300;
+        if (prev < kCurrent && k.f == 0 && has(e.geo.adj(k.c), prev)) xv += 0x300;
         V = std::max(V, xv);
     }
     return V;
@@ -528,7 +531,7 @@ int rank::gap_stage(const g0_cand& k, int V) const {
     if (V > 0x6ff) return V;
     const mask race_marks = a.race_outer | a.race_cand_areas | a.ob_marks | a.tried_cut;
     if (a.gap_prev & k.B) return k.n_new + 0x700;
-    if (V <= 0x69f && (a.gap_breakers & ~race_marks & k.B) && (v.ladder_strings2 & adj(k.c) & a.open_rest))
+    if (V <= 0x69f && (a.gap_breakers & ~race_marks & k.B) && (v.ladder_strings2 & e.geo.adj(k.c) & a.open_rest))
         return k.n_new + 0x6a0;
     return V;
 }
@@ -553,8 +556,9 @@ int rank::ko_stage(const g0_cand& k, int V) const {
         if (ce.eyes_att & v.kos_att) {
             if (V <= 0x210) V = 0x210;
         } else if (k.ncap <= 1) {
-            if (k.n_new == 0 && (a.open_rest & B) && !(adj(k.c) & def & ce.atari)) V = 1;
-            else if (V >= 0x202 && k.n_new < 2 && (a.ob_res[k.c] & adj(k.c)) && (v.kos_att & ~a.ob_res[k.c])) V = 0x201;
+            if (k.n_new == 0 && (a.open_rest & B) && !(e.geo.adj(k.c) & def & ce.atari)) V = 1;
+            else if (V >= 0x202 && k.n_new < 2 && (a.ob_res[k.c] & e.geo.adj(k.c)) && (v.kos_att & ~a.ob_res[k.c]))
+                V = 0x201;
         }
     }
     return V;
@@ -562,7 +566,7 @@ int rank::ko_stage(const g0_cand& k, int V) const {
 
 // Stage 9, the spare points (every candidate).
 int rank::spare_stage(const g0_cand& k, int V) const {
-    if ((ce31.enc_pockets2 & k.B) && !(adj(k.c) & k.ce->enc_pockets2)) V = (v.shared_libs[0] & k.B) ? 2 : 1;
+    if ((ce31.enc_pockets2 & k.B) && !(e.geo.adj(k.c) & k.ce->enc_pockets2)) V = (v.shared_libs[0] & k.B) ? 2 : 1;
     return V;
 }
 

@@ -45,8 +45,6 @@ struct census {
           D(env.stack.gamt_cur->stones[1]),
           region(env.geo.region_mask) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
     const b_gamt* str(int q) const { return node_string(e, q); }
     mask outer_adj(mask m) const { return tsucore::adj_of(e.geo, m & region) & ~m; }
     mask outer_ring(mask m) const {
@@ -121,10 +119,10 @@ void census::focus() {
     const mask keep = ~(cp.excluded | v.ladder_strings2);
     for (int x : points(blocked_nbrs)) {
         if (has(v.empty, x)) {
-            if (adj(x) & v.empty) {
-                cp.cand_mask |= adj(x) & region & keep;
+            if (e.geo.adj(x) & v.empty) {
+                cp.cand_mask |= e.geo.adj(x) & region & keep;
             } else {
-                for (int q : points(adj(x) & D & region))
+                for (int q : points(e.geo.adj(x) & D & region))
                     if (const b_gamt* s = str(q); s && s->nlib <= 2) cp.cand_mask |= s->libs & keep;
             }
         } else if (has(D & v.atari, x)) {
@@ -179,7 +177,7 @@ void census::examine() {
         bool keep = t != nullptr;
         if (keep && tt && tt->nstone >= 2 && tt->nlib < 2) keep = false;
         if (keep && !capt &&
-            ((has(v.enc_gaps, c) && (adj(c) & v.enc_gaps)) ||
+            ((has(v.enc_gaps, c) && (e.geo.adj(c) & v.enc_gaps)) ||
              (has(v.ladder_strings2, c) && has(v.marked_libs & v.shared_libs[0], c))))
             keep = false;
         if (keep && !(d <= 1 || cnt(capt) <= 2 || !two_back_pass() || (capt & e.line.plies[d - 2].cand_mask)))
@@ -287,12 +285,12 @@ bool census::shape_test() {
         bool skip = false;
         int outside = 0, closed_cuts = 0;
         for (int q : points(F)) {
-            if (has(v.touch_nolib[1], q) && (dia(q) & A & ~F)) {
+            if (has(v.touch_nolib[1], q) && (e.geo.diag(q) & A & ~F)) {
                 skip = true;
                 break;
             }
-            if (has(e31.good_pts, q) || (adj(q) & e.eyes.eye_outside)) ++outside;
-            if (has(w.examined & e31.cut_points, q) && within(adj(q) & ~F, D)) ++closed_cuts;
+            if (has(e31.good_pts, q) || (e.geo.adj(q) & e.eyes.eye_outside)) ++outside;
+            if (has(w.examined & e31.cut_points, q) && within(e.geo.adj(q) & ~F, D)) ++closed_cuts;
         }
         if (skip) continue;
         if ((F & w.examined) && (F & e31.occ[0] & e.geo.line2_pts & ~v.ladder_strings2)) w.line2_eyes |= F;
@@ -439,10 +437,10 @@ void census::ring() {
     if (cc == kCaseNone) {
         for (int x : points(v.shared_libs[1] & w.focus_ring2 & ~v.cnn_cand[1] & region)) {
             bool weak_border = false;
-            for (int q : points(adj(x) & D & w.focus_border))
+            for (int q : points(e.geo.adj(x) & D & w.focus_border))
                 if (const b_gamt* s = str(q); s && s->nlib <= 2) weak_border = true;
             if (!weak_border) continue;
-            for (int q : points(adj(x) & A & ~Fo & ~v.enc_wall))
+            for (int q : points(e.geo.adj(x) & A & ~Fo & ~v.enc_wall))
                 if (const b_gamt* s = str(q); s && s->nlib <= 3)
                     w.focus_ring2 |= s->libs & v.ladder_strings2 & v.shared_libs[0] & ~v.cnn[0];
         }
@@ -460,19 +458,19 @@ void census::ring() {
     });
     if (!found && cc == kCaseNone) {
         for (int q : points(w.raw_focus & region)) {
-            found |= adj(q) & v.empty & keep;
+            found |= e.geo.adj(q) & v.empty & keep;
             if (const b_gamt* s = str(q); s && s->side == 0 && s->repr >= 0 && s->repr < W)
                 found |= e.node.cand_eval[s->repr].ladder_pts;
         }
     }
     w.focus_border = (w.focus_border | found) & ~Fo;
     for (int x : points(w.focus_border & region)) {
-        if (has(cp.excluded | v.shared_libs[1], x) || (adj(x) & A & ~v.enc_area)) continue;
+        if (has(cp.excluded | v.shared_libs[1], x) || (e.geo.adj(x) & A & ~v.enc_area)) continue;
         if (has(v.enc_area, x)) w.focus_border &= ~bit(x);
     }
     cp.cand_mask = w.focus_border | w.eye_focus | w.focus_ring2 | (v.kos_att & ce31.ladder_hits);
     for (int c : points(w.open & v.enc_cuts)) {
-        const mask x = adj(c) & v.cnn_cand[1] & e.geo.line2_pts;
+        const mask x = e.geo.adj(c) & v.cnn_cand[1] & e.geo.line2_pts;
         if (x) cp.cand_mask |= bit(c) | x;
     }
     cp.cand_mask &= region | bit(kG1Current);
@@ -516,13 +514,13 @@ void census::shape_moves() {
             continue;
         }
         if (!has(w.eye_focus, c) || has(ta, c) || e.eyes.ladder_clear[c]) continue;
-        const mask N = adj(c) & ta;
+        const mask N = e.geo.adj(c) & ta;
         if (!N) continue;
         const mask empties = N & v.empty;
         bool ok = false;
         if (one(empties)) {
             const int x = low(empties);
-            ok = !has(e.node.cand_eval[c].cnn_cand, x) && !(adj(x) & A & e.node.cand_eval[x].me_pts);
+            ok = !has(e.node.cand_eval[c].cnn_cand, x) && !(e.geo.adj(x) & A & e.node.cand_eval[x].me_pts);
         } else if (!empties) {
             const int a = low(N & A);
             ok = a < 0 || !has(e.node.cand_eval[c].me_pts, a);

@@ -21,8 +21,6 @@ constexpr int kCurrent = width<mask>::current;
 constexpr int kTarget = width<mask>::target_index;
 constexpr int kRegionMax = width<mask>::region_max;
 
-mask adj(const environment& e, int q) { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-
 // The attacker strings in atari next to a defender ko capture of this node
 // (obchk's input, taken from this node and never from an earlier evaluation).
 mask atari_near_ko(const environment& e) {
@@ -88,7 +86,7 @@ void gamval1_setup(environment& e, g1_work& w) {
     });
     X &= e.geo.edge_pts;
     for (int q : points(X))
-        if (adj(e, q) & X) w.wall_libs |= bit(q);
+        if (e.geo.adj(q) & X) w.wall_libs |= bit(q);
 
     // 6. Ladder rescues of the defender strings.
     for (mask& m : eyes.ladder_clear) m = 0;
@@ -125,7 +123,7 @@ void gamval1_setup(environment& e, g1_work& w) {
     for (int i = 0; i < w.n; ++i) {
         const int c = w.list[i];
         const candval_t& rc = e.node.cand_eval[c];
-        if (has(v.enc_gaps, c) && (adj(e, c) & v.empty & ~v.tmask) && (adj(e, c) & v.cnn[1]))
+        if (has(v.enc_gaps, c) && (e.geo.adj(c) & v.empty & ~v.tmask) && (e.geo.adj(c) & v.cnn[1]))
             e.line.ply_scope[d] &= ~bit(c);
         w.target_stones |= rc.group;
         const mask ea = rc.eye_areas2;

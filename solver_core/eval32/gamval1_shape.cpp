@@ -53,8 +53,6 @@ struct chain {
           E(env.node.vald.empty),
           region(env.geo.region_mask) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
     const b_gamt* str(int q) const { return node_string(e, q); }
 
     void prepare();
@@ -82,10 +80,10 @@ void chain::prepare() {
     // attacker stone crawling along the edge, or closes the eye at the edge.
     const mask bar = e.geo.corner_pts | cp.excluded | e31.breach | v.cnn_cand[1] | v.ladder_strings2 | v.enc_reach;
     for (int x : points(w.open & e.geo.edge_pts & ~bar)) {
-        const mask along = adj(x) & e.geo.edge_pts;
-        if (!(along & A) && !((along & w.eye_focus) && (adj(x) & D))) continue;
+        const mask along = e.geo.adj(x) & e.geo.edge_pts;
+        if (!(along & A) && !((along & w.eye_focus) && (e.geo.adj(x) & D))) continue;
         edge_blocks |= bit(x);
-        if (e.node.cand_eval[x].atari & adj(x) & A) cp.cand_mask |= bit(x);
+        if (e.node.cand_eval[x].atari & e.geo.adj(x) & A) cp.cand_mask |= bit(x);
     }
 
     // The target's neighbours when nothing else reaches them.
@@ -115,7 +113,7 @@ void chain::prepare() {
 
     for (int i = 0; i < w.n; ++i) {
         const int c = w.list[i];
-        w.free_nbrs[c] = cnt(adj(c) & region & ~(D | v.enc_area));
+        w.free_nbrs[c] = cnt(e.geo.adj(c) & region & ~(D | v.enc_area));
     }
 
     // The ko rules hold when a ko is open and every empty point is settled.
@@ -128,11 +126,11 @@ int chain::ko_value(int c, const b_gamt* t) {
     const int nstone = t ? t->nstone : 1;
     const int nlib = t ? t->nlib : 0;
     const mask cap = t ? t->captured : 0;
-    if (has(v.kos_att, c)) return (adj(c) & region & ~(cap | v.marked)) ? 528 : kKoBase;
-    if ((v.kos_att & w.eye_focus) && has(v.kos_def & ~v.ladder_strings2, c) && (dia(c) & w.eye_focus) &&
-        !(dia(c) & A & v.atari))
+    if (has(v.kos_att, c)) return (e.geo.adj(c) & region & ~(cap | v.marked)) ? 528 : kKoBase;
+    if ((v.kos_att & w.eye_focus) && has(v.kos_def & ~v.ladder_strings2, c) && (e.geo.diag(c) & w.eye_focus) &&
+        !(e.geo.diag(c) & A & v.atari))
         return 640;
-    const mask tadj = t ? t->adjacent : adj(c);
+    const mask tadj = t ? t->adjacent : e.geo.adj(c);
     if (!((v.lib2 & e.geo.line2_pts) || !(tadj & v.enc_area) || has(v.shared_libs2[1], c))) return kKoBase;
     if (nstone >= kCheapStones && nlib == 1) return kKoBase - nstone;
     int d = has(v.shared_libs[0], c) ? 576 : 544;
@@ -179,24 +177,25 @@ int chain::base(int c, const b_gamt* t, int status, int slot0, int nfresh, mask 
     if (!(tadj & w.eye_focus) && (caught & v.touch_nolib[1] & ~w.sure_eyes & tadj)) return 1536;
     if (ls2 && nstone >= nc) {
         int am;
-        const mask tadjc = t ? t->adjacent : adj(c);
+        const mask tadjc = t ? t->adjacent : e.geo.adj(c);
         if (nstone == nc) am = kPlain;
         else if (nstone > 2) am = 256;
         else if ((nc == 0 && nstone == 2 && (!has(v.shared_libs[0], c) || (tadjc & v.enc_wall))) ||
                  (nc == 0 && nstone != 2 && (tadjc & v.enc_wall)))
             am = 288;
         else am = 384;
-        return am + (t ? cnt(adj(c) & t->empty) : cnt(adj(c) & E));
+        return am + (t ? cnt(e.geo.adj(c) & t->empty) : cnt(e.geo.adj(c) & E));
     }
-    if (e31.eyes_used >= 1 && ec.eyes_used == 0 && within(adj(c) & region, ce31.me_best[0].points | D) &&
-        !(adj(c) & caught))
+    if (e31.eyes_used >= 1 && ec.eyes_used == 0 && within(e.geo.adj(c) & region, ce31.me_best[0].points | D) &&
+        !(e.geo.adj(c) & caught))
         return kKoBase;
-    if (has(w.sure_eyes & ~w.small_sure & e31.occ[4], c) && (dia(c) & A & v.atari & v.ladder_strings)) return kKoBase;
+    if (has(w.sure_eyes & ~w.small_sure & e31.occ[4], c) && (e.geo.diag(c) & A & v.atari & v.ladder_strings))
+        return kKoBase;
     if (status == 0) return (has(w.route_pts | edge_blocks, c)) ? 576 : kPlain;
 
     // Status rules: the move makes a real eye.
     if (has(v.kos_att | v.gap_pair[1], c)) {
-        if ((v.kos_att & ~bit(c) & ~rc.kos_att) || (dia(c) & ce31.eyes_att & v.kos_att)) return 1536;
+        if ((v.kos_att & ~bit(c) & ~rc.kos_att) || (e.geo.diag(c) & ce31.eyes_att & v.kos_att)) return 1536;
         return kRouteRaise;
     }
     int k = 0;
@@ -205,8 +204,8 @@ int chain::base(int c, const b_gamt* t, int status, int slot0, int nfresh, mask 
     });
     if (k) return 640 - k;
     // First-line and focus shape rules.
-    if (has(e.geo.edge_pts, c) && (rc.atari & adj(c) & A & w.eye_focus)) return 1536;
-    if (slot0 >= 0 && has(w.slots[slot0].sure, kG1Current) && cnt(cap) <= 2) return (adj(c) & weak) ? 768 : 576;
+    if (has(e.geo.edge_pts, c) && (rc.atari & e.geo.adj(c) & A & w.eye_focus)) return 1536;
+    if (slot0 >= 0 && has(w.slots[slot0].sure, kG1Current) && cnt(cap) <= 2) return (e.geo.adj(c) & weak) ? 768 : 576;
     if ((status & 1) && cnt(caught & rc.me_best[0].points) >= 3) return 1472;
     if (has(w.shape_moves, c)) return 768;
     // Read as: any new living strings; a move whose touched slots hold none of them loses 32 below.
@@ -226,7 +225,7 @@ int chain::base(int c, const b_gamt* t, int status, int slot0, int nfresh, mask 
         return am;
     }
     if (ec.eyes_used >= 1) {
-        const bool outside = (adj(c) & e.eyes.eye_outside) != 0;
+        const bool outside = (e.geo.adj(c) & e.eyes.eye_outside) != 0;
         if (w.contact_count <= 1) return outside ? 896 : 1024;
         return outside ? 640 : 768;
     }
@@ -243,7 +242,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
     const mask cap = t ? t->captured : 0;
     const mask own = t ? t->string : bit(c);
     const bool ls2 = has(v.ladder_strings2, c);
-    const mask N = adj(c) & region;
+    const mask N = e.geo.adj(c) & region;
     const int nc = cnt(caught);
 
     // 1. A first-line stone inside its eye against a lone stone in atari.
@@ -263,8 +262,8 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
         if (has(e.geo.line2_pts, c)) {
             const bool own_off = (N & A & ~(e.geo.edge_pts | e.geo.line2_pts)) != 0;
             for (int y : points(N & e.geo.line2_pts & E)) {
-                if (cnt(adj(y) & region & ~(D | v.enc_area)) < 3) continue;
-                const bool y_off = (adj(y) & A & ~(e.geo.edge_pts | e.geo.line2_pts)) != 0;
+                if (cnt(e.geo.adj(y) & region & ~(D | v.enc_area)) < 3) continue;
+                const bool y_off = (e.geo.adj(y) & A & ~(e.geo.edge_pts | e.geo.line2_pts)) != 0;
                 if (y_off && !own_off) am -= 32;
                 else if (!y_off && own_off) am += 32;
             }
@@ -274,7 +273,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
         if (nstone == 1 && nlib >= 4) am += 32;
         if (cnt(N & (ec.occ[3] | ec.occ[4] | ec.occ[5])) >= 3) am += 32;
         if (has(ec.tgroup, c)) am += 1;
-        if (nstone >= 2 && (ec.live_strings & dia(c) & ~own)) am += 4;
+        if (nstone >= 2 && (ec.live_strings & e.geo.diag(c) & ~own)) am += 4;
     }
     // 4. Open neighbours outside the enclosure.
     if (N & ~(v.enc_area | v.tmask_ext | D)) {
@@ -387,7 +386,7 @@ int chain::adjust(int c, int am, const b_gamt* t, int status, mask caught) {
     }
     // 15. The ring of the focus.
     if (has(w.focus_ring2, c)) {
-        const bool open_diag = (dia(c) & (E | v.ladder_strings)) != 0;
+        const bool open_diag = (e.geo.diag(c) & (E | v.ladder_strings)) != 0;
         am += has(v.single_shared[1], c) && open_diag ? 16 : -16;
         if (has(ce31.eyes_def, c)) am -= 4;
         if (has(v.cnn_cand[1], c)) am -= has(v.shared_libs2[1], c) ? 2 : 1;
@@ -469,7 +468,8 @@ int chain::value(int c, int* start) {
             be.cost != 0 && be.cost < kRealEyeCost && (be.border & J) && !(be.points & (v.ladder_strings | cap));
         if (sure || cheap) status |= 1 << j;
     }
-    if (e.node.case_code == kCaseNone && ((b | adj(c)) & w.eye_focus & ~(rc.me_best[0].points | rc.me_best[0].border)))
+    if (e.node.case_code == kCaseNone &&
+        ((b | e.geo.adj(c)) & w.eye_focus & ~(rc.me_best[0].points | rc.me_best[0].border)))
         status |= 2;
     const int am = base(c, t, status, slot[0], nfresh, reach, newlive, caught);
     if (start) *start = am;

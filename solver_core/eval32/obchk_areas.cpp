@@ -53,7 +53,7 @@ void obwork::linked_strings() {
             bool linked = (t.libs & firm_libs3) != 0;
             if (!linked) {
                 const int x = low(t.libs & firm_libs);
-                linked = ((t.libs & ~bit(x)) & firm_libs) || (dia(x) & firm_libs);
+                linked = ((t.libs & ~bit(x)) & firm_libs) || (e.geo.diag(x) & firm_libs);
             }
             if (linked) {
                 firm_att |= t.string;
@@ -78,7 +78,7 @@ void obwork::secure_points() {
 void obwork::diagonal_links() {
     diag_links = ce.enc_links;
     for (int x : points_down{e.geo.region_mask & ~att_secure & ~def}) {
-        mask g = dia(x) & firm_att & ~ce.atari;
+        mask g = e.geo.diag(x) & firm_att & ~ce.atari;
         if (!g) continue;
         bool marked = false;
         if (has(edge(), x)) {
@@ -96,7 +96,7 @@ void obwork::diagonal_links() {
         if (marked) {
             diag_links |= bit(x);
             att_secure |= bit(x);
-        } else if (has(emp, x) && cnt(adj(x) & emp & glib_ext) >= 2) {
+        } else if (has(emp, x) && cnt(e.geo.adj(x) & emp & glib_ext) >= 2) {
             att_secure |= bit(x);
         }
     }
@@ -107,7 +107,7 @@ void obwork::diagonal_links() {
         if (t->nstone == 1 || (t->nstone == 2 && t->nlib >= 2)) att_secure |= t->string;
         if (t->nstone == 2 && t->nlib == 1) {
             const int m = low(t->libs);
-            if (!(adj(m) & att & ce.lib2 & ~t->string)) att_secure |= t->string;
+            if (!(e.geo.adj(m) & att & ce.lib2 & ~t->string)) att_secure |= t->string;
         }
     }
     for (int i = count[1] - 1; i >= 0; --i) {
@@ -135,7 +135,7 @@ void obwork::cut_points() {
         }
     }
     for (int x : points(list_open & edge() & emp & ~cut_pts))
-        if ((adj(x) & emp) && (adj(x) & firm_live & ~edge())) cut_pts |= bit(x);
+        if ((e.geo.adj(x) & emp) && (e.geo.adj(x) & firm_live & ~edge())) cut_pts |= bit(x);
     ce.ob_mask = cut_pts;
 }
 
@@ -155,7 +155,7 @@ void obwork::wedges() {
     const mask non_att = (region & ~att) | bit(kTarget);
     for (int x : points(emp & ~glib_ext)) {
         if (has(edge(), x)) {
-            if ((adj(x) & live_firm & line2()) && !(adj(x) & live_firm & edge())) wedge_pts |= bit(x);
+            if ((e.geo.adj(x) & live_firm & line2()) && !(e.geo.adj(x) & live_firm & edge())) wedge_pts |= bit(x);
             continue;
         }
         const int* n = e.geo.rnbr[x];
@@ -166,7 +166,7 @@ void obwork::wedges() {
         }
     }
     for (int x : points(wedge_pts))
-        if (adj(x) & wedge_pts) wedge_pairs |= bit(x);
+        if (e.geo.adj(x) & wedge_pts) wedge_pairs |= bit(x);
     rest_pts = region & ~(eye_side_pts | live_firm | wedge_pairs | (emp & glib_ext));
 }
 
@@ -210,15 +210,15 @@ void obwork::enclosed_areas() {
             if (L(s) & F & ~ce.cnn_cand) drop = true;
         if (drop) continue;
         mask Y = 0;
-        for (int x : points(X)) Y |= x == kTarget ? D(x) : dia(x);
+        for (int x : points(X)) Y |= x == kTarget ? D(x) : e.geo.diag(x);
         Y &= F;
         if (Y & ~(ce.cnn_cand | caught_def)) continue;
         mask C = 0;
         int bad = 0;
         for (int y : points_down{Y}) {
-            const int m = cnt(dia(y) & ~(wedge_pairs | F | live_firm | ce.cnn_cand));
+            const int m = cnt(e.geo.diag(y) & ~(wedge_pairs | F | live_firm | ce.cnn_cand));
             if (m == 0 || (m == 1 && !has(edge(), y))) continue;
-            if (has(ce.cnn_cand, y)) C |= adj(y) | bit(y);
+            if (has(ce.cnn_cand, y)) C |= e.geo.adj(y) | bit(y);
             else ++bad;
         }
         if (bad > 0) continue;
@@ -246,7 +246,7 @@ void obwork::area_refinement() {
         Lk |= emp & Dk & edge();
         mask add = 0;
         for (int x : points(emp & Dk & ~edge() & ~Lk0))
-            if (!one((K | Lk) & dia(x) & att)) add |= bit(x);
+            if (!one((K | Lk) & e.geo.diag(x) & att)) add |= bit(x);
         Lk |= add;
         ar.Fd = (Lk & ~def) | ar.F;
     }
@@ -285,7 +285,7 @@ void obwork::area_refinement() {
 // 9. Safe cuts: tried cut and contact points the attacker can fill safely.
 void obwork::safe_cut_points() {
     for (int x : points_down{(cut_pts | contact_pts) & v.tried & safe_pts}) {
-        const mask nx = adj(x);
+        const mask nx = e.geo.adj(x);
         if (has(cut_pts, x)) {
             if (has(v.tmask_fixed, x) || (nx & cut_pts) || has(ce.cnn_cand, x) ||
                 ((nx & safe_pts) && !(nx & att & ce.atari)) || has(wall_link_pts, x))
@@ -315,11 +315,11 @@ void obwork::target_area() {
     def_area = T;
     for (int x : points_down{((cut_pts | contact_pts) & me2) | (me4 & emp)}) {
         if (has(me4 & emp, x)) {
-            if (!(dia(x) & TF & emp)) def_area |= bit(x);
+            if (!(e.geo.diag(x) & TF & emp)) def_area |= bit(x);
         } else if (has(cut_pts, x)) {
-            if (!(adj(x) & def)) def_area |= bit(x);
+            if (!(e.geo.adj(x) & def)) def_area |= bit(x);
         } else {
-            def_area |= bit(x) | (adj(x) & contact_pts);
+            def_area |= bit(x) | (e.geo.adj(x) & contact_pts);
         }
     }
     ce.me_best[0].points = def_area;
@@ -398,7 +398,7 @@ void obwork::current_answers() {
         else Q |= L(r);
     }
     a.ob_mask3 = 0;
-    for (int x : points(Q)) a.ob_mask3 |= adj(x) & N;
+    for (int x : points(Q)) a.ob_mask3 |= e.geo.adj(x) & N;
     a.poor_moves = emp & ~(V | contact_pts | cut_pts | def_area | a.ob_mask3);
 }
 

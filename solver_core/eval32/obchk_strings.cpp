@@ -92,7 +92,7 @@ void obwork::safe_points() {
     mask H = nLP >= 4 ? LP : 0;
     if (capt) {
         mask beside = 0;
-        for (int q : points(capt)) beside |= adj(q) & att;
+        for (int q : points(capt)) beside |= e.geo.adj(q) & att;
         for (int s : points(beside)) {
             N |= L(s);
             if (nlib(s) >= 4) H |= L(s);
@@ -100,8 +100,8 @@ void obwork::safe_points() {
     }
     safe_pts = (v.eval_moves2 & ~(N | B)) | H;
     for (int q : points(N & ~ce.eyes_def & ~safe_pts)) {
-        mask V = adj(q) & (emp | (ce.atari & def));
-        for (int s : points(adj(q) & att)) V |= L(s);
+        mask V = e.geo.adj(q) & (emp | (ce.atari & def));
+        for (int s : points(e.geo.adj(q) & att)) V |= L(s);
         if (cnt(V & ~bit(q)) >= 3) safe_pts |= bit(q);
     }
 }
@@ -122,7 +122,7 @@ void obwork::weak_attackers() {
 bool obwork::atari_capturable(const b_gamt& s) {
     const int l = low(s.libs);
     if (l < 0) return false;
-    const mask N = adj(l);
+    const mask N = e.geo.adj(l);
     // Extending joins a string of three liberties or more: it escapes.
     if (N & def & ~ce.lib2) return false;
     if (N & def & ce.atari & ~s.string) return true;
@@ -133,9 +133,9 @@ bool obwork::atari_capturable(const b_gamt& s) {
     if (n <= 1) return true;
     if (n >= 3) return false;
     if (J & att & ce.atari) return false;
-    auto strong = [&](int z) { return (adj(z) & att & ~ce.lib2) || has(safe_pts, z); };
+    auto strong = [&](int z) { return (e.geo.adj(z) & att & ~ce.lib2) || has(safe_pts, z); };
     auto dead_end = [&](int z) {
-        const mask nz = adj(z);
+        const mask nz = e.geo.adj(z);
         if (nz & def & ~ce.atari) return false;
         return (nz & def & ce.atari) || cnt(nz & ((att & ce.atari) | emp) & ~bit(l)) <= 1;
     };
@@ -159,13 +159,13 @@ bool obwork::two_lib_capturable(const b_gamt& s) {
     if (bad) return false;
     mask Uk = 0;
     for (int u : points(U))
-        if (adj(u) & ~s.adjacent & emp) Uk |= bit(u);
+        if (e.geo.adj(u) & ~s.adjacent & emp) Uk |= bit(u);
     U = Uk;
     const mask L2 = s.libs & ~(v.tmask_fixed & glib);
     if (!L2) return true;
     int esc = 0;
     for (int l : points(L2)) {
-        const mask nl = adj(l);
+        const mask nl = e.geo.adj(l);
         if (nl & U) return false;
         if (!has(safe_pts, l) && (s.libs & ~(nl | safe_pts | bit(l)))) return false;
         if (nl & def & ~s.string & ~ce.atari) return false;
@@ -179,7 +179,7 @@ bool obwork::two_lib_capturable(const b_gamt& s) {
         if ((New & ~safe_pts) || (Da & ce.lib2) || cnt(New) >= 2) return false;
         const int n = low(New);
         if (!has(v.tmask_open, n)) continue;
-        const mask Mn = adj(n);
+        const mask Mn = e.geo.adj(n);
         if ((Mn & safe_pts) || (Mn & def & ce.atari)) continue;
         if (Mn & att & ce.atari) return false;
         if (Mn & ~(att | bit(l))) ++esc;
@@ -225,19 +225,19 @@ void obwork::capturable_defenders() {
 
 // 6. Attacker strings hanging on a two-liberty stone (trial moves only).
 void obwork::hanging_attackers() {
-    if (!trial || (SP & weak_att) || has(v.shared_libs[0], p) || (adj(p) & emp) || nLP != 2) return;
+    if (!trial || (SP & weak_att) || has(v.shared_libs[0], p) || (e.geo.adj(p) & emp) || nLP != 2) return;
     const int la = low(LP), lb = high(LP);
     const mask AT = (ce.atari & att) | SP;
     const mask G = ce.eyes_att | cnnc;
     auto test = [&](const b_gamt& t, int x, int y) {
-        if (has(G, x) || (adj(y) & def & ce.atari)) return false;
-        const mask Rt = (adj(y) & ~(t.string | AT)) | (t.libs & ~LP);
+        if (has(G, x) || (e.geo.adj(y) & def & ce.atari)) return false;
+        const mask Rt = (e.geo.adj(y) & ~(t.string | AT)) | (t.libs & ~LP);
         const mask Sa2 = Rt & att;
         if (!within(Sa2, ce.lib2)) return false;
         return cnt(Rt & emp) <= (Sa2 ? 0 : 1);
     };
     mask seen = 0;
-    for (int q : points_down{(adj(la) | adj(lb)) & ce.lib2 & att & ~(weak_att | SP | ce.atari)}) {
+    for (int q : points_down{(e.geo.adj(la) | e.geo.adj(lb)) & ce.lib2 & att & ~(weak_att | SP | ce.atari)}) {
         const b_gamt* t = rec(q);
         if (!t || (t->string & seen)) continue;
         seen |= t->string;

@@ -7,7 +7,7 @@
 namespace tsuctl {
 
 void obwork::verdict() {
-    const mask nb = adj(p);
+    const mask nb = e.geo.adj(p);
     const mask nb_emp = nb & emp;
     const candval_t& cur = e.node.cand_eval[width<mask>::current];
     const bool first_line = has(edge(), p);
@@ -71,7 +71,7 @@ void obwork::verdict() {
         if (nLP > 4 || (SP & wall_set) || k < 3 || !has(a.ob_list[k - 1], p)) return;
         if (has(v.shared_libs[0], p) || (AP & caught_def & ~v.atari & v.touch_nolib[0])) {
             if (nLP <= 3 && !nb_emp) mark();
-        } else if (!(nSP <= 2 && !(dia(p) & emp) && (nLP >= 4 || nb_emp))) {
+        } else if (!(nSP <= 2 && !(e.geo.diag(p) & emp) && (nLP >= 4 || nb_emp))) {
             mark();
         }
     };
@@ -81,7 +81,7 @@ void obwork::verdict() {
     // 5.1 A cut beside a held shared liberty.
     if (!has(a.ob_marks, p) && (SP & ce.lib2)) {
         const int x = low(R & nb & shl & ~ce.cnn_cand);
-        if (x >= 0 && (adj(x) & a.ob_result & att & eye_border & ~(SP | DP | grp | diag_links))) mark();
+        if (x >= 0 && (e.geo.adj(x) & a.ob_result & att & eye_border & ~(SP | DP | grp | diag_links))) mark();
     }
     if (SP & ce.lib3) {
         // 5.2 A path to the group's liberties through bad points.
@@ -92,8 +92,10 @@ void obwork::verdict() {
                 mark();
             } else if (G) {
                 const int g = low(G);
-                if (nSP >= 3 && !(dia(g) & shl) && (adj(g) & nb & emp) && !(ce.cnn_cand & shl & AP & ~bit(g))) mark();
-                else if (!has(v.shared_libs[0], p) && (nb & a.open_rest) && (adj(g) & att & ce.lib2)) mark();
+                if (nSP >= 3 && !(e.geo.diag(g) & shl) && (e.geo.adj(g) & nb & emp) &&
+                    !(ce.cnn_cand & shl & AP & ~bit(g)))
+                    mark();
+                else if (!has(v.shared_libs[0], p) && (nb & a.open_rest) && (e.geo.adj(g) & att & ce.lib2)) mark();
             }
         }
         // 5.3 Next to the open area with a free shared liberty.
@@ -101,7 +103,7 @@ void obwork::verdict() {
             const mask F = LP & shl & ~v.touch[0];
             if (F) {
                 const int x = low(F);
-                if (adj(x) & att & R & ~(SP | list_att)) mark();
+                if (e.geo.adj(x) & att & R & ~(SP | list_att)) mark();
             } else if (!has(a.ob_result, p) && !(emp & DP) && !(caught_def & AP)) {
                 mark();
             }

@@ -38,11 +38,11 @@ void obwork::attacker_strings() {
                 const int q = low(Q);
                 if (nL == 3 || !has(line2(), q)) {
                     // F3: the link on the second line or a short string.
-                    const mask El = adj(q) & emp & line2();
-                    if (!El || (dia(q) & line2() & ~(grp | emp | St))) {
+                    const mask El = e.geo.adj(q) & emp & line2();
+                    if (!El || (e.geo.diag(q) & line2() & ~(grp | emp | St))) {
                         next = kH;
                     } else {
-                        const mask X = dia(q) & line2() & emp;
+                        const mask X = e.geo.diag(q) & line2() & emp;
                         const mask vset = El | X;
                         if (!X) {
                             if (nL >= 4) join(vset, Q);
@@ -51,31 +51,31 @@ void obwork::attacker_strings() {
                             bool flag = false;
                             int n = 0;
                             for (int x : points(X)) {
-                                if (adj(x) & line2() & att & ~ce.lib2) flag = true;
-                                if ((adj(x) | dia(x)) & def & (edge() | line2())) ++n;
+                                if (e.geo.adj(x) & line2() & att & ~ce.lib2) flag = true;
+                                if ((e.geo.adj(x) | e.geo.diag(x)) & def & (edge() | line2())) ++n;
                             }
                             if (flag) join(vset, Q);
                             else if (n > 0 || nL < 4) carry_set = vset, next = kH;
                             else join(vset, Q);
                         }
                     }
-                } else if (adj(q) & glib & ~edge()) {
+                } else if (e.geo.adj(q) & glib & ~edge()) {
                     join(carry_set, Q);
                 } else {
                     // F4: a long string linked on the second line above the edge.
-                    if (!(line2() & St & adj(q)) || ((adj(q) | dia(q)) & def & ~ce.atari & edge())) {
+                    if (!(line2() & St & e.geo.adj(q)) || ((e.geo.adj(q) | e.geo.diag(q)) & def & ~ce.atari & edge())) {
                         next = kH;
                     } else {
-                        const mask ve = edge() & adj(q);
-                        const mask X = edge() & emp & dia(q);
-                        const bool gap = (adj(q) & def & ~ce.lib2) != 0;
+                        const mask ve = edge() & e.geo.adj(q);
+                        const mask X = edge() & emp & e.geo.diag(q);
+                        const bool gap = (e.geo.adj(q) & def & ~ce.lib2) != 0;
                         if (!X) {
                             if (gap) gap_strs |= St;
                             join(ve, Q);
                         } else {
                             int n = 0;
                             for (int x : points(X))
-                                if (adj(x) & def & ~ce.lib2) ++n;
+                                if (e.geo.adj(x) & def & ~ce.lib2) ++n;
                             const mask vset = ve | X;
                             if (n > 0) {
                                 carry_set = vset;
@@ -93,12 +93,12 @@ void obwork::attacker_strings() {
             // H: edge-eye test, then the edge-link test.
             int h = 0;
             for (int l : points_down{Lt}) {
-                const mask ed = dia(l);
+                const mask ed = e.geo.diag(l);
                 if (!(ed & grp) || cnt(ed & def) >= 2) continue;
                 if (ed & grp & edge()) {
-                    if (adj(l) & glib & edge()) h = 1;
-                } else if (t.nstone < 2 || (adj(l) & def)) {
-                    if (!((ed | adj(l)) & def)) {
+                    if (e.geo.adj(l) & glib & edge()) h = 1;
+                } else if (t.nstone < 2 || (e.geo.adj(l) & def)) {
+                    if (!((ed | e.geo.adj(l)) & def)) {
                         h = 3;
                     } else {
                         if (ed & def & ~ce.atari) --K;
@@ -111,8 +111,8 @@ void obwork::attacker_strings() {
                 wall_adj |= At;
             } else {
                 const int g = low(Dt & ce.enc_links & v.enc_links & edge() & emp);
-                if (g >= 0 && !(adj(g) & edge() & def & ~ce.atari)) {
-                    const int h2 = low(line2() & ce.lib2 & adj(g) & def);
+                if (g >= 0 && !(e.geo.adj(g) & edge() & def & ~ce.atari)) {
+                    const int h2 = low(line2() & ce.lib2 & e.geo.adj(g) & def);
                     if (h2 >= 0 && within(A(h2), glib | grp | bit(g) | St)) {
                         wall_strs |= St;
                         wall_adj |= (Dt & ce.enc_links & edge() & emp) | At;
@@ -188,11 +188,11 @@ void obwork::walled_area() {
     // Edge cut stones in atari that cannot be saved.
     for (int c : points_down{v.touch[0] & v.atari & ce.atari & edge() & def & seed_pts}) {
         const b_gamt* s = rec(c);
-        if (!s || !(dia(c) & shl & ~ce.cnn_cand)) continue;
+        if (!s || !(e.geo.diag(c) & shl & ~ce.cnn_cand)) continue;
         if ((s->adjacent & grp) || s->nstone > 2 || (s->string & line2())) continue;
         const int l = low(s->libs);
         if (l < 0) continue;
-        if (!(adj(l) & emp) && !(adj(l) & def & ~s->string)) seed_pts &= ~s->string;
+        if (!(e.geo.adj(l) & emp) && !(e.geo.adj(l) & def & ~s->string)) seed_pts &= ~s->string;
     }
     open_pts |= emp;
     for (mask& m : a.ob_list) m = 0;
@@ -223,7 +223,7 @@ void obwork::area_passes() {
                 pass_reach |= t.adjacent;
                 if (SP & grp) {
                     for (int j = 0; j < nladder; ++j)
-                        if ((ladder_groups[j] & t.adjacent) && (ladder_groups[j] & adj(p))) {
+                        if ((ladder_groups[j] & t.adjacent) && (ladder_groups[j] & e.geo.adj(p))) {
                             entry |= ladder_groups[j];
                             pass_reach |= ladder_groups[j];
                         }
@@ -256,14 +256,14 @@ void obwork::area_passes() {
                         if ((A(c) | A(c2)) & ce.atari) skip = true;
                         else cut_marks |= S(c) | S(c2);
                     } else {
-                        if ((adj(c2) & A(c) & ce.atari) || within(g4, S(c) | L(c))) skip = true;
+                        if ((e.geo.adj(c2) & A(c) & ce.atari) || within(g4, S(c) | L(c))) skip = true;
                         else cut_marks |= S(c) & ~dup_atari_strs;
                     }
-                } else if (!(g4 & (dia(c) | adj(c)))) {
+                } else if (!(g4 & (e.geo.diag(c) | e.geo.adj(c)))) {
                     gap_strs |= t.string;
                 }
                 if (!skip) {
-                    if (!(g4 & adj(c))) open_cut |= t.string;
+                    if (!(g4 & e.geo.adj(c))) open_cut |= t.string;
                     joined = false;
                     decided = true;
                 }
@@ -278,7 +278,7 @@ void obwork::area_passes() {
                     joined = false;
                 } else {
                     if (t.nlib < 3 || !(g3 & emp & glib_ext) || !(t.adjacent & v.eval_moves & ~glib_ext)) continue;
-                    if (trial && (t.adjacent & glib_ext & ~adj(p))) continue;
+                    if (trial && (t.adjacent & glib_ext & ~e.geo.adj(p))) continue;
                     joined = true;
                 }
             }
@@ -306,7 +306,7 @@ void obwork::area_passes() {
                 semi_sets[nsemi++] = t.adjacent;
             }
             // 4.7 Joining.
-            const mask h = ((g4 & ce.cnn_cand) || (g4 & adj(c))) ? 0 : (g4 & (dia(c) | bit(c)));
+            const mask h = ((g4 & ce.cnn_cand) || (g4 & e.geo.adj(c))) ? 0 : (g4 & (e.geo.diag(c) | bit(c)));
             cut_marks |= h & emp;
             entry |= t.string | t.adjacent;
             pass_reach |= t.adjacent;

@@ -91,8 +91,6 @@ struct obwork : tsucore::analysed_position<mask> {
           v(env.node.vald),
           a(env.x32.att) {}
 
-    mask adj(int q) const { return q >= 0 && q < W ? e.geo.adj_mask[q] : 0; }
-    mask dia(int q) const { return q >= 0 && q < W ? e.geo.ring2_mask[q] : 0; }
     const b_gamt* s_of(int q) const { return rec(q); }
     // Fields of the string on q (empty for no stone).
     mask S(int q) const { return str(q); }

@@ -70,12 +70,10 @@ struct btl_work : analysed_position<M> {
           X63(env.node.cand_eval[T::current]),
           v(env.node.vald) {}
 
-    M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
-    M D(int p) const { return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0}; }
     // Union of the orthogonal neighbours of the points of m.
     M Nall(M m) const {
         M r = 0;
-        for (int p : points(m)) r |= N(p);
+        for (int p : points(m)) r |= e.geo.adj(p);
         return r;
     }
     M edge() const { return e.geo.edge_pts; }
@@ -101,7 +99,7 @@ void take_inputs(btl_work<M>& o) {
     // off the first line.
     o.GAPS = X.ob_mask;
     for (int p : points(o.ob.alive_att_adj[o.w] & o.E & o.edge() & ~o.GAPS)) {
-        if (o.N(p) & o.alive_att & ~o.edge()) o.GAPS |= bit<M>(p);
+        if (o.e.geo.adj(p) & o.alive_att & ~o.edge()) o.GAPS |= bit<M>(p);
     }
 }
 
@@ -196,7 +194,7 @@ void source_captures(btl_work<M>& o, int t, const M area, M& SAVED) {
     if (L1 & ~o.X63.kos_def) {
         for (int p : points(L1)) {
             const b_gamt<M>* tp = trial_string(e, p, p);
-            if (tp && tp->ncapt == 1 && tp->nstone >= 3 && !(o.N(p) & ~(o.Sa | tp->captured)))
+            if (tp && tp->ncapt == 1 && tp->nstone >= 3 && !(o.e.geo.adj(p) & ~(o.Sa | tp->captured)))
                 o.race.race_ko_moves |= bit<M>(p);
             else o.race.race_moves |= bit<M>(p);
         }
@@ -213,12 +211,12 @@ void source_captures(btl_work<M>& o, int t, const M area, M& SAVED) {
         for (int p : points(a->libs & v.single_shared[0] & ~v.cnn_cand[0])) {
             if (has(v.kos_att, p) || !has(ringt, p)) continue;
             const b_gamt<M>* tp = trial_string(e, p, p);
-            if (tp && tp->nlib <= 2 && !(tp->nlib == 1 && has(v.ladder_strings2, p)) && !(o.N(p) & o.E) &&
-                !(o.N(p) & e.node.cand_eval[p].shared_libs)) {
+            if (tp && tp->nlib <= 2 && !(tp->nlib == 1 && has(v.ladder_strings2, p)) && !(o.e.geo.adj(p) & o.E) &&
+                !(o.e.geo.adj(p) & e.node.cand_eval[p].shared_libs)) {
                 o.race.race_ko_moves |= bit<M>(p);
                 continue;
             }
-            const M np = o.N(p);
+            const M np = o.e.geo.adj(p);
             if (!(np & ~o.Sa)) {
                 const M at = np & o.X.atari;
                 const int f = low(at);
@@ -256,19 +254,19 @@ void source_growth(btl_work<M>& o, int t, int r) {
         DS = st;
     }
     M SELFHELD = 0, ATPTS = 0, CNRPTS = 0;
-    for (M m = (libst | GROWN) & ~o.N(r); m;) {
+    for (M m = (libst | GROWN) & ~o.e.geo.adj(r); m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
         if (p >= T::current) continue;
         if (has(o.g0.ob_result[p], p)) {
             SELFHELD |= bit<M>(p);
             if (!has(o.edge(), p)) {
-                if (has(v.tried, p) && (e.node.cand_eval[p].atari & o.str(t) & o.N(p))) ATPTS = bit<M>(p);
+                if (has(v.tried, p) && (e.node.cand_eval[p].atari & o.str(t) & o.e.geo.adj(p))) ATPTS = bit<M>(p);
             } else {
                 ATPTS |= bit<M>(p);
                 if (has(v.shared_libs[0], p)) CNRPTS |= bit<M>(p);
             }
-        } else if (o.N(p) & o.E & e.geo.corner_pts) {
+        } else if (o.e.geo.adj(p) & o.E & e.geo.corner_pts) {
             CNRPTS |= bit<M>(p);
         }
     }
@@ -329,7 +327,7 @@ void source_late(btl_work<M>& o, late_source src, int t, const race_rec<M>& rc, 
         const M L = libst & ~RSHARE;
         M Q = 0;
         for (int p : points(L & ~o.edge())) {
-            const M np = o.N(p);
+            const M np = o.e.geo.adj(p);
             if ((np & o.E & ~o.edge()) || (np & o.Sd & ~(strt | v.lib2))) Q |= bit<M>(p);
         }
         if (Q) {
@@ -337,7 +335,7 @@ void source_late(btl_work<M>& o, late_source src, int t, const race_rec<M>& rc, 
         } else {
             M R = 0;
             for (int p : points(L & ~EXCLPTS)) {
-                if (o.N(p) & o.E & ~libst) R |= bit<M>(p);
+                if (o.e.geo.adj(p) & o.E & ~libst) R |= bit<M>(p);
             }
             o.race.race_moves |= R ? R : (libst & ~(EXCLPTS | RSHARE));
         }
@@ -348,9 +346,9 @@ void source_late(btl_work<M>& o, late_source src, int t, const race_rec<M>& rc, 
         // attacker strings there, or open extendable points.
         M C = 0;
         for (int x : points(libst & EXCLPTS)) {
-            for (int q : points(o.N(x) & ~libst & ~o.Sd)) {
+            for (int q : points(o.e.geo.adj(x) & ~libst & ~o.Sd)) {
                 if (has(o.Sa, q)) C |= o.libs(q) & v.eval_moves2;
-                else if (has(o.E & v.eval_moves2, q) && (o.N(q) & o.E & ~libst)) C |= bit<M>(q);
+                else if (has(o.E & v.eval_moves2, q) && (o.e.geo.adj(q) & o.E & ~libst)) C |= bit<M>(q);
             }
         }
         o.race.race_moves |= C & ~RSHARE;
@@ -424,12 +422,12 @@ void current_race(btl_work<M>& o) {
     M EXCLPTS = o.E & (e.line.cur_ply.excluded | v.ladder_strings2) & ~(v.tmask_open0 | o.X.group_libs);
     for (int p : points(EXCLPTS & v.tried)) {
         const b_gamt<M>* tp = trial_string(e, p, p);
-        if (tp && tp->nstone <= 2 && (o.N(p) & o.Sd & o.X.atari)) EXCLPTS &= ~bit<M>(p);
+        if (tp && tp->nstone <= 2 && (o.e.geo.adj(p) & o.Sd & o.X.atari)) EXCLPTS &= ~bit<M>(p);
     }
     M AT2 = o.X.atari | EXCLPTS;
     for (int p : points(EXCLPTS)) {
-        const int f = low(o.N(p) & o.Sd);
-        if (f >= 0 && (o.adj(f) & o.N(p) & v.marked_libs[0])) AT2 &= ~bit<M>(p);
+        const int f = low(o.e.geo.adj(p) & o.Sd);
+        if (f >= 0 && (o.adj(f) & o.e.geo.adj(p) & v.marked_libs[0])) AT2 &= ~bit<M>(p);
     }
     M areas = 0;
     for (int k = 0; k < o.nrecs; ++k) areas |= o.recs[k].area;
@@ -475,7 +473,7 @@ void current_race(btl_work<M>& o) {
                 for (int a : points(U & o.Sa)) {
                     const M la = o.libs(a) & ~EXCLPTS;
                     if (la) Y |= la;
-                    else if (o.adj(a) & v.ladder_strings) Y |= o.N(a) & o.Sa;
+                    else if (o.adj(a) & v.ladder_strings) Y |= o.e.geo.adj(a) & o.Sa;
                 }
                 for (int d : points(U & o.Sd & o.X.lib2 & ~o.str(t))) Y |= o.libs(d);
                 pass = (Y & ~EXCLPTS) || (o.Nall(Y) & o.E & ~EXCLPTS);
@@ -490,7 +488,7 @@ void current_race(btl_work<M>& o) {
         if ((rc.area & v.tgroup) && !(rc.area & o.Sa)) {
             bool all = true;
             for (int x : points(rc.area & ~o.X.group_libs & ~o.Sd)) {
-                all = (o.N(x) & rc.adj & o.Sa) != 0;
+                all = (o.e.geo.adj(x) & rc.adj & o.Sa) != 0;
                 if (!all) break;
             }
             if (all) {
@@ -526,7 +524,7 @@ void current_race(btl_work<M>& o) {
         const M l2 = o.libs(t) & e.geo.line2_pts;
         if (l2 & ~v.ladder_strings2) {
             for (int p : points(l2 & ~EXCLPTS)) {
-                const M np = o.N(p);
+                const M np = o.e.geo.adj(p);
                 if (!(np & e.geo.line2_pts & o.Sa) && (np & o.Sd & ~v.atari)) o.race.race_moves |= bit<M>(p);
             }
         }
@@ -578,12 +576,12 @@ void candidate_race(btl_work<M>& o) {
             o.race.race_hit_areas |= rc.area;
             o.race.race_hit_moves |= wb;
             last = k;
-            const M nw = o.N(w);
+            const M nw = o.e.geo.adj(w);
             if ((nw & o.Sd & rc.area) && !(rc.span & o.Sd & ~(o.X.atari | rc.area)) && (rc.adj & ~o.g0.held_union)) {
                 o.race.race_win_moves |= wb;
             } else if (H & o.TOUCHTG) {
                 const int f = low(H & o.TOUCHTG);
-                const int s = low(o.N(f) & o.Sd & rc.area);
+                const int s = low(o.e.geo.adj(f) & o.Sd & rc.area);
                 if (s >= 0 && o.nlib(s) < o.nlib(f)) o.race.race_win_moves |= wb;
                 o.race.race_cut_moves |= wb;
                 o.X.btl_value = rc.size;
@@ -594,7 +592,7 @@ void candidate_race(btl_work<M>& o) {
         if (last >= 0) {
             const M sec = o.recs[last].area & e.geo.line2_pts & v.tried & ~v.ladder_strings2;
             const int p = low(sec);
-            if (p >= 0 && !((o.N(p) | o.D(p)) & o.edge() & ~o.E)) {
+            if (p >= 0 && !((o.e.geo.adj(p) | o.e.geo.diag(p)) & o.edge() & ~o.E)) {
                 o.race.race_hit_moves = bit<M>(p);
                 if (o.race.race_win_moves & wb) o.race.race_win_moves = bit<M>(p);
             }

@@ -80,8 +80,6 @@ struct levels {
         }
     }
 
-    M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
-    M D(int p) const { return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0}; }
     // Records of region index a; an index outside the region reads empty records.
     const eyeinfo_t<M>& R(int a) const { return a >= 0 && a < T::W ? e.eyes.eye_info[a] : kNoRec; }
     const candval_t<M>& X(int a) const { return a >= 0 && a < T::W ? e.node.cand_eval[a] : kNoEval; }
@@ -93,7 +91,7 @@ struct levels {
         return p >= 0 && p < e.bpoints ? e.pid[p] : 0;
     }
     // Free orthogonal neighbours: neither defender stones nor attacker enclosure.
-    int fn(int a) const { return cnt(N(a) & ~(SD | v.enc_area[0])); }
+    int fn(int a) const { return cnt(e.geo.adj(a) & ~(SD | v.enc_area[0])); }
     // The eye-area bonus of a candidate whose areas leave some behind.
     static int eye_bonus(const candval_t<M>& xa) { return 10 - 4 * cnt(xa.eye_areas2 & xa.shared_libs); }
 };
@@ -124,9 +122,9 @@ cand make_cand(const levels& L, int a) {
         c.own.side = 1;
         c.own.nstone = 1;
         c.own.string = c.r;
-        c.own.adjacent = L.N(a);
-        c.own.ring2 = L.D(a);
-        c.own.libs = L.N(a) & L.E;
+        c.own.adjacent = L.e.geo.adj(a);
+        c.own.ring2 = L.e.geo.diag(a);
+        c.own.libs = L.e.geo.adj(a) & L.E;
         c.own.nlib = cnt(c.own.libs);
         c.own.empty = L.E & ~c.r;
         c.own.stones[0] = L.SA;
@@ -166,7 +164,7 @@ void edge_moves(levels& L, v1_prep& P) {
     for (M m = e.geo.edge_pts & e.geo.region_mask & ~skip; m;) {
         const int p = high(m);
         m &= ~bit<M>(p);
-        const M Np = L.N(p), Dp = L.D(p);
+        const M Np = L.e.geo.adj(p), Dp = L.e.geo.diag(p);
         if (Np & e.geo.edge_pts & L.SD) continue;
         const M cm_edge = Np & e.geo.edge_pts & L.E & L.CM & ~L.R(p).occ[4];
         if (!has(L.CM, p) && cm_edge) {
@@ -175,7 +173,7 @@ void edge_moves(levels& L, v1_prep& P) {
             if (Np & L.SA & ~v.ladder_strings & xp.atari) {
                 const bool second = (Np & L.SA & ~v.enc_wall[0] & e.geo.line2_pts) != 0;
                 const int q = low(Np & xp.shared_libs);
-                join = second && (Dp & L.SD) && q >= 0 && (L.D(q) & L.ES & e.geo.line2_pts & L.cur_eye.occ[3]);
+                join = second && (Dp & L.SD) && q >= 0 && (L.e.geo.diag(q) & L.ES & e.geo.line2_pts & L.cur_eye.occ[3]);
             }
             if (join) {
                 L.CM |= bit<M>(p);
@@ -212,7 +210,7 @@ void edge_moves(levels& L, v1_prep& P) {
             if (Np & L.cur_eye.gates) continue;
             if (at(L.SA, X) || at(L.SA, Y)) {
                 const bool y13 = at(L.E & L.cur_eye.occ[1], Y);
-                const bool iy13 = at(L.E & L.cur_eye.occ[1], IY) && (L.N(IY) & L.SA);
+                const bool iy13 = at(L.E & L.cur_eye.occ[1], IY) && (L.e.geo.adj(IY) & L.SA);
                 P.EMV |= (y13 && iy13) ? bit<M>(IY) : bit<M>(p);
             } else if (at(L.SA, IX) && at(L.SA, IY)) {
                 const b_gamt<M>* sy = node_string(e, IY);
@@ -241,7 +239,7 @@ v1_prep prepare_v1(levels& L) {
     // 2. Edge moves.
     edge_moves(L, P);
     // 3. Links to the target string.
-    for (int p : points(P.EMV & L.cur_eye.gates)) P.MI |= L.N(p);
+    for (int p : points(P.EMV & L.cur_eye.gates)) P.MI |= L.e.geo.adj(p);
     if (!((L.CM | L.LM) & L.tgt_adj)) L.LM |= L.tgt_adj & v.tmask_open;
     L.CM |= L.LM;
     // 4. Lone cutting stones of the attacker's enclosure.
@@ -257,10 +255,10 @@ v1_prep prepare_v1(levels& L) {
         });
         for (int k = 0; k < L.s.n; ++k) {
             const int a = L.s.list[k];
-            if (!(L.N(a) & L.SA & ~v.marked[0])) continue;
+            if (!(L.e.geo.adj(a) & L.SA & ~v.marked[0])) continue;
             const b_gamt<M>* t = trial_string(e, a, a);
             const M mv = t ? t->string : bit<M>(a);
-            if ((L.N(a) & WA) || (L.X(a).enc_wall & mv)) L.CM |= bit<M>(a);
+            if ((L.e.geo.adj(a) & WA) || (L.X(a).enc_wall & mv)) L.CM |= bit<M>(a);
         }
     }
     // 6. Free neighbours of every candidate, and the sets built on MD and MI.
@@ -311,7 +309,7 @@ contact contact_of(const levels& L, const cand& c) {
     }
     // Shape marks.
     const M SA0 = L.x.SA0;
-    const M N = L.N(c.a);
+    const M N = L.e.geo.adj(c.a);
     const M tdef = c.TA->string;
     const auto contact_bit = [&](const area_view& A) {
         if (!(t.CT & (A.pts | A.ext | A.out))) return false;
@@ -346,7 +344,7 @@ bool ko_bound(const levels& L) {
 
 int ko_level(const levels& L, const cand& c) {
     const vald_t<M>& v = L.v;
-    const M N = L.N(c.a), D = L.D(c.a);
+    const M N = L.e.geo.adj(c.a), D = L.e.geo.diag(c.a);
     const int FN = L.fn(c.a);
     if (c.r & v.kos_att) return (N & ~(c.TA->captured | v.marked[0])) ? 528 : 384;
     const bool diag_atari = (D & L.SA & v.atari) != 0;
@@ -380,7 +378,7 @@ int one_area(const levels& L, const cand& c, const contact& t) {
     const vald_t<M>& v = L.v;
     const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
-    const M N = L.N(c.a), D = L.D(c.a);
+    const M N = L.e.geo.adj(c.a), D = L.e.geo.diag(c.a);
     const int FN = L.fn(c.a);
     const area_view A0 = area_of(xa, 0), A1 = area_of(xa, 1);
     if (!t.EA0 && !t.EA1 && !(c.r & L.ES)) return 544;
@@ -413,7 +411,7 @@ int one_area(const levels& L, const cand& c, const contact& t) {
     bool near = (live_off_wall & (D | N)) != 0;
     if (!near) {
         const int q = low(N & L.E & ~v.enc_area[1]);
-        near = q >= 0 && ((L.N(q) | L.D(q)) & live_off_wall);
+        near = q >= 0 && ((L.e.geo.adj(q) | L.e.geo.diag(q)) & live_off_wall);
     }
     if (near && (xa.enc_wall & (c.MV | D))) {
         const int touching = cnt(N & L.SA);
@@ -433,7 +431,8 @@ int area_rule(const levels& L, const cand& c, const contact& t) {
     if (!t.EA0 && c.NC == 0) K = 640;
     else if (!(c.r & xa.cnn_cand) && ((L.cur_eye.occ[4] & ~L.cur_eye.eye_points) & Ra.eye_points)) K = 1536;
     else if (has(ea0.sure, kCurrentPos)) K = 1024;
-    else if ((c.r & L.cur_eye.gates) && (L.N(c.a) & ~A0.pts & (L.cur_eye.gates | L.cur_eye.gate_risk))) K = 1088;
+    else if ((c.r & L.cur_eye.gates) && (L.e.geo.adj(c.a) & ~A0.pts & (L.cur_eye.gates | L.cur_eye.gate_risk)))
+        K = 1088;
     else K = 1152;
     if (Ra.eyes_listed >= 2 && (Ra.tgroup_ext & A0.ext) && (Ra.tgroup_ext & A1.ext)) K |= 256;
     int H = K + 128 * (ea0.sure == c.r ? 1 : 0) + 32 * (t.SUMT > 0 ? 1 : 0);
@@ -444,7 +443,7 @@ int area_rule(const levels& L, const cand& c, const contact& t) {
 // The edge rule, with the one-area and area rules behind it.
 int edge_rule(const levels& L, const cand& c, const contact& t) {
     const vald_t<M>& v = L.v;
-    const M D = L.D(c.a);
+    const M D = L.e.geo.diag(c.a);
     if (L.edge(c.a) && (c.r & v.shared_libs[1]) && (c.MV & L.e.geo.edge_pts & v.atari) && D &&
         !(D & ~(L.SA & ~v.ladder_strings)))
         return 1536;
@@ -463,7 +462,7 @@ int base_level(levels& L, const v1_prep& P, cand& c, const contact& t) {
     const vald_t<M>& v = L.v;
     const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
-    const M N = L.N(c.a), D = L.D(c.a);
+    const M N = L.e.geo.adj(c.a), D = L.e.geo.diag(c.a);
     const int FN = L.fn(c.a);
     const bool att_touch = (N & L.SA) != 0;
     if (c.r & L.s.small_sure) return 256;
@@ -516,7 +515,7 @@ int around_group(const levels& L, const cand& c, int H) {
     const vald_t<M>& v = L.v;
     const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
-    const M N = L.N(c.a);
+    const M N = L.e.geo.adj(c.a);
     int TO = 0, Q = 0;
     M TR = 0, met = 0;
     const b_gamt<M>* Sx = nullptr;
@@ -533,7 +532,8 @@ int around_group(const levels& L, const cand& c, int H) {
         if (e.line.cur_ply.goal_side && s->nlib == 1 && (s->libs & c.r & v.kos_def)) continue;
         if (c.TA->ncapt == 0 && (c.TA->adjacent & L.SA & v.atari) && !(c.r & v.shared_libs[1])) continue;
         if (s->libs & ~c.r & v.marked_libs[1]) continue;
-        if (s->nstone == 1 && !(L.D(p) & L.cur_eye.live_strings) && cnt(L.N(p) & v.touch[1]) < 3) continue;
+        if (s->nstone == 1 && !(L.e.geo.diag(p) & L.cur_eye.live_strings) && cnt(L.e.geo.adj(p) & v.touch[1]) < 3)
+            continue;
         if (!(s->string & v.enc_wall[1]) && (s->ring2 & v.enc_wall[1]) && (s->adjacent & v.ladder_strings) && c.NC == 0)
             continue;
         TO += s->nstone;
@@ -586,7 +586,7 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
     const vald_t<M>& v = L.v;
     const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
-    const M N = L.N(c.a);
+    const M N = L.e.geo.adj(c.a);
     M out = e.eyes.eye_outside;
     if (L.cur_eye.eyes_used > 0 && OL != 3) out |= L.cur_eval.me_best[0].points;
     const M W0 = (c.TA->captured | xa.me_pts2) & ~out;
@@ -626,14 +626,14 @@ int weakened(const levels& L, const cand& c, int H, int OL) {
         if (q < 0) q = low(lq);
         if (c.NL >= 2 || (N & Ra.occ[4])) {
             const b_gamt<M>* tq = trial_string(e, q, q);
-            if (tq && tq->nlib == 1 && !(L.N(q) & L.R(q).occ[4])) ++S2;
+            if (tq && tq->nlib == 1 && !(L.e.geo.adj(q) & L.R(q).occ[4])) ++S2;
             else if (has(L.cur_eye.gates, q) && has(L.cur_eye.gates, c.a)) {
                 if (!(N & L.cur_eye.gates)) ++S2;
-            } else if (!(L.N(q) & s->string)) {
+            } else if (!(L.e.geo.adj(q) & s->string)) {
                 ++S2;
             } else if (s->adjacent & c.r) {
                 const bool aq = has(L.X(q).eyes_def, c.a), qa = has(xa.eyes_def, q);
-                if ((aq && qa) || (!aq && (qa || !(N & L.SD) || (L.N(q) & L.SD)))) ++S2;
+                if ((aq && qa) || (!aq && (qa || !(N & L.SD) || (L.e.geo.adj(q) & L.SD)))) ++S2;
             }
         }
     }
@@ -652,7 +652,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
     const contact t = contact_of(L, c);
     const eyeinfo_t<M>& Ra = L.R(a);
     const candval_t<M>& xa = L.X(a);
-    const M N = L.N(a), D = L.D(a);
+    const M N = L.e.geo.adj(a), D = L.e.geo.diag(a);
     const int FN = L.fn(a);
 
     if (c.r & L.cur_eye.other_eyes) return L.s.cand_order[a] + 32;
@@ -687,7 +687,7 @@ int variant1(levels& L, const v1_prep& P, int a) {
             for (int q : points(qs)) {
                 if (L.fn(q) < 3) continue;
                 ++Q3;
-                if (!has(L.LS2, q) && (L.N(q) & L.SA & e.geo.line2_pts)) ++Q3L;
+                if (!has(L.LS2, q) && (L.e.geo.adj(q) & L.SA & e.geo.line2_pts)) ++Q3L;
             }
             if (Q3L > 0 && !(N & L.SA)) H -= 32;
             if (Q3L == 0 && Q3 > 0 && (N & L.SA & e.geo.line2_pts)) H += 32;
@@ -758,7 +758,7 @@ int shape_rules(const levels& L, const cand& c, int K2, M OUT) {
     const vald_t<M>& v = L.v;
     const eyeinfo_t<M>& Ra = L.R(c.a);
     const candval_t<M>& xa = L.X(c.a);
-    const M N = L.N(c.a);
+    const M N = L.e.geo.adj(c.a);
     const bool ls2 = (c.r & L.LS2) != 0;
     const bool att_touch = (N & L.SA) != 0;
     if (c.r & v.shared_libs[0] & ~L.LS2) return 896;
@@ -782,7 +782,7 @@ int shape_rules(const levels& L, const cand& c, int K2, M OUT) {
 int eye_rules(const levels& L, const cand& c, int K2) {
     const vald_t<M>& v = L.v;
     const candval_t<M>& xa = L.X(c.a);
-    const M N = L.N(c.a), D = L.D(c.a);
+    const M N = L.e.geo.adj(c.a), D = L.e.geo.diag(c.a);
     const bool att_touch = (N & L.SA) != 0;
     if (!(K2 >= 2 || (c.r & v.shared_libs[1]) || att_touch)) return 512;
     if ((c.r & L.cur_eye.occ[4] & L.cur_eval.eyes_def) && (L.cur_eye.tgroup_ext & D)) return 512;
@@ -805,7 +805,7 @@ int variant2(levels& L, int a) {
     const cand c = make_cand(L, a);
     const candval_t<M>& xa = L.X(a);
     const eyeinfo_t<M>& Ra = L.R(a);
-    const M N = L.N(a);
+    const M N = L.e.geo.adj(a);
     const M A2 = c.R1A;
     const int K2 = cnt((L.cur_eye.sure_eye | L.cur_eye.eye_points) & N & ~L.SD);
     const M OUT = v.outer_areas | v.outside_areas;
@@ -863,7 +863,7 @@ int two_area_rules(const levels& L, const cand& c, M AK) {
     const vald_t<M>& v = L.v;
     const candval_t<M>& xa = L.X(c.a);
     const eyeinfo_t<M>& Ra = L.R(c.a);
-    const M N = L.N(c.a), D = L.D(c.a);
+    const M N = L.e.geo.adj(c.a), D = L.e.geo.diag(c.a);
     const int V0 = xa.me_best[0].cost, V1 = xa.me_best[1].cost;
     const int FQ = L.fn(c.a);
     if (Ra.eyes_used >= 2 && !((e.problem.goal_mask | L.TG) & ~Ra.tgroup_ext)) {
@@ -930,7 +930,7 @@ int variant3(levels& L, int a) {
     const vald_t<M>& v = L.v;
     const cand c = make_cand(L, a);
     const candval_t<M>& xa = L.X(a);
-    const M N = L.N(a);
+    const M N = L.e.geo.adj(a);
     M AK = c.r | c.TA->captured;
     if (c.MV & c.R1A) AK |= (c.r & L.CM) ? c.R1A : c.R1A & ~c.MV;
     if (c.r & L.cur_eye.other_eyes) return L.s.cand_order[a] + 32;

@@ -54,8 +54,6 @@ struct space_ctx {
           TGA(env.node.vald.tgroup_adj),
           bad(env.line.cur_ply.excluded | env.node.vald.ladder_strings2) {}
 
-    M N(int p) const { return e.geo.adj_mask[p]; }
-    M D(int p) const { return e.geo.ring2_mask[p]; }
     M nbrs(M m) const { return adj_of(e.geo, m); }
     M diag(M m) const { return ring2_of(e.geo, m); }
     M outside_adj(M m) const { return nbrs(m) & ~m; }
@@ -135,8 +133,8 @@ struct space_ctx {
             M visited = 0;
             for (int pass = 0; pass < 5; ++pass) {
                 for (int p : points(AG & E)) {
-                    AG |= N(p);
-                    if (has(v.ladder_strings2, p)) AI |= N(p);
+                    AG |= e.geo.adj(p);
+                    if (has(v.ladder_strings2, p)) AI |= e.geo.adj(p);
                 }
                 for (int q : points(AG & v.atari & SD)) {
                     const b_gamt<M>* t = node_string(e, q);
@@ -228,8 +226,8 @@ struct space_ctx {
         M GA = 0;
         for (int p : points(GW)) {
             if (has(E, p)) {
-                if (N(p) & E) mask() |= N(p) & ~bad;
-                else GA |= N(p) & v.lib2 & SD;
+                if (e.geo.adj(p) & E) mask() |= e.geo.adj(p) & ~bad;
+                else GA |= e.geo.adj(p) & v.lib2 & SD;
             } else if (has(SD & v.atari, p)) {
                 const b_gamt<M>* t = node_string(e, p);
                 if (t) mask() |= t->libs & ~bad;
@@ -262,7 +260,7 @@ struct space_ctx {
             const b_gamt<M>* tgt_after = trial_string(e, a, T::target_index);
             bool drop = tgt_after && tgt_after->nstone >= 2 && tgt_after->nlib < 2;
             if (!drop && t->ncapt == 0)
-                drop = (has(v.enc_gaps[0], a) && (N(a) & v.enc_gaps[0])) ||
+                drop = (has(v.enc_gaps[0], a) && (e.geo.adj(a) & v.enc_gaps[0])) ||
                        has(v.ladder_strings2 & v.marked_libs[0] & v.shared_libs[0], a);
             if (!drop && d >= 2 && cnt(t->captured) >= 3 && e.line.move_seq[d - 2] < 0 &&
                 !(e.line.plies[d - 2].cand_mask & t->captured))
@@ -304,7 +302,7 @@ struct space_ctx {
             const int a = high(ma);
             ma &= ~bit<M>(a);
             const eyeinfo_t<M>& Ra = e.eyes.eye_info[a];
-            if (!(Ra.listed & N(a) & Ra.occ[3])) continue;
+            if (!(Ra.listed & e.geo.adj(a) & Ra.occ[3])) continue;
             for (int i = 0; i < Ra.eyes_listed && i < 2 && i < Ra.eyes_final;) {
                 const M AJ = e.node.cand_eval[a].me_best[i].points;
                 bool del = false;
@@ -422,12 +420,12 @@ struct space_ctx {
             int CNT = 0, CE = 0;
             bool stopped = false;
             for (int p : points(A)) {
-                if (has(v.touch_nolib[1], p) && (D(p) & SA & ~A)) {
+                if (has(v.touch_nolib[1], p) && (e.geo.diag(p) & SA & ~A)) {
                     stopped = true;
                     break;
                 }
-                if (has(cur_eye.good_pts, p) || (N(p) & e.eyes.eye_outside)) ++CNT;
-                if (has(s.me_done & cur_eye.cut_points, p) && within(N(p), A | SD)) ++CE;
+                if (has(cur_eye.good_pts, p) || (e.geo.adj(p) & e.eyes.eye_outside)) ++CNT;
+                if (has(s.me_done & cur_eye.cut_points, p) && within(e.geo.adj(p), A | SD)) ++CE;
             }
             if (A & s.me_done & cur_eye.occ[0] & e.geo.line2_pts & ~v.ladder_strings2) s.edge_eye_moves |= A;
             if (stopped || n - CNT < 3) continue;
@@ -476,13 +474,13 @@ struct space_ctx {
         int HW = 0, SM = 0;
         const M attA = A & P.stones[0];
         for (int p : points(A)) {
-            if (within(N(p), A | P.stones[1]) && (!has(R.occ[3], p) || has(R.eye_pts, p))) {
+            if (within(e.geo.adj(p), A | P.stones[1]) && (!has(R.occ[3], p) || has(R.eye_pts, p))) {
                 HX |= bit<M>(p);
-                H0 &= N(p) | bit<M>(p) | D(p);
-                if (has(P.empty, p) && !((N(p) | D(p)) & attA)) ++HW;
+                H0 &= e.geo.adj(p) | bit<M>(p) | e.geo.diag(p);
+                if (has(P.empty, p) && !((e.geo.adj(p) | e.geo.diag(p)) & attA)) ++HW;
             }
-            if (has(R.gates & ~R.occ[3], p) && (N(p) & X.tgroup_copy)) ++SM;
-            if (has(SURV & v.touch_nolib[1], p) && (D(p) & SURV & ~A)) return 0;
+            if (has(R.gates & ~R.occ[3], p) && (e.geo.adj(p) & X.tgroup_copy)) ++SM;
+            if (has(SURV & v.touch_nolib[1], p) && (e.geo.diag(p) & SURV & ~A)) return 0;
         }
         const int n = cnt(A);
         int res;
@@ -522,7 +520,7 @@ struct space_ctx {
             if (R.eyes_listed < 1) continue;
             const candval_t<M>& X = e.node.cand_eval[a];
             const b_gamt<M>& ts = TA(a);
-            const M CT = bit<M>(a) | ((X.ladder_strs | ts.captured) & SA) | (N(a) & ~SD) |
+            const M CT = bit<M>(a) | ((X.ladder_strs | ts.captured) & SA) | (e.geo.adj(a) & ~SD) |
                          (X.cnn_cand & ~v.cnn_cand[1]) | (R.live_strings & ~cur_eye.live_strings);
             int j = -1;
             for (int i = 0; i < R.eyes_listed && i < R.eyes_final && i < 2; ++i) {
@@ -534,7 +532,7 @@ struct space_ctx {
                 if (has(v.forbid_area & v.small_areas, a) && X.me_best[i].size == cur_eval.me_best[i].size - 1)
                     continue;
                 const bool ok =
-                    (A & ts.captured) || (A & X.ladder_strs & SA & N(a)) ||
+                    (A & ts.captured) || (A & X.ladder_strs & SA & e.geo.adj(a)) ||
                     ((has(x.SA0, a) || A != x.SA0) && (!(A & AV) || !(A & SD & ~AV & X.me_pts)) &&
                      !(A & v.atari & v.touch_nolib[1]) && !(A & v.touch_nolib[1] & v.ladder_strings & v.lib2) &&
                      (X.me_best[i].border & R.tgroup_ext));
@@ -565,8 +563,8 @@ struct space_ctx {
                 best = a;
                 bestj = j;
                 AV = A;
-                if (within(N(a), R.live_strings | R.listed)) AV |= bit<M>(a);
-                if (N(a) & R.listed & ~bit<M>(a) & ~oldAV) {
+                if (within(e.geo.adj(a), R.live_strings | R.listed)) AV |= bit<M>(a);
+                if (e.geo.adj(a) & R.listed & ~bit<M>(a) & ~oldAV) {
                     AV |= getpab(e.geo, R.listed | bit<M>(a), bit<M>(a)).set;
                 }
             }
@@ -596,7 +594,7 @@ struct space_ctx {
         for (M m = cur_eye.gates & ~ES; m;) {
             const int p = high(m);
             m &= ~bit<M>(p);
-            if ((N(p) & ES) && (N(p) & E & ~ES & (cur_eye.gates | cur_eye.gate_risk))) ES |= bit<M>(p);
+            if ((e.geo.adj(p) & ES) && (e.geo.adj(p) & E & ~ES & (cur_eye.gates | cur_eye.gate_risk))) ES |= bit<M>(p);
         }
         x.FD = 0;
         if (g1.g1_case == 8 && cnt(ES) < 6 && (e.eyes.eye_inside & ~ES)) {
@@ -638,7 +636,8 @@ struct space_ctx {
         }
         if (g1.g1_case == 8) {
             M C = 0;
-            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1])) C |= N(p) & s.eye_space_adj & SD & v.lib2;
+            for (int p : points(v.shared_libs[1] & ring & ~v.cnn_cand[1]))
+                C |= e.geo.adj(p) & s.eye_space_adj & SD & v.lib2;
             each_string(e, 0, [&](const b_gamt<M>& a, int) {
                 if (a.nlib > 3 || !(a.adjacent & C) || (a.string & (ES | v.enc_wall[0]))) return;
                 ring |= a.libs & ~v.cnn[0] & v.ladder_strings2 & v.shared_libs[0];
@@ -706,14 +705,14 @@ struct space_ctx {
 
         M drop = 0;
         for (int p : points(s.eye_space_adj & ~e.line.cur_ply.excluded)) {
-            if (has(v.shared_libs[1], p) || (N(p) & SA & ~v.enc_area[0])) continue;
-            const int qe = has(e.geo.edge_pts, p) ? low(e.geo.edge_pts & N(p) & ES & s.me_done) : -1;
+            if (has(v.shared_libs[1], p) || (e.geo.adj(p) & SA & ~v.enc_area[0])) continue;
+            const int qe = has(e.geo.edge_pts, p) ? low(e.geo.edge_pts & e.geo.adj(p) & ES & s.me_done) : -1;
             bool d;
             if (qe >= 0) {
-                d = within(N(p), E) && has(v.enc_area[0], p) && has(E, qe) && (N(qe) & SA & ES);
+                d = within(e.geo.adj(p), E) && has(v.enc_area[0], p) && has(E, qe) && (e.geo.adj(qe) & SA & ES);
             } else {
-                const int q = low(v.shared_libs[1] & N(p) & ES);
-                d = q >= 0 && (N(q) & SA & ~v.enc_area[0]);
+                const int q = low(v.shared_libs[1] & e.geo.adj(p) & ES);
+                d = q >= 0 && (e.geo.adj(q) & SA & ~v.enc_area[0]);
             }
             if (d) drop |= bit<M>(p);
         }
@@ -739,7 +738,7 @@ struct space_ctx {
             const candval_t<M>& X = e.node.cand_eval[a];
             const b_gamt<M>& ts = TA(a);
             if (!(mask() & r)) {
-                bool back = (!has(v.ladder_strings2, a) && (N(a) & s.eye_space_ring & E) &&
+                bool back = (!has(v.ladder_strings2, a) && (e.geo.adj(a) & s.eye_space_ring & E) &&
                              (cur_eye.tgroup_ext_adj & ts.libs)) ||
                             (has(v.kos_att, a) && (mask() & ~r & R.live_strings & ~cur_eye.live_strings));
                 if (!back) {
@@ -753,16 +752,16 @@ struct space_ctx {
                 if (back) mask() |= r;
                 continue;
             }
-            const M EA = N(a) & E & v.enc_area[0];
-            if (has(v.enc_cuts[0], a) && (X.cnn_cand & N(a) & e.geo.line2_pts)) {
-                x.CUTS |= X.cnn_cand & N(a) & e.geo.line2_pts;
-            } else if (has(cur_eye.gates, a) && EA && (N(a) & SA & v.open_area[0] & ~cur_eye.listed)) {
+            const M EA = e.geo.adj(a) & E & v.enc_area[0];
+            if (has(v.enc_cuts[0], a) && (X.cnn_cand & e.geo.adj(a) & e.geo.line2_pts)) {
+                x.CUTS |= X.cnn_cand & e.geo.adj(a) & e.geo.line2_pts;
+            } else if (has(cur_eye.gates, a) && EA && (e.geo.adj(a) & SA & v.open_area[0] & ~cur_eye.listed)) {
                 mask() &= ~EA;
-            } else if (has(cur_eye.gate_risk, a) && (N(a) & cur_eye.gates & v.enc_area[0]) &&
-                       (N(a) & SA & v.open_area[0] & ~cur_eye.listed)) {
-                const b_gamt<M>* q = node_string(e, low(N(a) & SA & v.open_area[0]));
-                if (q && (q->libs & N(a))) {
-                    mask() &= ~(N(a) & cur_eye.gates & v.enc_area[0]);
+            } else if (has(cur_eye.gate_risk, a) && (e.geo.adj(a) & cur_eye.gates & v.enc_area[0]) &&
+                       (e.geo.adj(a) & SA & v.open_area[0] & ~cur_eye.listed)) {
+                const b_gamt<M>* q = node_string(e, low(e.geo.adj(a) & SA & v.open_area[0]));
+                if (q && (q->libs & e.geo.adj(a))) {
+                    mask() &= ~(e.geo.adj(a) & cur_eye.gates & v.enc_area[0]);
                     x.CUTS |= r;
                 }
             }
@@ -805,7 +804,7 @@ struct space_ctx {
         if (!QP) return;
         M QY = QS;
         for (int p : points(QP & E & e.geo.edge_pts)) {
-            if (N(p) & e.geo.line2_pts & QS) QY |= bit<M>(p);
+            if (e.geo.adj(p) & e.geo.line2_pts & QS) QY |= bit<M>(p);
         }
         const M area = e.geo.region_mask & ~QY;
         const M seed = (e.problem.goal_mask | TGA) & ~QY & ~s.BA & ~s.BE & area;
@@ -821,13 +820,13 @@ struct space_ctx {
             const int a = s.list[k];
             if (!has(s.eye_space & ~cur_eye.tgroup_ext_adj, a) || e.eyes.ladder_clear[a]) continue;
             const candval_t<M>& X = e.node.cand_eval[a];
-            const M NM = N(a) & cur_eye.tgroup_ext_adj;
+            const M NM = e.geo.adj(a) & cur_eye.tgroup_ext_adj;
             bool mk = false;
             if (!NM) {
                 mk = true;
             } else if (NM & E) {
                 const int q = low(NM & E);
-                if (!(NM & E & ~bit<M>(q)) && !has(X.cnn_cand, q) && !(N(q) & SA & e.node.cand_eval[q].me_pts))
+                if (!(NM & E & ~bit<M>(q)) && !has(X.cnn_cand, q) && !(e.geo.adj(q) & SA & e.node.cand_eval[q].me_pts))
                     mk = true;
             } else {
                 const int q = low(NM & SA);

@@ -250,8 +250,6 @@ struct wall_test {
           E(env.node.vald.empty),
           QS(env.line.cur_ply.question_strings) {}
 
-    M N(int p) const { return e.geo.adj_mask[p]; }
-
     // 2. Weak attacker strings on the first two lines next to the defender.
     void weak_wall() {
         const M low2 = e.geo.edge_pts | e.geo.line2_pts;
@@ -267,8 +265,8 @@ struct wall_test {
     M edge_open(M LIB) const {
         M r = 0;
         for (int p : points(E & e.geo.edge_pts)) {
-            if (!(N(p) & LIB & e.geo.edge_pts)) continue;
-            if (has(e.geo.corner_pts, p) || (N(p) & SA & ~e.geo.edge_pts)) continue;
+            if (!(e.geo.adj(p) & LIB & e.geo.edge_pts)) continue;
+            if (has(e.geo.corner_pts, p) || (e.geo.adj(p) & SA & ~e.geo.edge_pts)) continue;
             r |= bit<M>(p);
         }
         return r;
@@ -287,7 +285,7 @@ struct wall_test {
             if (d.string & skip) return;
             M NB = 0;
             for (int q : points(d.adjacent & (WS | E))) {
-                if (has(E, q)) NB |= N(q);
+                if (has(E, q)) NB |= e.geo.adj(q);
                 else NB |= adjacent_of(e, q);
             }
             int count = 0;
@@ -296,10 +294,10 @@ struct wall_test {
             });
             if (count < 2) {
                 M near = 0;
-                for (int q : points(d.libs)) near |= N(q);
+                for (int q : points(d.libs)) near |= e.geo.adj(q);
                 near &= E & ~d.string;
                 for (int q : points(near))
-                    if (N(q) & SD & ~(d.string | v.enc_wall[1])) ++count;
+                    if (e.geo.adj(q) & SD & ~(d.string | v.enc_wall[1])) ++count;
             }
             if (count < 2) G |= d.string | d.adjacent;
         });
@@ -336,7 +334,7 @@ struct wall_test {
         const M X0 = e.line.cur_ply.excluded;
         if (UR & E & X0) {
             M Q = 0;
-            for (int q : points(UR & X0)) Q |= N(q);
+            for (int q : points(UR & X0)) Q |= e.geo.adj(q);
             const M X = Q & E & ~X0;
             if (X) {
                 UR |= X;

@@ -46,8 +46,6 @@ struct urgent_ctx {
         if (!target) target = &kNoString;
     }
 
-    M N(int p) const { return e.geo.adj_mask[p]; }
-    M D(int p) const { return e.geo.ring2_mask[p]; }
     M ladder_pts(int r) const { return e.node.cand_eval[r].ladder_pts; }
     M ladder_hits(int r) const { return e.node.cand_eval[r].ladder_hits; }
 
@@ -194,8 +192,8 @@ struct urgent_ctx {
                 mark = 3;
                 caps_test();
             } else {
-                if ((has(v.tgroup_adj & v.shared_libs[1], a) && (MV & v.atari) && (v.open_area[0] & D(a))) ||
-                    (UM & N(a) & v.ladder_strings2)) {
+                if ((has(v.tgroup_adj & v.shared_libs[1], a) && (MV & v.atari) && (v.open_area[0] & e.geo.diag(a))) ||
+                    (UM & e.geo.adj(a) & v.ladder_strings2)) {
                     mark = 3;
                 } else {
                     mark = BZ;
@@ -204,16 +202,16 @@ struct urgent_ctx {
                 caps_test();
             }
             if (UM & v.ladder_strings & e.eyes.ladder_clear[a]) mark = 3;
-            if (!(UM & QT & ~v.kos_att) && has(v.shared_libs[1], a) && (v.open_area[0] & N(a)) && TA.nlib >= 2 &&
-                (UM & TA.libs))
+            if (!(UM & QT & ~v.kos_att) && has(v.shared_libs[1], a) && (v.open_area[0] & e.geo.adj(a)) &&
+                TA.nlib >= 2 && (UM & TA.libs))
                 mark = 3;
-            if (mark == 3 || (TA.nlib >= 3 && TA.nstone == 1 && (UM & N(a)))) GG |= r | B2;
+            if (mark == 3 || (TA.nlib >= 3 && TA.nstone == 1 && (UM & e.geo.adj(a)))) GG |= r | B2;
         }
         UM |= GG;
         const M tried_edge = v.tried & e.geo.edge_pts;
         M joined = 0;
         for (int p : points(tried_edge & ~UM))
-            if (cnt(N(p) & tried_edge & UM) >= 2) joined |= bit<M>(p);
+            if (cnt(e.geo.adj(p) & tried_edge & UM) >= 2) joined |= bit<M>(p);
         UM |= joined;
         for (int p : points(joined)) {
             const b_gamt<M>* t = trial_string(e, p, p);
@@ -304,7 +302,7 @@ struct urgent_ctx {
                 if (a.nlib < 3) return;
                 const M near = adj_of(e.geo, a.libs & UMa) & ~a.adjacent & E & ~e.geo.edge_pts;
                 for (int p : points(near)) {
-                    const M all8 = N(p) | D(p);
+                    const M all8 = e.geo.adj(p) | e.geo.diag(p);
                     if (!(all8 & ~E) && cnt(all8) == 8) UM |= bit<M>(p);
                 }
             });
@@ -366,7 +364,7 @@ struct urgent_ctx {
                 CSA |= t->adjacent;
             }
         }
-        const M Na = N(a);
+        const M Na = e.geo.adj(a);
         const int DR = cnt(Na & ~(SD | v.enc_wall[0]));
 
         // 1. Outside the urgent candidates.
@@ -402,7 +400,7 @@ struct urgent_ctx {
 
     int rules(int a, const b_gamt<M>& TA, const b_gamt<M>& TP, const candval_t<M>& XA, M CAPS, int NC, M CS, M CSA,
               int DR) {
-        const M r = bit<M>(a), MV = TA.string, Na = N(a), Da = D(a);
+        const M r = bit<M>(a), MV = TA.string, Na = e.geo.adj(a), Da = e.geo.diag(a);
         const int NS = TA.nstone, NL = TA.nlib;
         const M ls = v.ladder_strings, ls2 = v.ladder_strings2;
         const M LT = e.eyes.ladder_clear[a];
@@ -432,7 +430,7 @@ struct urgent_ctx {
             !has(v.cnn[1], a)) {
             M EF = 0;
             for (int q : points(Na & E)) {
-                EF |= N(q) | D(q);
+                EF |= e.geo.adj(q) | e.geo.diag(q);
             }
             EB0 = !(SA & EF & ~ls);
         }
@@ -487,7 +485,7 @@ struct urgent_ctx {
                 } else if (TA.ncapt == 1) {
                     const b_gamt<M>* sc = node_string(e, low(TA.captured));
                     const int l = sc ? low(sc->libs) : -1;
-                    if (l >= 0 && (E & N(l)) && !(sc->adjacent & v.enc_wall[1])) L0 |= 4;
+                    if (l >= 0 && (E & e.geo.adj(l)) && !(sc->adjacent & v.enc_wall[1])) L0 |= 4;
                 }
             } else if (EO == 2 && (Na & SD & ~v.lib2) && (SD & Da & v.touch[1] & ~ls)) {
                 L0 = 1856;
@@ -532,11 +530,11 @@ struct urgent_ctx {
             M NSH = XA.shared_libs & ~v.shared_libs[1];
             const int N1 = low(NSH);
             const M SAt = TP.stones[0];
-            if (N1 >= 0 && (N(N1) & SAt & ~XA.lib2)) {
+            if (N1 >= 0 && (e.geo.adj(N1) & SAt & ~XA.lib2)) {
                 const int N2 = low(NSH & ~bit<M>(N1));
-                if (N2 >= 0 && (N(N2) & SAt & ~XA.lib2)) NSH = 0;
+                if (N2 >= 0 && (e.geo.adj(N2) & SAt & ~XA.lib2)) NSH = 0;
             }
-            if (!has(e.geo.edge_pts, a) && (Na & SD) && N1 >= 0 && (NSH & ~bit<M>(N1) & ~D(N1))) return 1408;
+            if (!has(e.geo.edge_pts, a) && (Na & SD) && N1 >= 0 && (NSH & ~bit<M>(N1) & ~e.geo.diag(N1))) return 1408;
         }
         if (FL3 && has(e.geo.edge_pts, a) && !has(ls2 | e.geo.corner_pts, a) && (Na & SD & ~e.geo.edge_pts) &&
             !(Da & ~SD))
@@ -617,7 +615,7 @@ struct urgent_ctx {
             const int FN = att ? low(UM & SA & Na & ~ls) : low(UM & Na & SD & ~ls);
             const b_gamt<M>* sfn = node_string(e, FN);
             int FP;
-            if (FG >= 0 && (XA.lib2 & N(FG) & ~(TP.stones[0] | v.atari | MV))) {
+            if (FG >= 0 && (XA.lib2 & e.geo.adj(FG) & ~(TP.stones[0] | v.atari | MV))) {
                 FP = 384;
             } else if (FN >= 0 && FN < T::kind4_index && sfn && (sfn->adjacent & v.marked_libs[0]) &&
                        ((sfn->libs & ~r) & e.geo.edge_pts) && !(Na & v.marked[0])) {

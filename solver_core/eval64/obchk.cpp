@@ -131,14 +131,13 @@ struct ob_work : analysed_position<M> {
           X63(env.node.cand_eval[T::current]),
           v(env.node.vald) {}
 
-    M N(int p) const { return p >= 0 && p < T::W ? e.geo.adj_mask[p] : M{0}; }
     // Diagonal neighbours; the target pseudo-string's are those of its record.
     M D(int p) const {
         if (p == T::target_index) {
             const b_gamt<M>* r = this->rec(p);
-            return r ? r->ring2 : e.geo.ring2_mask[p];
+            return r ? r->ring2 : e.geo.diag(p);
         }
-        return p >= 0 && p < T::W ? e.geo.ring2_mask[p] : M{0};
+        return e.geo.diag(p);
     }
     M edge() const { return e.geo.edge_pts; }
     M line2() const { return e.geo.line2_pts; }
@@ -200,7 +199,7 @@ void extendable_libs(ob_work<M>& o) {
         const int q = high(m);
         m &= ~bit<M>(q);
         if (has(o.X.eyes_def, q) || has(o.EV, q)) continue;
-        const M nq = o.N(q);
+        const M nq = o.e.geo.adj(q);
         M Y = nq & (o.E | (o.Sd & o.X.atari));
         for (int i = o.count[0] - 1; i >= 0; --i)
             if (o.strs[0][i]->string & nq) Y |= o.strs[0][i]->libs;
@@ -239,7 +238,7 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
         if (!ts || (ts->string & V)) continue;
         const M lc = ts->libs & X.cnn;
         bool ok = !lc;
-        if (one(lc)) ok = !(o.N(low(lc)) & o.Sa & ~o.X.lib3);
+        if (one(lc)) ok = !(o.e.geo.adj(low(lc)) & o.Sa & ~o.X.lib3);
         if (!ok) continue;
         const M F = ts->libs & ~Q;
         if (!F) continue;
@@ -250,14 +249,14 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
     }
     M Zk = 0;
     for (int z : points(Z)) {
-        if (o.N(z) & o.E & ~dadj) Zk |= bit<M>(z);
+        if (o.e.geo.adj(z) & o.E & ~dadj) Zk |= bit<M>(z);
     }
     Z = Zk;
 
     const M O = dlibs & ~((v.tmask_fixed | X.enc_reach) & o.GLIB);
     int k = 0;
     for (int z : points(O)) {
-        const M nz = o.N(z);
+        const M nz = o.e.geo.adj(z);
         if (nz & Z) return false;
         if (!has(o.EV, z) && (dlibs & ~(nz | o.EV | bit<M>(z)))) return false;
         const M DO = nz & o.Sd & ~(dstr | o.X.atari);
@@ -269,7 +268,7 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
             if (R && ((R & ~o.EV) || (nz & o.Sa & o.X.lib2) || cnt(R) >= 2)) return false;
             if (one(R)) {
                 const int r = low(R);
-                const M nr = o.N(r);
+                const M nr = o.e.geo.adj(r);
                 if (has(v.tmask_open, r) && !(nr & o.EV) && !(nr & o.Sd & o.X.atari)) {
                     if (nr & o.Sa & o.X.atari) return false;
                     if (nr & ~bit<M>(z) & ~o.Sa) ++k;
@@ -282,7 +281,8 @@ bool two_lib_capturable(ob_work<M>& o, const b_gamt<M>* d) {
             const int j0 = low(ad & o.X.lib2 & ~o.GRP);
             if (j0 >= 0) {
                 const M c = o.libs(j0) & X.cnn;
-                if ((ad & o.X.lib2 & ~(o.GRP | o.str(j0))) || !c || (one(c) && !(o.N(low(c)) & o.Sa & ~o.X.lib3)))
+                if ((ad & o.X.lib2 & ~(o.GRP | o.str(j0))) || !c ||
+                    (one(c) && !(o.e.geo.adj(low(c)) & o.Sa & ~o.X.lib3)))
                     return false;
             }
             const M jset = ad & ~(o.X.lib2 | o.GRP);
@@ -336,10 +336,10 @@ template <class M>
 void two_lib_move(ob_work<M>& o) {
     if (!o.cand) return;
     const b_gamt<M>* ms = o.MS;
-    if ((o.MOVED & o.WEAK) || has(o.v.shared_libs[0], o.w) || (o.N(o.w) & o.E) || ms->nlib != 2) return;
+    if ((o.MOVED & o.WEAK) || has(o.v.shared_libs[0], o.w) || (o.e.geo.adj(o.w) & o.E) || ms->nlib != 2) return;
     if (cnt(ms->libs) != 2) return;
     const int l1 = high(ms->libs), l2 = low(ms->libs);
-    const M U = o.N(l1) | o.N(l2);
+    const M U = o.e.geo.adj(l1) | o.e.geo.adj(l2);
     const M H = (o.X.atari & o.Sa) | o.MOVED;
     M done = 0;
     for (M m = U & o.Sa & o.X.lib2 & ~(o.WEAK | o.MOVED | o.X.atari); m;) {
@@ -352,8 +352,8 @@ void two_lib_move(ob_work<M>& o) {
         for (int order = 0; order < 2 && !pass; ++order) {
             const int a = order == 0 ? l1 : l2, b = order == 0 ? l2 : l1;
             if (has(o.X.eyes_att | o.CC, a)) continue;
-            if (o.N(b) & o.Sd & o.X.atari) continue;
-            const M Y = (o.N(b) & ~ts->string & ~H) | (ts->libs & ~ms->libs);
+            if (o.e.geo.adj(b) & o.Sd & o.X.atari) continue;
+            const M Y = (o.e.geo.adj(b) & ~ts->string & ~H) | (ts->libs & ~ms->libs);
             if (Y & o.Sa & ~o.X.lib2) continue;
             const M ye = Y & o.E;
             pass = !ye || (!(Y & o.Sa) && one(ye));
@@ -387,7 +387,7 @@ void attacker_strings(ob_work<M>& o) {
             const M c = a->adjacent & o.GLIB & o.SL;
             const int q = one(c) ? low(c) : -1;
             if (q >= 0 && !has(edge, q) && a->nlib >= 3) {
-                const M nq = o.N(q), dq = o.D(q);
+                const M nq = o.e.geo.adj(q), dq = o.D(q);
                 bool made = false;
                 if (a->nlib == 3 || !has(line2, q)) {
                     const M t = nq & o.E & line2;
@@ -396,8 +396,8 @@ void attacker_strings(ob_work<M>& o) {
                         T = t | es;
                         bool strong = false, blocked = false;
                         for (int x : points(es)) {
-                            if (o.N(x) & line2 & o.Sa & ~o.X.lib2) strong = true;
-                            if ((o.N(x) | o.D(x)) & o.Sd & (edge | line2)) blocked = true;
+                            if (o.e.geo.adj(x) & line2 & o.Sa & ~o.X.lib2) strong = true;
+                            if ((o.e.geo.adj(x) | o.D(x)) & o.Sd & (edge | line2)) blocked = true;
                         }
                         if (strong) made = true;
                         else if (!blocked) made = a->nlib >= 4;
@@ -410,7 +410,7 @@ void attacker_strings(ob_work<M>& o) {
                         T = (nq & edge) | es;
                         bool blocked = false;
                         for (int x : points(es))
-                            if (o.N(x) & o.Sd & ~o.X.lib2) blocked = true;
+                            if (o.e.geo.adj(x) & o.Sd & ~o.X.lib2) blocked = true;
                         if (!blocked) {
                             if (nq & o.Sd & ~o.X.lib2) o.SPLIT |= s;
                             made = true;
@@ -429,7 +429,7 @@ void attacker_strings(ob_work<M>& o) {
                 for (M m = a->libs; m;) {
                     const int l = high(m);
                     m &= ~bit<M>(l);
-                    const M dl = o.D(l), nl = o.N(l);
+                    const M dl = o.D(l), nl = o.e.geo.adj(l);
                     if (!(dl & o.GRP) || cnt(dl & o.Sd) > 1) continue;
                     if (dl & o.GRP & edge) {
                         if (nl & o.GLIB & edge) state = 1;
@@ -450,7 +450,7 @@ void attacker_strings(ob_work<M>& o) {
                     const M ee = lk & v.enc_links[0];
                     const int q4 = low(ee);
                     if (q4 >= 0) {
-                        const M nq = o.N(q4);
+                        const M nq = o.e.geo.adj(q4);
                         const M k2 = nq & o.Sd & line2 & o.X.lib2;
                         const int kk = low(k2);
                         if (!(nq & edge & o.Sd & ~o.X.atari) && kk >= 0 &&
@@ -539,7 +539,7 @@ void wall_flood(ob_work<M>& o) {
     for (M m = o.SL & ~o.HOLES; m;) {
         const int s = high(m);
         m &= ~bit<M>(s);
-        const M l2 = o.N(s) & o.Sa & o.X.lib2;
+        const M l2 = o.e.geo.adj(s) & o.Sa & o.X.lib2;
         if (!l2) continue;
         if (has(e.geo.class1_pts, s) && (o.adj(low(l2)) & X.me_pts2)) {
             o.HOLES |= bit<M>(s);
@@ -550,7 +550,7 @@ void wall_flood(ob_work<M>& o) {
         const b_gamt<M>* F = node_string(e, f);
         if (!F || (F->adjacent & o.X.atari)) continue;
         const int g = low(F->libs);
-        if (g >= 0 && has(o.N(g), s)) o.HOLES |= bit<M>(s);
+        if (g >= 0 && has(o.e.geo.adj(g), s)) o.HOLES |= bit<M>(s);
     }
 
     for (M m = o.HOLES & o.Sd & o.edge() & v.touch[0] & v.atari & o.X.atari; m;) {
@@ -562,16 +562,16 @@ void wall_flood(ob_work<M>& o) {
         if ((r->adjacent & o.GRP) || r->nstone > 2 || (r->string & o.line2())) continue;
         const int g = low(r->libs);
         if (g < 0) continue;
-        if (!(o.N(g) & o.E) && !(o.N(g) & o.Sd & ~r->string)) o.HOLES &= ~r->string;
+        if (!(o.e.geo.adj(g) & o.E) && !(o.e.geo.adj(g) & o.Sd & ~r->string)) o.HOLES &= ~r->string;
     }
 
     for (M m = o.HOLES; m;) {
         const int h = high(m);
         m &= ~bit<M>(h);
-        const M nh = o.N(h);
+        const M nh = o.e.geo.adj(h);
         if (!(nh & o.GRP) || !(nh & o.X.enc_wall & ~o.GRP) || (nh & o.E) || !(nh & o.Sd)) continue;
         const M fl = o.libs(low(nh & o.Sd)) & v.marked_libs[1];
-        if (fl) o.HOLES &= ~o.N(low(fl));
+        if (fl) o.HOLES &= ~o.e.geo.adj(low(fl));
     }
 
     o.DWEAK = ((o.X.atari & ~o.IGNATARI) | X.me_pts2) & o.Sd;
@@ -611,25 +611,25 @@ layer_touch layer_contact(ob_work<M>& o, const b_gamt<M>* s, int& f, M& K) {
             if (o.libs(low(aa)) & (K ^ o.USED)) return touch_tight;
             further = true;
         } else if (s->nlib >= 3 && (C & o.GLIB & o.E) && (s->adjacent & o.v.eval_moves & ~o.GLIB) &&
-                   (!o.cand || !(s->adjacent & o.GLIB & ~o.N(o.w)))) {
+                   (!o.cand || !(s->adjacent & o.GLIB & ~o.e.geo.adj(o.w)))) {
             return touch_link;
         } else {
             further = true;
         }
     } else if (!has(o.X.atari, f)) {
-        if (!(K & (o.N(f) | o.D(f)))) o.SPLIT |= s->string;
-        if (!(K & o.N(f))) o.SPLIT2 |= s->string;
+        if (!(K & (o.e.geo.adj(f) | o.D(f)))) o.SPLIT |= s->string;
+        if (!(K & o.e.geo.adj(f))) o.SPLIT2 |= s->string;
         return touch_tight;
     } else {
         const int g = low(Kp);
         bool ft;
-        if (!has(o.X.atari, g)) ft = (o.N(g) & o.X.atari & o.adj(f)) || !(K & ~(o.libs(f) | o.str(f)));
+        if (!has(o.X.atari, g)) ft = (o.e.geo.adj(g) & o.X.atari & o.adj(f)) || !(K & ~(o.libs(f) | o.str(f)));
         else ft = ((o.adj(f) | o.adj(g)) & o.X.atari) != 0;
         if (ft) {
             further = true;
         } else {
             o.NOGO |= has(o.X.atari, g) ? (o.str(f) | o.str(g)) : (o.str(f) & ~o.SHAREDAT);
-            if (!(K & o.N(f))) o.SPLIT2 |= s->string;
+            if (!(K & o.e.geo.adj(f))) o.SPLIT2 |= s->string;
             return touch_tight;
         }
     }
@@ -681,7 +681,7 @@ void wall_layers(ob_work<M>& o) {
                 } else if (s->nlib == 2 && !(s->adjacent & o.SHAREDAT) && o.npairs < width<M>::W) {
                     o.PAIRS[o.npairs++] = s->adjacent;
                 }
-                if (f >= 0 && !(o.X.cnn_cand & K) && !(o.N(f) & K)) o.NOGO |= (o.D(f) | bit<M>(f)) & K & o.E;
+                if (f >= 0 && !(o.X.cnn_cand & K) && !(o.e.geo.adj(f) & K)) o.NOGO |= (o.D(f) | bit<M>(f)) & K & o.E;
             }
             // Joining.
             o.ob.layers[k] |= s->string | s->adjacent;
@@ -690,7 +690,7 @@ void wall_layers(ob_work<M>& o) {
             if (!in_grp || (o.MOVED & o.GRP)) {
                 for (int b = 0; b < o.nblocks; ++b) {
                     if (!(o.BLOCKS[b] & s->adjacent)) continue;
-                    if (in_grp && !(o.BLOCKS[b] & o.N(o.w))) continue;
+                    if (in_grp && !(o.BLOCKS[b] & o.e.geo.adj(o.w))) continue;
                     o.ob.layers[k] |= o.BLOCKS[b];
                     LAYERADJ |= o.BLOCKS[b];
                 }
@@ -843,7 +843,7 @@ void wall_gaps(ob_work<M>& o) {
         }
     }
     for (int p : points(o.OPENLIBS & o.E & o.edge() & ~o.GAPS)) {
-        const M np = o.N(p);
+        const M np = o.e.geo.adj(p);
         if ((np & o.E) && (np & live & ~o.edge())) o.GAPS |= bit<M>(p);
     }
     o.X.ob_mask = o.GAPS;
@@ -866,7 +866,7 @@ M closure_test(ob_work<M>& o, M A, M AD, M Rp) {
         const int need = has(o.edge(), r) ? 1 : 2;
         if (cnt(o.D(r) & outside) < need) continue;
         if (!has(X.cnn_cand, r)) return 0;
-        contrib |= o.N(r) | bit<M>(r);
+        contrib |= o.e.geo.adj(r) | bit<M>(r);
     }
     for (int p : points(contrib & o.Sd)) {
         contrib |= o.str(p) | o.libs(p);
@@ -891,7 +891,7 @@ void enclosed_areas(ob_work<M>& o) {
 
     M SEEDS = 0;
     for (int p : points(o.E & ~o.GLIB & e.geo.region_mask)) {
-        const M np = o.N(p);
+        const M np = o.e.geo.adj(p);
         if (has(edge, p)) {
             if ((np & line2 & o.ALIVEOK) && !(np & edge & o.ALIVEOK)) SEEDS |= bit<M>(p);
             continue;
@@ -909,11 +909,11 @@ void enclosed_areas(ob_work<M>& o) {
         }
     }
     for (int p : points(SEEDS)) {
-        if (o.N(p) & SEEDS) o.PAIRSEEDS |= bit<M>(p);
+        if (o.e.geo.adj(p) & SEEDS) o.PAIRSEEDS |= bit<M>(p);
     }
 
     if (o.cand && has(line2, o.w)) {
-        const M nw = o.N(o.w);
+        const M nw = o.e.geo.adj(o.w);
         if (!(nw & line2 & ~o.Sa) && (nw & o.Sa & ~line2) && (nw & o.E)) return;
     }
 
@@ -1014,7 +1014,7 @@ void target_reach(ob_work<M>& o) {
 
     M EXCL = 0;
     for (int p : points((o.GAPS | o.DIAGPAIR) & v.tried & o.EV)) {
-        const M np = o.N(p);
+        const M np = o.e.geo.adj(p);
         bool ex = false;
         if (has(o.GAPS, p)) {
             if (has(v.tmask_fixed, p) || (np & o.GAPS) || has(X.cnn_cand, p)) {
@@ -1062,10 +1062,10 @@ void target_reach(ob_work<M>& o) {
         if (!(o.D(p) & FS & o.E)) add |= bit<M>(p);
     }
     for (int p : points(border & o.GAPS)) {
-        if (!(o.N(p) & o.Sd)) add |= bit<M>(p);
+        if (!(o.e.geo.adj(p) & o.Sd)) add |= bit<M>(p);
     }
     for (int p : points(border & o.DIAGPAIR & ~o.GAPS)) {
-        add |= bit<M>(p) | (o.N(p) & o.DIAGPAIR);
+        add |= bit<M>(p) | (o.e.geo.adj(p) & o.DIAGPAIR);
     }
     o.REACH |= add;
     X.me_best[0].points = o.REACH;
@@ -1142,7 +1142,7 @@ void current_extras(ob_work<M>& o) {
         else LADNEXT |= r->libs;
     }
     M lr = 0;
-    for (int x : points(LADNEXT)) lr |= o.N(x);
+    for (int x : points(LADNEXT)) lr |= o.e.geo.adj(x);
     o.ob.lad_reach = lr & ~(v.ladder_strings2 | excluded);
 
     M fe = o.E & ~(o.GAPS | o.REACH | o.DIAGPAIR | LADLIBS | o.ob.lad_reach);
@@ -1225,7 +1225,7 @@ bool mark_rules(ob_work<M>& o, int nl, int ns, M R1) {
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
     const int w = o.w;
-    const M wb = bit<M>(w), nw = o.N(w), edge = o.edge(), line2 = o.line2();
+    const M wb = bit<M>(w), nw = o.e.geo.adj(w), edge = o.edge(), line2 = o.line2();
     if ((!(o.MOVED & ~o.X.lib2)) && (X.shared_libs & o.MADJ & X.cnn_cand) && (X.shared_libs & o.MADJ & ~X.cnn_cand))
         return true;
     if (nl <= 3 && ns >= 3 && (nw & o.E & o.OTHERADJ) && !(o.MADJ & X.cnn) && !(X.enc_wall & o.MOVED)) return true;
@@ -1273,7 +1273,7 @@ void candidate_marks(ob_work<M>& o) {
     const vald_t<M>& v = o.v;
     const candval_t<M>& X = o.X;
     const int w = o.w;
-    const M wb = bit<M>(w), nw = o.N(w);
+    const M wb = bit<M>(w), nw = o.e.geo.adj(w);
     if (wb & (v.kos_att | v.kos_def) & v.shared_libs2[0]) return;
     if (!(o.RESULT & wb) && !(o.ob.open_target & ~o.OTHER)) return;
     if (X.group_libs & o.E & v.touch_nolib[0]) return;
@@ -1298,7 +1298,7 @@ void candidate_marks(ob_work<M>& o) {
 
     if (!(o.ob.att_marks & wb) && !(o.MOVED & ~o.X.lib2)) {
         const int f = low(nw & o.SL & o.RESULT & ~X.cnn_cand);
-        if (f >= 0 && (o.N(f) & o.ob.ob_result_cur & o.Sa & ~(o.LNK | o.MOVED | o.MRING | o.GRP) & o.OTHERADJ))
+        if (f >= 0 && (o.e.geo.adj(f) & o.ob.ob_result_cur & o.Sa & ~(o.LNK | o.MOVED | o.MRING | o.GRP) & o.OTHERADJ))
             o.ob.att_marks |= wb;
     }
     if (!(o.ob.att_marks & wb) && !(o.MOVED & ~o.X.lib3)) {
@@ -1306,7 +1306,7 @@ void candidate_marks(ob_work<M>& o) {
             const M p = getpath(e.geo, o.FRONT, wb, o.GLIB & o.E) & X.bad_moves;
             const int f = low(p);
             if (f >= 0) {
-                const M nf = o.N(f);
+                const M nf = o.e.geo.adj(f);
                 if (cnt(p) >= 2 ||
                     (ns >= 3 && !(o.D(f) & o.SL) && (nf & nw & o.E) && !(o.MADJ & X.cnn_cand & o.SL & ~p)) ||
                     (!has(v.shared_libs[0], w) && (nw & o.ob.open_target) && (nf & o.Sa & o.X.lib2)))
@@ -1317,7 +1317,7 @@ void candidate_marks(ob_work<M>& o) {
             const M vv = o.MS->libs & o.SL & ~v.touch[0];
             const int f = low(vv);
             if (f >= 0) {
-                if (o.N(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) o.ob.att_marks |= wb;
+                if (o.e.geo.adj(f) & o.Sa & o.RESULT & ~(o.WALLSTONES | o.MOVED)) o.ob.att_marks |= wb;
                 else if (!has(o.ob.ob_result_cur, w) && !(X.me_pts2 & o.MADJ) && !(o.MRING & o.E)) o.ob.att_marks |= wb;
             }
         }

@@ -78,10 +78,6 @@ struct eyework {
     eyework(tsuobj<M>& env, int pp)
         : e(env), geo(env.geo), eyes(env.eyes), p(pp), trial(pp < CUR), v(env.node.vald), cr(env.node.cand_eval[pp]) {}
 
-    M N(int q) const { return (q >= 0 && q < W) ? geo.adj_mask[q] : M{0}; }
-    M Dg(int q) const { return (q >= 0 && q < W) ? geo.ring2_mask[q] : M{0}; }
-    int nb(int q, int k) const { return (q >= 0 && q < W) ? geo.rnbr[q][k & 3] : OFF; }
-
     // Union over the strings that own a stone of m.
     template <class F>
     void each_string(M m, F&& f) const {
@@ -104,7 +100,7 @@ struct eyework {
     }
     M nbrs_of(M m) const {
         M u = 0;
-        for (int q : points(m)) u |= N(q);
+        for (int q : points(m)) u |= geo.adj(q);
         return u;
     }
     int board_point(int q) const { return (q >= 0 && q < W) ? geo.region_points[q] : -1; }
@@ -210,7 +206,7 @@ void eyework<M>::census() {
     outside = eyes.eye_outside;
     open = geo.region_mask & ~(outside | def);
     for (int q : points(captured & ~att_entry(v.enc_area) & outside))
-        if (!(N(q) & def & atari)) open |= bit<M>(q);
+        if (!(geo.adj(q) & def & atari)) open |= bit<M>(q);
     outside &= ~open;
 
     // 3. Liberty-rich points.
@@ -230,8 +226,8 @@ void eyework<M>::census() {
         for (M m = fresh & ~(cr.eyes_att | rich); m;) {
             const int q = high(m);
             m &= ~bit<M>(q);
-            M U = N(q) & (empty | (att & atari));
-            each_string(N(q) & def, [&](const b_gamt<M>& s) { U |= s.libs; });
+            M U = geo.adj(q) & (empty | (att & atari));
+            each_string(geo.adj(q) & def, [&](const b_gamt<M>& s) { U |= s.libs; });
             if (cnt(U & ~bit<M>(q)) >= 3) rich |= bit<M>(q);
         }
         if constexpr (T::is64) rich |= v.marked_libs[1] & empty;
@@ -274,8 +270,8 @@ void eyework<M>::census() {
             for (M m = s.libs & ~EC; m;) {
                 const int r = high(m);
                 m &= ~bit<M>(r);
-                const int c = cnt(N(r) & empty);
-                if (c > 1 || (c != 0 && (N(r) & att & ~atari)) || (N(r) & att & ~lib2)) {
+                const int c = cnt(geo.adj(r) & empty);
+                if (c > 1 || (c != 0 && (geo.adj(r) & att & ~atari)) || (geo.adj(r) & att & ~lib2)) {
                     const M other = s.libs & ~bit<M>(r);
                     if (other) partner[low(other)] |= bit<M>(r);
                     spare_libs |= other;
@@ -286,14 +282,14 @@ void eyework<M>::census() {
         counted |= s.string;
         if (!(s.adjacent & open)) sealed_str |= s.string;
     }
-    if (trial && !(N(p) & empty)) {
+    if (trial && !(geo.adj(p) & empty)) {
         for (int k = nwatch - 1; k >= 0; --k) {
             const b_gamt<M>* sp = pos.rec(watch[k]);
             if (!sp) continue;
             const M ql = sp->libs & EC & spare_libs;
             if (!ql) continue;  // no such liberty: nothing to test
             const int q = low(ql);
-            const M nq = N(q);
+            const M nq = geo.adj(q);
             if (nq & ~(def & lib2)) continue;
             const M notat = nq & ~atari;
             const M rs = notat ? pos.str(low(notat)) : M{0};
@@ -328,7 +324,7 @@ void eyework<M>::census() {
         for (int q : points(gone)) {
             const b_gamt<M>* r = node_string(e, q);
             if (r) near |= r->adjacent | r->ring2;
-            near |= N(q) | Dg(q);
+            near |= geo.adj(q) | geo.diag(q);
         }
     }
 
@@ -348,8 +344,8 @@ void eyework<M>::census() {
             if (both || !(a->libs & ~b->libs)) continue;
             const int f = low(sh);
             M U = 0;
-            each_string(N(f) & att, [&](const b_gamt<M>& s) { U |= s.adjacent; });
-            const M V = ((def & atari) | empty) & ((U & ~sh) | N(f));
+            each_string(geo.adj(f) & att, [&](const b_gamt<M>& s) { U |= s.adjacent; });
+            const M V = ((def & atari) | empty) & ((U & ~sh) | geo.adj(f));
             if (cnt(V) >= 2) cuts |= sh;
         }
     }
@@ -363,7 +359,7 @@ void eyework<M>::census() {
         const b_gamt<M>& s = *sp;
         if ((s.adjacent & def & atari) || (s.string & (capt | caught))) continue;
         const int q = low(s.libs);
-        const M nq = N(q);
+        const M nq = geo.adj(q);
         if (s.nstone == 1 && !(nq & ~att) && (nq & att & ~atari)) continue;
         if (nq & live & lib2) continue;
         weak_att |= s.string;
@@ -375,7 +371,7 @@ template <class M>
 bool eyework<M>::capturable1(const b_gamt<M>& s) {
     if (!s.libs) return false;
     const int q = low(s.libs);
-    const M nq = N(q);
+    const M nq = geo.adj(q);
     if (trial && (s.adjacent & move)) return false;
     if (s.string & ~v.ladder_strings) return false;
     if ((nq & def & atari) || (nq & att & ~lib2)) return false;
@@ -383,17 +379,17 @@ bool eyework<M>::capturable1(const b_gamt<M>& s) {
     if (s.nstone == 1 && !(nq & def) && !(others & atari)) return false;
     if (others & atari) return true;
     M Nset = nq;
-    for (int o : points(others)) Nset |= N(o);
+    for (int o : points(others)) Nset |= geo.adj(o);
     const M L = empty & Nset & ~bit<M>(q);
     if (cnt(L) < 2) return true;
     if (cnt(L) != 2 || (Nset & def & lib2)) return false;
     const int a = low(L), b = high(L);
     auto pair_test = [&](int x, int y) {
         int n;
-        if (N(x) & def & ~lib2) n = W;
+        if (geo.adj(x) & def & ~lib2) n = W;
         else if (has(v.tried, x) && x < CUR) n = e.node.trial_gamt[x][x].nlib;
         else return false;
-        const M ny = N(y);
+        const M ny = geo.adj(y);
         if (ny & att & ~atari) return false;
         if (!(ny & att)) return n >= 3 && cnt(ny & (empty | (def & atari)) & ~bit<M>(q)) <= 1;
         return true;
@@ -408,7 +404,7 @@ bool eyework<M>::capturable2(const b_gamt<M>& s) {
     for (M m = s.libs; m && n < 2;) {
         const int r = high(m);
         m &= ~bit<M>(r);
-        const M nr = N(r);
+        const M nr = geo.adj(r);
         if (nr & att & ~s.string) {
             n += 2;
         } else if (((nr & def & lib2) && (nr & empty & ~s.libs)) || (nr & def & atari) || (nr & empty & ~rich)) {
@@ -419,7 +415,7 @@ bool eyework<M>::capturable2(const b_gamt<M>& s) {
             for (M en = NE; en;) {
                 const int x = high(en);
                 en &= ~bit<M>(x);
-                const M nx = N(x);
+                const M nx = geo.adj(x);
                 if (nx & att) n += 1;
                 if constexpr (T::is64) {
                     int strings = 0;
@@ -447,7 +443,7 @@ void eyework<M>::classes() {
     M set;
     if (trial) {
         const eyeinfo_t<M>& c = eyes.eye_info[CUR];
-        set = ((near & ~def) | N(p) | Dg(p)) & v.tmask_open;
+        set = ((near & ~def) | geo.adj(p) | geo.diag(p)) & v.tmask_open;
         const M redo = set | move;
         for (int k = 0; k < 6; ++k) occ[k] = c.occ[k] & ~redo;
         cut = c.cut_points & ~redo;
@@ -489,17 +485,17 @@ void eyework<M>::walls() {
         const int x = high(m);
         m &= ~bit<M>(x);
         if (!has(occ[5], x)) {
-            const M Wm = (weak_att | shlib) & Dg(x) & ~(blocked | pass_block | corner_block);
+            const M Wm = (weak_att | shlib) & geo.diag(x) & ~(blocked | pass_block | corner_block);
             if (Wm && (has(occ[2], x) || one(Wm))) {
                 for (int y : points(Wm)) {
-                    if (N(y) & N(x) & ~live) continue;
+                    if (geo.adj(y) & geo.adj(x) & ~live) continue;
                     corner_block |= bit<M>(x) | (bit<M>(y) & empty);
                     break;
                 }
             }
-        } else if (!(N(x) & def & lib2)) {
-            if (N(x) & shlib) pass_block |= bit<M>(x);
-            else if ((Dg(x) & empty) && !(N(x) & att & ~lib2)) pass_block |= bit<M>(x);
+        } else if (!(geo.adj(x) & def & lib2)) {
+            if (geo.adj(x) & shlib) pass_block |= bit<M>(x);
+            else if ((geo.diag(x) & empty) && !(geo.adj(x) & att & ~lib2)) pass_block |= bit<M>(x);
         }
     }
     blocked |= corner_block | pass_block;
@@ -508,7 +504,7 @@ void eyework<M>::walls() {
     for (int x : points(empty & ~blocked & (occ[1] | occ[2]))) {
         const bool ok = has(EDGE, x) ? (has(occ[2], x) && !has(CORNER, x)) : true;
         if (!ok) continue;
-        if ((N(x) & def & ~live) || ((N(x) | Dg(x)) & att)) continue;
+        if ((geo.adj(x) & def & ~live) || ((geo.adj(x) | geo.diag(x)) & att)) continue;
         bare |= bit<M>(x);
     }
     blocked |= bare;
@@ -525,12 +521,12 @@ void eyework<M>::walls() {
         m &= ~(s.string | bit<M>(q));
         if ((s.adjacent & def & atari) || !(s.libs & EDGE) || !(s.libs & rich & ~(EDGE | geo.line2_pts))) continue;
         const int f = low(s.libs & EDGE);
-        const M nf = N(f);
+        const M nf = geo.adj(f);
         if ((nf & def & lib2) || (nf & EDGE & att & ~atari)) continue;
         int n = 0;
         for (int x : points(nf & empty)) {
             if (!has(rich, x)) n += 1;
-            const M nx = N(x);
+            const M nx = geo.adj(x);
             if (nx & att & ~atari & ~s.string) {
                 n += 2;
             } else {
@@ -590,7 +586,7 @@ void eyework<M>::walls() {
             if ((s.adjacent & tg_ext_adj & (capt | caught)) || !(s.adjacent & TE)) continue;
             const M J = s.adjacent & TE;
             if (!(J & conn) && !(J & cr.cnn_cand & ext_adj) && one(J) &&
-                (!(s.adjacent & tg_ladder) || !(N(low(J)) & live & ~lib2)))
+                (!(s.adjacent & tg_ladder) || !(geo.adj(low(J)) & live & ~lib2)))
                 continue;
             join_tg(s);
             TE |= s.libs;
@@ -613,25 +609,25 @@ void eyework<M>::gates() {
         return !r || r->nlib > 2 || (r->adjacent & def & atari);
     };
     auto side_test = [&](int x, int k) {
-        const int c1 = nb(x, k + 1), c2 = nb(x, k + 3);
+        const int c1 = geo.nbr(x, k + 1), c2 = geo.nbr(x, k + 3);
         const int d = has(def, c1) ? c1 : c2;
         const int o = d == c1 ? c2 : c1;
         if (has(open, o) && (!has(open, x) || (bit<M>(d) & def & ~live))) gate |= bit<M>(x);
     };
     auto enclosure_test = [&](int x, int k, int a, int b) {
-        if ((N(x) & ((att & atari) | (empty & P23))) || (weak(a) && weak(b))) gate |= bit<M>(x);
-        const M nx = N(x);
+        if ((geo.adj(x) & ((att & atari) | (empty & P23))) || (weak(a) && weak(b))) gate |= bit<M>(x);
+        const M nx = geo.adj(x);
         if (!((nx & (occ[1] | occ[2]) & ~EDGE) || (nx & occ[2] & EDGE & ~CORNER))) return;
         for (int t = 1; t <= 3; t += 2) {
             const int side = (k + t) & 3;
-            const int c = nb(x, side);
+            const int c = geo.nbr(x, side);
             if (!has(empty & (occ[1] | occ[2]), c)) continue;
-            const int m = nb(c, k);
+            const int m = geo.nbr(c, k);
             if (!has(EDGE, x)) {
-                if (has(live, m) || has(live, nb(c, k + 2))) gate_risk |= bit<M>(c);
+                if (has(live, m) || has(live, geo.nbr(c, k + 2))) gate_risk |= bit<M>(c);
             } else if (has(EDGE, c)) {
-                if (has(empty, m) && has(live, nb(m, side))) {
-                    if (has(empty | (att & atari), nb(c, side))) gate_risk |= bit<M>(c);
+                if (has(empty, m) && has(live, geo.nbr(m, side))) {
+                    if (has(empty | (att & atari), geo.nbr(c, side))) gate_risk |= bit<M>(c);
                 } else if (has(att & atari, m)) {
                     if (has(rich, c)) gate_risk |= bit<M>(c);
                 }
@@ -645,17 +641,17 @@ void eyework<M>::gates() {
         m &= ~bit<M>(x);
         const bool eyept = has(cr.eyes_def, x);
         bool sure = false;
-        if (((N(x) | Dg(x)) & tg_ext) && eyept && has(cut, x)) {
+        if (((geo.adj(x) | geo.diag(x)) & tg_ext) && eyept && has(cut, x)) {
             bool hit = false;
-            each_string(N(x) & att, [&](const b_gamt<M>& s) {
+            each_string(geo.adj(x) & att, [&](const b_gamt<M>& s) {
                 if (s.adjacent & def & atari) hit = true;
             });
             if (!hit) sure = true;
         }
         if (!sure) {
-            if (has(occ[3], x) && (!has(shlib, x) || !(N(x) & def & ~tgroup))) continue;
+            if (has(occ[3], x) && (!has(shlib, x) || !(geo.adj(x) & def & ~tgroup))) continue;
             if (!has(live_adj, x)) continue;
-            const int up = nb(x, 0), left = nb(x, 1), down = nb(x, 2), right = nb(x, 3);
+            const int up = geo.nbr(x, 0), left = geo.nbr(x, 1), down = geo.nbr(x, 2), right = geo.nbr(x, 3);
             int k = -1, a = OFF, b = OFF;
             bool pair = false;
             auto right_test = [&]() {
@@ -700,7 +696,7 @@ void eyework<M>::gates() {
     for (M m = (occ[1] | occ[2]) & rich & v.tmask_open & ~(gate | gate_risk); m;) {
         const int x = high(m);
         m &= ~bit<M>(x);
-        const int o4[4] = {nb(x, 0), nb(x, 1), nb(x, 2), nb(x, 3)};
+        const int o4[4] = {geo.nbr(x, 0), geo.nbr(x, 1), geo.nbr(x, 2), geo.nbr(x, 3)};
         const int d4[4] = {geo.rnbr2[x][0], geo.rnbr2[x][1], geo.rnbr2[x][2], geo.rnbr2[x][3]};
         // (o; (p1, da), (p2, db)) by direction of o.
         const int groups[4][5] = {{0, 1, 1, 3, 2}, {1, 2, 2, 0, 3}, {2, 3, 3, 1, 0}, {3, 0, 0, 2, 1}};
@@ -727,19 +723,19 @@ void eyework<M>::gates() {
     // 5. Narrow points.
     narrow = ~EDGE & (occ[2] | occ[3] | occ[5]) & ((att & atari) | empty) & open & geo.region_mask;
     for (int x : points(narrow & empty))
-        if (N(x) & ((def & atari) | (att & ~atari))) narrow &= ~bit<M>(x);
+        if (geo.adj(x) & ((def & atari) | (att & ~atari))) narrow &= ~bit<M>(x);
 
     // 6. Edge gates.
     for (int x :
          points(EDGE & (occ[1] | occ[2]) & rich & cut & ~CORNER & ~(gate | split_gate | gate_risk | v.cnn_cand[0]))) {
         M cand = 0;
-        each_string(N(x) & att, [&](const b_gamt<M>& s) {
+        each_string(geo.adj(x) & att, [&](const b_gamt<M>& s) {
             if (s.nlib <= 2 && !(s.string & ~EDGE)) cand |= s.string;
         });
-        cand &= N(x);
+        cand &= geo.adj(x);
         if (!cand) continue;
         const int r = low(cand);
-        if ((N(x) & att) == bit<M>(r) && (pos.libs(r) & (gate | split_gate))) edge_gate |= bit<M>(x);
+        if ((geo.adj(x) & att) == bit<M>(r) && (pos.libs(r) & (gate | split_gate))) edge_gate |= bit<M>(x);
     }
 }
 
@@ -779,7 +775,7 @@ void eyework<M>::enclosure() {
         bool keep_out = false;
         if (s.nlib == 1 && s.nstone <= 2 && s.libs) {
             const int l = low(s.libs);
-            const M nl = N(l);
+            const M nl = geo.adj(l);
             if (s.nstone == 2) {
                 keep_out = !(nl & ~att) && !(nl & att & ~s.string & atari);
             } else if (!(s.adjacent & def & atari)) {
@@ -789,7 +785,7 @@ void eyework<M>::enclosure() {
                 const M wl = pos.libs(dv);
                 if (wl) {
                     const int w = low(wl);
-                    keep_out = (N(w) & (empty | (def & lib2 & ~pos.str(dv)))) != 0;
+                    keep_out = (geo.adj(w) & (empty | (def & lib2 & ~pos.str(dv)))) != 0;
                 }
             }
         }
@@ -802,8 +798,8 @@ void eyework<M>::enclosure() {
 
     // 4. Sure eyes between the target group and other strings join them.
     for (int x : points(sure_eye & occ[5])) {
-        if (!(N(x) & tg_ext)) continue;
-        each_string(N(x) & def, [&](const b_gamt<M>& s) { join_tg(s); });
+        if (!(geo.adj(x) & tg_ext)) continue;
+        each_string(geo.adj(x) & def, [&](const b_gamt<M>& s) { join_tg(s); });
     }
 
     // 5. Live strings surrounded by the enclosure.
@@ -828,7 +824,7 @@ void eyework<M>::enclosure() {
     inner &= ~(occ[4] & outside);
     M eye_area = inner;
     for (int x : points(occ[3] & sure_eye & cr.eyes_def & ~inner))
-        if (N(x) & inner) eye_area |= bit<M>(x);
+        if (geo.adj(x) & inner) eye_area |= bit<M>(x);
     listed = eye_area;
     inner = eye_area;
     list_spaces();
@@ -852,22 +848,22 @@ void eyework<M>::breach_walk() {
                 breach |= bx;
                 continue;
             }
-            const M nx = N(x);
+            const M nx = geo.adj(x);
             const M ye = nx & empty & ~inner;
             const M ybit = (one(ye) && !has(nx, T::kind4_index)) ? ye : M{0};
             if (!(nx & inner)) continue;
             const int z = low(nx & inner);
             const M bz = bit<M>(z);
-            const M Wm = breach & N(z) & ~(cr.cnn_cand | sure_eye | bx);
+            const M Wm = breach & geo.adj(z) & ~(cr.cnn_cand | sure_eye | bx);
             if (Wm) {
                 const int w = low(Wm);
                 bool spare = false;
-                if (one(Wm) && (Dg(x) & bit<M>(w))) {
-                    const M both = N(w) & nx & def;
+                if (one(Wm) && (geo.diag(x) & bit<M>(w))) {
+                    const M both = geo.adj(w) & nx & def;
                     spare = both && pos.nstone(low(both)) > 1;
                 }
                 if (!spare) {
-                    breach &= ~N(z);
+                    breach &= ~geo.adj(z);
                     inner &= ~getpab(geo, inner, bz).set;
                 }
             }
@@ -883,7 +879,7 @@ void eyework<M>::breach_walk() {
             bool tail = true;
             if ((nx & inner) == bz && !(nx & def & lib2)) {
                 const M y_edge_rich = ybit & geo.edge_pts & rich & ~(geo.corner_pts | occ[3]);
-                const bool z_base = (EC1 & bx) && (rich & EC1 & bz) && !(N(z) & att & ~lib2);
+                const bool z_base = (EC1 & bx) && (rich & EC1 & bz) && !(geo.adj(z) & att & ~lib2);
                 auto y_ok = [&]() {
                     if (!ybit) return false;
                     const int y = low(ybit);
@@ -897,21 +893,21 @@ void eyework<M>::breach_walk() {
                     return f;
                 };
                 if ((gate & bx) && (ybit & gate_risk)) {
-                    if (!T::is64 || !(Dg(x) & sure_eye)) breach |= bx, sure_eye |= bx;
+                    if (!T::is64 || !(geo.diag(x) & sure_eye)) breach |= bx, sure_eye |= bx;
                 } else if (ybit & far_edge()) {
                     breach |= bx, sure_eye |= bx;
-                } else if (!(N(z) & inner)) {
+                } else if (!(geo.adj(z) & inner)) {
                     inner &= ~bz;
                     tail = false;
                 } else if (gate & bz) {
                     breach |= bz, sure_eye |= bz, sealed_pts |= bz;
                 } else if ((ybit & att & atari) && ze) {
                     rule_x();
-                } else if ((EC1 & bx) && ze && (EC1 & bz) && !(Dg(z) & ~live) && !(N(z) & ~empty)) {
+                } else if ((EC1 & bx) && ze && (EC1 & bz) && !(geo.diag(z) & ~live) && !(geo.adj(z) & ~empty)) {
                     breach |= bx;
-                } else if (z_base && !((gate_risk & bz) && (Dg(x) & N(z) & att & atari))) {
+                } else if (z_base && !((gate_risk & bz) && (geo.diag(x) & geo.adj(z) & att & atari))) {
                     if ((occ[3] | att | GATES) & bz) {
-                    } else if (!(N(z) & narrow & ~pending)) {
+                    } else if (!(geo.adj(z) & narrow & ~pending)) {
                         if (tg_strong_nbr() && y_ok()) rule_x();
                     } else if (y_ok() || tg_strong_nbr()) {
                         rule_x();
@@ -919,7 +915,7 @@ void eyework<M>::breach_walk() {
                 } else if (z_base) {
                     rule_x();
                 } else if (!(cr.cnn_cand & bx) && y_edge_rich) {
-                    if (ze && (N(z) & empty & ~bx)) breach |= bx, breach_extra |= bx;
+                    if (ze && (geo.adj(z) & empty & ~bx)) breach |= bx, breach_extra |= bx;
                     else rule_j(bx & GATES);
                 } else if ((cr.cnn_cand & bx) && !ze && pos.nstone(z) == 1) {
                     if (GATES & bx) rule_j(ybit & geo.edge_pts & rich & ~(geo.corner_pts | occ[3]));
@@ -934,9 +930,9 @@ void eyework<M>::breach_walk() {
                 pending |= nx & FEW;
                 const M I2 = inner & ~FEW;
                 M S = nx & I2;
-                if (!S) S = N(z) & I2;
+                if (!S) S = geo.adj(z) & I2;
                 if (!S) {
-                    inner &= ~(bx | nx | N(z));
+                    inner &= ~(bx | nx | geo.adj(z));
                 } else {
                     const flood_t<M> f2 = getpab(geo, I2, S);
                     const M F2 = f2.set, A2 = f2.adj;
@@ -947,7 +943,7 @@ void eyework<M>::breach_walk() {
                         const int u = low(U);
                         const int bp = board_point(u);
                         const bool corner_edge = bp >= 0 && bp < e.bpoints && e.pid[bp] == 1;
-                        if (!corner_edge && (N(u) & inner & ~F2)) {
+                        if (!corner_edge && (geo.adj(u) & inner & ~F2)) {
                             breach |= U;
                             if ((GATES & U) && (GATES & bx)) sealed_pts |= U;
                             inner &= ~U;
@@ -989,7 +985,7 @@ void eyework<M>::list_spaces() {
         }
         if (!skip) {
             const M X = R & outside & cuts & ~cr.cnn_cand;
-            if (X && !(F & ((att & atari) | rich) & Dg(low(X)))) skip = true;
+            if (X && !(F & ((att & atari) | rich) & geo.diag(low(X)))) skip = true;
         }
         if (!skip && c == 1 && (B & def & atari)) skip = true;
         if (!skip && nspaces < W) {
@@ -1041,11 +1037,11 @@ void eyework<M>::eye_points_stage() {
     // 1. Shared borders.
     shared_border &= breach;
     for (int x : points(shared_border))
-        if (has(cr.eyes_def, x) || !(N(x) & ~(listed | def))) shared_border &= ~bit<M>(x);
+        if (has(cr.eyes_def, x) || !(geo.adj(x) & ~(listed | def))) shared_border &= ~bit<M>(x);
 
     // 2.-3. Small spaces, double ataris.
     small &= ~excl;
-    if (trial) small &= ~((N(p) & v.ladder_strings & att) & ~caught);
+    if (trial) small &= ~((geo.adj(p) & v.ladder_strings & att) & ~caught);
     eye_pts = cr.eye_areas2;
     M seen = 0;
     for (int k = na - 1; k >= 0; --k) {
@@ -1073,14 +1069,14 @@ void eyework<M>::eye_points_stage() {
             continue;
         const int q = low(s.libs & ~occ[4]);
         M U = 0;
-        each_string(N(q) & att, [&](const b_gamt<M>& a) { U |= a.libs; });
+        each_string(geo.adj(q) & att, [&](const b_gamt<M>& a) { U |= a.libs; });
         if (cnt(U & ~bit<M>(q)) >= 2) fill |= s.libs & occ[4];
     }
 
     // 5. Safe points, lone ataris.
     safe_pts = (cr.eyes_def & occ[4]) | ko_capt | cr.cnn_cand;
     for (int x : points(occ[4])) {
-        const M a = N(x) & cr.atari;
+        const M a = geo.adj(x) & cr.atari;
         if (one(a) && pos.nstone(low(a)) > 2) solo |= bit<M>(x);
     }
 
@@ -1102,8 +1098,8 @@ void eyework<M>::eye_point_loop(M OP) {
         const int x = high(m);
         m &= ~bit<M>(x);
         const M bx = bit<M>(x);
-        const M R = Dg(x);
-        const M nx = N(x);
+        const M R = geo.diag(x);
+        const M nx = geo.adj(x);
         if (((occ[2] | occ[5]) & bx) && (!(nx & empty & ~listed) || (nx & outside))) continue;
         if (R & def & lost & ~capt_adj) continue;
         M ex = excl, spc = 0;
@@ -1118,7 +1114,7 @@ void eyework<M>::eye_point_loop(M OP) {
             if (!one(vset)) continue;
             const int vp = low(vset);
             if (empty & vset) {
-                if (N(vp) & ~ex & take_free & R) continue;
+                if (geo.adj(vp) & ~ex & take_free & R) continue;
             } else {
                 const M vs = pos.str(vp);
                 if ((vs & ~(capt | caught)) && ((vs | pos.libs(vp)) & R)) continue;
@@ -1138,7 +1134,7 @@ void eyework<M>::eye_point_loop(M OP) {
             const M w5 = R & shared2 & ~safe_pts;
             if (w5) {
                 const int w = low(w5);
-                const M tb = nx & N(w) & def & lib2;
+                const M tb = nx & geo.adj(w) & def & lib2;
                 if ((R & ~(ex | bit<M>(w))) && tb) {
                     if (has(cuts, w)) continue;
                     const M L = pos.libs(low(tb));
@@ -1227,18 +1223,18 @@ int eyework<M>::prelim_cost(int i, int& good) {
             const int q = high(m);
             m &= ~bit<M>(q);
             const M bq = bit<M>(q);
-            if ((cr.eyes_def & bq) && (N(q) & att)) continue;
+            if ((cr.eyes_def & bq) && (geo.adj(q) & att)) continue;
             if (outside & bq) {
                 ++good;
-                GP |= N(q) & F;
-                const M A = N(q) & F & att;
+                GP |= geo.adj(q) & F;
+                const M A = geo.adj(q) & F & att;
                 if (A) {
                     const int r = low(A);
                     const b_gamt<M>* cs = has(e.stack.gamt_cur->stones[0], r) ? node_string(e, r) : nullptr;
-                    GP |= (N(r) & F) | (cs ? cs->libs : M{0});
+                    GP |= (geo.adj(r) & F) | (cs ? cs->libs : M{0});
                 }
             }
-            if (!(K & Dg(q) & ~(solov | def))) continue;
+            if (!(K & geo.diag(q) & ~(solov | def))) continue;
             if (att & bq) {
                 ++good;
                 GP |= bq;
@@ -1247,19 +1243,19 @@ int eyework<M>::prelim_cost(int i, int& good) {
                 if (r && r->nstone == 1) GP |= nbrs_of(r->libs) & empty;
             } else if (cr.eyes_def & bq) {
                 GP |= bq;
-            } else if ((live_lib2 & bq) && (N(q) & live_lib2 & F)) {
+            } else if ((live_lib2 & bq) && (geo.adj(q) & live_lib2 & F)) {
                 ++good;
-                GP |= bq | (N(q) & F & empty);
+                GP |= bq | (geo.adj(q) & F & empty);
             } else {
-                const M Z = K & rich & Dg(q);
+                const M Z = K & rich & geo.diag(q);
                 if (Z) {
                     if (!(Z & (cr.cnn_cand | listed))) GP |= bq;
                 } else {
-                    const M Mq = N(q) & F;
+                    const M Mq = geo.adj(q) & F;
                     const M ME = Mq & empty;
                     ++good;
                     if (!ME) {
-                        if ((Mq & att) && (Dg(q) & att & ~(v.ladder_strings | F))) {
+                        if ((Mq & att) && (geo.diag(q) & att & ~(v.ladder_strings | F))) {
                             const int r = low(Mq & att);
                             if (pos.nstone(r) == 1) GP |= pos.str(r) | pos.libs(r);
                         } else {
@@ -1267,10 +1263,10 @@ int eyework<M>::prelim_cost(int i, int& good) {
                         }
                     } else {
                         GP |= bq | ME;
-                        if (!(Dg(q) & ~F & (cr.cnn_cand | def))) {
+                        if (!(geo.diag(q) & ~F & (cr.cnn_cand | def))) {
                             const int e0 = low(ME);
-                            if (N(e0) & empty & B & ~bq & ~sure_eye) {
-                                GP |= N(e0);
+                            if (geo.adj(e0) & empty & B & ~bq & ~sure_eye) {
+                                GP |= geo.adj(e0);
                                 need &= ~bq;
                             }
                         }
@@ -1298,7 +1294,8 @@ int eyework<M>::prelim_cost(int i, int& good) {
 
     if (F & cr.eye_areas2) c0 = 1;
     else if (c > kMaxSpace) c0 = kNoEye;
-    else if (c > 3 && trial && (F & att & v.ladder_strings & v.touch_nolib[1]) && !(N(p) & caught & F)) c0 = kNoEye;
+    else if (c > 3 && trial && (F & att & v.ladder_strings & v.touch_nolib[1]) && !(geo.adj(p) & caught & F))
+        c0 = kNoEye;
     else if (c > 3 && !(F & ~(cr.atari | empty))) c0 = (cnt(F & empty) <= 1 || (F & cuts)) ? kNoEye : testM();
     else c0 = (F & cuts) ? kNoEye : testM();
 
@@ -1388,13 +1385,13 @@ void eyework<M>::costs() {
             if (!(BE & ~breach)) val += 10 * cnt(BE & breach_extra);
             else val += 4;
             const M FLad = F & att & v.ladder_strings;
-            if (trial && (BE & ~WS) && FLad && !(FLad & N(p))) val += 10;
+            if (trial && (BE & ~WS) && FLad && !(FLad & geo.adj(p))) val += 10;
             else if (F & att & atari) val += 1;
             else if (F & att) val += 2;
             if (BE & ~(WS | EDGE)) val += 2;
             if (F & (v.kos_att | v.kos_def) & ~def) val += 1;
             for (int q : points(shlib & F & ~cr.cnn_cand))
-                if (Dg(q) & att & K) val += 1;
+                if (geo.diag(q) & att & K) val += 1;
             if (!(B & tgroup)) val += 1;
             const M AT = att & cr.touch & F;
             if (AT & ~atari) val += !(AT & ~lib2) ? 1 : !(AT & ~cr.lib3) ? 9 : 29;
@@ -1429,20 +1426,20 @@ template <class M>
 void eyework<M>::single_eyes() {
     if (!trial || nspaces >= 2) return;
     const M GATES = split_gate | gate;
-    for (M m = occ[3] & need & ~(listed | def) & Dg(p); m && nspaces < 2;) {
+    for (M m = occ[3] & need & ~(listed | def) & geo.diag(p); m && nspaces < 2;) {
         const int q = high(m);
         m &= ~bit<M>(q);
-        if (!(N(q) & N(p) & GATES)) continue;
+        if (!(geo.adj(q) & geo.adj(p) & GATES)) continue;
         const M bq = bit<M>(q);
         listed |= bq;
         const int s = nspaces;
         // Off the extended group the point counts as no eye.
-        cr.me_best[s].cost = kCostSingle + ((N(q) & tg_ext) ? kCostJoined : kCostNoEye);
+        cr.me_best[s].cost = kCostSingle + ((geo.adj(q) & tg_ext) ? kCostJoined : kCostNoEye);
         cr.me_best[s].size = 1;
         cr.me_best[s].points = bq;
-        cr.me_best[s].border = N(q);
-        cr.me_best[s].corners = Dg(q);
-        eyes.eye_spaces[s] = eyespace_t<M>{1, bq, N(q), Dg(q)};
+        cr.me_best[s].border = geo.adj(q);
+        cr.me_best[s].corners = geo.diag(q);
+        eyes.eye_spaces[s] = eyespace_t<M>{1, bq, geo.adj(q), geo.diag(q)};
         ++nspaces;
     }
 }
@@ -1462,7 +1459,7 @@ void eyework<M>::final_search() {
         m &= ~bit<M>(q);
         const b_gamt<M>* r = pos.rec(q);
         if (r) reach |= r->string | r->adjacent | (r->ring2 & EDGE);
-        else reach |= N(q) | (Dg(q) & EDGE);
+        else reach |= geo.adj(q) | (geo.diag(q) & EDGE);
     }
     each_string(lost & reach & def, [&](const b_gamt<M>& s) { reach |= s.string | s.adjacent | (s.ring2 & EDGE); });
     reach &= ~caught;
@@ -1549,7 +1546,7 @@ void eyework<M>::cut_points_inside() {
         const int x = high(m);
         m &= ~bit<M>(x);
         const M bx = bit<M>(x);
-        const M nx = N(x);
+        const M nx = geo.adj(x);
         if (cut_in & bx) {
             if (!(nx & listed) || !(nx & added)) {
                 const M N2 = nx & (breach | outside);
@@ -1560,7 +1557,7 @@ void eyework<M>::cut_points_inside() {
             }
         }
         if ((empty & bx) && (((final_area & cut) | occ[0] | occ[1]) & bx) && !(nx & good_pts) &&
-            !((nx | Dg(x)) & def & ~live)) {
+            !((nx | geo.diag(x)) & def & ~live)) {
             if (nx & empty & ~final_area) {
                 if ((occ[1] & cut_in & bx) && (nx & final_area & P23)) empty_safe |= bx;
             } else {
@@ -1600,7 +1597,7 @@ void eyework<M>::eye_scope() {
             if ((att & v.ladder_strings & bit<M>(q)) && r->repr >= 0 && r->repr < W)
                 scope |= e.node.cand_eval[r->repr].ladder_pts;
         } else if (empty & bit<M>(q)) {
-            if (!(Dg(q) & empty & F3)) scope |= bit<M>(q);
+            if (!(geo.diag(q) & empty & F3)) scope |= bit<M>(q);
         }
     }
 }

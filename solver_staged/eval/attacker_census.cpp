@@ -18,9 +18,9 @@ void g0_census(g0_view& x, g0_scratch& s) {
         // A pocket move joins the wall next to the marked group through a
         // connection point no defender stone touches.
         const b_gamt& t = x.T(gi);
-        const mask q = c.cnn & x.adj(gi) & c.group_libs;
-        if (t.nlib >= 3 && (t.string & c.enc_wall) && !(t.string & v.marked) && q && (v.marked & x.diag(gi)) &&
-            !(x.adj(low(q)) & x.def))
+        const mask q = c.cnn & x.g.adj(gi) & c.group_libs;
+        if (t.nlib >= 3 && (t.string & c.enc_wall) && !(t.string & v.marked) && q && (v.marked & x.g.diag(gi)) &&
+            !(x.g.adj(low(q)) & x.def))
             s.pockets |= bit(gi);
     }
 }
@@ -45,11 +45,11 @@ void g0_open_parts(g0_view& x, g0_scratch& s) {
         const mask S = v.stone[0] & P;
         int m = 0;
         for (int q : points(P & v.empty))
-            if (!(x.adj(q) & x.att)) ++m;
+            if (!(x.g.adj(q) & x.att)) ++m;
         int best = -1, best_score = 0;
         for (int q : points(P)) {
-            if (!within(S, bit(q) | x.adj(q) | x.diag(q))) continue;
-            const int score = 4 * cnt(x.adj(q) & P) - 4 + cnt(x.diag(q) & P);
+            if (!within(S, bit(q) | x.g.adj(q) | x.g.diag(q))) continue;
+            const int score = 4 * cnt(x.g.adj(q) & P) - 4 + cnt(x.g.diag(q) & P);
             s.centre_score[q] = score;
             if (best < 0 || score > best_score) {
                 best = q;
@@ -91,9 +91,9 @@ void g0_open_parts(g0_view& x, g0_scratch& s) {
     const mask os2 = w.outside_set2[63];
     mask keep = s.big_flood & ~exit;
     for (int q : points(exit & s.big_flood & v.empty)) {
-        if (!(x.att & os2 & x.adj(q))) keep |= x.adj(q);
+        if (!(x.att & os2 & x.g.adj(q))) keep |= x.g.adj(q);
         if ((has(v.single_shared[1], q) && !has(v.kos_def | v.ladder_strings2, q)) ||
-            (os2 & ~(exit | x.att) & (x.adj(q) | x.diag(q))))
+            (os2 & ~(exit | x.att) & (x.g.adj(q) | x.g.diag(q))))
             keep |= bit(q);
     }
     x.cp.cand_mask &= ~(s.big_flood & ~(keep & v.empty));
@@ -112,8 +112,8 @@ void big_string_moves(g0_view& x, g0_scratch& s, const b_gamt& r) {
     }
     int m = -1, best_own = -1, best_free = -1;
     for (int c = limits::region_max - 1; c >= 0; --c) {
-        if (!has(r.string, c) || !within(r.string, bit(c) | x.adj(c) | x.diag(c))) continue;
-        const int own = cnt(x.adj(c) & r.string), free = cnt(x.adj(c) & ~x.def);
+        if (!has(r.string, c) || !within(r.string, bit(c) | x.g.adj(c) | x.g.diag(c))) continue;
+        const int own = cnt(x.g.adj(c) & r.string), free = cnt(x.g.adj(c) & ~x.def);
         if (own > best_own || (own == best_own && free > best_free) ||
             (own == best_own && free == best_free && x.pid(c) == 17)) {
             m = c;
@@ -122,17 +122,18 @@ void big_string_moves(g0_view& x, g0_scratch& s, const b_gamt& r) {
         }
     }
     if (m < 0) return;
-    const mask dm = x.diag(m) & r.string;
+    const mask dm = x.g.diag(m) & r.string;
     if (cnt(dm) >= 2) return;
-    if (dm && !within(x.adj(m) & x.adj(low(dm)), r.string)) return;
-    for (int l : points(r.libs & ~x.adj(m)))
+    if (dm && !within(x.g.adj(m) & x.g.adj(low(dm)), r.string)) return;
+    for (int l : points(r.libs & ~x.g.adj(m)))
         if (has(v.tried, l) && x.T(l).nlib < 3) s.removed |= bit(l);
     const mask dpts = r.ring2 & ~r.adjacent & ~x.e.node.saved_enc_wall & v.empty;
     for (int d = limits::region_max - 1; d >= 0; --d) {
         if (!has(dpts, d) || !has(v.tried, d)) continue;
         const candval_t& c = x.C(d);
         const b_gamt& t = x.T(d);
-        if (!(c.shared_libs & r.adjacent) || (c.shared_libs & x.adj(d) & c.enc_area) || (t.captured & v.touch_nolib[0]))
+        if (!(c.shared_libs & r.adjacent) || (c.shared_libs & x.g.adj(d) & c.enc_area) ||
+            (t.captured & v.touch_nolib[0]))
             continue;
         const bool spared =
             (t.ncapt != 0 && !has(c.enc_area, d) && (c.enc_area & t.captured)) || (t.ncapt == 0 && has(c.enc_wall, d));
@@ -145,11 +146,11 @@ bool own_liberty_fill(g0_view& x, int p) {
     const vald_t& v = x.v;
     const b_gamt& t = x.T(p);
     const candval_t& c = x.C(p);
-    if (!has(v.shared_libs[0] & ~v.shared_libs2[0], p) || !(t.string & ~c.enc_wall) || !within(x.adj(p), t.string))
+    if (!has(v.shared_libs[0] & ~v.shared_libs2[0], p) || !(t.string & ~c.enc_wall) || !within(x.g.adj(p), t.string))
         return false;
     int a = 0, b = 0;
     mask seen = 0;
-    for (int q : points(x.adj(p) & x.att & ~c.enc_wall)) {
+    for (int q : points(x.g.adj(p) & x.att & ~c.enc_wall)) {
         if (has(seen, q)) continue;
         const b_gamt* r = x.str(q);
         if (!r) continue;
@@ -168,7 +169,7 @@ void edge_cuts(g0_view& x, g0_scratch& s, mask gap_union) {
     const mask wall = ((x.att & x.e.node.saved_enc_wall) | v.enc_reach) & g.edge_pts;
     mask rem = 0;
     for (int q : points(E))
-        if (!(wall & x.adj(q)) && !(E & x.adj(q))) rem |= bit(q);
+        if (!(wall & x.g.adj(q)) && !(E & x.g.adj(q))) rem |= bit(q);
     if (!rem) return;
     for (int i = 0; i < s.n; ++i)
         if (has(v.tried, s.list[i])) rem &= x.C(s.list[i]).tgt_zone;
@@ -185,10 +186,10 @@ void edge_cuts(g0_view& x, g0_scratch& s, mask gap_union) {
         if (!gs) continue;
         const int gp = low(gs);
         const mask cut = g.region_mask & ~(ce.enc_wall | ce.enc_gaps | f.adj | F);
-        if (!(cut & x.adj(gp)) || !(rem & f.adj) || cnt(cut) <= 2) continue;
+        if (!(cut & x.g.adj(gp)) || !(rem & f.adj) || cnt(cut) <= 2) continue;
         s.edge_cut_moves |= bit(c);
         if ((g0_view::point(s.last) && has(cut, s.last)) || has(v.shared_libs[1], gp)) s.edge_cut_replies |= bit(c);
-        if (rem & x.adj(c)) x.w.eval_marks |= v.empty & ~(F | f.ring2 | f.adj | cut);
+        if (rem & x.g.adj(c)) x.w.eval_marks |= v.empty & ~(F | f.ring2 | f.adj | cut);
     }
 }
 
@@ -221,9 +222,9 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
         if (r.nlib <= 1 && r.nstone <= 2 && r.libs) {
             const int L = low(r.libs);
             bool other = false;
-            for (int q : points(x.adj(L) & v.atari & ~r.string)) other |= x.str(q) && x.str(q) != rp;
-            if (within(x.adj(L), x.att) && !other && within(r.ring2 & w.eval_open, x.adj(L))) {
-                if (r.nstone == 2 || within(x.adj(L) & r.ring2, w.eval_outside)) s.dead_att |= r.string;
+            for (int q : points(x.g.adj(L) & v.atari & ~r.string)) other |= x.str(q) && x.str(q) != rp;
+            if (within(x.g.adj(L), x.att) && !other && within(r.ring2 & w.eval_open, x.g.adj(L))) {
+                if (r.nstone == 2 || within(x.g.adj(L) & r.ring2, w.eval_outside)) s.dead_att |= r.string;
             }
         }
         if (r.string & v.open_area) {
@@ -271,7 +272,7 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
             const b_gamt& t = x.T(p);
             if (!has(v.kos_def | v.ladder_strings2, p)) gap_union |= x.C(p).enc_gaps;
             const mask corner_caps = g.corner_pts & t.captured;
-            if (t.ncapt == 2 && t.nstone > 1 && has(w.eval_outside, p) && corner_caps && !(x.adj(p) & v.empty)) {
+            if (t.ncapt == 2 && t.nstone > 1 && has(w.eval_outside, p) && corner_caps && !(x.g.adj(p) & v.empty)) {
                 const b_gamt* cs = x.str(low(corner_caps));
                 if (cs && cs->string == t.captured && !(x.C(p).group & cs->adjacent)) w.eval_aside |= bit(p);
             }
@@ -288,7 +289,7 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
             const bool ud = own[0] && own[2], lr = own[1] && own[3];
             if ((ud && !own[1] && !own[3]) || (lr && !own[0] && !own[2])) straight |= bit(p);
             if (ud || lr) {
-                if (cands & x.adj(p)) s.paired_straight |= bit(p) | (cands & x.adj(p));
+                if (cands & x.g.adj(p)) s.paired_straight |= bit(p) | (cands & x.g.adj(p));
                 cands |= bit(p);
             }
         }
@@ -328,16 +329,16 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
     const mask lone = (v.shared_libs2[0] | g.edge_pts) & v.single_shared[0] & ~(w.eval_edge_libs | x.C63().eyes_att);
     for (int q = limits::region_max - 1; q >= 0; --q) {
         if (!has(lone, q)) continue;
-        const mask an = x.adj(q) & x.att;
-        if (v.touch[0] & x.diag(q) & x.def & v.atari) continue;
+        const mask an = x.g.adj(q) & x.att;
+        if (v.touch[0] & x.g.diag(q) & x.def & v.atari) continue;
         if (an & v.ladder_strings) continue;
         if (within(an, x.e.node.saved_marked)) continue;
-        const mask others = x.adj(q) & ~x.att;
+        const mask others = x.g.adj(q) & ~x.att;
         if (!others) continue;  // no neighbour but attacker stones: no point to look at
         const int r = low(others);
         if (has(v.empty, r) && !has(v.marked_libs, r) && others == bit(r)) {
-            if (x.adj(r) & ((v.empty & ~bit(q)) | (x.def & v.atari))) {
-                if (!(x.def & v.atari & x.adj(r))) s.fill_reach |= g.edge_pts & x.adj(r) & ~bit(q);
+            if (x.g.adj(r) & ((v.empty & ~bit(q)) | (x.def & v.atari))) {
+                if (!(x.def & v.atari & x.g.adj(r))) s.fill_reach |= g.edge_pts & x.g.adj(r) & ~bit(q);
             } else {
                 w.eval_fill_pts |= bit(q);
             }
@@ -350,7 +351,7 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
     // 20. Fill reach.
     const mask reach = s.fill_reach & v.empty & v.tried & ~(x.e.node.saved_enc_wall | v.marked_libs);
     for (int q = limits::region_max - 1; q >= 0; --q)
-        if (has(reach, q) && x.T(q).ncapt == 0 && !(x.C(q).ladder_strs & x.def) && cnt(x.adj(q) & v.empty) < 2)
+        if (has(reach, q) && x.T(q).ncapt == 0 && !(x.C(q).ladder_strs & x.def) && cnt(x.g.adj(q) & v.empty) < 2)
             w.eval_aside |= bit(q);
 
     // 21. Defender strings.

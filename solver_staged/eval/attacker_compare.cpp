@@ -37,9 +37,9 @@ verdict closing(const pair_view& c) {
     const bool ok =
         (!(T.string & c.Op) || (T.string & C.enc_wall) ||
          within(v.atari & v.touch_nolib[0] & C.atari & Tq.captured, C.me_masks[0])) &&
-        (!x.first_line(p) || w.eval_nout[q] < c.k.nz || !(L1q & Lp & x.adj(p) & g.line2_pts & x.adj(q)) ||
-         !(x.adj(q) & v.empty & ~v.enc_wall)) &&
-        (Tq.nlib < 2 || !L1p || c.k.nz >= w.eval_nout[q] || L1q != L1p || (x.def & x.adj(p) & ~(x.adj(q) | L1p))) &&
+        (!x.first_line(p) || w.eval_nout[q] < c.k.nz || !(L1q & Lp & x.g.adj(p) & g.line2_pts & x.g.adj(q)) ||
+         !(x.g.adj(q) & v.empty & ~v.enc_wall)) &&
+        (Tq.nlib < 2 || !L1p || c.k.nz >= w.eval_nout[q] || L1q != L1p || (x.def & x.g.adj(p) & ~(x.g.adj(q) | L1p))) &&
         (!has(x.C63().eyes_att, p) || has(x.C63().eyes_att, q) || (C.enc_wall & ~(Cq.enc_wall | c.P))) &&
         (!(C.enc_links & v.stone[0] & v.enc_cuts & C.lib2) || !has(Cq.enc_links & ~Cq.lib2, q)) &&
         (((x.att & C.enc_wall & ~Cq.enc_wall) | (c.P & v.shared_libs[0] & ~v.cnn_cand[0])) ||
@@ -50,28 +50,28 @@ verdict closing(const pair_view& c) {
     if (!ok) return kYield;
     if ((L1q & v.lib2 & v.touch_nolib[0]) && (has(Cq.enc_wall, q) || !has(g.corner_pts, q))) {
         const mask Y = L1p & (v.touch_nolib[0] | w.outside_set1[p]);
-        const bool inner = ((x.adj(p) & Y) || has(g.corner_pts, q) || Tq.ncapt == 0) &&
+        const bool inner = ((x.g.adj(p) & Y) || has(g.corner_pts, q) || Tq.ncapt == 0) &&
                            (within(Cq.atari & L1q, v.atari) || (C.atari & L1p & ~v.atari)) &&
-                           (Y || !(L1q & x.diag(p) & v.atari));
+                           (Y || !(L1q & x.g.diag(p) & v.atari));
         if (!inner) return kYield;
-        if ((x.att & C.enc_wall & c.Op & ~(C.lib2 | Cq.enc_wall)) || (x.adj(p) & Lp)) return kHold;
-        return (Lq & x.adj(q)) ? kYield : kHold;
+        if ((x.att & C.enc_wall & c.Op & ~(C.lib2 | Cq.enc_wall)) || (x.g.adj(p) & Lp)) return kHold;
+        return (Lq & x.g.adj(q)) ? kYield : kHold;
     }
-    if (!has(x.adj(p), q) || (T.adjacent & v.enc_area) || (x.adj(p) & L1q) || within(x.adj(q) & L1q, v.atari)) {
+    if (!has(x.g.adj(p), q) || (T.adjacent & v.enc_area) || (x.g.adj(p) & L1q) || within(x.g.adj(q) & L1q, v.atari)) {
         const bool go_on =
-            (has(C.group, p) || (x.adj(p) & T.empty) ||
+            (has(C.group, p) || (x.g.adj(p) & T.empty) ||
              !has(c.wsn & C.shared_libs & v.shared_libs[0] & ~C.eyes_att, q)) &&
             (Lp || (c.Wp & ~Cq.group) || (C.enc_wall & (c.P | c.Wp))) &&
             (!(C.bad_moves & c.wsn & v.shared_libs[0]) || (c.wsn & Cq.shared_libs & ~Cq.cnn)) &&
-            (!has(g.line2_pts & g.class1_pts, p) ||
-             !(has(g.line2_pts & v.shared_libs[0], q) || (has(x.adj(p), q) && has(g.line2_pts & ~g.class2_pts, q)))) &&
+            (!has(g.line2_pts & g.class1_pts, p) || !(has(g.line2_pts & v.shared_libs[0], q) ||
+                                                      (has(x.g.adj(p), q) && has(g.line2_pts & ~g.class2_pts, q)))) &&
             (!(T.adjacent & g.class1_pts) || !x.first_line(p) ||
              !has(g.line2_pts & v.shared_libs[0] & ~g.class1_pts, q) || !(Tq.adjacent & g.class1_pts));
         if (!go_on) return kYield;
         if (!L1p && has(c.wsn & C.cnn_cand & v.shared_libs[0] & ~v.cnn_cand[0], q)) {
             if (!has(C.ob_pts2, p)) return kYield;
-            if (has(v.shared_libs[0], p) && (x.def & ~v.atari & x.adj(p))) return kHold;
-            return (x.def & ~v.atari & x.adj(q)) ? kYield : kHold;
+            if (has(v.shared_libs[0], p) && (x.def & ~v.atari & x.g.adj(p))) return kHold;
+            return (x.def & ~v.atari & x.g.adj(q)) ? kYield : kHold;
         }
         const mask os3p = w.outside_set3[p], os3q = w.outside_set3[q];
         if ((!(x.first_line(p) && has(g.class1_pts, p)) || !has(g.line2_pts & g.class1_pts, q)) &&
@@ -99,8 +99,8 @@ verdict judge(const pair_view& c, int& base) {
     const mask Wp = c.Wp, Op = c.Op, Oq = c.Oq, P = c.P, Q = c.Q;
     const mask M1 = v.si_marks2 | s.edge_cut_moves;
     const mask Lp = c.L(p), Lq = c.L(q), L1p = c.L1(p), L1q = c.L1(q);
-    if ((x.adj(p) & T.empty & g.corner_pts & C.me_masks[0]) && !((C.shared_libs | T.string) & g.line2_pts & x.adj(p)) &&
-        !(x.diag(p) & v.shared_libs[1] & g.edge_pts)) {
+    if ((x.g.adj(p) & T.empty & g.corner_pts & C.me_masks[0]) &&
+        !((C.shared_libs | T.string) & g.line2_pts & x.g.adj(p)) && !(x.g.diag(p) & v.shared_libs[1] & g.edge_pts)) {
         ++base;
         return kHold;
     }
@@ -120,13 +120,13 @@ verdict judge(const pair_view& c, int& base) {
     if (has(s.ko_gap, p) && !has(s.ko_gap, q)) return kYield;
     if (has(s.ko_gap, q) && !has(s.ko_gap, p)) return kHold;
     if ((x.cp.goal_side != 0 && has(v.kos_def, q)) ||
-        (!x.first_line(q) && has(x.diag(q) & g.line2_pts, p) && (x.def & x.adj(p) & g.line2_pts & ~x.adj(q))) ||
+        (!x.first_line(q) && has(x.g.diag(q) & g.line2_pts, p) && (x.def & x.g.adj(p) & g.line2_pts & ~x.g.adj(q))) ||
         (s.dead_att & Tq.string))
         return kHold;
     if (has(w.eval_off_edge, p) && !has(w.eval_off_edge, q)) return kYield;
     if (has(w.eval_off_edge, q) && !has(w.eval_off_edge, p)) return kHold;
     if (((Wp & ~C.ob_pts2) && within(Wp, Cq.ob_pts2) && !has(T.adjacent, q)) ||
-        (has(C.ob_pts, p) && !(Cq.ob_pts & (x.adj(p) | Lp | x.diag(p) | P))))
+        (has(C.ob_pts, p) && !(Cq.ob_pts & (x.g.adj(p) | Lp | x.g.diag(p) | P))))
         return kYield;
     if ((C.ob_pts & ~(T.stones[1] | Op | Cq.ob_pts)) && !(Cq.ob_pts & (~(Tq.stones[1] | Oq | C.ob_pts) | Lp | P)))
         return kYield;
@@ -137,14 +137,14 @@ verdict judge(const pair_view& c, int& base) {
     if (L1p & ~L1q & tn1) return kHold;
     if (L1q & ~L1p & tn1) return kYield;
     if ((within(Wp, C.group) && (Wp & ~Cq.enc_wall)) ||
-        (has(v.single_shared[0] & ~twin, p) && (x.def & ~v.lib2 & x.adj(p)) && within(L1q, C.atari | L1p)) ||
-        ((x.adj(p) & w.outside_set1[p] & L1p) && !(x.adj(q) & w.outside_set1[q] & L1q)))
+        (has(v.single_shared[0] & ~twin, p) && (x.def & ~v.lib2 & x.g.adj(p)) && within(L1q, C.atari | L1p)) ||
+        ((x.g.adj(p) & w.outside_set1[p] & L1p) && !(x.g.adj(q) & w.outside_set1[q] & L1q)))
         return kHold;
     if (((L1q & Lp) && within(L1p, L1q) && (L1q & ~(s.cut_region[p] | L1p | g.edge_pts))) ||
         ((Tq.captured & v.touch_nolib[0] & ~(x.C63().me_pts2 | g.edge_pts)) && !(T.captured & v.touch_nolib[0])))
         return kYield;
-    if (L1q && !has(v.shared_libs[0], p) && !(x.adj(p) & T.libs) && (Tq.libs & x.adj(q))) return kYieldQuiet;
-    if ((L1p && !has(v.shared_libs[0], q) && (x.adj(p) & T.libs) && !(Tq.libs & x.adj(q))) ||
+    if (L1q && !has(v.shared_libs[0], p) && !(x.g.adj(p) & T.libs) && (Tq.libs & x.g.adj(q))) return kYieldQuiet;
+    if ((L1p && !has(v.shared_libs[0], q) && (x.g.adj(p) & T.libs) && !(Tq.libs & x.g.adj(q))) ||
         (T.captured & v.touch_nolib[0]))
         return kHold;
     return closing(c);
@@ -178,7 +178,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
         }
     }
     for (int q : points(other & T.empty & wsn & ~C.cnn_cand))
-        if (strong & x.adj(q) & C.lib2) w.eval_twin_hits |= bit(p);
+        if (strong & x.g.adj(q) & C.lib2) w.eval_twin_hits |= bit(p);
 
     // 2. Comparison loop.
     int flags = 0;
@@ -234,7 +234,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
     // 4. Level n.
     const mask Lp = (v.stone[1] & C.ladder_strs) | (C.me_pts2 & ~v.lib2);
     const bool X =
-        has(w.eval_twin_hits, p) && !has(v.shared_libs[0], p) && (!(Lp & v.touch_nolib[0]) || !(Lp & x.adj(p)));
+        has(w.eval_twin_hits, p) && !has(v.shared_libs[0], p) && (!(Lp & v.touch_nolib[0]) || !(Lp & x.g.adj(p)));
     const int f = flags & 0xf;
     int n;
     bool deduct = true, deduct_16 = true;
@@ -271,7 +271,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
             n = 1664;
         } else if (flags & 0x20) {
             n = k.n_weak == 0 ? 1664 : (k.n_weak > 1 && (Wp & v.atari)) ? 1728 : 1696;
-        } else if (Ls && !has(v.kos_def, p) && (c12 & ~g.edge_pts & x.adj(p) & Ls->string & k.cap_p)) {
+        } else if (Ls && !has(v.kos_def, p) && (c12 & ~g.edge_pts & x.g.adj(p) & Ls->string & k.cap_p)) {
             n = 2304;
         } else if (!(flags & (0x10 | 2)) && (v.esc_strings2 & Wp & v.ladder_strings)) {
             n = 2176;
@@ -300,15 +300,15 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
         else if (has(w.eval_twin_hits, p)) n -= 64;
         else if (flags & 2) n -= 32;
         if (n > 1792 && (beaten & v.kos_att)) n = 1792;
-        if ((flags & 4) && n > 1664 && k.n_weak == 0 && has(v.kos_def, p) && !(w.eval_open & x.diag(p) & v.empty))
+        if ((flags & 4) && n > 1664 && k.n_weak == 0 && has(v.kos_def, p) && !(w.eval_open & x.g.diag(p) & v.empty))
             n = 1664;
     }
 
     // 5. Value.
     int val = n + base;
-    if (has(v.shared_libs[0] & ~v.cnn_cand[0], p) && (k.nz != 0 || (x.adj(p) & x.def))) ++val;
+    if (has(v.shared_libs[0] & ~v.cnn_cand[0], p) && (k.nz != 0 || (x.g.adj(p) & x.def))) ++val;
     const int n_out2 = cnt(Op & g.region_mask & ~(v.stone[1] | w.eval_outside));
-    val = 4 * n_out2 + val - ((v.shared_libs[0] & C.shared_libs & x.adj(p) & ~C.cnn_cand) ? 8 : 0);
+    val = 4 * n_out2 + val - ((v.shared_libs[0] & C.shared_libs & x.g.adj(p) & ~C.cnn_cand) ? 8 : 0);
     if (k.n_weak >= 2) val += 4 * k.n_weak;
     else if (k.n_weak == 1) val += 2;
     if (const mask ob3 = x.C63().ob_pts3) {
@@ -316,13 +316,13 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
         else if (!(ob3 & C.ob_pts)) val += 2;
     }
     if (T.nlib > 1 && (C.enc_extra & ~x.C63().enc_extra)) val += 16;
-    if (has(w.eval_fill_pts, p)) val += (x.adj(p) & x.def) ? 16 : 8;
+    if (has(w.eval_fill_pts, p)) val += (x.g.adj(p) & x.def) ? 16 : 8;
     if (k.nz < 2 && !has(v.marked_libs, p)) --val;
     if (within(Wp, C.enc_wall)) ++val;
     const mask xs = C.me_masks[0] & Op & v.single_shared[0] & (v.shared_libs2[0] | g.edge_pts) &
                     ~(w.eval_straight | C.eyes_att | k.P);
     for (int q : points(xs))
-        if (!(x.adj(q) & T.stones[0] & ~(Op & ~C.atari)) && (v.touch[0] & x.diag(q) & ~C.atari)) val -= 4;
+        if (!(x.g.adj(q) & T.stones[0] & ~(Op & ~C.atari)) && (v.touch[0] & x.g.diag(q) & ~C.atari)) val -= 4;
     for (int r : points(v.side_reps[0] & w.eval_outside & ~C.atari)) {
         const b_gamt* st = x.str(r);
         if (!st || st->nlib != 1) continue;
@@ -332,7 +332,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
         for (int q : points(g.line2_pts & Wp & ~(g.class1_pts | g.class2_pts))) {
             const b_gamt* st = x.str(q);
             if (!st || !(st->adjacent & g.class1_pts & ~C.atari)) continue;
-            const mask Ee = g.edge_pts & x.diag(q) & T.empty;
+            const mask Ee = g.edge_pts & x.g.diag(q) & T.empty;
             if (!((Ee & g.class1_pts) && (Ee & ~g.class1_pts))) val -= 8;
         }
     }

@@ -33,9 +33,9 @@ int capture_block(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     const mask sk = v.shared_libs[0] & v.enc_area & K;
     int val;
     if ((sk & ~v.cnn_cand[0]) || (sk & x.C63().bad_moves) || (v.touch_nolib[0] & J & ~(T.captured | v.atari)) ||
-        (T.nlib > 1 && (x.adj(k.p) & x.def & J & ~T.captured)))
+        (T.nlib > 1 && (x.g.adj(k.p) & x.def & J & ~T.captured)))
         val = 1360;
-    else if (k.nz > 2 || (J & T.captured & ~x.C63().me_pts2) || (x.adj(k.p) & v.empty & s.parts.adj_union))
+    else if (k.nz > 2 || (J & T.captured & ~x.C63().me_pts2) || (x.g.adj(k.p) & v.empty & s.parts.adj_union))
         val = T.nlib == 1 ? 768 : 1296;
     else val = 1024;
     return 2 * cnt(T.captured) + val;
@@ -48,7 +48,7 @@ int wall_levels(g0_view& x, const g0_cand& k, int& work) {
     const b_gamt& T = *k.T;
     const candval_t& C = *k.C;
     const int p = k.p;
-    if (const mask dn = x.adj(p) & x.def) {
+    if (const mask dn = x.g.adj(p) & x.def) {
         const b_gamt* st = x.str(low(dn));
         const mask Y = st ? st->adjacent & v.touch_nolib[1] & ~v.enc_wall : 0;
         if (st && !(st->adjacent & v.open_area) && Y) {
@@ -56,7 +56,7 @@ int wall_levels(g0_view& x, const g0_cand& k, int& work) {
             return y && (v.shared_libs[0] & y->adjacent) ? 768 : 520;
         }
         if (has(w.eval_trap_libs, p)) return 640;
-        if (has(C.enc_wall & v.shared_libs[1], p) && (x.diag(p) & v.open_area & v.shared_libs[1] & ~v.cnn_cand[1]))
+        if (has(C.enc_wall & v.shared_libs[1], p) && (x.g.diag(p) & v.open_area & v.shared_libs[1] & ~v.cnn_cand[1]))
             return 576;
         if (has(C.enc_wall, p) && T.nstone == 1 && (v.open_edge & x.C63().tgt_zone & ~C.tgt_zone)) return 544;
         if (has(v.shared_libs[0] & C.enc_wall, p)) return has(v.shared_libs[1], p) ? 544 : 528;
@@ -79,21 +79,21 @@ int wall_levels(g0_view& x, const g0_cand& k, int& work) {
         if (!I) return 516;
         const int i = low(I);
         if (bit(i) != (se->ring2 & v.shared_libs[1] & w.eval_open)) return 800;
-        if (!has(v.cnn_cand[1], i) && (x.adj(i) & v.stone[0] & w.eval_zone[p] & w.eval_open))
-            return (x.adj(p) & v.empty & ~v.enc_gaps) ? 800 : 768;
+        if (!has(v.cnn_cand[1], i) && (x.g.adj(i) & v.stone[0] & w.eval_zone[p] & w.eval_open))
+            return (x.g.adj(p) & v.empty & ~v.enc_gaps) ? 800 : 768;
         return 528;
     }
     if (!has(v.marked_libs, p)) return 512;
-    if (const mask sl1 = x.adj(p) & v.shared_libs[1]) {
+    if (const mask sl1 = x.g.adj(p) & v.shared_libs[1]) {
         const int i = low(sl1);
-        if ((x.C63().eyes_def & x.diag(i)) && within(x.adj(i), C.lib2 | k.P)) {
+        if ((x.C63().eyes_def & x.g.diag(i)) && within(x.g.adj(i), C.lib2 | k.P)) {
             work = 1;
             return 768;
         }
     }
-    if (!(x.adj(p) & v.tmask_fixed) && ((x.cp.excluded | v.ladder_strings2) & v.empty & x.adj(p))) return 524;
-    if (x.adj(p) & v.shared_libs[1]) return 522;
-    if (C.shared_libs & v.ladder_strings2 & x.adj(p)) return 522;
+    if (!(x.g.adj(p) & v.tmask_fixed) && ((x.cp.excluded | v.ladder_strings2) & v.empty & x.g.adj(p))) return 524;
+    if (x.g.adj(p) & v.shared_libs[1]) return 522;
+    if (C.shared_libs & v.ladder_strings2 & x.g.adj(p)) return 522;
     return 514;
 }
 
@@ -118,30 +118,30 @@ int second_look(g0_view& x, const g0_scratch& s, const g0_cand& k, int& work) {
     if (has(v.shared_libs[0], p) && (T.string & w.eval_outside) && (T.string & ~k.O)) return 256;
     if (has(w.eval_twin_hits, p)) return 384;
     if (v.tmask & v.esc_area & ~C.tgt_zone) return 1408;
-    if (has(s.short_libs, p) && (x.adj(p) & s.short_strs & C.me_pts2)) return 1392;
+    if (has(s.short_libs, p) && (x.g.adj(p) & s.short_strs & C.me_pts2)) return 1392;
     if (has(w.eval_fill_pts & ~s.paired_straight, p)) return 1376;
     if (const int cb = capture_block(x, s, k)) return cb;
-    const bool A = (!has(g.line2_pts & v.single_shared[0] & ~v.cnn_cand[0], p) || (x.att & x.diag(p) & g.edge_pts)) &&
+    const bool A = (!has(g.line2_pts & v.single_shared[0] & ~v.cnn_cand[0], p) || (x.att & x.g.diag(p) & g.edge_pts)) &&
                    (!has(v.single_shared[0] & C63.bad_moves & ~C.enc_wall, p) || !(C63.bad_moves & T.adjacent));
     const bool B = (!(x.att & v.open_area & T.string) || T.nlib < 3 || !has(w.eval_straight & ~g.edge_pts, p) ||
-                    !(x.adj(p) & x.def)) &&
-                   (x.first_line(p) || within(T.string & C.enc_wall, v.enc_wall) || !(x.att & v.atari & x.adj(p)) ||
-                    !((v.lib2 & ~v.atari) & x.att & v.open_area & x.adj(p)));
+                    !(x.g.adj(p) & x.def)) &&
+                   (x.first_line(p) || within(T.string & C.enc_wall, v.enc_wall) || !(x.att & v.atari & x.g.adj(p)) ||
+                    !((v.lib2 & ~v.atari) & x.att & v.open_area & x.g.adj(p)));
     if (!A || !B) return 1344;
-    if (!x.first_line(p) && has(C63.bad_moves, p) && (x.adj(p) & v.lib2 & ~v.enc_wall)) return 1328;
+    if (!x.first_line(p) && has(C63.bad_moves, p) && (x.g.adj(p) & v.lib2 & ~v.enc_wall)) return 1328;
     if (g.line2_pts & v.single_shared[0] & (C.cnn | P) & g.class1_pts & ~v.cnn[0]) return x.line2(p) ? 1312 : 1304;
-    if (has(g.line2_pts & g.class1_pts, p) && (x.adj(p) & v.esc_border & g.line2_pts)) return 1296;
+    if (has(g.line2_pts & g.class1_pts, p) && (x.g.adj(p) & v.esc_border & g.line2_pts)) return 1296;
     if (const mask R = C.ladder_strs & v.touch_nolib[0] & ~g.edge_pts; (C.ladder_strs & w.eval_out_adj) && R) {
         int count = 0;
         for (int q : points(R))
-            if (x.diag(q) & v.touch_nolib[0] & ~((x.def & v.atari) | R)) ++count;
-        const int base = count == 0 ? 768 : has(C.enc_wall, p) ? 1280 : (T.empty & x.adj(p)) ? 1264 : 1152;
+            if (x.g.diag(q) & v.touch_nolib[0] & ~((x.def & v.atari) | R)) ++count;
+        const int base = count == 0 ? 768 : has(C.enc_wall, p) ? 1280 : (T.empty & x.g.adj(p)) ? 1264 : 1152;
         return base + 2 * cnt(T.captured) + cnt(v.stone[1] & C.ladder_strs & ~T.captured);
     }
-    if (has(w.eval_straight & w.eval_out_adj & g.edge_pts, p) && (x.adj(p) & v.empty & g.line2_pts) &&
-        (x.def & x.diag(p)))
+    if (has(w.eval_straight & w.eval_out_adj & g.edge_pts, p) && (x.g.adj(p) & v.empty & g.line2_pts) &&
+        (x.def & x.g.diag(p)))
         return 1152;
-    const mask around = x.diag(p) | x.adj(p);
+    const mask around = x.g.diag(p) | x.g.adj(p);
     if (x.pid(p) == 17 && has(v.shared_libs[0], p) && !(x.att & g.edge_pts & around))
         return (x.def & around) ? 1152 : 896;
     if ((C.enc_wall & x.att & v.open_area) && T.nlib > 2 && (has(C.enc_wall | v.shared_libs[0], p) || T.ncapt > 0)) {
@@ -150,8 +150,8 @@ int second_look(g0_view& x, const g0_scratch& s, const g0_cand& k, int& work) {
         if (!(T.ncapt > 0 || !W1 || (W1 & ~x.e.node.saved_marked))) return c + 768;
         if (c > 5 || has(w.eval_straight & ~(g.edge_pts | v.cnn_cand[0]), p)) return c + 1152;
         if ((T.string & v.open_area) && !has(g.edge_pts | v.shared_libs[0], p) &&
-            (x.adj(p) & v.marked_libs & C.shared_libs & ~v.shared_libs[0]))
-            return (x.def & ~v.atari & x.diag(p)) ? c + 1152 : c + 1024;
+            (x.g.adj(p) & v.marked_libs & C.shared_libs & ~v.shared_libs[0]))
+            return (x.def & ~v.atari & x.g.diag(p)) ? c + 1152 : c + 1024;
         if (T.ncapt > 0) return c + 1024;
         return has(C63.eyes_att, p) ? c + 896 : c + 1008;
     }
@@ -168,12 +168,12 @@ int second_look(g0_view& x, const g0_scratch& s, const g0_cand& k, int& work) {
         (has(v.enc_links, p) && (T.string & v.enc_cuts)) || (k.nz > 2 && has(C.enc_wall, p)) || w.eval_bonus[p] > 4)
         return 768;
     const int d = x.e.line.depth;
-    if (((v.ladder_strings2 & C.tgt_zone & x.adj(p) & v.empty) &&
-         (x.adj(p) & v.empty & ~(C.tgt_zone | v.tmask_fixed))) ||
+    if (((v.ladder_strings2 & C.tgt_zone & x.g.adj(p) & v.empty) &&
+         (x.g.adj(p) & v.empty & ~(C.tgt_zone | v.tmask_fixed))) ||
         (d > 0 && has(v.shared_libs[0], p) && x.e.line.move_seq[d - 1] < 0 && (T.libs & v.kos_att & ~v.marked_libs)))
         return 640;
-    if ((has(C.enc_wall & ~g.edge_pts, p) && k.nz > 1 && (x.adj(p) & x.def)) ||
-        (has(C.enc_wall & g.line2_pts, p) && (v.shared_libs[1] & g.edge_pts & x.adj(p))) ||
+    if ((has(C.enc_wall & ~g.edge_pts, p) && k.nz > 1 && (x.g.adj(p) & x.def)) ||
+        (has(C.enc_wall & g.line2_pts, p) && (v.shared_libs[1] & g.edge_pts & x.g.adj(p))) ||
         has(v.shared_libs[1] & C.enc_wall & g.edge_pts, p) || cnt(C.enc_wall & ~v.enc_wall) > 3)
         return 640;
     return wall_levels(x, k, work);
@@ -199,7 +199,7 @@ bool race_outs(g0_view& x, const g0_scratch& s, const g0_cand& k, int& a) {
                 const mask Zs =
                     v.touch_nolib[1] & v.marked_ring2 & v.open_area & v.ladder_strings & w.eval_zone[p] & ~x.g.edge_pts;
                 const b_gamt* z = Zs ? x.str(low(Zs)) : nullptr;
-                if (has(k.O, p) || (v.marked & x.diag(p)) || (z && (z->adjacent & T.captured))) a = n_out + 1920;
+                if (has(k.O, p) || (v.marked & x.g.diag(p)) || (z && (z->adjacent & T.captured))) a = n_out + 1920;
             }
         } else if (w.eval_zone[p] & w.eval_open & ~(w.eval_zone[63] | x.g.edge_pts)) {
             if (a < n_out + 1856 && has(rb.out_libs, p)) a = race_size;
@@ -214,7 +214,7 @@ bool race_outs(g0_view& x, const g0_scratch& s, const g0_cand& k, int& a) {
         return true;
     }
     if (a > 1663) return false;
-    if (has(rb.out_pts & w.eval_open & ~v.kos_att, p) && !(w.eval_outside & x.adj(p))) ++a;
+    if (has(rb.out_pts & w.eval_open & ~v.kos_att, p) && !(w.eval_outside & x.g.adj(p))) ++a;
     return true;
 }
 
@@ -228,7 +228,7 @@ void line2_block(g0_view& x, const g0_scratch& s, const g0_cand& k, int work, ma
         if (a <= 1535 && has(v.si_marks2 & ~x.w.eval_twin_hits, p)) a = 1536 + cnt(g.region_mask & ~C.tgt_zone);
         return;
     }
-    const mask ap = x.adj(p), dp = x.diag(p);
+    const mask ap = x.g.adj(p), dp = x.g.diag(p);
     if (a > 1791 || k.T->nstone <= 1 || (ap & g.edge_pts & v.enc_area) || !has(Gp & C.ob_pts2 & g.line2_pts, p) ||
         !(g.edge_pts & dp & x.w.eval_open))
         return;
@@ -258,7 +258,7 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
     if (has(v.tried, p) && !has(w.eval_marks | w.eval_aside, p) && a <= 1535 && (a == 0 || n_out != 0)) {
         int b = second_look(x, s, k, work);
         if (has(v.shared_libs[0] & C.group, p) && (T.adjacent & w.eval_twin_hits)) b += 64;
-        if (has(g.class1_pts | g.class2_pts | g.class3_pts, p) && ((x.adj(p) | x.diag(p)) & v.esc_area)) b += 64;
+        if (has(g.class1_pts | g.class2_pts | g.class3_pts, p) && ((x.g.adj(p) | x.g.diag(p)) & v.esc_area)) b += 64;
         a = std::max(a, b - k.lad);
         if (k.lad == 0 && has(s.screened & ~w.eval_twin_hits, p) && within(w.eval_outside, k.O) &&
             w.eval_counts[p] < w.eval_counts[63])
@@ -266,7 +266,7 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
     }
     // 3, 4.
     if (race_outs(x, s, k, a)) {
-        if (a <= 1535 && has(v.enc_gaps & v.tmask_open & ~s.conn_union, p) && !(x.diag(p) & ~(x.def | C.atari)))
+        if (a <= 1535 && has(v.enc_gaps & v.tmask_open & ~s.conn_union, p) && !(x.g.diag(p) & ~(x.def | C.atari)))
             a = 1536;
     }
     // 5, 6, 7, 8.
@@ -275,8 +275,8 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
     a += w.eval_bonus[p];
     if (a <= 1791 && has(s.edge_cut_replies, p)) a = n_out + 1792;
     else if (a <= 1791 && has(s.edge_cut_moves & Gp, p))
-        a = (v.ladder_strings2 & x.adj(p) & w.eval_open) ? n_out + 1792 : std::max(a, 1312);
-    if (a <= 1407 && has(g.class3_pts & g.line2_pts, p) && (x.def & x.adj(p) & g.class2_pts & ~v.lib2)) a = 1408;
+        a = (v.ladder_strings2 & x.g.adj(p) & w.eval_open) ? n_out + 1792 : std::max(a, 1312);
+    if (a <= 1407 && has(g.class3_pts & g.line2_pts, p) && (x.def & x.g.adj(p) & g.class2_pts & ~v.lib2)) a = 1408;
     // 9. Escape points.
     const int m = n_out + 2560;
     if (a < m) {
@@ -285,12 +285,12 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
             a = m;
     }
     // 10. Escape area.
-    const mask around = x.adj(p) | x.diag(p);
-    if (v.esc_area && a <= 2047 && (has(w.eval_esc_adj, p) || (x.adj(p) & v.empty & w.eval_esc_adj)) &&
+    const mask around = x.g.adj(p) | x.g.diag(p);
+    if (v.esc_area && a <= 2047 && (has(w.eval_esc_adj, p) || (x.g.adj(p) & v.empty & w.eval_esc_adj)) &&
         has(C.enc_wall & g.edge_pts & ~(w.eval_marks | w.eval_twin_hits), p)) {
         const bool near_last = has(around, s.last);
         if (has((g.class1_pts | g.class2_pts) & ~v.tmask_fixed, p) && (g.class1_pts & v.empty & ~v.cnn_cand[0])) {
-            if (x.att & v.lib2 & x.diag(p)) a = near_last ? 2048 : std::max(a, n_out + 1408);
+            if (x.att & v.lib2 & x.g.diag(p)) a = near_last ? 2048 : std::max(a, n_out + 1408);
             else a = std::max(a, 1008);
         } else if ((v.esc_area & ~v.atari & around) && (x.def & ~(v.esc_area | v.atari) & around)) {
             if (x.att & v.lib2 & g.line2_pts & T.string) a = near_last ? 2048 : std::max(a, n_out + 1408);
@@ -302,8 +302,8 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
     // 12. Ko corrections.
     if (k.n_cap <= 1 && has(v.kos_def, p)) {
         bool settled = false;
-        if (!(x.att & x.diag(p) & v.atari & ~C.atari)) {
-            const mask X = C.atari & x.adj(p) & T.stones[1];
+        if (!(x.att & x.g.diag(p) & v.atari & ~C.atari)) {
+            const mask X = C.atari & x.g.adj(p) & T.stones[1];
             const b_gamt* xs = X ? x.trial_str(p, low(X)) : nullptr;
             const bool retake = !X || (xs && (xs->adjacent & C.atari & ~P));
             if (n_out == 0 && retake && has(w.eval_open, p)) {
@@ -311,10 +311,10 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
                 settled = true;
             }
         }
-        if (!settled && a > 513 && n_out <= 1 && (k.O & x.adj(p)) && (v.kos_att & ~k.O)) a = 513;
+        if (!settled && a > 513 && n_out <= 1 && (k.O & x.g.adj(p)) && (v.kos_att & ~k.O)) a = 513;
     }
     // 13. Pocket rule.
-    if (has(x.C63().enc_extra, p) && !(C.enc_extra & x.adj(p))) a = has(v.shared_libs[0], p) ? 2 : 1;
+    if (has(x.C63().enc_extra, p) && !(C.enc_extra & x.g.adj(p))) a = has(v.shared_libs[0], p) ? 2 : 1;
     return std::max(a, 1);
 }
 

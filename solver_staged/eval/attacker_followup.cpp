@@ -36,19 +36,19 @@ mask pair_set(g0_view& x) {
             X &= ~bit(e);
             continue;
         }
-        if (!has(X, e) || !(X & x.adj(e))) continue;
-        const int i = low(X & x.adj(e));
+        if (!has(X, e) || !(X & x.g.adj(e))) continue;
+        const int i = low(X & x.g.adj(e));
         if (n < 1) {
             X &= ~bit(i);
             continue;
         }
         for (int k = 0; k < n; ++k) {
             const mask entry = w.outside_list[k] & x.att;
-            if (entry & x.adj(e)) {
+            if (entry & x.g.adj(e)) {
                 X &= ~bit(i);
                 break;
             }
-            if ((entry & x.adj(i)) || k == n - 1) {
+            if ((entry & x.g.adj(i)) || k == n - 1) {
                 X &= ~bit(e);
                 break;
             }
@@ -106,14 +106,14 @@ int rule_list(g0_view& x, int p, mask X, int O, int n_empty, int U, mask caps) {
     const mask P = bit(p);
     if (x.cp.second_reply == 63 && (T.string & st.stage_p_mask2) && (T.adjacent & T.empty & ~w.eval_outside))
         return 1536 + (stage_o_current(x.e) && st.stage_o_count > 1 ? st.stage_o_list[1].size : 0);
-    if ((!has(C.enc_wall, p) && within(x.adj(p), T.stones[0])) || (T.string & w.eval_open & ~C.group)) return 256;
+    if ((!has(C.enc_wall, p) && within(x.g.adj(p), T.stones[0])) || (T.string & w.eval_open & ~C.group)) return 256;
     if (has(v.kos_def & v.enc_links, p) && !(v.touch[0] & T.captured)) return 257;
     if (O != 0 || T.nlib < 2) return (w.eval_enc_adj & T.captured) ? 640 : 320 - O;
     const int wc = cnt(C.enc_wall & ~(P | v.enc_wall));
     if (P == w.eval_cut_cands) return 1536;
-    if (n_empty > 1 && has(w.eval_out_adj & v.single_shared[0], p) && (v.lib2 & x.adj(p) & x.att)) return 1536;
+    if (n_empty > 1 && has(w.eval_out_adj & v.single_shared[0], p) && (v.lib2 & x.g.adj(p) & x.att)) return 1536;
     if (C.shared_libs & w.eval_out_free_adj & T.captured & C.enc_area & ~v.enc_area) return 1536;
-    if (has(w.eval_fill_pts & ~w.eval_straight, p)) return (x.def & x.adj(p)) ? 1552 : 1536;
+    if (has(w.eval_fill_pts & ~w.eval_straight, p)) return (x.def & x.g.adj(p)) ? 1552 : 1536;
     const mask H = caps & g.class1_pts & v.touch_nolib[0] & ~v.atari;
     if (H) {
         const b_gamt* h = x.str(low(H));
@@ -128,16 +128,17 @@ int rule_list(g0_view& x, int p, mask X, int O, int n_empty, int U, mask caps) {
         if (v.ladder_strings & v.open_area & x.att & w.ladder_adj[p] & ~g.edge_pts) a = 1376;
         else if (w.ladder_adj[p] & C.enc_wall) a = 1344;
         else if (v.touch_nolib[0] & caps) a = (n_empty != 0 || (caps & ~g.edge_pts)) ? 1280 : 800;
-        else if (has(v.shared_libs[0], p) || ((T.captured & x.adj(p)) && (v.shared_libs[0] & x.adj(p) & ~T.captured)))
+        else if (has(v.shared_libs[0], p) ||
+                 ((T.captured & x.g.adj(p)) && (v.shared_libs[0] & x.g.adj(p) & ~T.captured)))
             a = 1152;
         else a = 800;
         return a + cnt(v.touch[0] & caps) + (has(C.enc_wall, p) ? 1 : 0);
     }
     if (has(X, p)) {
-        const bool def_next = x.def & x.adj(p);
+        const bool def_next = x.def & x.g.adj(p);
         if (has(v.single_shared[0], p)) return def_next && has(x.C63().bad_moves, p) ? 1408 : def_next ? 1152 : 1088;
         if (has(v.shared_libs2[0], p)) return 1024;
-        return (!(v.shared_libs2[0] & x.diag(p)) && (v.touch[0] & x.def & x.diag(p))) ? 832 : 640;
+        return (!(v.shared_libs2[0] & x.g.diag(p)) && (v.touch[0] & x.def & x.g.diag(p))) ? 832 : 640;
     }
     if (w.eval_single_pts & v.open_area & C.enc_area) return 832;
     if (wc != 0) return wc == 1 ? wc + 768 : wc + 1024;
@@ -172,7 +173,7 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         const b_gamt& T = x.T(p);
         const candval_t& C = x.C(p);
         const mask P = bit(p);
-        const int n_empty = cnt(v.empty & x.adj(p));
+        const int n_empty = cnt(v.empty & x.g.adj(p));
         const int n_tz = cnt(v.tmask & ~C.tgt_zone);
         const int U = cnt(C.enc_area & v.open_area);
         const mask caps = v.stone[1] & C.ladder_strs;
@@ -186,7 +187,7 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         // 4.2 and 4.3.
         int c;
         g0_rule rule;
-        const bool answers_last = g0_view::point(last) && (C.enc_area & x.adj(last)) && has(C.enc_extra, last) &&
+        const bool answers_last = g0_view::point(last) && (C.enc_area & x.g.adj(last)) && has(C.enc_extra, last) &&
                                   !has(x.C63().enc_extra, last);
         if (answers_last || has(follow, p)) {
             c = U + 2816;
@@ -203,7 +204,7 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         } else if (passed && (v.kos_att & ~C.kos_att) && (C.enc_wall & v.open_area)) {
             c = U + 2304;
             rule = kRuleA5;
-        } else if (const b_gamt* mk = x.str(kMarked); !(caps & C.atari & v.atari) && (caps & x.adj(p)) && mk &&
+        } else if (const b_gamt* mk = x.str(kMarked); !(caps & C.atari & v.atari) && (caps & x.g.adj(p)) && mk &&
                                                       (mk->adjacent & v.touch_nolib[0] & caps & ~C.enc_gaps)) {
             c = U + 1776 + (has(C.enc_wall, p) ? 16 : 0);
             rule = kRuleA6;
@@ -221,22 +222,23 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
         // 4.4 Class step.
         bool class_ran = false;
         const mask c12 = g.class1_pts | g.class2_pts;
-        if (O == 0 && has(v.tmask_open & c12, p) && (has(w.eval_esc_adj, p) || (x.adj(p) & v.empty & w.eval_esc_adj))) {
+        if (O == 0 && has(v.tmask_open & c12, p) &&
+            (has(w.eval_esc_adj, p) || (x.g.adj(p) & v.empty & w.eval_esc_adj))) {
             class_ran = true;
             int ev = c;
-            if (v.esc_border & x.adj(p)) ev = 1664;
-            else if ((has(g.class1_pts & C.group, p) && (x.diag(p) & x.def & ~c12)) ||
-                     (has(g.class2_pts & C.group, p) && (x.diag(p) & x.def & g.class1_pts)))
+            if (v.esc_border & x.g.adj(p)) ev = 1664;
+            else if ((has(g.class1_pts & C.group, p) && (x.g.diag(p) & x.def & ~c12)) ||
+                     (has(g.class2_pts & C.group, p) && (x.g.diag(p) & x.def & g.class1_pts)))
                 ev = 1600;
             c = std::max(c, ev);
         }
         // 4.5 Escape steps.
         int a = has(v.esc_pts, p) ? U + 2560 : c;
-        const mask around = x.diag(p) | x.adj(p);
-        if (a < 2048 && v.esc_area && (has(w.eval_esc_adj, p) || (x.adj(p) & v.empty & w.eval_esc_adj)) &&
+        const mask around = x.g.diag(p) | x.g.adj(p);
+        if (a < 2048 && v.esc_area && (has(w.eval_esc_adj, p) || (x.g.adj(p) & v.empty & w.eval_esc_adj)) &&
             has(C.enc_wall & g.edge_pts & ~w.eval_marks, p)) {
             if (has(c12 & ~v.tmask_fixed, p) && (g.class1_pts & v.empty & ~v.cnn_cand[0]))
-                a = (x.att & v.lib2 & x.diag(p)) ? 2048 : std::max(a, 1008);
+                a = (x.att & v.lib2 & x.g.diag(p)) ? 2048 : std::max(a, 1008);
             else if ((v.esc_area & ~v.atari & around) && (x.def & ~(v.esc_area | v.atari) & around))
                 a = (x.att & v.lib2 & g.line2_pts & T.string) ? 2048 : std::max(a, 1008);
         }
@@ -263,7 +265,7 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
             a + U + n_tz + w.eval_bonus[p] + (has(v.tmask_fixed, p) ? 0 : n_empty) + (has(v.shared_libs[1], p) ? 1 : 0);
         if (has(v.single_shared[0], p)) val += 16;
         if (n_empty >= 2 && (T.string & C.enc_wall)) val += 32;
-        if (class_ran && (caps & x.adj(p))) val += 8;
+        if (class_ran && (caps & x.g.adj(p))) val += 8;
         e.line.cand_priority[d][p] = std::max(val, 1);
         // 4.9 Outside mask.
         mask m = w.eval_outside | (has(v.tried, p) ? C.enc_area : 0);

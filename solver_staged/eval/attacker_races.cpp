@@ -14,7 +14,7 @@ bool stays_weak(g0_view& x, g0_scratch& s, int p, const b_gamt& t, int r) {
     const eval_work_t& w = x.w;
     const mask O = w.eval_outside_after[p];
     if (t.nstone == 1 && has(t.libs, p) && has(v.kos_att & v.marked_libs, p) &&
-        !(x.adj(p) & v.stone[0] & v.open_area & ~t.string))
+        !(x.g.adj(p) & v.stone[0] & v.open_area & ~t.string))
         return false;
     if (!has(w.eval_twin_hits, p) && !(t.ring2 & x.att) && !(t.libs & v.marked_libs) && (t.ring2 & v.marked_libs))
         return true;
@@ -32,9 +32,9 @@ bool stays_weak(g0_view& x, g0_scratch& s, int p, const b_gamt& t, int r) {
     if ((u && u->ncapt > 0 && (t.string & v.atari & ~C.atari) && has(s.unique, p)) ||
         !((t.adjacent | t.ring2) & w.eval_outside) || (s.cut_set == bit(p) && (s.flood_border[p] & t.string)))
         return true;
-    if (has(w.eval_straight, p) && (x.adj(p) & t.string) && (x.adj(p) & w.eval_open & ~t.string)) return true;
+    if (has(w.eval_straight, p) && (x.g.adj(p) & t.string) && (x.g.adj(p) & w.eval_open & ~t.string)) return true;
     const bool near_open = ((t.adjacent | t.string) & w.eval_open) || (t.ring2 & O & w.eval_open);
-    const bool firm = t.nstone > 1 || (!has(v.enc_cuts, r) && (!x.first_line(r) || (v.atari & x.adj(r))));
+    const bool firm = t.nstone > 1 || (!has(v.enc_cuts, r) && (!x.first_line(r) || (v.atari & x.g.adj(r))));
     const bool walled = within(t.string, C.enc_wall) || (t.ring2 & (w.eval_open | v.empty));
     return near_open && firm && walled;
 }
@@ -58,7 +58,7 @@ void outside_comparison(g0_view& x, g0_scratch& s) {
         for (int k = 0; k < s.n; ++k) {
             const int b = s.list[k];
             if (b == p || !has(v.tried, b)) continue;
-            if (has(x.diag(b) & x.C(b).enc_links, p) && !has(v.enc_links, p)) ++twins;
+            if (has(x.g.diag(b) & x.C(b).enc_links, p) && !has(v.enc_links, p)) ++twins;
             if (!has(s.cut_set, b)) others |= w.eval_outside_after[b];
             if (!(O & ~(w.eval_outside_after[b] | x.def))) unique = false;
         }
@@ -105,8 +105,8 @@ void isolated_parts(g0_view& x, g0_scratch& s) {
             const int c = s.list[i];
             const bool e_cover = within(S, x.C(c).enc_area), o_cover = within(S, w.eval_outside_after[c]);
             if (!e_cover && !o_cover) continue;
-            if ((ecov | ocov) & x.adj(c)) {
-                link |= (bit(c) | x.adj(c)) & (ecov | ocov);
+            if ((ecov | ocov) & x.g.adj(c)) {
+                link |= (bit(c) | x.g.adj(c)) & (ecov | ocov);
             } else {
                 if (e_cover) ++ne, last_e = c;
                 if (o_cover) ++no, last_o = c;
@@ -152,9 +152,9 @@ void trial_races(g0_view& x, g0_scratch& s) {
             if (!has(pk.area, q)) continue;
             if (has(x.att, q))
                 if (const b_gamt* t = x.str(q)) att_nbrs |= t->adjacent;
-            const mask U = x.att & pk.area & ~x.adj(q);
-            if (within(U, x.diag(q))) {
-                if (one(U & x.diag(q))) pivot = true;
+            const mask U = x.att & pk.area & ~x.g.adj(q);
+            if (within(U, x.g.diag(q))) {
+                if (one(U & x.g.diag(q))) pivot = true;
                 if (!U) centre = true;
             }
         }
@@ -193,7 +193,7 @@ void narrow_unique(g0_view& x, g0_scratch& s) {
     w.eval_unique_out = V;
     if (!V) return;
     for (int q = limits::region_max - 1; q >= 0; --q)
-        if (has(x.C63().bad_moves, q) && (x.att & x.adj(q) & v.lib2 & ~v.enc_wall)) {
+        if (has(x.C63().bad_moves, q) && (x.att & x.g.adj(q) & v.lib2 & ~v.enc_wall)) {
             w.eval_unique_out = 0;
             return;
         }
@@ -205,10 +205,10 @@ void narrow_unique(g0_view& x, g0_scratch& s) {
             const mask Oq = w.eval_outside_after[q];
             const bool twin = has(w.eval_twin_hits, q);
             if ((Oq & S0) && !within(S0, Oq)) {
-                code[q] = (S0 & x.C(q).enc_area)                               ? 0
-                          : twin                                               ? 4
-                          : ((x.adj(q) & v.empty) || has(v.shared_libs[0], q)) ? 1
-                                                                               : 3;
+                code[q] = (S0 & x.C(q).enc_area)                                 ? 0
+                          : twin                                                 ? 4
+                          : ((x.g.adj(q) & v.empty) || has(v.shared_libs[0], q)) ? 1
+                                                                                 : 3;
             } else if (has(S0, q) && !has(Oq, q)) {
                 code[q] = 2;
                 w.eval_open_closed |= S0;
@@ -224,7 +224,7 @@ void narrow_unique(g0_view& x, g0_scratch& s) {
     if (cnt(rest) > 1) {
         int n = 0;
         for (int q : points(rest & ~v.cnn_cand[0]))
-            if (v.lib2 & x.adj(q) & x.att & w.eval_outside) ++n;
+            if (v.lib2 & x.g.adj(q) & x.att & w.eval_outside) ++n;
         if (n == 0) w.eval_unique_out = 0;
     }
 }
@@ -244,7 +244,7 @@ void g0_race_after_current(g0_view& x, g0_scratch& s) {
         bool drop = false;
         if (t)
             for (int q : points(w.eval_outside & t->ring2 & v.quick_tested))
-                if ((w.eval_outside & x.adj(q) & x.att & ~v.ladder_strings2) && (t->libs & x.C(q).shared_libs)) {
+                if ((w.eval_outside & x.g.adj(q) & x.att & ~v.ladder_strings2) && (t->libs & x.C(q).shared_libs)) {
                     drop = true;
                     break;
                 }
@@ -276,7 +276,7 @@ void g0_races(g0_view& x, g0_scratch& s) {
     w.eval_marks &= ~s.race.race;
     for (int q : points(w.eval_outside & v.stone[0] & v.atari & ~v.enc_wall)) {
         const b_gamt* t = x.str(q);
-        if (t && t->nstone > 1 && (x.diag(q) & w.eval_open & ~(v.outside_areas | v.cnn_cand[1] | v.outer_areas)))
+        if (t && t->nstone > 1 && (x.g.diag(q) & w.eval_open & ~(v.outside_areas | v.cnn_cand[1] | v.outer_areas)))
             s.weak_out_strs |= t->string;
     }
     narrow_unique(x, s);

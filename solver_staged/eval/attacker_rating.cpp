@@ -33,9 +33,10 @@ g0_cand g0_quantities(g0_view& x, const g0_scratch& s, int p) {
 bool g0_third_line(g0_view& x, const g0_cand& k, int w) {
     const vald_t& v = x.v;
     const mask open = x.w.eval_open;
-    if (k.nz > 2 && (v.empty & x.diag(k.p) & open)) return true;
-    if (cnt(v.empty & x.adj(w) & open) < 2) return x.att & x.diag(w) & x.g.edge_pts & ~v.enc_wall;
-    return (open & x.adj(k.p) & ~bit(w)) || ((x.def & x.adj(w) & x.diag(k.p)) && (x.def & x.adj(k.p) & x.diag(w)));
+    if (k.nz > 2 && (v.empty & x.g.diag(k.p) & open)) return true;
+    if (cnt(v.empty & x.g.adj(w) & open) < 2) return x.att & x.g.diag(w) & x.g.edge_pts & ~v.enc_wall;
+    return (open & x.g.adj(k.p) & ~bit(w)) ||
+           ((x.def & x.g.adj(w) & x.g.diag(k.p)) && (x.def & x.g.adj(k.p) & x.g.diag(w)));
 }
 
 namespace {
@@ -51,7 +52,7 @@ int first_rules(g0_view& x, const g0_scratch& s, const g0_cand& k, g0_rule& rule
     if (has(v.tried, p) && ls && !(ls->string & T.stones[1])) return rule = kRuleR1, 3072;
     if (!has(v.tried, p)) return rule = kRuleR2, 48 - k.lad;
     const int last = s.last;
-    if (has(s.reply, p) || (g0_view::point(last) && k.lad == 0 && (C.enc_area & x.adj(last)) &&
+    if (has(s.reply, p) || (g0_view::point(last) && k.lad == 0 && (C.enc_area & x.g.adj(last)) &&
                             has(C.enc_extra, last) && !has(x.C63().enc_extra, last)))
         return rule = kRuleR3, 2816 + k.n_out;
     if (has(w.eval_aside, p)) {
@@ -99,7 +100,7 @@ int twin_level(g0_view& x, const g0_cand& k, bool quiet) {
 bool marked_liberty_rule(g0_view& x, const g0_cand& k) {
     const vald_t& v = x.v;
     return has(v.marked_libs, k.p) && (k.nz < 2 || (k.nz == 2 && !x.first_line(k.p))) &&
-           within(x.adj(k.p), (v.empty & ~v.ladder_strings2) | v.marked);
+           within(x.g.adj(k.p), (v.empty & ~v.ladder_strings2) | v.marked);
 }
 
 // The placement list of the open case.
@@ -116,10 +117,10 @@ int placement(g0_view& x, const g0_scratch& s, const g0_cand& k) {
         if (!x.first_line(p)) {
             at = k.n_out > 1 ? 'a' : 'e';
         } else {
-            if ((x.def & x.adj(p) & ~g.edge_pts) && (x.adj(p) & w.eval_open)) {
-                const int f = low(x.adj(p) & w.eval_open);
-                if (!(T.stones[0] & C.atari & x.adj(f)) && ((x.adj(f) & x.def) || (x.diag(f) & ~x.def)))
-                    return (w.eval_open & g.line2_pts & x.adj(f)) && x.pid(f) != 1 ? 1424 : 1072;
+            if ((x.def & x.g.adj(p) & ~g.edge_pts) && (x.g.adj(p) & w.eval_open)) {
+                const int f = low(x.g.adj(p) & w.eval_open);
+                if (!(T.stones[0] & C.atari & x.g.adj(f)) && ((x.g.adj(f) & x.def) || (x.g.diag(f) & ~x.def)))
+                    return (w.eval_open & g.line2_pts & x.g.adj(f)) && x.pid(f) != 1 ? 1424 : 1072;
             }
             return 1024;
         }
@@ -128,12 +129,12 @@ int placement(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     }
     if (at == 'a') {
         if (v.stone[1] & T.adjacent & C.ladder_strs & ~g.edge_pts) {
-            const mask J = g.line2_pts & v.empty & x.adj(p);
-            if (k.n_cap == 1 && T.nstone == 1 && x.line2(p) && (g.line2_pts & k.cap_p & x.adj(p)) && J) {
+            const mask J = g.line2_pts & v.empty & x.g.adj(p);
+            if (k.n_cap == 1 && T.nstone == 1 && x.line2(p) && (g.line2_pts & k.cap_p & x.g.adj(p)) && J) {
                 const int m = low(J);
-                if (v.open_area & x.adj(m) & ~g.edge_pts) {
-                    if (T.nlib == 2 && (v.enc_links & x.diag(p) & g.edge_pts & ~v.ladder_strings2)) return 896;
-                    if ((x.adj(p) & v.atari & k.cap_p) && (v.enc_links & x.diag(p) & v.enc_wall)) return 1024;
+                if (v.open_area & x.g.adj(m) & ~g.edge_pts) {
+                    if (T.nlib == 2 && (v.enc_links & x.g.diag(p) & g.edge_pts & ~v.ladder_strings2)) return 896;
+                    if ((x.g.adj(p) & v.atari & k.cap_p) && (v.enc_links & x.g.diag(p) & v.enc_wall)) return 1024;
                 }
             }
             return 1408;
@@ -152,16 +153,17 @@ int placement(g0_view& x, const g0_scratch& s, const g0_cand& k) {
         }
     }
     if (at == 'e') at = k.nz > 1 ? 'c' : 'd';
-    if (at == 'c' && !(T.string & g.edge_pts) && (x.adj(p) & s.big_flood & ~g.edge_pts) && (T.string & v.lib2) &&
+    if (at == 'c' && !(T.string & g.edge_pts) && (x.g.adj(p) & s.big_flood & ~g.edge_pts) && (T.string & v.lib2) &&
         (T.string & ~C.lib2))
         return 1280;
     // (d)
-    const mask N = g.line2_pts & x.adj(p) & x.def;
-    if (x.line2(p) && N && (x.diag(p) & w.eval_open & v.empty & g.edge_pts)) {
+    const mask N = g.line2_pts & x.g.adj(p) & x.def;
+    if (x.line2(p) && N && (x.g.diag(p) & w.eval_open & v.empty & g.edge_pts)) {
         const int m = low(N);
-        if (((w.eval_open & x.adj(m) & x.att & ~v.atari) && within(g.edge_pts & x.diag(m), v.empty)) || k.n_out > 3 ||
-            ((g.line2_pts & x.adj(p) & ~x.att & ~bit(m)) &&
-             (g.edge_pts & x.diag(p) & ~x.adj(m) & (v.enc_link_pts | v.open_area))))
+        if (((w.eval_open & x.g.adj(m) & x.att & ~v.atari) && within(g.edge_pts & x.g.diag(m), v.empty)) ||
+            k.n_out > 3 ||
+            ((g.line2_pts & x.g.adj(p) & ~x.att & ~bit(m)) &&
+             (g.edge_pts & x.g.diag(p) & ~x.g.adj(m) & (v.enc_link_pts | v.open_area))))
             return 1280;
         return has(C.enc_wall, p) ? 1056 : 1024;
     }
@@ -169,8 +171,8 @@ int placement(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     if (E) {
         if (has(x.C63().eyes_att, p)) return 1056;
         if (has(v.enc_cuts, p)) {
-            const mask G = g.edge_pts & x.adj(p) & w.eval_open;
-            const mask around = G ? w.eval_open & x.adj(low(G)) : 0;
+            const mask G = g.edge_pts & x.g.adj(p) & w.eval_open;
+            const mask around = G ? w.eval_open & x.g.adj(low(G)) : 0;
             return (around & g.corner_pts) && (around & g.line2_pts) ? 768 : 1120;
         }
         if (has(C.enc_wall & v.enc_links, p)) return 1104;
@@ -194,8 +196,8 @@ int out_open(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
     int ad;
     if (has(w.eval_twin_hits, p)) {
         ad = twin_level(x, k, quiet);
-    } else if (x.first_line(p) && within(x.adj(p), v.empty) && (x.diag(p) & v.empty) &&
-               (w.eval_outside & w.eval_zone[63] & x.diag(p))) {
+    } else if (x.first_line(p) && within(x.g.adj(p), v.empty) && (x.g.diag(p) & v.empty) &&
+               (w.eval_outside & w.eval_zone[63] & x.g.diag(p))) {
         ad = 640;
     } else if (k.lad >= 2 && (w.eval_open & C.shared_libs & T.adjacent & ~C.cnn_cand)) {
         ad = 384;
@@ -203,35 +205,35 @@ int out_open(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
         ad = has(C.atari, p) ? 384 : 400;
     } else if (marked_liberty_rule(x, k)) {
         ad = 512;
-    } else if (quiet && (x.adj(p) & w.eval_open & C.shared_libs & ~C.cnn_cand)) {
+    } else if (quiet && (x.g.adj(p) & w.eval_open & C.shared_libs & ~C.cnn_cand)) {
         ad = ((k.lad && within(C.me_pts2, C.ob_pts3)) || has(v.gap_pair[0], p)) ? 384
              : (k.O & v.stone[0] & ~C.enc_area)                                 ? 576
                                                                                 : 896;
-    } else if (T.nstone == 1 && has(g.line2_pts & ~v.marked, p) && (x.def & ~v.lib2 & g.line2_pts & x.adj(p)) &&
-               (v.single_shared[0] & C.shared_libs & x.adj(p) & ~(g.edge_pts | C.eyes_att | g.line2_pts))) {
+    } else if (T.nstone == 1 && has(g.line2_pts & ~v.marked, p) && (x.def & ~v.lib2 & g.line2_pts & x.g.adj(p)) &&
+               (v.single_shared[0] & C.shared_libs & x.g.adj(p) & ~(g.edge_pts | C.eyes_att | g.line2_pts))) {
         ad = 768;
     } else if (k.lad == 0 && (v.enc_links & T.string & g.edge_pts & ~v.ladder_strings2) &&
-               (v.lib2 & v.stone[1] & g.line2_pts & x.adj(p) & ~v.ladder_strings)) {
-        const mask ow = x.adj(p) & w.eval_open;
+               (v.lib2 & v.stone[1] & g.line2_pts & x.g.adj(p) & ~v.ladder_strings)) {
+        const mask ow = x.g.adj(p) & w.eval_open;
         const int wp = ow ? low(ow) : -1;
         ad = has(s.single_cover, p) || x.cp.goal_side == 0 ||
-                     !(g.line2_pts & x.adj(wp) & ((v.atari & v.stone[0]) | v.empty)) || (x.diag(wp) & ~x.def)
+                     !(g.line2_pts & x.g.adj(wp) & ((v.atari & v.stone[0]) | v.empty)) || (x.g.diag(wp) & ~x.def)
                  ? 1312
                  : 512;
     } else if ((v.stone[0] & C.enc_links & v.open_area) && has(v.shared_libs[1] & C.enc_wall, p)) {
         ad = 1568;
     } else if (k.n_out > 2 && k.unique && T.nlib > 3) {
         ad = 1552;
-    } else if (has(C.enc_area | v.shared_libs[0], p) || (s.def_zone & x.adj(p))) {
+    } else if (has(C.enc_area | v.shared_libs[0], p) || (s.def_zone & x.g.adj(p))) {
         ad = placement(x, s, k);
     } else {
         ad = 768;
     }
     // Adjustment of the open case.
-    if (T.nlib >= 3 && has(C.enc_wall & g.line2_pts, p) && (x.adj(p) & v.open_area & v.cnn_cand[1] & g.line2_pts))
+    if (T.nlib >= 3 && has(C.enc_wall & g.line2_pts, p) && (x.g.adj(p) & v.open_area & v.cnn_cand[1] & g.line2_pts))
         ad |= 4;
     int val;
-    const mask W = w.eval_open & x.adj(p) & k.O;
+    const mask W = w.eval_open & x.g.adj(p) & k.O;
     if (!k.unique) {
         val = ad - 1;
     } else if (!W) {
@@ -240,12 +242,12 @@ int out_open(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
         const int wp = low(W);
         val = ad + 1 + (T.nlib > 2 ? 1 : 0);
         if (x.pid(p) > 33 && (T.string & C.group)) {
-            if (cnt(x.def & x.diag(wp)) >= 3) ++val;
+            if (cnt(x.def & x.g.diag(wp)) >= 3) ++val;
             else if (g0_third_line(x, k, wp)) val = 1744;
         } else if (T.nlib == 2 && T.nstone == 1 && has(v.enc_links & g.edge_pts, p)) {
-            if (const mask H = g.edge_pts & x.adj(p) & v.enc_gaps) {
+            if (const mask H = g.edge_pts & x.g.adj(p) & v.enc_gaps) {
                 const int h = low(H);
-                val = (x.adj(h) & ~C.enc_wall) && !(x.adj(h) & v.enc_gaps) ? ad + 1 : ad + 9;
+                val = (x.g.adj(h) & ~C.enc_wall) && !(x.g.adj(h) & v.enc_gaps) ? ad + 1 : ad + 9;
             }
         }
     }
@@ -302,16 +304,16 @@ int out_closed(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
                                                                                 : 1024;
         else ae = ladder_zone ? 1568 : 1408;
     }
-    const mask W = k.O & x.adj(p) & w.eval_open;
+    const mask W = k.O & x.g.adj(p) & w.eval_open;
     if (x.pid(p) > 33 && (T.string & C.group) && W && g0_third_line(x, k, low(W))) ae = 1744;
-    if (T.nlib >= 3 && has(C.enc_wall & g.line2_pts, p) && (x.adj(p) & v.open_area & g.line2_pts)) ae += 4;
+    if (T.nlib >= 3 && has(C.enc_wall & g.line2_pts, p) && (x.g.adj(p) & v.open_area & g.line2_pts)) ae += 4;
     return covered + ae + cnt(C.enc_wall & v.stone[0] & ~v.enc_wall);
 }
 
 // The best centre's mark on a neighbour: 16 next to p, 4 diagonal to p.
 int centre_bits(g0_view& x, const g0_scratch& s, int p) {
     if (s.best_centre < 0) return 0;
-    return (has(x.adj(p), s.best_centre) ? 16 : 0) | (has(x.diag(p), s.best_centre) ? 4 : 0);
+    return (has(x.g.adj(p), s.best_centre) ? 16 : 0) | (has(x.g.diag(p), s.best_centre) ? 4 : 0);
 }
 
 // Big-part rating.
@@ -324,7 +326,7 @@ int big_part(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     const candval_t& C63 = x.C63();
     const int p = k.p;
     int a;
-    const mask S = g.line2_pts & x.adj(p) & x.def & C.lib2;
+    const mask S = g.line2_pts & x.g.adj(p) & x.def & C.lib2;
     const mask sl0s = v.shared_libs[0] & ~v.single_shared[0];
     const bool sl0 = has(v.shared_libs[0], p);
     if (has(C63.enc_extra, p) && !has(C.group, p)) {
@@ -332,55 +334,55 @@ int big_part(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     } else if ((p == s.best_centre && k.P == w.eval_unique_out) ||
                (s.parts.count == 1 && k.P == w.eval_unique_out && within(s.parts.parts[0].area, C.small_after))) {
         a = 1536;
-    } else if (T.nlib > 2 && x.line2(p) && S && (g.edge_pts & x.diag(p) & C.enc_links & ~v.cnn_cand[1])) {
+    } else if (T.nlib > 2 && x.line2(p) && S && (g.edge_pts & x.g.diag(p) & C.enc_links & ~v.cnn_cand[1])) {
         const b_gamt* st = x.str(low(S));
         a = st && st->nstone == 1 && (st->libs & ~(g.line2_pts | g.edge_pts | v.ladder_strings2 | x.cp.excluded))
                 ? 1280
                 : T.nlib + 640;
     } else if (k.nz >= 4) {
-        a = (x.adj(p) & ~w.eval_open) ? 768 : 896;
+        a = (x.g.adj(p) & ~w.eval_open) ? 768 : 896;
     } else if (has(w.outside_marks2, p) && k.lad <= 1) {
-        a = k.lad == 0 || (C.me_pts2 & x.adj(p) & ~C.ob_pts3) ? 1280 : 576;
+        a = k.lad == 0 || (C.me_pts2 & x.g.adj(p) & ~C.ob_pts3) ? 1280 : 576;
     } else if (C.enc_extra & ~C63.enc_extra) {
         const bool shared = has(v.shared_libs[0] & ~(v.cnn_cand[0] | g.corner_pts), p) &&
                             has(v.single_shared[0] | v.shared_libs2[0], p);
         const bool ladder_touch = C.ladder_strs & v.touch_nolib[0];
         const bool free = !shared && !ladder_touch;
-        if ((C.enc_extra & x.adj(p)) && has(sl0s, p)) a = 384;
-        else if ((free && (sl0s & C.enc_extra & x.diag(p)) && (C.enc_extra & ~x.diag(p))) ||
-                 (has(C63.eyes_att, p) && !(C.enc_extra & x.diag(p) & x.def & ~v.lib2)))
+        if ((C.enc_extra & x.g.adj(p)) && has(sl0s, p)) a = 384;
+        else if ((free && (sl0s & C.enc_extra & x.g.diag(p)) && (C.enc_extra & ~x.g.diag(p))) ||
+                 (has(C63.eyes_att, p) && !(C.enc_extra & x.g.diag(p) & x.def & ~v.lib2)))
             a = 384;
         else if (k.lad != 0 || (!shared && !ladder_touch)) a = 672;
         else if (has(v.cnn_cand[0], p)) a = 672;
-        else if (x.adj(p) & x.def)
+        else if (x.g.adj(p) & x.def)
             a = (x.first_line(p) && !has(g.corner_pts, p) && has(w.eval_fill_pts, p)) ||
                         (T.ncapt == 1 && (T.captured & v.touch_nolib[0] & g.edge_pts) &&
-                         within(C.enc_extra, C63.enc_extra | x.adj(p)))
+                         within(C.enc_extra, C63.enc_extra | x.g.adj(p)))
                     ? 832
                     : 688;
         else a = 672;
     } else if (k.Z & w.outside_set2[p] & ~(C.atari | w.outside_set2[63] | k.P)) {
         if (has(v.kos_att | v.kos_def | C63.eyes_att, p)) a = 384;
         else if (k.nz == 0) a = sl0 ? 514 : 384;
-        else a = sl0 ? 514 : (x.adj(p) & x.def) ? 513 : 384;
+        else a = sl0 ? 514 : (x.g.adj(p) & x.def) ? 513 : 384;
     } else if (x.cp.goal_side != 0 || k.lad != 0 || has(C63.eyes_att, p) || !(C.ladder_strs & v.touch_nolib[0])) {
-        if (k.nz > 1 && (x.def & x.adj(p) & v.atari)) {
+        if (k.nz > 1 && (x.def & x.g.adj(p) & v.atari)) {
             bool near_atari = false;
             for (int q : points(T.captured))
                 if (const b_gamt* t = x.str(q); t && (t->adjacent & v.atari)) near_atari = true;
             a = near_atari || !has(v.ladder_strings2, p) ? T.nlib + 640 : T.nlib + 160;
-        } else if (T.nstone <= 2 && !(s.race.cands & x.adj(p)) && has(v.shared_libs[1], p) &&
-                   (x.diag(p) & v.touch[1] & k.Z & w.outside_set2[p])) {
+        } else if (T.nstone <= 2 && !(s.race.cands & x.g.adj(p)) && has(v.shared_libs[1], p) &&
+                   (x.g.diag(p) & v.touch[1] & k.Z & w.outside_set2[p])) {
             a = 520;
         } else if (k.nz >= 2 && (k.Z & w.outside_set2[p] & T.string) && !has(v.dmask, p)) {
             a = 512;
         } else if (k.nz == 3) {
-            a = T.nlib + 384 + (within(C.shared_libs & x.adj(p), v.shared_libs[0]) ? 256 : 0);
+            a = T.nlib + 384 + (within(C.shared_libs & x.g.adj(p), v.shared_libs[0]) ? 256 : 0);
         } else if (has(v.outside_areas, p)) {
             a = 320;
         } else {
             const b_gamt* ls = x.life_string();
-            if (ls && (x.adj(p) & ls->string)) a = k.lad != 0 || T.nlib < 2 ? 160 : 256;
+            if (ls && (x.g.adj(p) & ls->string)) a = k.lad != 0 || T.nlib < 2 ? 160 : 256;
             else a = sl0 || (k.cap_p & v.touch_nolib[0]) ? 256 : 128;
             a |= centre_bits(x, s, p);
         }
@@ -401,28 +403,28 @@ int open_rating(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     const mask sl0s = v.shared_libs[0] & ~v.single_shared[0];
     int b;
     if (k.nz >= 4) {
-        b = (x.adj(p) & ~w.eval_open) ? 768 : 896;
+        b = (x.g.adj(p) & ~w.eval_open) ? 768 : 896;
     } else if (x.cp.goal_side == 0 && k.lad == 0 && !has(C63.eyes_att, p) && (C.ladder_strs & v.touch_nolib[0])) {
         b = 656;
     } else if (k.lad == 0 && s.best_centre < 0 && has(v.shared_libs[0] & ~(C63.eyes_att | v.cnn[0]), p)) {
         b = has(v.kos_att, p) ? 128 : has(v.single_shared[0], p) ? 648 : 576;
-    } else if (T.nstone <= 2 && (x.adj(p) & v.empty & ~s.race.cands) && has(v.shared_libs[1], p) &&
-               (k.Z & x.diag(p) & w.outside_set2[p] & v.touch[1])) {
+    } else if (T.nstone <= 2 && (x.g.adj(p) & v.empty & ~s.race.cands) && has(v.shared_libs[1], p) &&
+               (k.Z & x.g.diag(p) & w.outside_set2[p] & v.touch[1])) {
         b = 520;
     } else if (k.nz == 3) {
         b = T.nlib + 384;
     } else if (C.enc_extra & ~C63.enc_extra) {
-        if ((C.enc_extra & x.adj(p)) && has(sl0s, p)) b = 384;
-        else if ((sl0s & C.enc_extra & x.diag(p)) && (C.enc_extra & ~x.diag(p))) b = 384;
-        else b = !has(v.cnn_cand[0], p) && (x.adj(p) & x.def) ? 688 : 672;
+        if ((C.enc_extra & x.g.adj(p)) && has(sl0s, p)) b = 384;
+        else if ((sl0s & C.enc_extra & x.g.diag(p)) && (C.enc_extra & ~x.g.diag(p))) b = 384;
+        else b = !has(v.cnn_cand[0], p) && (x.g.adj(p) & x.def) ? 688 : 672;
     } else {
         if (!has(v.outside_areas, p) || (C63.enc_extra & T.adjacent))
             b = p == s.best_centre && has(v.kos_att, p) ? 640 : 128;
-        else b = 384 + 2 * cnt(v.outside_areas & x.adj(p)) + cnt(v.outside_areas & x.diag(p));
+        else b = 384 + 2 * cnt(v.outside_areas & x.g.adj(p)) + cnt(v.outside_areas & x.g.diag(p));
         b += centre_bits(x, s, p);
         // Centrality counts without a best centre too: a single part's own score, else 16.
         if (k.lad == 0 && !has(C63.eyes_att, p)) b += s.parts.count == 1 ? s.centre_score[p] : 16;
-        if (C.shared_libs & x.adj(p)) --b;
+        if (C.shared_libs & x.g.adj(p)) --b;
     }
     return b + k.nz + 4 * k.n_weak - k.lad + (has(v.shared_libs[1], p) ? 1 : 0);
 }

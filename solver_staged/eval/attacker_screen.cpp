@@ -54,12 +54,12 @@ mask follow_atari(g0_view& x, g0_scratch& s, const b_gamt& L) {
         return 0;
     }
     if ((T.nstone > 1 && has(v.ladder_strings2, l)) ||
-        (!has(v.kos_def | v.shared_libs[0], l) && !(x.adj(l) & v.empty)) ||
+        (!has(v.kos_def | v.shared_libs[0], l) && !(x.g.adj(l) & v.empty)) ||
         (L.nstone == 2 && within(L.string, x.g.edge_pts) && (T.captured & x.g.corner_pts)))
         return 0;
-    if (big && has(x.adj(l), s.last) && !has(x.C63().eyes_att | x.C(l).atari, l)) return bit(l);
+    if (big && has(x.g.adj(l), s.last) && !has(x.C63().eyes_att | x.C(l).atari, l)) return bit(l);
     if (sb && (v.atari & sb->adjacent & L.ring2)) return 0;
-    if (!x.first_line(s.last) && has(T.captured, s.last) && (x.adj(l) & L.ring2 & T.empty)) return bit(l);
+    if (!x.first_line(s.last) && has(T.captured, s.last) && (x.g.adj(l) & L.ring2 & T.empty)) return bit(l);
     if (!sb) return 0;
     if (v.atari & L.adjacent & ~sb->string) return bit(l) & ~v.ladder_strings2;
     if (T.nlib < 2 || !(x.C(l).cnn & sb->libs)) return 0;
@@ -79,33 +79,33 @@ mask follow_line2(g0_view& x, const b_gamt& L) {
 mask follow_quiet(g0_view& x, const b_gamt& L, int last) {
     const vald_t& v = x.v;
     const geometry_t& g = x.g;
-    const mask si = x.adj(last) & v.si_marks2 & g.edge_pts;
+    const mask si = x.g.adj(last) & v.si_marks2 & g.edge_pts;
     if (si) {
         const int c = low(si);
-        return (x.cp.life_areas & x.adj(c) & g.line2_pts & ~x.C(c).tgt_zone) ? bit(c) : 0;
+        return (x.cp.life_areas & x.g.adj(c) & g.line2_pts & ~x.C(c).tgt_zone) ? bit(c) : 0;
     }
     if (!x.line2(last)) return follow_line2(x, L);
-    const mask M = x.adj(last) & v.marked_libs & g.line2_pts;
-    if (!(v.marked_ring2 & L.adjacent & v.atari) && M && (x.adj(last) & v.open_area & g.edge_pts)) {
+    const mask M = x.g.adj(last) & v.marked_libs & g.line2_pts;
+    if (!(v.marked_ring2 & L.adjacent & v.atari) && M && (x.g.adj(last) & v.open_area & g.edge_pts)) {
         const int m = low(M);
-        if (((g.line2_pts & x.att & x.adj(m)) || (g.edge_pts & x.diag(m) & v.enc_area)) &&
-            (x.pid(m) != 17 || (v.enc_wall & g.edge_pts & x.adj(m)))) {
-            if ((L.nstone == 1 && (x.diag(last) & ~x.adj(m) & v.shared_libs[0])) || has(v.ladder_strings, last) ||
+        if (((g.line2_pts & x.att & x.g.adj(m)) || (g.edge_pts & x.g.diag(m) & v.enc_area)) &&
+            (x.pid(m) != 17 || (v.enc_wall & g.edge_pts & x.g.adj(m)))) {
+            if ((L.nstone == 1 && (x.g.diag(last) & ~x.g.adj(m) & v.shared_libs[0])) || has(v.ladder_strings, last) ||
                 !has(g.class2_pts, m))
                 return 0;
-            return (x.adj(m) & g.class3_pts & v.empty) ? bit(m) : 0;
+            return (x.g.adj(m) & g.class3_pts & v.empty) ? bit(m) : 0;
         }
         return bit(m);
     }
     // The wall rule.
     const mask sew = x.e.node.saved_enc_wall;
     const mask W = sew & g.line2_pts & L.libs;
-    if (!(x.adj(last) & sew & ~v.empty) && (x.adj(last) & v.open_area & g.edge_pts) && W) {
+    if (!(x.g.adj(last) & sew & ~v.empty) && (x.g.adj(last) & v.open_area & g.edge_pts) && W) {
         if (!one(W)) return 0;
         const int wp = low(W);
-        if (x.adj(wp) & ~bit(last) & ~v.empty) return 0;
+        if (x.g.adj(wp) & ~bit(last) & ~v.empty) return 0;
         const candval_t& c = x.C(wp);
-        if (v.single_shared[0] & c.shared_libs & x.adj(wp) & ~(g.edge_pts | c.eyes_att | g.line2_pts)) return 0;
+        if (v.single_shared[0] & c.shared_libs & x.g.adj(wp) & ~(g.edge_pts | c.eyes_att | g.line2_pts)) return 0;
         return W;
     }
     return follow_line2(x, L);
@@ -144,9 +144,9 @@ void open_edge_run(g0_view& x, g0_scratch& s) {
     const mask Q = (g.region_mask & ~v.empty) | g.corner_pts;
     int n = g.rnbr[a][dir];
     for (int steps = 0; g0_view::point(n) && steps < limits::region_max; ++steps) {
-        if (has(Q, n) || (g.line2_pts & x.adj(n) & Q)) break;
-        s.open_edge_run |= bit(n) | (g.line2_pts & x.adj(n));
-        if (v.atari & x.att & g.edge_pts & x.adj(n)) {
+        if (has(Q, n) || (g.line2_pts & x.g.adj(n) & Q)) break;
+        s.open_edge_run |= bit(n) | (g.line2_pts & x.g.adj(n));
+        if (v.atari & x.att & g.edge_pts & x.g.adj(n)) {
             x.cp.cand_mask &= ~bit(n);
             break;
         }
@@ -171,12 +171,12 @@ screen_out screen_rule(g0_view& x, g0_scratch& s, int p, mask& O) {
     if (T.nstone == 1 && T.ncapt == 0 && !has(v.gap_pair[0] | v.kos_def, p)) {
         bool lone = false;
         if (T.nlib == 1 && !has(v.shared_libs[0], p) && (w.eval_outside & T.ring2 & x.att)) {
-            const mask around = x.adj(low(T.libs));
+            const mask around = x.g.adj(low(T.libs));
             lone = (around & T.empty & ~bit(p) & ~T.ring2) && (around & w.eval_outside & x.att);
         }
         if (!lone && has(v.ladder_strings2 & v.enc_cuts & x.cp.cand_mask & ~w.eval_marks, p)) {
-            const mask qs = C.shared_libs & x.adj(p) & ~v.shared_libs[0];
-            const mask lq = qs ? v.ladder_strings & x.adj(low(qs)) : 0;
+            const mask qs = C.shared_libs & x.g.adj(p) & ~v.shared_libs[0];
+            const mask lq = qs ? v.ladder_strings & x.g.adj(low(qs)) : 0;
             lone = (lq & x.def) && (lq & x.att);
         }
         if (lone) {
@@ -213,7 +213,7 @@ screen_out screen_rule(g0_view& x, g0_scratch& s, int p, mask& O) {
     }
     // 7, 8.
     if (T.nlib < 3) {
-        if (!has(v.shared_libs[0], p) && (T.libs & s.open_edge_run & g.edge_pts) && !(T.empty & x.adj(p))) {
+        if (!has(v.shared_libs[0], p) && (T.libs & s.open_edge_run & g.edge_pts) && !(T.empty & x.g.adj(p))) {
             O = v.enc_area;
             return kAside;
         }
@@ -229,21 +229,21 @@ screen_out screen_rule(g0_view& x, g0_scratch& s, int p, mask& O) {
     // 10.
     if (has(w.eval_marks, p)) return kKeep;
     // 11.
-    if ((has(x.C63().enc_extra, p) && !(C.enc_extra & x.adj(p))) ||
+    if ((has(x.C63().enc_extra, p) && !(C.enc_extra & x.g.adj(p))) ||
         (T.nlib == 1 &&
          ((T.nstone > 2 && (T.adjacent & C.shared_libs)) || (T.adjacent & x.C63().enc_extra & ~C.enc_extra))))
         return kAsideOnly;
     // 12.
-    if ((x.first_line(p) && has(g.class2_pts, p) && !((x.adj(p) | x.diag(p)) & v.marked) &&
-         (g.class2_pts & v.empty & x.adj(p))) ||
+    if ((x.first_line(p) && has(g.class2_pts, p) && !((x.g.adj(p) | x.g.diag(p)) & v.marked) &&
+         (g.class2_pts & v.empty & x.g.adj(p))) ||
         has(s.ladder_capture, p) ||
         (has(v.enc_gaps & ~v.shared_libs[0], p) &&
-         (v.tmask & v.enc_links & x.adj(p) & ~(x.cp.excluded | v.ladder_strings2)) &&
-         (v.enc_gaps & x.adj(p) & ~v.tmask)))
+         (v.tmask & v.enc_links & x.g.adj(p) & ~(x.cp.excluded | v.ladder_strings2)) &&
+         (v.enc_gaps & x.g.adj(p) & ~v.tmask)))
         return kMark;
     // 13.
-    if (!(C.ladder_strs & x.def & x.adj(p)) && has(g.line2_pts & v.marked_libs, p) &&
-        (v.enc_cuts & x.diag(p) & v.stone[0] & ~C.group) && (v.enc_links & v.empty & x.adj(p)))
+    if (!(C.ladder_strs & x.def & x.g.adj(p)) && has(g.line2_pts & v.marked_libs, p) &&
+        (v.enc_cuts & x.g.diag(p) & v.stone[0] & ~C.group) && (v.enc_links & v.empty & x.g.adj(p)))
         return kMark;
     // 14, 15.
     if (T.nlib == 1 && T.nstone > 2 && (v.enc_area & T.libs)) return kAside;
@@ -269,7 +269,7 @@ void reply_test(g0_view& x, g0_scratch& s, int p, mask O) {
         return;
     }
     const bool A = T.ncapt == 0 || !has(R & W, p) || (R & ~((g.edge_pts & C.enc_weak) | C.enc_gaps | W));
-    const bool B = (R & ~(C.group_libs | C.group)) || !(x.adj(last) & (v.enc_link_pts | v.open_area));
+    const bool B = (R & ~(C.group_libs | C.group)) || !(x.g.adj(last) & (v.enc_link_pts | v.open_area));
     if (!(A && B)) {
         s.reply |= P;
         return;
@@ -283,24 +283,24 @@ void reply_test(g0_view& x, g0_scratch& s, int p, mask O) {
         return;
     }
     const mask off2 = ~(g.edge_pts | g.line2_pts);
-    if (has(O & x.adj(last) & g.line2_pts, p) && !has(C.lib2 | v.cnn_cand[0], p) &&
-        !(x.def & C.me_masks[0] & g.line2_pts & x.adj(p)) && has(v.touch_nolib[0] & off2, last) &&
-        (x.diag(last) & T.string & g.line2_pts) && (x.adj(p) & g.edge_pts & ~x.att)) {
+    if (has(O & x.g.adj(last) & g.line2_pts, p) && !has(C.lib2 | v.cnn_cand[0], p) &&
+        !(x.def & C.me_masks[0] & g.line2_pts & x.g.adj(p)) && has(v.touch_nolib[0] & off2, last) &&
+        (x.g.diag(last) & T.string & g.line2_pts) && (x.g.adj(p) & g.edge_pts & ~x.att)) {
         s.reply |= P;
         return;
     }
-    if (x.line2(last) && has(W & x.adj(last) & off2, p) &&
-        (x.att & ~(v.lib2 | C.enc_area | x.e.node.saved_enc_wall) & x.adj(last) & g.line2_pts)) {
+    if (x.line2(last) && has(W & x.g.adj(last) & off2, p) &&
+        (x.att & ~(v.lib2 | C.enc_area | x.e.node.saved_enc_wall) & x.g.adj(last) & g.line2_pts)) {
         s.reply |= P;
         return;
     }
-    if (x.first_line(last) && has(x.diag(last), p) && (g.edge_pts & C.enc_gaps & x.adj(p)) &&
-        (T.stones[1] & g.line2_pts & x.adj(p) & ~x.adj(last)) && !(x.att & ~v.enc_wall & x.adj(last))) {
+    if (x.first_line(last) && has(x.g.diag(last), p) && (g.edge_pts & C.enc_gaps & x.g.adj(p)) &&
+        (T.stones[1] & g.line2_pts & x.g.adj(p) & ~x.g.adj(last)) && !(x.att & ~v.enc_wall & x.g.adj(last))) {
         s.reply |= P;
         return;
     }
-    if ((x.adj(last) & T.stones[0]) || !has(x.diag(p) & T.adjacent & g.edge_pts, last)) return;
-    if (has(O & g.line2_pts, p) && (x.adj(p) & v.empty & g.line2_pts & ~(C.shared_libs | x.w.eval_outside)))
+    if ((x.g.adj(last) & T.stones[0]) || !has(x.g.diag(p) & T.adjacent & g.edge_pts, last)) return;
+    if (has(O & g.line2_pts, p) && (x.g.adj(p) & v.empty & g.line2_pts & ~(C.shared_libs | x.w.eval_outside)))
         s.line2_replies |= P;
 }
 
@@ -346,7 +346,7 @@ void g0_screen(g0_view& x, g0_scratch& s) {
     }
     s.race.out_pts = s.race.out_libs = s.race.out_pts2 = 0;
     s.atari_pt = 64;
-    if (g0_view::point(s.last) && one(v.atari & x.adj(s.last))) s.atari_pt = low(v.atari & x.adj(s.last));
+    if (g0_view::point(s.last) && one(v.atari & x.g.adj(s.last))) s.atari_pt = low(v.atari & x.g.adj(s.last));
     open_edge_run(x, s);
 
     // 4. Screening, from the end of the list.
@@ -370,8 +370,8 @@ void g0_screen(g0_view& x, g0_scratch& s) {
             s.race.targets |= w.eval_zone[p] & O & ~C.atari;
             x.e.line.ply_me_low[d][p] = C.me_masks[0];
             if (T.nlib <= 2 && x.first_line(p) && !has(v.shared_libs[0] | v.shared_libs[1] | O | w.eval_outside, p) &&
-                within(O, w.eval_outside | T.stones[1]) && (x.adj(p) & s.out_empties) &&
-                within(T.empty & x.adj(p), s.out_empties))
+                within(O, w.eval_outside | T.stones[1]) && (x.g.adj(p) & s.out_empties) &&
+                within(T.empty & x.g.adj(p), s.out_empties))
                 x.cp.cand_mask &= ~bit(p);
             break;
         case kKeep: break;
@@ -381,8 +381,8 @@ void g0_screen(g0_view& x, g0_scratch& s) {
         x.e.line.ply_outside[d][p] = O;
         s.race.cands |= O;
         if (within(T.string, C.small_after) || !(T.string & C.small_after)) s.race.small_areas |= C.small_after;
-        if (T.nlib > 3 && has(x.g.line2_pts & O, p) && !(x.adj(p) & x.att) && !(x.att & x.diag(p) & x.g.edge_pts))
-            w.eval_marks |= x.g.edge_pts & x.adj(p) & v.empty;
+        if (T.nlib > 3 && has(x.g.line2_pts & O, p) && !(x.g.adj(p) & x.att) && !(x.att & x.g.diag(p) & x.g.edge_pts))
+            w.eval_marks |= x.g.edge_pts & x.g.adj(p) & v.empty;
         reply_test(x, s, p, O);
     }
 

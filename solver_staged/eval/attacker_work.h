@@ -31,8 +31,6 @@ struct g0_view {
     }
 
     static bool point(int q) { return q >= 0 && q < limits::region_max; }
-    mask adj(int q) const { return point(q) ? g.adj_mask[q] : 0; }
-    mask diag(int q) const { return point(q) ? g.ring2_mask[q] : 0; }
     // The string on q in the current position; null for no stone there.
     const b_gamt* str(int q) const { return string_on<mask>(e.node.cur_strings, att | def, q); }
     // The trial string of p; an empty record when p has no trial at this node.

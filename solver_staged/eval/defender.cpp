@@ -54,7 +54,7 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
     w.blocked = V.enc_reach;
     const mask L1 = L & e.geo.edge_pts;
     for (int q : points(L1))
-        if (v.adj(q) & L1 & ~bit(q)) w.blocked |= bit(q);
+        if (v.g.adj(q) & L1 & ~bit(q)) w.blocked |= bit(q);
 
     // 6. Ladder masks: which defender strings a move's ladder decides, and
     // which of them are nearly lost.
@@ -65,8 +65,8 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
             for (int q : points(H & ~bit(kNone))) d.ladder_owner[q] |= s.string;
             d.def_free |= s.string;
             const int i = low(H);
-            if (s.libs == bit(i) && within(s.adjacent, d.outside | V.atari) && within(v.adj(i), v.D) &&
-                within(V.atari & v.adj(i), s.string))
+            if (s.libs == bit(i) && within(s.adjacent, d.outside | V.atari) && within(v.g.adj(i), v.D) &&
+                within(V.atari & v.g.adj(i), s.string))
                 d.ladder_def |= s.string;
             else if ((s.adjacent & V.enc_wall) && within(s.adjacent & V.touch[1], V.enc_wall)) d.ladder_def |= s.string;
         } else if ((s.string & V.ladder_strings) && (s.adjacent & w.closed)) {
@@ -96,7 +96,8 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
         const int p = d.points[k];
         const b_gamt& T = v.T(p);
         if (has(V.quick_tested, p) && T.ncapt != 0) d.capture_cands |= bit(p);
-        if (has(V.enc_gaps, p) && (v.adj(p) & v.E & ~V.tmask) && (v.adj(p) & V.cnn[1])) e.line.ply_aux[dep] &= ~bit(p);
+        if (has(V.enc_gaps, p) && (v.g.adj(p) & v.E & ~V.tmask) && (v.g.adj(p) & V.cnn[1]))
+            e.line.ply_aux[dep] &= ~bit(p);
         const mask Y = v.ce(p).eye_areas2;
         if (Y) {
             if (Y & d.eye_union) {
@@ -118,7 +119,7 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
     // 11. Free neighbours of every listed point.
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];
-        d.free_nbrs[p] = cnt(v.adj(p) & ~(v.D | V.enc_area));
+        d.free_nbrs[p] = cnt(v.g.adj(p) & ~(v.D | V.enc_area));
     }
 
     // 12. Open liberties: where the defender breathes freely.
@@ -130,9 +131,9 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
         else if (s.nlib == 3) M3 |= s.libs;
     });
     for (int q : points(M3 & V.tmask_open & ~V.quick_tested & ~d.open_libs))
-        if (v.adj(q) & (v.E | (V.atari & v.A))) d.open_libs |= bit(q);
+        if (v.g.adj(q) & (v.E | (V.atari & v.A))) d.open_libs |= bit(q);
     for (int q : points(e.geo.class2_pts & v.E & e.geo.edge_pts & v.ply.excluded & ~d.open_libs))
-        if (within(v.adj(q), v.E)) d.open_libs |= bit(q);
+        if (within(v.g.adj(q), v.E)) d.open_libs |= bit(q);
 }
 
 bool gamval1_gate(environment& e, gamval1data_t& d) {
@@ -151,7 +152,7 @@ bool gamval1_gate(environment& e, gamval1data_t& d) {
     const mask A01 = s0.area | s1.area;
     mask Q = V.kos_att | V.kos_def | v.D;
     for (int q : points(A01 & V.ladder_strings2))
-        if (v.adj(q) & v.A) Q |= bit(q);
+        if (v.g.adj(q) & v.A) Q |= bit(q);
     if (s0.size > 4 || s1.size > 4) Q |= (r63.cut_eyes | r63.cut_pts) & v.E & A01;
 
     // 3. Fewer than two clean eyes: the area table decides.

@@ -40,7 +40,7 @@ void gamval1_drop_dominated(environment& e, gamval1data_t& d, mask space_set) {
         if (!tried(p)) continue;
         eye_rec& rp = d.rec[p];
         // Only a candidate next to a class-3 walled point of its eye core is looked at.
-        if (!(rp.eye_core & v.adj(p) & rp.walls3) || rp.space_count2 <= 0) continue;
+        if (!(rp.eye_core & v.g.adj(p) & rp.walls3) || rp.space_count2 <= 0) continue;
         candval_t& cp = e.node.cand_eval[p];
         bool drop[2] = {false, false};
         const int ms = rp.space_count2 > 2 ? 2 : rp.space_count2;
@@ -131,7 +131,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
             LH |= H;
         } else if (s.nlib == 1 && (d.goal_diag & V.kos_def & s.libs)) {
             const int i = low(s.libs);
-            if ((v.dia(i) & r63.walls4) && (V.lib2 & v.adj(i) & ~V.atari & d.goal_adj)) {
+            if ((v.g.diag(i) & r63.walls4) && (V.lib2 & v.g.adj(i) & ~V.atari & d.goal_adj)) {
                 d.goal_adj |= s.string;
                 LIB = s.libs;
                 LH |= H;
@@ -155,9 +155,9 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
 
     // 7. Shared liberties of the last wall string that reach open space.
     for (int q : points(LIB & V.shared_libs[0])) {
-        if (!(v.adj(q) & v.A & ~V.enc_wall)) continue;
-        if (!(v.adj(q) & ~(V.enc_wall | r63.live_zone))) continue;
-        if (!((v.adj(q) | v.dia(q)) & ~(v.D | d.outside | r63.live_zone))) continue;
+        if (!(v.g.adj(q) & v.A & ~V.enc_wall)) continue;
+        if (!(v.g.adj(q) & ~(V.enc_wall | r63.live_zone))) continue;
+        if (!((v.g.adj(q) | v.g.diag(q)) & ~(v.D | d.outside | r63.live_zone))) continue;
         d.goal_extra |= bit(q);
     }
 
@@ -246,7 +246,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
                     mask U = 0;
                     for (int s = 0; s < 6; ++s) U |= cp.me_masks[s];
                     const mask moved = (cp.cnn_cand & ~c63.cnn_cand) | ((rp.att_done | cp.me_pts2) & ~r63.att_done);
-                    joins = has(U, p) || (moved & v.adj(p) & U);
+                    joins = has(U, p) || (moved & v.g.adj(p) & U);
                 }
             }
             if (joins) {

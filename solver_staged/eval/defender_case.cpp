@@ -105,9 +105,9 @@ void case_open(const view& v, gamval1data_t& d, mask base) {
             if (((s.string | s.adjacent) & d.goal_area) || (s.ring2 & v.g.corner_pts & Z)) d.goal_area |= s.string;
         });
         for (int y : points(Z & v.E & v.g.edge_pts))
-            if (v.adj(y) & v.g.line2_pts & d.goal_area) d.goal_area |= bit(y);
+            if (v.g.adj(y) & v.g.line2_pts & d.goal_area) d.goal_area |= bit(y);
         for (int y : points(Z & v.E & v.g.corner_pts))
-            if (v.adj(y) & d.goal_area) d.goal_area |= bit(y);
+            if (v.g.adj(y) & d.goal_area) d.goal_area |= bit(y);
     } else if (n >= 5) {
         d.goal_area = Z;
     } else {
@@ -116,7 +116,7 @@ void case_open(const view& v, gamval1data_t& d, mask base) {
     // Empty points between two weak enclosure points are not the defender's.
     mask leave = 0;
     for (int y : points(d.goal_area & v.E))
-        if ((v.adj(y) & d.goal_area) && cnt(v.adj(y) & V.enc_weak & v.E) >= 2) leave |= bit(y);
+        if ((v.g.adj(y) & d.goal_area) && cnt(v.g.adj(y) & V.enc_weak & v.E) >= 2) leave |= bit(y);
     d.goal_area &= ~leave;
     // Loose attacker strings whose liberties are second-ladder points inside join.
     v.strings_back(0, [&](const b_gamt& s, int) {
@@ -221,7 +221,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
         const b_gamt& T = v.T(p);
         // 2.1 Usable slots.
         int F = rp.space_count2 <= 0 ? 3 : rp.space_count2 == 1 ? 2 : 0;
-        const mask P = ((v.adj(p) & ~v.D) | (cp.cnn_cand & ~V.cnn_cand[1]) | (rp.def_strings & ~r63.def_strings) |
+        const mask P = ((v.g.adj(p) & ~v.D) | (cp.cnn_cand & ~V.cnn_cand[1]) | (rp.def_strings & ~r63.def_strings) |
                         bit(p) | ((T.captured | cp.ladder_strs) & V.stone[0])) &
                        v.region;
         for (int k = 0; k < 2; ++k) {
@@ -230,8 +230,8 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
             bool bad = !(P & (s.area | s.second | s.third)) || (s.area & w.pockets);
             bad = bad || ((s.area & r63.eye_areas) && !(s.area & rp.eye_areas));
             bad = bad || (has(V.outside_eyes & V.small_areas, p) && s.size == slot(c63, k).size - 1);
-            bad = bad || (within(v.adj(p), v.E) && !((cp.cnn & ~V.cnn[1]) & v.adj(p) & rp.eye_core) &&
-                          !within(v.adj(p), rp.eye_core));
+            bad = bad || (within(v.g.adj(p), v.E) && !((cp.cnn & ~V.cnn[1]) & v.g.adj(p) & rp.eye_core) &&
+                          !within(v.g.adj(p), rp.eye_core));
             if (!bad) {
                 const mask Z = s.area & T.stones[1] & cp.atari & ~rp.def_strings;
                 bad = (Z & T.string) && (Z & r63.def_strings);
@@ -278,8 +278,8 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
             if (!(Bc & rp.group_ext)) break;
             if (g <= 4 && (Ac & rp.non_eyes)) break;
             {
-                const mask Nn = rp.non_eyes & v.adj(p) & Ac & ~v.A;
-                if (Nn && !((Nn ^ v.adj(p)) & rp.eye_core)) break;
+                const mask Nn = rp.non_eyes & v.g.adj(p) & Ac & ~v.A;
+                if (Nn && !((Nn ^ v.g.adj(p)) & rp.eye_core)) break;
             }
             if (within(Ac, T.stones[0])) break;
             // 2.5 Area test.
@@ -293,12 +293,12 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
             int free_count = 0, R = 0;
             bool pinch = false;
             for (int a : points(Ac)) {
-                const mask box = bit(a) | v.adj(a) | v.dia(a);
+                const mask box = bit(a) | v.g.adj(a) | v.g.diag(a);
                 if (!has(T.stones[0], a) && !(box & rp.def_strings & ~bit(a))) free_count += 1;
-                if (has(T.empty, a) && !(v.adj(a) & T.stones[0])) R += 1;
-                if (has(T.stones[0] & V.touch_nolib[1], a) && (v.dia(a) & d.outside & T.stones[0])) pinch = true;
+                if (has(T.empty, a) && !(v.g.adj(a) & T.stones[0])) R += 1;
+                if (has(T.stones[0] & V.touch_nolib[1], a) && (v.g.diag(a) & d.outside & T.stones[0])) pinch = true;
                 C &= box;
-                if (within(Q, box) && cnt(Q & v.dia(a)) <= 1) Q = 0;
+                if (within(Q, box) && cnt(Q & v.g.diag(a)) <= 1) Q = 0;
             }
             if (pinch) R += 0x100;
             const int n = cnt(Ac);
@@ -309,7 +309,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
                 to_best = true;
                 break;
             }
-            if ((m >= 0 && (Bc & v.adj(m) & cp.lib2)) || R == 0x100) break;
+            if ((m >= 0 && (Bc & v.g.adj(m) & cp.lib2)) || R == 0x100) break;
             const int code = pfchk(e, 1, p, area_of(v, Ac));
             if (code == 0 || (code < 0 && C)) break;
             if ((code & 0xc) == 8) {
@@ -367,7 +367,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
             mask G = sh.area | (sh.second & cp.atari);
             if (!((sh.area | sh.second) & v.D & cp.atari)) G &= ~(cp.atari & T.stones[0]);
             G |= sh.second & ~T.stones[1];
-            if ((sh.area & v.adj(p)) && (v.adj(p) & so.area)) G &= ~v.adj(p);
+            if ((sh.area & v.g.adj(p)) && (v.g.adj(p) & so.area)) G &= ~v.g.adj(p);
             const slot_t c0 = slot(c63, 0);
             bool reject = cnt(G) >= 6 && (r63.eye_count2 == 0 || !within(c0.area, sh.area) || sh.size - c0.size <= 1);
             reject = reject || (b.cur_best && !((b.area & s0.area) && (b.area & s1.area)) && b.measure <= 9);
@@ -435,7 +435,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
         // 3.6 Case 1 from the best candidate's area.
         const int bp = b.pos;
         const slot_t sb = slot(v.ce(bp), b.slot);
-        const mask Nb = v.adj(bp);
+        const mask Nb = v.g.adj(bp);
         const b_gamt& Tb = v.T(bp);
         d.goal_area = Ab;
         if (Ab & Nb) {
@@ -456,9 +456,9 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
             }
         }
         for (int y : points(r63.eye_space & sb.third & (c63.eyes_def | V.kos_def))) {
-            if (v.dia(y) & sb.second) continue;
-            if (!within(v.adj(y), v.D)) continue;
-            if (v.dia(y) & r63.group_ext & ~Ab) d.goal_area |= bit(y);
+            if (v.g.diag(y) & sb.second) continue;
+            if (!within(v.g.adj(y), v.D)) continue;
+            if (v.g.diag(y) & r63.group_ext & ~Ab) d.goal_area |= bit(y);
         }
         d.goal_extra = 0;
         d.case_code = 1;
@@ -520,7 +520,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
     for (mask ys = V.open_area & r63.link_pts & ~d.goal_area; ys;) {
         const int y = high(ys);
         ys &= ~bit(y);
-        if ((v.adj(y) & d.goal_area) && (v.adj(y) & v.E & links & ~before)) d.goal_area |= bit(y);
+        if ((v.g.adj(y) & d.goal_area) && (v.g.adj(y) & v.E & links & ~before)) d.goal_area |= bit(y);
     }
 }
 
@@ -544,8 +544,8 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
     for (mask xs = d.goal_diag & ~v.D; xs;) {
         const int x = high(xs);
         xs &= ~bit(x);
-        if (v.adj(x) & d.goal_adj & v.D) {
-            if ((v.adj(x) & d.goal_adj & ~v.D) || has(V.touch[1], x)) {
+        if (v.g.adj(x) & d.goal_adj & v.D) {
+            if ((v.g.adj(x) & d.goal_adj & ~v.D) || has(V.touch[1], x)) {
                 if (has(V.atari | V.ladder_strings, x)) {
                     const b_gamt& s = v.S(x);
                     d.goal_diag |= s.nlib == 1 ? s.libs : v.ce_of(x).ladder_pts;
@@ -553,7 +553,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
             } else {
                 d.goal_diag &= ~bit(x);
             }
-        } else if (!(v.adj(x) & v.ce(x).shared_libs)) {
+        } else if (!(v.g.adj(x) & v.ce(x).shared_libs)) {
             d.goal_diag &= ~bit(x);
         }
     }
@@ -562,7 +562,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
     v.strings_back(1, [&](const b_gamt& s, int) {
         if ((s.string & (d.goal_adj | d.goal_diag)) || s.nlib != 1) return;
         const int l = low(s.libs);
-        if (has(d.goal_diag, l) && (s.adjacent & v.A & ~V.enc_wall) && !(d.goal_area & v.dia(l) & V.shared_libs[1]))
+        if (has(d.goal_diag, l) && (s.adjacent & v.A & ~V.enc_wall) && !(d.goal_area & v.g.diag(l) & V.shared_libs[1]))
             d.goal_diag |= s.string;
     });
 
@@ -597,20 +597,21 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
         const int x = high(xs);
         xs &= ~bit(x);
         if (!has(d.goal_adj, x) || has(V.shared_libs[1], x)) continue;
-        if (v.adj(x) & v.A & ~V.enc_area) {
-            const mask H = v.adj(x) & v.A & V.small_areas & d.rec[x].half_pts;
-            if (!H || (v.adj(x) & ~(v.D | bit(low(H)) | V.enc_area))) continue;
-            d.goal_diag &= ~(v.adj(x) & V.enc_area);
-            d.goal_adj &= ~(v.adj(x) & V.enc_area);
-        } else if (has(g.edge_pts, x) && (g.edge_pts & d.goal_area & d.examined & v.adj(x))) {
-            const int f = low(g.edge_pts & d.goal_area & d.examined & v.adj(x));
-            if (has(v.ce(f).atari, f) || !(v.dia(x) & v.adj(f) & v.A & V.ladder_strings & V.touch_nolib[1])) continue;
+        if (v.g.adj(x) & v.A & ~V.enc_area) {
+            const mask H = v.g.adj(x) & v.A & V.small_areas & d.rec[x].half_pts;
+            if (!H || (v.g.adj(x) & ~(v.D | bit(low(H)) | V.enc_area))) continue;
+            d.goal_diag &= ~(v.g.adj(x) & V.enc_area);
+            d.goal_adj &= ~(v.g.adj(x) & V.enc_area);
+        } else if (has(g.edge_pts, x) && (g.edge_pts & d.goal_area & d.examined & v.g.adj(x))) {
+            const int f = low(g.edge_pts & d.goal_area & d.examined & v.g.adj(x));
+            if (has(v.ce(f).atari, f) || !(v.g.diag(x) & v.g.adj(f) & v.A & V.ladder_strings & V.touch_nolib[1]))
+                continue;
             d.goal_adj &= ~bit(x);
         } else {
-            const mask Z = V.shared_libs[1] & d.goal_area & v.adj(x);
+            const mask Z = V.shared_libs[1] & d.goal_area & v.g.adj(x);
             if (!Z) continue;
             const int u = low(Z);
-            if (!(v.adj(u) & v.A & ~V.enc_area)) continue;
+            if (!(v.g.adj(u) & v.A & ~V.enc_area)) continue;
             d.goal_adj &= ~bit(x);
             d.goal_adj |= bit(u);
             d.goal_area &= ~bit(u);
@@ -638,23 +639,23 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
         const candval_t& cp = v.ce(p);
         const eye_rec& rp = d.rec[p];
         if (has(cand, p)) {
-            const bool corner_cut = has(g.edge_pts & d.goal_area, p) && (v.adj(p) & g.corner_pts & v.E) &&
-                                    (v.dia(p) & d.outside & ((V.atari & v.A) | V.single_shared[1]) & g.edge_pts);
+            const bool corner_cut = has(g.edge_pts & d.goal_area, p) && (v.g.adj(p) & g.corner_pts & v.E) &&
+                                    (v.g.diag(p) & d.outside & ((V.atari & v.A) | V.single_shared[1]) & g.edge_pts);
             const bool ladder_fill = T.ncapt == 0 && !cp.me_pts2 && has(V.ladder_strings2 & V.marked_libs, p);
             if (corner_cut || ladder_fill) {
                 cand &= ~bit(p);
                 continue;
             }
-            if ((v.adj(p) & ~(V.enc_wall | v.D)) || (v.dia(p) & d.goal_area & ~V.outside_eyes)) {
+            if ((v.g.adj(p) & ~(V.enc_wall | v.D)) || (v.g.diag(p) & d.goal_area & ~V.outside_eyes)) {
                 if (has(r63.link_pts, p)) {
-                    const mask Nn = v.E & V.enc_area & v.adj(p);
-                    if (Nn && (v.A & V.open_area & v.adj(p) & ~r63.eye_core)) cand &= ~Nn;
-                } else if (has(r63.diag_pts, p) && (v.adj(p) & V.enc_area & r63.link_pts)) {
-                    const mask L = v.A & V.open_area & v.adj(p) & ~r63.eye_core;
-                    if (L && (v.adj(p) & v.S(low(L)).libs)) cand &= ~(r63.link_pts & V.enc_area & v.adj(p));
+                    const mask Nn = v.E & V.enc_area & v.g.adj(p);
+                    if (Nn && (v.A & V.open_area & v.g.adj(p) & ~r63.eye_core)) cand &= ~Nn;
+                } else if (has(r63.diag_pts, p) && (v.g.adj(p) & V.enc_area & r63.link_pts)) {
+                    const mask L = v.A & V.open_area & v.g.adj(p) & ~r63.eye_core;
+                    if (L && (v.g.adj(p) & v.S(low(L)).libs)) cand &= ~(r63.link_pts & V.enc_area & v.g.adj(p));
                 }
             } else {
-                const mask M = v.adj(p) & ~V.tgroup;
+                const mask M = v.g.adj(p) & ~V.tgroup;
                 bool stays = cnt(M) >= 2;
                 if (one(M)) stays = (V.tmask_open & ~bit(p) & v.S(low(M)).adjacent & ~V.tgroup) != 0;
                 if (!stays) cand &= ~bit(p);
@@ -677,7 +678,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
             } else {
                 bool holds;
                 if ((rp.group_ext & ~bit(p)) & LS & cand)
-                    holds = !(v.adj(p) & d.goal_area) && !(LA & cp.ladder_strs) && !(LS & T.string) &&
+                    holds = !(v.g.adj(p) & d.goal_area) && !(LA & cp.ladder_strs) && !(LS & T.string) &&
                             !((cp.shared_libs & ~V.shared_libs[1]) & LA);
                 else
                     holds = !((V.lib2 & ~cp.lib2) & d.goal_adj) || ((d.examined & d.goal_area) & ~V.ladder_strings2) ||
@@ -693,7 +694,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
     for (mask qs = (g.class1_pts | g.class2_pts) & V.quick_tested & cand; qs;) {
         const int q = high(qs);
         qs &= ~bit(q);
-        const bool drop = has(V.ladder_strings2, q) || (has(g.edge_pts, q) && (v.adj(q) & v.E & g.line2_pts)) ||
+        const bool drop = has(V.ladder_strings2, q) || (has(g.edge_pts, q) && (v.g.adj(q) & v.E & g.line2_pts)) ||
                           (has(V.shared_libs[0] & g.line2_pts, q) && v.T(q).ncapt == 0 && !(v.A & v.ce(q).ladder_strs));
         if (drop) cand &= ~bit(q);
     }
@@ -704,8 +705,8 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
         const b_gamt* mk = e.node.cur_strings ? e.node.cur_strings[kMarked] : nullptr;
         const mask AS = v.A & ~(mk ? mk->string : 0) & ~g.class1_pts & ~g.class2_pts;
         for (int q : points(V.open_edge & g.line2_pts & g.class1_pts))
-            if ((v.adj(q) & AS & ~V.lib2) || (v.adj(q) & AS & V.enc_area & ~V.atari))
-                d.edge_block |= v.adj(q) | bit(q) | v.dia(q);
+            if ((v.g.adj(q) & AS & ~V.lib2) || (v.g.adj(q) & AS & V.enc_area & ~V.atari))
+                d.edge_block |= v.g.adj(q) | bit(q) | v.g.diag(q);
         d.edge_block &= g.class1_pts | g.class2_pts;
         cand &= ~d.edge_block;
     }
@@ -721,7 +722,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
             if (!((c63.enc_extra & c63.eyes_att) & L) || (LP.adjacent & V.outside_eyes & ~d.goal_area)) {
                 L &= LP.libs;
                 for (int y : points(L & ~(V.shared_libs[0] | V.shared_libs[1])))
-                    if (within(v.adj(y), s.string | LP.string | L)) F |= bit(y);
+                    if (within(v.g.adj(y), s.string | LP.string | L)) F |= bit(y);
             }
         }
         cand &= ~F;

@@ -58,11 +58,11 @@ void p3work::ladder_edges() {
     const mask C12 = g.class1_pts | g.class2_pts;
     mask EL = 0;
     for (int gp : points(g.edge_pts & g.class2_pts & ~V.marked)) {
-        if ((v.adj(gp) | v.dia(gp)) & V.enc_wall & g.class3_pts) continue;
-        if (has(v.E, gp) && (v.adj(gp) & V.marked)) continue;
+        if ((v.g.adj(gp) | v.g.diag(gp)) & V.enc_wall & g.class3_pts) continue;
+        if (has(v.E, gp) && (v.g.adj(gp) & V.marked)) continue;
         bool done = false;
-        const mask Y = (v.adj(gp) | bit(gp)) & v.A & V.ladder_strings;
-        const mask Y2 = (v.adj(gp) | v.dia(gp) | bit(gp)) & v.D & V.ladder_strings;
+        const mask Y = (v.g.adj(gp) | bit(gp)) & v.A & V.ladder_strings;
+        const mask Y2 = (v.g.adj(gp) | v.g.diag(gp) | bit(gp)) & v.D & V.ladder_strings;
         if (Y) {
             const b_gamt& s = v.S(low(Y));
             if (has(g.class2_pts, low(Y)) || ((s.adjacent | s.ring2) & cand & ~v.D)) EL |= v.ce(s.repr).ladder_pts;
@@ -77,14 +77,14 @@ void p3work::ladder_edges() {
                     done = true;
                 }
             }
-        } else if (v.dia(gp) & g.class1_pts) {
-            const int y = low(v.dia(gp) & g.class1_pts);
+        } else if (v.g.diag(gp) & g.class1_pts) {
+            const int y = low(v.g.diag(gp) & g.class1_pts);
             if (has(V.quick_tested, y) &&
-                (g.line2_pts & v.adj(y) & ((V.ladder_strings & v.ce(y).atari) | v.ce(y).cnn_cand)))
+                (g.line2_pts & v.g.adj(y) & ((V.ladder_strings & v.ce(y).atari) | v.ce(y).cnn_cand)))
                 EL |= bit(y);
         }
         if (done) continue;
-        const mask Fc = g.class2_pts & v.adj(gp) & v.E;
+        const mask Fc = g.class2_pts & v.g.adj(gp) & v.E;
         if (Fc & V.quick_tested) {
             const int z = low(Fc);
             const b_gamt& Tz = v.T(z);
@@ -115,8 +115,8 @@ void p3work::goal_strings() {
         for (mask qs = s.libs; qs;) {
             const int q = high(qs);
             qs &= ~bit(q);
-            if ((s.libs & v.adj(q) & d.goal_area) && (v.adj(q) & v.E & d.outside & r63.link_pts)) {
-                const int lx = low(s.libs & v.adj(q));
+            if ((s.libs & v.g.adj(q) & d.goal_area) && (v.g.adj(q) & v.E & d.outside & r63.link_pts)) {
+                const int lx = low(s.libs & v.g.adj(q));
                 if (has(d.rec[lx].link_pts, q)) {
                     cand &= ~bit(q);
                     GX &= ~bit(q);
@@ -126,12 +126,12 @@ void p3work::goal_strings() {
         // Kept liberties: those that keep the string's way out.
         mask R = 0;
         for (int q : points(s.libs & d.examined & ~(v.g.edge_pts | L2))) {
-            if (v.adj(q) & v.A & d.outside) {
+            if (v.g.adj(q) & v.A & d.outside) {
                 R |= bit(q);
                 continue;
             }
-            const mask Fo = v.adj(q) & d.outside & v.E & ~(v.g.edge_pts | s.libs);
-            if (cnt(Fo) >= 2 || (one(Fo) && (v.adj(low(Fo)) & s.libs & ~bit(q)))) R |= bit(q);
+            const mask Fo = v.g.adj(q) & d.outside & v.E & ~(v.g.edge_pts | s.libs);
+            if (cnt(Fo) >= 2 || (one(Fo) && (v.g.adj(low(Fo)) & s.libs & ~bit(q)))) R |= bit(q);
         }
         if (R) {
             cand &= ~(s.libs & ~R);
@@ -148,7 +148,7 @@ void p3work::boundary() {
     mask B = d.rec[kNone].boundary;
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];
-        B |= d.rec[p].boundary & ~(v.adj(p) | v.dia(p));
+        B |= d.rec[p].boundary & ~(v.g.adj(p) | v.g.diag(p));
     }
     BZ = B | v.adj_of(B);
 }
@@ -165,16 +165,16 @@ void p3work::edge_scan() {
     for (mask js = scan; js;) {
         const int j = high(js);
         js &= ~bit(j);
-        if (v.adj(j) & v.D & g.edge_pts) continue;
+        if (v.g.adj(j) & v.D & g.edge_pts) continue;
         // 6.1 An open first-line neighbour of a candidate next to an attacker in atari.
-        if (!has(cand, j) && (v.E & v.adj(j) & g.edge_pts & ~d.rec[j].walls4 & cand)) {
-            if (v.A & v.ce(j).atari & ~V.ladder_strings & v.adj(j)) {
+        if (!has(cand, j) && (v.E & v.g.adj(j) & g.edge_pts & ~d.rec[j].walls4 & cand)) {
+            if (v.A & v.ce(j).atari & ~V.ladder_strings & v.g.adj(j)) {
                 cand |= bit(j);
-                EP = (EP | bit(j)) & ~v.adj(j);
+                EP = (EP | bit(j)) & ~v.g.adj(j);
             }
             continue;
         }
-        if ((v.adj(j) & d.inside_free) && (v.adj(j) & d.outside)) {
+        if ((v.g.adj(j) & d.inside_free) && (v.g.adj(j) & d.outside)) {
             // 6.3 Geometry rule: the inward point and the two sides along the edge.
             const int P = g.region_points[j];
             if (P < 0 || P >= e.bpoints) continue;
@@ -196,12 +196,12 @@ void p3work::edge_scan() {
             const int DF = I_on ? e.nbr[I][dF] : e.bpoints, DN = I_on ? e.nbr[I][dN] : e.bpoints;
             const int iI = ri(e, I), iF = ri(e, F), iN = ri(e, Nn), iDF = ri(e, DF), iDN = ri(e, DN);
             if (has(v.D, iI)) {
-                if (v.adj(j) & r63.link_pts) continue;
+                if (v.g.adj(j) & r63.link_pts) continue;
                 if (has(v.A, iF) || has(v.A, iN)) {
-                    if (has(W1E, iN) && has(W1E, iDN) && (v.adj(iDN) & v.A)) EP |= bit(iDN);
+                    if (has(W1E, iN) && has(W1E, iDN) && (v.g.adj(iDN) & v.A)) EP |= bit(iDN);
                     else EP |= bit(j);
                 } else if (has(v.A, iDF) && has(v.A, iDN)) {
-                    const mask Z = d.inside_free & v.adj(j) & v.ce_of(iDN).ladder_pts;
+                    const mask Z = d.inside_free & v.g.adj(j) & v.ce_of(iDN).ladder_pts;
                     EP |= Z ? Z : bit(j);
                 }
             } else if (has(v.D, iDF) && !has(v.D, iN)) {
@@ -211,9 +211,9 @@ void p3work::edge_scan() {
             }
         } else {
             // 6.4 Line rule: a weak second-line wall under attacker stones on both diagonals.
-            const mask dj = v.dia(j);
-            if ((v.D & v.adj(j) & V.lib2 & g.line2_pts) && dj && within(dj, v.A & ~V.atari)) {
-                const mask Z = d.goal_area & v.E & v.adj(j) & ~V.ladder_strings2;
+            const mask dj = v.g.diag(j);
+            if ((v.D & v.g.adj(j) & V.lib2 & g.line2_pts) && dj && within(dj, v.A & ~V.atari)) {
+                const mask Z = d.goal_area & v.E & v.g.adj(j) & ~V.ladder_strings2;
                 EP |= Z ? Z : bit(j);
             }
         }
@@ -260,7 +260,7 @@ void p3work::prevalues() {
             if (s.nlib == 1) {
                 if (v.ply.goal_side != 0 && has(V.kos_def & s.libs, p)) continue;
                 const int x = low(s.libs);
-                if (!(s.adjacent & V.atari) && !(v.adj(x) & d.goal_area)) {
+                if (!(s.adjacent & V.atari) && !(v.g.adj(x) & d.goal_area)) {
                     const mask G = v.A & s.adjacent & d.inside_free;
                     if (!G) continue;
                     const b_gamt& sy = v.S(low(G));
@@ -269,7 +269,7 @@ void p3work::prevalues() {
             }
             const mask at = V.atari & s.adjacent;
             const bool plain = T.ncapt != 0 || !at || !has(r63.walls4 | r63.walls3, p) ||
-                               (has(r63.walls3 & ~r63.walls4, p) && (v.adj(p) & v.A) && (v.adj(p) & CA));
+                               (has(r63.walls3 & ~r63.walls4, p) && (v.g.adj(p) & v.A) && (v.g.adj(p) & CA));
             if (!plain) {
                 const int y = low(at);
                 if (!(within(v.S(y).libs, L2 | v.ply.excluded | V.kos_att) && at == bit(y))) continue;
@@ -292,22 +292,22 @@ void p3work::prevalues() {
         bool big = false;
         for (int z : points(V.touch_nolib[1] & s.adjacent & V.ladder_strings & v.A)) {
             const mask zl = v.S(z).libs;
-            if (!has(zl, p) && !(zl & C.eyes_def) && (seen & T.string) && !(v.adj(p) & v.A & CA)) big = true;
+            if (!has(zl, p) && !(zl & C.eyes_def) && (seen & T.string) && !(v.g.adj(p) & v.A & CA)) big = true;
         }
-        if (!big && (v.adj(p) & s.adjacent & V.touch_nolib[1] & V.ladder_strings & ~CA)) big = true;
+        if (!big && (v.g.adj(p) & s.adjacent & V.touch_nolib[1] & V.ladder_strings & ~CA)) big = true;
         if (big) {
             c = -1;
             BIG |= b;
         } else if (m <= 2 && d.rec[p].space_count2 <= r63.space_count2 && within(s.adjacent, r63.eye_core)) {
             c = 32;
-        } else if ((T.string & s.string) && ((C.me_masks[0] | C.me_masks[1]) & v.A & v.adj(p))) {
+        } else if ((T.string & s.string) && ((C.me_masks[0] | C.me_masks[1]) & v.A & v.g.adj(p))) {
             c = 768;
         } else if (C.eye_areas2 & T.captured & ~V.outside_eyes) {
             c = 768;
         } else if (s.adjacent & d.goal_area) {
             const b_gamt& t = v.Tat(p, wstar);
             if (t.nlib > 2 || !(t.libs & V.enc_area)) c = 512;
-            else if (t.libs & V.open_area) c = (T.empty & v.adj(low(t.libs & V.enc_area)) & V.open_area) ? 256 : 512;
+            else if (t.libs & V.open_area) c = (T.empty & v.g.adj(low(t.libs & V.enc_area)) & V.open_area) ? 256 : 512;
             else c = 1;
         }
         if (Kp == 0 && v.on_edge(p) && (v.ce(wstar).ladder_hits & ~v.g.edge_pts) && !(d.rec[p].group_ext & s.string))
@@ -352,9 +352,9 @@ bool p3work::race_answer() {
         const int ep = d.points[k];
         const b_gamt& Te = v.T(ep);
         const candval_t& Ce = v.ce(ep);
-        if (has(V.kos_att, ep) && !(v.adj(ep) & Ce.atari)) KS |= bit(ep);
+        if (has(V.kos_att, ep) && !(v.g.adj(ep) & Ce.atari)) KS |= bit(ep);
         if (!has(d.capture_cands | v.g.edge_pts | V.shared_libs[1], ep) &&
-            within(v.adj(ep), v.D | V.enc_area | v.g.edge_pts)) {
+            within(v.g.adj(ep), v.D | V.enc_area | v.g.edge_pts)) {
             cand &= ~bit(ep);
         } else if (d.rec[ep].def_strings & V.ladder_strings & AP) {
             if (!(Te.nlib == 1 && (Ce.shared_libs & Te.libs & v.E & ~V.shared_libs[0]))) {
@@ -401,8 +401,8 @@ bool p3work::race_answer() {
             if (K(ep) < Te.nstone && (N & L2)) continue;
             const bool in_libs = has(sQ.libs, ep);
             const bool pick = (in_libs && Te.nlib > sQ.nlib) ||
-                              (!in_libs && (Te.nlib > 3 || (v.adj(ep) & v.ce(ep).cnn_cand) ||
-                                            (Te.nlib == 3 && (sQ.nlib >= 3 || !(v.adj(ep) & sQ.libs)))));
+                              (!in_libs && (Te.nlib > 3 || (v.g.adj(ep) & v.ce(ep).cnn_cand) ||
+                                            (Te.nlib == 3 && (sQ.nlib >= 3 || !(v.g.adj(ep) & sQ.libs)))));
             if (pick) picked |= bit(ep);
             else if (!in_libs) spare |= bit(ep);
         }
@@ -466,7 +466,7 @@ void p3work::rescue() {
     if (RP >= 0) {
         const b_gamt& s = v.S(RP);
         for (int q : points(s.libs & ~SP))
-            if (!within(v.adj(q), s.string | v.D | s.adjacent)) RP = -1;
+            if (!within(v.g.adj(q), s.string | v.D | s.adjacent)) RP = -1;
     }
 }
 
@@ -489,7 +489,7 @@ int p3work::rate_one(int p) {
     const eye_rec& R = d.rec[p];
     const candval_t& C = v.ce(p);
     const mask b = bit(p);
-    const mask adjp = v.adj(p), diap = v.dia(p);
+    const mask adjp = v.g.adj(p), diap = v.g.diag(p);
     const bool in_cand = has(cand, p);
     const int E63 = r63.eye_count2;
     const int pid = v.pid(p);
@@ -716,12 +716,12 @@ int p3work::rate_one(int p) {
             const mask G = adjp & d.goal_area & ~(edge | v.D);
             int a = 0, j1 = 0, j2 = 0;
             for (int gq : points(G)) {
-                if (has(C.touch, gq) && (!has(v.E, gq) || !(v.adj(gq) & v.A))) a += 1;
+                if (has(C.touch, gq) && (!has(v.E, gq) || !(v.g.adj(gq) & v.A))) a += 1;
                 if (has(v.A & V.open_area & g.line2_pts, gq)) {
                     if (adjp & v.D & g.line2_pts) j1 += 1;
                 } else if (d.free_nbrs[gq] >= 3 && has(g.line2_pts, gq)) {
                     j1 += 1;
-                    if (!has(L2, gq) && (v.A & v.adj(gq) & g.line2_pts)) j2 += 1;
+                    if (!has(L2, gq) && (v.A & v.g.adj(gq) & g.line2_pts)) j2 += 1;
                 }
             }
             if ((j1 > 0 && j2 == 0 && (v.A & adjp & g.line2_pts)) || a >= 2) val += 48;
@@ -797,15 +797,15 @@ int p3work::rate_one(int p) {
                 }
                 const int h = (Zz & s.adjacent) ? low(Zz & s.adjacent) : low(Zz);
                 if (!(T.nlib > 1 || (adjp & R.walls4))) continue;
-                if (v.T(h).nlib == 1 && !(v.adj(h) & d.rec[h].walls4)) {
+                if (v.T(h).nlib == 1 && !(v.g.adj(h) & d.rec[h].walls4)) {
                     nH += 1;
                 } else if (has(r63.link_pts, p) && has(r63.link_pts, h)) {
                     nH += ind(!(adjp & r63.link_pts));
-                } else if (!(v.adj(h) & s.string)) {
+                } else if (!(v.g.adj(h) & s.string)) {
                     nH += 1;
                 } else if (s.string & adjp) {
                     if (has(v.ce(h).eyes_def, p)) nH += ind(has(C.eyes_def, h));
-                    else if (!has(C.eyes_def, h) && (adjp & v.D)) nH += ind(v.adj(h) & v.D);
+                    else if (!has(C.eyes_def, h) && (adjp & v.D)) nH += ind(v.g.adj(h) & v.D);
                     else nH += 1;
                 }
             }

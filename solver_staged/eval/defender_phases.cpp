@@ -61,14 +61,14 @@ void gamval1p0(environment& e, const gamval1data_t& d) {
         const mask CA = (cp.ladder_strs | T.captured) & v.A;
         const int K = cnt(CA);
         const mask U = EA | b | W | T.captured | CA;
-        const int Z = cnt(v.adj(p) & ~v.D);
+        const int Z = cnt(v.g.adj(p) & ~v.D);
 
         // 3.2 Which eyes the move touches.
         int f = 0;
-        if (has(A0, p)) f = (g0 > 2 || (v.adj(p) & v.A)) ? 1 : (g0 == 2 && !(r63.walls3 & A0 & v.adj(p))) ? 2 : 0;
+        if (has(A0, p)) f = (g0 > 2 || (v.g.adj(p) & v.A)) ? 1 : (g0 == 2 && !(r63.walls3 & A0 & v.g.adj(p))) ? 2 : 0;
         else f = (U & (B0 | C0)) ? 1 : 0;
         if (has(A1, p)) {
-            if (g1 > 2 || (v.adj(p) & v.A) || (g1 == 2 && (r63.walls3 & r63.false_pts & A1 & v.adj(p)))) f |= 2;
+            if (g1 > 2 || (v.g.adj(p) & v.A) || (g1 == 2 && (r63.walls3 & r63.false_pts & A1 & v.g.adj(p)))) f |= 2;
         } else if (U & (B1 | C1)) {
             f |= 2;
         }
@@ -86,7 +86,7 @@ void gamval1p0(environment& e, const gamval1data_t& d) {
             c = 4608;
             if (CA & V.touch[1]) c += K + 2 * T.ncapt;
             if (has(V.shared_libs[1], p)) {
-                c += (!has(V.cnn_cand[1], p) && !(v.dia(p) & V.shared_libs2[1] & V.cnn_cand[1])) ? 10 : 2;
+                c += (!has(V.cnn_cand[1], p) && !(v.g.diag(p) & V.shared_libs2[1] & V.cnn_cand[1])) ? 10 : 2;
                 c += ind(has(V.shared_libs2[1], p));
             }
             if (has(c63.eyes_def, p)) c -= 1;
@@ -118,10 +118,10 @@ void gamval1p0(environment& e, const gamval1data_t& d) {
             c = 2304;
         } else if (in_cand && f == 0) {
             c = 768;
-        } else if (in_cand && (!(b & r63.walls3 & d.goal_area) || !(v.adj(p) & v.E & d.open_libs & d.goal_area))) {
+        } else if (in_cand && (!(b & r63.walls3 & d.goal_area) || !(v.g.adj(p) & v.E & d.open_libs & d.goal_area))) {
             c = 1024;
         } else if (in_cand) {
-            const mask R = v.A & v.dia(p) & ~V.atari;
+            const mask R = v.A & v.g.diag(p) & ~V.atari;
             c = !R ? 768 : v.on_edge(p) ? 1024 : one(R) ? 768 : 1024;
         } else if (OO && v.ply.goal_side != 0 && has(V.kos_def, p)) {
             c = 528;
@@ -138,7 +138,7 @@ void gamval1p0(environment& e, const gamval1data_t& d) {
             // 3.5 Contact with the attacker stones of an eye not yet settled.
             const bool skip = f == 0 || (((f & 1) == 0 || settled(s0)) && ((f & 2) == 0 || settled(s1)));
             if (!skip) {
-                if (v.adj(p) & v.A & d.goal_area)
+                if (v.g.adj(p) & v.A & d.goal_area)
                     c += K + 2 * T.ncapt + 16 * ind(cp.ladder_strs & V.touch[1]) +
                          16 * ind(cp.ladder_strs & V.touch_nolib[1]) + 8;
                 if (has(c63.eyes_def, p)) c -= 16;
@@ -214,7 +214,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
                 if (F) {
                     const b_gamt& Sq = v.S(low(F));
                     if (has(Sq.adjacent, p)) c += 256;
-                    else if (!(F & V.ladder_strings) && (Sq.libs & v.adj(p) & V.ladder_strings2)) c += 256;
+                    else if (!(F & V.ladder_strings) && (Sq.libs & v.g.adj(p) & V.ladder_strings2)) c += 256;
                 }
             }
             if (S0 & S1) c += 256;
@@ -239,7 +239,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
             c += i == 0 ? 0 : i == 1 ? 256 : 768;
         } else {
             // 5. Contact value.
-            const int Z = cnt(v.adj(p) & ~(v.D | V.enc_area));
+            const int Z = cnt(v.g.adj(p) & ~(v.D | V.enc_area));
             if (has(V.ladder_strings2, p)) {
                 c = K + 640 - T.nstone;
             } else {
@@ -247,7 +247,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
                 if (has(V.shared_libs[1], p))
                     c = K + 644 + 4 * ind(has(d.goal_area, p)) + ind(has(V.single_shared[1], p)) +
                         2 * ind(!has(V.cnn_cand[1], p)) + ind(has(V.shared_libs2[1], p));
-                if (v.adj(p) & v.A & d.goal_area)
+                if (v.g.adj(p) & v.A & d.goal_area)
                     c += K + 2 * T.ncapt + 16 * ind(cp.ladder_strs & V.touch[1]) +
                          16 * ind(cp.ladder_strs & V.touch_nolib[1]) + 8;
             }
@@ -311,7 +311,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
 
     // 1. Candidates: diagonal points of the goal's open sides, the extra points.
     for (int q : points(v.E & d.goal_adj))
-        if (v.adj(q) & d.goal_adj & v.E) cand |= v.dia(q);
+        if (v.g.adj(q) & d.goal_adj & v.E) cand |= v.g.diag(q);
     cand |= d.goal_extra;
 
     // 2. Own-area flag: the goal is one large eye space the defender holds.
@@ -320,7 +320,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
     {
         const mask Nz = v.E & d.goal_area & r63.group_adj;
         for (int y : points(Nz & ~ps.AA))
-            if (v.dia(y) & v.E & d.goal_area) flag = 0;
+            if (v.g.diag(y) & v.E & d.goal_area) flag = 0;
         if (flag && !within(d.goal_adj, r63.group_ext)) flag = 0;
         if (flag && ((r63.cut_pts | r63.cut_eyes) & d.examined & d.goal_area & ~L2)) flag = 0;
         if (flag && cnt(d.goal_area) <= 4) flag = 0;
@@ -338,7 +338,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
             if (flag && ((V.atari & d.goal_area & v.D) || cnt(Nz) <= 1)) flag = 0;
             const mask M = d.goal_area & ~(r63.group_adj | v.A);
             if (flag && M) {
-                const mask Em = r63.group_ext & v.dia(low(M));
+                const mask Em = r63.group_ext & v.g.diag(low(M));
                 if (!one(M) || !Em || (!v.on_edge(low(M)) && cnt(Em) <= 1)) flag = 0;
             }
         }
@@ -347,7 +347,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
     if (flag == 1) {
         mask O = 0, Lx = 0;
         for (int x : points(ps.GD & V.touch[1])) {
-            if (has(c63.eyes_def, x)) O |= v.dia(x);
+            if (has(c63.eyes_def, x)) O |= v.g.diag(x);
             else if (has(v.A & V.ladder_strings, x)) Lx |= v.S(x).libs;
         }
         for (int y : points(v.A & V.atari & ~d.goal_area & O)) Lx |= v.S(y).libs;
@@ -359,14 +359,14 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
     // 3. Edge marks: first-line points beside a strong attacker stone of the goal.
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];
-        if (v.T(p).nlib > 2 || !v.on_edge(p) || (v.adj(p) & g.corner_pts & v.E)) continue;
-        if (!(v.adj(p) & v.A & d.goal_area & ~V.lib2)) continue;
-        const mask Cg = d.goal_area & v.dia(p);
+        if (v.T(p).nlib > 2 || !v.on_edge(p) || (v.g.adj(p) & g.corner_pts & v.E)) continue;
+        if (!(v.g.adj(p) & v.A & d.goal_area & ~V.lib2)) continue;
+        const mask Cg = d.goal_area & v.g.diag(p);
         if (Cg & (v.E | (v.D & V.atari))) {
             ps.EM |= bit(p);
-        } else if ((Cg & v.A) && (v.adj(p) & r63.boundary)) {
-            const int z = low(v.adj(p) & d.goal_area);
-            if (z >= 0 && (d.goal_area & v.adj(z) & ~(bit(p) | v.A))) ps.EM |= bit(p);
+        } else if ((Cg & v.A) && (v.g.adj(p) & r63.boundary)) {
+            const int z = low(v.g.adj(p) & d.goal_area);
+            if (z >= 0 && (d.goal_area & v.g.adj(z) & ~(bit(p) | v.A))) ps.EM |= bit(p);
         }
     }
 
@@ -432,17 +432,17 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
         m.CV = R.group_ext | R.boundary_cut | E0;
 
         // 4.3 Contact count.
-        if (has(r63.split_pts, p) && cnt(m.SA & v.adj(p)) > 1) m.Zc = cnt(v.adj(p) & ~v.D);
-        else if (v.adj(p) & (d.goal_area | m.SA)) m.Zc = cnt(v.adj(p) & (d.goal_area | m.SA | v.E) & ~v.D);
+        if (has(r63.split_pts, p) && cnt(m.SA & v.g.adj(p)) > 1) m.Zc = cnt(v.g.adj(p) & ~v.D);
+        else if (v.g.adj(p) & (d.goal_area | m.SA)) m.Zc = cnt(v.g.adj(p) & (d.goal_area | m.SA | v.E) & ~v.D);
         m.wide = m.Zc >= 3;
-        if (m.wide && !has(L2, p)) m.CV |= v.adj(p) | v.dia(p);
+        if (m.wide && !has(L2, p)) m.CV |= v.g.adj(p) | v.g.diag(p);
 
         // 5. Points outside the candidate mask: final values.
         if (!has(cand, p)) {
             int c = d.closeness[p] + 96;
             if ((d.goal_area & V.kos_att) && (d.goal_area & c63.enc_extra) &&
                 within(v.E & d.goal_area, c63.eyes_att | V.kos_def | V.kos_att)) {
-                const mask H = v.adj(p) | v.dia(p);
+                const mask H = v.g.adj(p) | v.g.diag(p);
                 if (C.eye_areas2 & H & ~V.outside_eyes) {
                     cand |= m.b;
                     c = 544;
@@ -462,7 +462,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
         }
 
         // 6. Candidates: base value.
-        const mask adjp = v.adj(p), diap = v.dia(p);
+        const mask adjp = v.g.adj(p), diap = v.g.diag(p);
         int c = 0;
         bool G = false;
         enum { kNone_, kI, kJ } mark = kNone_;
@@ -636,11 +636,11 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
                 } else if (C.eye_areas2 & ps.GD & ~V.outside_eyes) {
                     c = has(V.cnn_cand[1], p) ? 928 : 1280, G = true;
                 } else if (Hd == bit(a) && has(V.shared_libs2[1], a) && !(adjp & R.eye_areas) &&
-                           (v.dia(a) & ~(V.tgroup | C.cnn_cand | m.b | m.CA | m.SA))) {
+                           (v.g.diag(a) & ~(V.tgroup | C.cnn_cand | m.b | m.CA | m.SA))) {
                     c = 656;
                 } else if (has(V.ladder_strings, a) && Hd == bit(a) && !has(v.ce_of(a).ladder_pts | v.S(a).ring2, p)) {
                     c = 656;
-                } else if (has(V.ladder_strings, a) && has(v.dia(a) & r63.cut_eyes & c63.eyes_def, p)) {
+                } else if (has(V.ladder_strings, a) && has(v.g.diag(a) & r63.cut_eyes & c63.eyes_def, p)) {
                     c = 656;
                 } else if ((T.captured & g.line2_pts & ps.GD) && ((V.atari & ~C.atari) & m.S2)) {
                     c = 1536, G = true;

@@ -63,8 +63,6 @@ struct view {
         return s ? *s : kNoString;
     }
     const candval_t& ce(int p) const { return e.node.cand_eval[p >= 0 && p <= kNone ? p : kNone]; }
-    mask adj(int x) const { return x >= 0 && x < kNone ? g.adj_mask[x] : 0; }
-    mask dia(int x) const { return x >= 0 && x < kNone ? g.ring2_mask[x] : 0; }
     // Representative of the string on x (x itself when it has none).
     int repr(int x) const {
         const b_gamt& s = S(x);

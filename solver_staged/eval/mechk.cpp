@@ -85,12 +85,12 @@ void outside_and_open(work& w) {
     w.FU = w.R & ~w.OUT0 & ~D;
     mask moved = 0;
     for (int p : points(mask(w.CAP & w.OUT0 & ~v.enc_area)))
-        if (w.adj(p) & D & ~C.atari) moved |= bit(p);
+        if (w.g.adj(p) & D & ~C.atari) moved |= bit(p);
     w.FU |= moved;
     if (w.trial && has(w.g.line2_pts, w.cand) && !has(C.lib2, w.cand)) {
-        const mask ca = w.adj(w.cand);
-        for (int p : points(mask(w.g.edge_pts & w.dia(w.cand) & E & w.OUT0 & ~moved))) {
-            const mask n = w.adj(p);
+        const mask ca = w.g.adj(w.cand);
+        for (int p : points(mask(w.g.edge_pts & w.g.diag(w.cand) & E & w.OUT0 & ~moved))) {
+            const mask n = w.g.adj(p);
             if (within(mask(n & w.OUT0), ca) && (n & w.g.line2_pts & w.FU & (E | C.atari)) &&
                 (n & w.g.edge_pts & E & w.MVADJ)) {
                 moved |= bit(p);
@@ -119,8 +119,8 @@ void outside_and_open(work& w) {
     OPEN |= w.OPEN0 & ~AG & ~bit(w.cand);
     for (int q : points(mask(AG & ~C.eyes_att))) {
         if (has(OPEN, q)) continue;
-        mask r = w.adj(q) & (E | (A & C.atari));
-        for (int p : points(mask(w.adj(q) & D))) r |= w.libs(p);
+        mask r = w.g.adj(q) & (E | (A & C.atari));
+        for (int p : points(mask(w.g.adj(q) & D))) r |= w.libs(p);
         if (cnt(mask(r & ~bit(q))) >= 3) OPEN |= bit(q);
     }
     if (!(w.MV & C.atari)) {
@@ -132,7 +132,7 @@ void outside_and_open(work& w) {
         mask nl = 0;
         for (int p : points(NEWAT)) nl |= w.libs(p);
         for (int q : points(mask(nl & ~OPEN))) {
-            const mask n = w.adj(q);
+            const mask n = w.g.adj(q);
             const int gq = cnt(mask(n & (E | C.atari)));
             if (gq > 2 || (gq == 1 && (n & D & ~C.lib2)) || (gq == 2 && (n & D & ~C.atari))) OPEN |= bit(q);
         }
@@ -150,7 +150,7 @@ bool atari_string_settled(work& w, const b_gamt& s, bool& skip) {
     const int n = s.nstone;
     const int l = low(mask(s.libs & w.R));
     if (l < 0) return false;
-    mask N = w.adj(l);
+    mask N = w.g.adj(l);
     if (w.trial && has(ad, w.cand)) {
         skip = true;
         return false;
@@ -159,15 +159,15 @@ bool atari_string_settled(work& w, const b_gamt& s, bool& skip) {
     const mask other_atari = N & A & C.atari & ~st;
     if (n == 1 && (N & A & ~C.atari) && !(N & D) && !other_atari) return false;
     if (other_atari) return true;
-    for (int p : points(mask(w.adj(l) & A & ~st))) N |= w.adjs(p);
+    for (int p : points(mask(w.g.adj(l) & A & ~st))) N |= w.adjs(p);
     const mask M = N & E & ~bit(l);
     const int m_count = cnt(M);
     if (m_count == 0) return true;
     if (m_count >= 3) return false;
     if (m_count == 1) {
         const int m = low(M);
-        const mask Y = w.adj(m);
-        if ((w.adj(l) & D) || n >= 2) return true;
+        const mask Y = w.g.adj(m);
+        if ((w.g.adj(l) & D) || n >= 2) return true;
         if (within(Y, mask(bit(l) | (D & ~C.atari)))) return true;
         if (!(Y & D & C.lib2) && (Y & w.OPEN & ~bit(l))) return true;
         if (Y & A & C.atari) return true;
@@ -180,7 +180,7 @@ bool atari_string_settled(work& w, const b_gamt& s, bool& skip) {
     for (int i = 0; i < 2; ++i) {
         const int m = pair[i], m2 = pair[1 - i];
         int val = 0;
-        if (w.adj(m) & D & ~C.lib2) {
+        if (w.g.adj(m) & D & ~C.lib2) {
             val = 64;
         } else if (has(v.tried, m)) {
             const b_gamt* t = trial_string(w.e, m, m);
@@ -189,7 +189,7 @@ bool atari_string_settled(work& w, const b_gamt& s, bool& skip) {
         } else {
             continue;
         }
-        const mask Y2 = w.adj(m2);
+        const mask Y2 = w.g.adj(m2);
         if (Y2 & A & ~C.atari) continue;
         if (Y2 & A & C.atari) return true;
         const mask X = Y2 & (E | (D & C.atari)) & ~bit(l);
@@ -206,7 +206,7 @@ bool two_lib_string_settled(work& w, const b_gamt& s) {
     if (!(lb & OPEN) || (ad & D & C.atari)) return false;
     int r = 0;
     for (int l : points(lb)) {
-        const mask N = w.adj(l);
+        const mask N = w.g.adj(l);
         const int rin = r;
         if (N & A & ~st) {
             r = rin + 2;
@@ -217,7 +217,7 @@ bool two_lib_string_settled(work& w, const b_gamt& s) {
         } else {
             const mask NE = N & E;
             const int ep = low(NE);
-            const mask Ne = w.adj(ep);
+            const mask Ne = w.g.adj(ep);
             int b = rin;
             if ((Ne & D & C.lib2) && ((Ne & E & ~OPEN & ~bit(l)) || cnt(mask(Ne & E)) >= 3)) b = rin + 2;
             if (!has(OPEN, l)) b += within(Ne, mask(bit(l) | OPEN | D)) ? 1 : 2;
@@ -301,7 +301,7 @@ void live_zone_and_census(work& w) {
     const mask BLOCK = w.AC & A & ~v.ladder_strings & ~C.atari;
     mask HOLE = v.enc_gaps & E;
     for (int p : points(mask(w.AC & E & ~v.enc_gaps))) {
-        const mask n = w.adj(p);
+        const mask n = w.g.adj(p);
         if (n & v.ladder_strings & A) continue;
         if (w.edge(p) ? (n & BLOCK & g.line2_pts) != 0 : (has(v.shared_libs[0], p) && (n & BLOCK))) HOLE |= bit(p);
     }
@@ -328,7 +328,7 @@ void live_zone_and_census(work& w) {
         if ((st & w.CAPT) || (st & w.SEEN)) continue;
         if (s->nlib == 2 && !(ad & A & C.atari) && (lb & ~CONN)) {
             for (int l : points(mask(lb & ~CONN))) {
-                const mask N = w.adj(l);
+                const mask N = w.g.adj(l);
                 const int ne = cnt(mask(N & E));
                 if (ne >= 2 || (ne == 1 && (N & A & ~C.atari)) || (N & A & ~C.lib2)) {
                     const mask other = lb & ~bit(l);
@@ -344,13 +344,13 @@ void live_zone_and_census(work& w) {
     }
 
     // D4. Trial: two-liberty strings that a cut-off move leaves capturable.
-    if (w.trial && !(w.adj(w.cand) & E)) {
+    if (w.trial && !(w.g.adj(w.cand) & E)) {
         for (int k = 0; k < w.ntwo; ++k) {
             const int p = w.twolist[k];
             const mask st = w.str(p);
             const int l = low(mask(w.libs(p) & CONN & w.SECOND));
             if (l < 0) continue;
-            const mask N = w.adj(l);
+            const mask N = w.g.adj(l);
             if ((N & E) || (N & A) || !within(mask(N & D), C.lib2)) continue;
             const int o = low(mask(N & ~C.atari));
             if (within(N, mask(C.atari | w.str(o) | st))) w.CAPT |= st;
@@ -391,8 +391,8 @@ void live_zone_and_census(work& w) {
             if (w.strings(mask(ai & C.atari)) & aj & C.atari) continue;
             const int x = low(Wp);
             mask X = 0;
-            for (int p : points(mask(w.adj(x) & A))) X |= w.adjs(p);
-            X = ((X & ~Wp) | w.adj(x)) & (E | (D & C.atari));
+            for (int p : points(mask(w.g.adj(x) & A))) X |= w.adjs(p);
+            X = ((X & ~Wp) | w.g.adj(x)) & (E | (D & C.atari));
             if (cnt(X) >= 2) w.PAIRS |= Wp;
         }
 }
@@ -426,8 +426,8 @@ void classify(work& w) {
     mask fresh = v.tmask_open & w.R & ~w.D;
     if (w.trial) {
         const eye_rec& r63 = w.data.rec[kMarked];
-        const mask near = bit(w.cand) | w.adj(w.cand) | w.dia(w.cand);
-        fresh = (((w.RECALC & ~w.D) | w.adj(w.cand) | w.dia(w.cand)) & v.tmask_open & w.R) & ~w.D;
+        const mask near = bit(w.cand) | w.g.adj(w.cand) | w.g.diag(w.cand);
+        fresh = (((w.RECALC & ~w.D) | w.g.adj(w.cand) | w.g.diag(w.cand)) & v.tmask_open & w.R) & ~w.D;
         const mask keep = ~(near | fresh);
         w.SPLIT = r63.split_pts & keep;
         w.W[0] = r63.walls0 & keep;

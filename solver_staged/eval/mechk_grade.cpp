@@ -61,7 +61,7 @@ void grading_sets(work& w, grade_sets& s) {
     s.SB = w.BND & w.SHARED;
     const mask sb = s.SB;
     for (int p = high(sb); p >= 0; p = high(mask(sb & (bit(p) - 1)))) {
-        const mask n = w.adj(p);
+        const mask n = w.g.adj(p);
         if (has(C.eyes_def, p) || within(n, mask(w.EYES | D))) {
             s.SB &= ~bit(p);
         } else if (!(n & w.EYES & ~(A & C.atari))) {
@@ -71,7 +71,7 @@ void grading_sets(work& w, grade_sets& s) {
     s.SPACE0 = (w.EYES & ~w.FUp) ? w.EYES : 0;
     const mask KNOWN0 = C.eye_areas2 | C.eyes_def | C.cnn_cand | w.WALLS;
     s.SM = w.SMALL & ~KNOWN0;
-    if (w.trial) s.SM &= ~(w.adj(w.cand) & A & v.ladder_strings & ~w.LS);
+    if (w.trial) s.SM &= ~(w.g.adj(w.cand) & A & v.ladder_strings & ~w.LS);
     s.FIX = C.cnn_cand;
     if (has(v.kos_att, w.cand)) {
         s.FIX |= w.CAP;
@@ -87,7 +87,7 @@ void grading_sets(work& w, grade_sets& s) {
         if (has(seen, p)) continue;
         seen |= w.str(p);
         const mask l = w.libs(p);
-        const mask X = l | w.strings(mask(w.adj(low(l)) & D & C.atari));
+        const mask X = l | w.strings(mask(w.g.adj(low(l)) & D & C.atari));
         OVL |= once & X;
         once |= X;
     }
@@ -103,13 +103,13 @@ void grading_sets(work& w, grade_sets& s) {
     }
     s.FIX |= C.eyes_def & w.W[4];
     for (int p : points(w.W[4])) {
-        const mask at = w.adj(p) & C.atari;
+        const mask at = w.g.adj(p) & C.atari;
         if (one(at) && w.pos.nstone(low(at)) > 2) s.BIGAT |= bit(p);
     }
     s.KNOWN = KNOWN0 | w.BND | (w.DL & C.atari & w.EYES);
     s.VE = E & ~C.kos_def & ~w.OPEN & ~C.eyes_def;
     for (int p : points(mask(w.SL & w.W[4] & s.FIX & C.eyes_def & ~s.VE & ~w.OPEN))) {
-        const mask around = w.strings_adj(mask(w.adj(p) & (A | D)));
+        const mask around = w.strings_adj(mask(w.g.adj(p) & (A | D)));
         if (around & E & ~bit(p) & ~C.cnn_cand) s.VE |= bit(p);
     }
     s.FIX &= ~s.VE;
@@ -133,7 +133,7 @@ int quiet_diagonals(const work& w, const grade_sets& s, int x, mask Q, mask K, m
     const mask A = w.A, D = w.D, E = w.E;
     if (Q & PL) {
         const int q = low(mask(Q & PL));
-        const mask weak = w.adj(x) & w.adj(q) & D & C.lib2;
+        const mask weak = w.g.adj(x) & w.g.adj(q) & D & C.lib2;
         if ((Q & ~K & ~bit(q)) && weak) {
             if (has(w.PAIRS, q)) return 0;
             const mask L = w.libs(low(weak));
@@ -183,7 +183,7 @@ void diagonal_test(work& w, grade_sets& s) {
     const mask V80 = s.V2 & A & ~w.LS;
     const mask V120 = s.V2 & A;
     for (int x = high(tested); x >= 0; x = high(mask(tested & (bit(x) - 1)))) {
-        const mask Q = w.dia(x), n = w.adj(x);
+        const mask Q = w.g.diag(x), n = w.g.adj(x);
         if (has(w.W[2] | w.W[5], x) && (!(n & E & ~w.EYES) || (n & closed & ~w.BND))) continue;
         if ((Q & D & w.CAPT & ~w.DONEADJ) || (n & w.OUT0 & ~C.eyes_def)) continue;
         const mask K = space_of(w, x) | s.KNOWN;
@@ -193,7 +193,7 @@ void diagonal_test(work& w, grade_sets& s) {
                 if (cnt(other) >= 2) continue;
                 const int wq = low(other);
                 if (has(E, wq)) {
-                    if (w.adj(wq) & s.V2 & Q & ~K) continue;
+                    if (w.g.adj(wq) & s.V2 & Q & ~K) continue;
                 } else if (!(w.str(wq) & w.DL) && (Q & (w.str(wq) | w.libs(wq)))) {
                     continue;
                 }
@@ -251,7 +251,7 @@ int need_scan(work& w, grade_sets& s, const space_t& sp, mask& need) {
     need = 0;
     const mask scan = F & (w.W[4] | w.W[2] | w.W[3] | w.W[5] | closed) & ~s.FALSE;
     for (int p = high(scan); p >= 0; p = high(mask(scan & (bit(p) - 1)))) {
-        const mask n = w.adj(p);
+        const mask n = w.g.adj(p);
         if (has(C.eyes_def, p) && (n & A)) continue;
         if (has(w.W[2] | w.W[5], p) && !(n & w.WEAKB)) continue;
         if (has(closed, p)) {
@@ -260,7 +260,7 @@ int need_scan(work& w, grade_sets& s, const space_t& sp, mask& need) {
             const mask fa = F & n & A;
             if (fa) {
                 const int a = low(fa);
-                need |= F & w.adj(a);
+                need |= F & w.g.adj(a);
                 const b_gamt* ns = string_on<mask>(w.e.node.cur_strings, node_stones, a);
                 if (ns) need |= ns->libs & w.R;
             }
@@ -269,36 +269,36 @@ int need_scan(work& w, grade_sets& s, const space_t& sp, mask& need) {
                 ++c;
                 need |= bit(p);
                 if (w.pos.nstone(p) == 1) need |= w.str(p) | w.libs(p);
-            } else if (w.dia(p) & R120) {
+            } else if (w.g.diag(p) & R120) {
                 ++c;
                 need |= bit(p);
                 if (w.pos.nstone(p) <= 2) need |= w.str(p) | w.libs(p);
                 if (w.pos.nstone(p) == 1) {
                     const int l = low(w.libs(p));
-                    need |= w.adj(l) & E;
+                    need |= w.g.adj(l) & E;
                 }
             }
-        } else if (has(E, p) && (w.dia(p) & R120)) {
+        } else if (has(E, p) && (w.g.diag(p) & R120)) {
             const mask fn = F & n;
             if (has(C.eyes_def, p)) {
                 need |= bit(p);
             } else if (has(w.D2LIBS, p) && (fn & w.D2LIBS)) {
                 ++c;
                 need |= bit(p) | (fn & E);
-            } else if (!(w.dia(p) & R16)) {
+            } else if (!(w.g.diag(p) & R16)) {
                 ++c;
                 if (fn & E) {
                     const int e0 = low(mask(fn & E));
                     need |= bit(p) | (fn & E);
-                    if (w.adj(e0) & E & O & ~bit(p) & ~w.BCUT) need |= w.adj(e0);
+                    if (w.g.adj(e0) & E & O & ~bit(p) & ~w.BCUT) need |= w.g.adj(e0);
                     s.HALFE &= ~bit(p);
-                } else if ((w.dia(p) & A & ~F & ~C.atari) && (fn & A)) {
+                } else if ((w.g.diag(p) & A & ~F & ~C.atari) && (fn & A)) {
                     const int a = low(mask(fn & A));
                     if (w.pos.nstone(a) == 1) need |= w.str(a) | w.libs(a);
                 } else {
                     need |= bit(p);
                 }
-            } else if (!(w.dia(p) & Rg & w.OPEN & C.cnn_cand)) {
+            } else if (!(w.g.diag(p) & Rg & w.OPEN & C.cnn_cand)) {
                 need |= bit(p);
             }
         }
@@ -316,7 +316,7 @@ verdict judge(work& w, grade_sets& s, const space_t& sp, int& c) {
     c = 0;
     if (F & C.eye_areas2) return verdict::cand;
     if (F & w.PAIRS) return verdict::noeye;
-    if (n > 3 && w.trial && (F & A & v.ladder_strings & v.touch_nolib[1]) && !(w.adj(w.cand) & w.LS & F))
+    if (n > 3 && w.trial && (F & A & v.ladder_strings & v.touch_nolib[1]) && !(w.g.adj(w.cand) & w.LS & F))
         return verdict::noeye;
     if (n > 3) {
         const mask free = F & ~C.atari;
@@ -343,7 +343,7 @@ verdict judge(work& w, grade_sets& s, const space_t& sp, int& c) {
     if (n == 1) {
         if (cnt(WB) >= 2) return verdict::noeye;
         if (FF & A) return verdict::cand;
-        if (one(WB) && (w.dia(low(WB)) & ~O & ~s.V2)) return verdict::noeye;
+        if (one(WB) && (w.g.diag(low(WB)) & ~O & ~s.V2)) return verdict::noeye;
         if (O & D & C.atari) {
             for (int p : points(mask(O & D & ~C.atari)))
                 if (w.pos.nlib(p) == 2) return verdict::noeye;
@@ -364,7 +364,7 @@ verdict judge(work& w, grade_sets& s, const space_t& sp, int& c) {
     }
     if (n <= 2 && WB) {
         const int y = low(WB);
-        if (cnt(WB) >= 2 || ((w.adj(y) & A) && (F & E))) {
+        if (cnt(WB) >= 2 || ((w.g.adj(y) & A) && (F & E))) {
             s.NON |= F;
             return verdict::noeye;
         }
@@ -406,7 +406,7 @@ void grade_spaces(work& w, grade_sets& s) {
                 if (!(F & w.LS & s.FALSE) && (O & E & ~w.g.edge_pts)) {
                     const mask OE = O & E;
                     for (int q : points(w.R))
-                        if (cnt(mask(w.adj(q) & OE)) >= 2) Z |= bit(q);
+                        if (cnt(mask(w.g.adj(q) & OE)) >= 2) Z |= bit(q);
                 }
                 if (n > kSureMax || (F & Z)) {
                     b = kUnsure;
@@ -446,11 +446,11 @@ void grade_spaces(work& w, grade_sets& s) {
                 int wv = 4 * cnt(P) + t + 4;
                 if (within(T, mask(w.W[3] | w.W[5]))) wv -= 4;
                 const mask lad = F & A & v.ladder_strings;
-                if (w.trial && T && lad && !(lad & w.adj(w.cand))) wv += 10;
+                if (w.trial && T && lad && !(lad & w.g.adj(w.cand))) wv += 10;
                 t = (T & ~w.g.edge_pts) ? wv + 2 : wv;
                 if (F & ~D & (v.kos_att | v.kos_def)) t += 1;
                 for (int p : points(mask(F & w.SL & ~C.cnn_cand)))
-                    if (w.dia(p) & Rg & A) t += 1;
+                    if (w.g.diag(p) & Rg & A) t += 1;
                 if (!(O & w.TG)) t += 1;
             }
             const mask EO = E & O;
@@ -507,7 +507,7 @@ void closing_listing(work& w, grade_sets& s) {
     const mask af0 = AF;
     for (int p : points(af0)) {
         if (has(E, p)) {
-            AF |= w.adj(p) | (w.dia(p) & g.edge_pts);
+            AF |= w.g.adj(p) | (w.g.diag(p) & g.edge_pts);
         } else if (has(A, p)) {
             AF |= w.str(p) | w.adjs(p) | (w.ring(p) & g.edge_pts);
         }
@@ -587,7 +587,7 @@ void close_eye_set(work& w, grade_sets& s) {
     mask CUTE = EYEALL & w.SPLIT & E, CUTS2 = 0;
     const mask W35 = w.W[3] | w.W[5];
     for (int p = high(EYEALL); p >= 0; p = high(mask(EYEALL & (bit(p) - 1)))) {
-        const mask n = w.adj(p);
+        const mask n = w.g.adj(p);
         if (has(CUTE, p)) {
             if ((n & s.EYEC) && (n & EYEALL & ~s.EYEC)) {
                 CUTE &= ~bit(p);
@@ -597,7 +597,7 @@ void close_eye_set(work& w, grade_sets& s) {
             if (N && !(one(N) && has(w.W01, p) && (n & EYEALL & W35))) CUTE &= ~bit(p);
         }
         if (has(E, p) && has(w.SPLIT | w.W01, p)) {
-            if (!(n & s.NON) && !((n | w.dia(p)) & D & ~w.WALLS)) {
+            if (!(n & s.NON) && !((n | w.g.diag(p)) & D & ~w.WALLS)) {
                 if (!(n & E & ~EYEALL)) CUTS2 |= bit(p);
             } else if (has(w.W[1], p) && has(CUTE, p) && (n & EYEALL & W35)) {
                 CUTS2 |= bit(p);

@@ -34,7 +34,7 @@ void dead_strings(work& w) {
         if ((ad & C.atari) || (st & (w.DONE | w.LS))) continue;
         const int l = low(mask(s->libs & w.R));
         if (l < 0) continue;
-        const mask N = w.adj(l);
+        const mask N = w.g.adj(l);
         if (s->nstone == 1 && within(N, w.A) && (N & w.A & ~C.atari)) continue;
         if (!(N & w.DS & C.lib2)) w.DEAD |= st;
     }
@@ -51,19 +51,19 @@ void secure_points(work& w) {
     if (P2) w.DEAD |= w.SL & w.R;
     mask FC = 0, FE = 0;
     for (int p = high(P2); p >= 0; p = high(mask(P2 & (bit(p) - 1)))) {
-        const mask n = w.adj(p);
+        const mask n = w.g.adj(p);
         if (has(w.W[5], p)) {
             if (n & D & C.lib2) continue;
             if (n & w.SL) {
                 FC |= bit(p);
-            } else if ((w.dia(p) & E) && !(n & A & ~C.lib2)) {
+            } else if ((w.g.diag(p) & E) && !(n & A & ~C.lib2)) {
                 FC |= bit(p);
             }
         } else {
-            const mask Q = w.dia(p) & w.DEAD & ~FE & ~EXCL & ~FC;
+            const mask Q = w.g.diag(p) & w.DEAD & ~FE & ~EXCL & ~FC;
             if (!Q || !(has(w.W[2], p) || one(Q))) continue;
             for (int q : points(Q))
-                if (within(mask(n & w.adj(q)), w.DS)) {
+                if (within(mask(n & w.g.adj(q)), w.DS)) {
                     FE |= bit(p);
                     if (has(E, q)) FE |= bit(q);
                     break;
@@ -77,7 +77,7 @@ void secure_points(work& w) {
     const mask side_pts = (w.W[2] & g.edge_pts & ~g.corner_pts) | (W12 & ~g.edge_pts);
     mask FB = 0;
     for (int p : points(mask(E & ~FE & side_pts)))
-        if (!((w.adj(p) | w.dia(p)) & A) && !(w.adj(p) & D & ~w.DS)) FB |= bit(p);
+        if (!((w.g.adj(p) | w.g.diag(p)) & A) && !(w.g.adj(p) & D & ~w.DS)) FB |= bit(p);
     w.SECURE |= FB;
     FE |= FB;
 
@@ -90,13 +90,13 @@ void secure_points(work& w) {
         if (ad & C.atari) continue;
         if (!(lb & g.edge_pts) || !(lb & w.OPEN & ~g.edge_pts & ~g.line2_pts)) continue;
         const int e0 = low(mask(lb & g.edge_pts));
-        const mask N = w.adj(e0);
+        const mask N = w.g.adj(e0);
         if ((N & g.edge_pts & A & ~C.atari) || (N & D & C.lib2)) continue;
         int r = 0;
         const mask NE = N & E;
         for (int z = high(NE); z >= 0; z = high(mask(NE & (bit(z) - 1)))) {
             if (!has(w.OPEN, z)) r += 1;
-            const mask Z = w.adj(z);
+            const mask Z = w.g.adj(z);
             const mask Zp = Z & E & ~bit(e0);
             if (Z & A & ~C.atari & ~st) {
                 r += 2;
@@ -144,7 +144,7 @@ void grow_group(work& w) {
             if (!(st & w.DS) || (st & w.GROUP)) continue;
             const mask gl = ad & GLIB;
             bool join = (ad & w.GADJ & w.DL) || cnt(gl) >= 2 || (gl & C.cnn_cand);
-            if (!join && one(gl) && (ad & LADJ) && (w.adj(low(gl)) & w.DS & ~C.lib2)) join = true;
+            if (!join && one(gl) && (ad & LADJ) && (w.g.adj(low(gl)) & w.DS & ~C.lib2)) join = true;
             if (!join) continue;
             GLIB |= s->libs & w.R;
             w.GADJ |= ad;
@@ -172,8 +172,8 @@ void passage_links(work& w) {
     auto wall = [&](int q) { return q != kOutside && has(DS, q); };
     const mask X = w.v.tmask_open & E & ~g.corner_pts & (w.W[3] | w.W[5] | (C.eyes_def & w.SPLIT));
     for (int x = high(X); x >= 0; x = high(mask(X & (bit(x) - 1)))) {
-        const mask n = w.adj(x);
-        if (((n | w.dia(x)) & w.GROUP) && has(C.eyes_def & w.SPLIT, x) && !(w.strings_adj(mask(n & A)) & C.atari)) {
+        const mask n = w.g.adj(x);
+        if (((n | w.g.diag(x)) & w.GROUP) && has(C.eyes_def & w.SPLIT, x) && !(w.strings_adj(mask(n & A)) & C.atari)) {
             w.LINK |= bit(x);
             w.MARK |= bit(x);
             continue;
@@ -287,12 +287,12 @@ void walk_start(work& w) {
 
     w.GATE = ((A & C.atari) | E) & ~g.edge_pts & w.FUp & W235;
     for (int p : points(mask(w.GATE & E)))
-        if (w.adj(p) & ((A & ~C.atari) | (D & C.atari))) w.GATE &= ~bit(p);
+        if (w.g.adj(p) & ((A & ~C.atari) | (D & C.atari))) w.GATE &= ~bit(p);
 
     // 7.1 First-line split points beside a weak first-line attacker stone.
     const mask S1 = g.edge_pts & W12 & w.OPEN & w.SPLIT & ~g.corner_pts & ~v.cnn_cand[0] & ~w.DIAG & ~LH;
     for (int p : points(S1)) {
-        const mask na = w.adj(p) & A;
+        const mask na = w.g.adj(p) & A;
         if (!na) continue;
         const mask gs = na & g.edge_pts & C.lib2;
         if (!gs) continue;
@@ -320,12 +320,12 @@ void walk_start(work& w) {
     }
     w.SEEDSET |= SH;
     for (int p : points(TOUCH))
-        if (!(w.adj(p) & w.GROUP) && !has(w.SPLIT, p)) TOUCH &= ~bit(p);
+        if (!(w.g.adj(p) & w.GROUP) && !has(w.SPLIT, p)) TOUCH &= ~bit(p);
     w.SEEDSET |= TOUCH;
     // 7.3
     w.SEEDSET &= ~(w.DIAG | w.W[3] | LH);
     for (int p : points(mask(w.SEEDSET & ~w.OPEN)))
-        if (cnt(mask(w.adj(p) & (E | (A & C.atari)))) <= 1) w.SEEDSET &= ~bit(p);
+        if (cnt(mask(w.g.adj(p) & (E | (A & C.atari)))) <= 1) w.SEEDSET &= ~bit(p);
 
     // 8.1 Wall strings in atari.
     w.WALLS = w.DS;

@@ -29,7 +29,7 @@ mask classify_boundary(work& w, walk_state& ws, int x, int z, int o) {
     const mask rF = w.BND | bx;
     auto in = [](mask m, int p) { return p >= 0 && has(m, p); };
     auto edge_off_corner = [&](int p) { return p >= 0 && w.edge(p) && !w.corner(p); };
-    const mask nx = w.adj(x), nz = w.adj(z);
+    const mask nx = w.g.adj(x), nz = w.g.adj(z);
 
     // 1.
     if (!has(w.SEEDSET, x) && has(w.LINK, z)) {
@@ -47,7 +47,8 @@ mask classify_boundary(work& w, walk_state& ws, int x, int z, int o) {
         return w.BND;
     }
     // 3.
-    if (edge_off_corner(x) && has(E, z) && edge_off_corner(z) && within(w.dia(z), w.WALLS) && within(nz, E)) return rF;
+    if (edge_off_corner(x) && has(E, z) && edge_off_corner(z) && within(w.g.diag(z), w.WALLS) && within(nz, E))
+        return rF;
     // 4.
     if (has(C.cnn_cand, x) && has(w.rec.closed_pts, x)) {
         if (has(E, z) && (nz & w.IN)) return rF;
@@ -60,7 +61,7 @@ mask classify_boundary(work& w, walk_state& ws, int x, int z, int o) {
     if (edge_off_corner(x) && has(w.OPEN, z) && edge_off_corner(z) && !(nz & A & ~C.lib2)) {
         bool accept = false;
         if ((!has(w.DIAG, z) && in(w.OPEN, o)) ||
-            (has(w.DIAG, z) && ((nz & w.dia(x) & A & C.atari) || in(w.OPEN, o)))) {
+            (has(w.DIAG, z) && ((nz & w.g.diag(x) & A & C.atari) || in(w.OPEN, o)))) {
             accept = true;
         } else if (!has(w.HARD, z)) {
             const mask sweep = ws.listed | w.NEXT;
@@ -87,10 +88,10 @@ mask classify_boundary(work& w, walk_state& ws, int x, int z, int o) {
     if (!has(C.cnn_cand, x) || (has(A | D, z) && w.pos.nstone(z) == 1)) {
         if (!(edge_off_corner(o) && in(w.OPEN, o) && !in(w.W[3], o))) return w.BND;
         if (nx & D & C.lib2) return w.BND;
-        const mask l2 = w.adj(o) & g.line2_pts;
+        const mask l2 = w.g.adj(o) & g.line2_pts;
         if (l2 & (w.W[2] | w.W[3] | w.W[5])) {
             const int r = low(l2);
-            if (!(w.adj(r) & D & C.atari) && !(w.adj(r) & A & ~C.lib2)) {
+            if (!(w.g.adj(r) & D & C.atari) && !(w.g.adj(r) & A & ~C.lib2)) {
                 w.CUTP |= bx;
                 w.BND |= bx;
             }
@@ -130,7 +131,7 @@ void walk_point(work& w, walk_state& ws, int x) {
     const candval_t& C = w.C;
     const mask A = w.A, D = w.D, E = w.E;
     const mask bx = bit(x);
-    const mask nx = w.adj(x);
+    const mask nx = w.g.adj(x);
     if (has(w.CUTS, x)) {
         w.BND |= bx;
         return;
@@ -142,13 +143,13 @@ void walk_point(work& w, walk_state& ws, int x) {
     const int z = low(inx);
     const mask bz = bit(z);
     if (ws.phase == 1 && (has(w.BND, x) || has(w.BND, z))) return;
-    const mask nz = w.adj(z);
+    const mask nz = w.g.adj(z);
     if (nz & w.BND & ~bx & ~w.CUTS & ~C.cnn_cand) {
         if (!w.edge(z) || (nz & w.BND & ~w.g.edge_pts)) w.EL |= nz;
     }
     if (has(w.LINK, x) && o >= 0 && has(w.DIAG, o)) {
         bool cut = has(E, z) || (has(A | D, z) && has(C.lib2, z));
-        if (!cut && has(w.v.quick_tested, o) && (w.dia(x) & w.adj(o) & w.e.node.cand_eval[o].cnn_cand)) cut = true;
+        if (!cut && has(w.v.quick_tested, o) && (w.g.diag(x) & w.g.adj(o) & w.e.node.cand_eval[o].cnn_cand)) cut = true;
         if (cut) {
             w.BND |= bx;
             w.CUTS |= bx;
@@ -168,7 +169,7 @@ void walk_point(work& w, walk_state& ws, int x) {
         if (has(w.DONEADJ, x)) {
             NB |= bx;
             if (has(C.eyes_def, x)) {
-                if ((w.dia(x) & ~w.WALLS) && w.edge(x)) {
+                if ((w.g.diag(x) & ~w.WALLS) && w.edge(x)) {
                     w.WEAKB |= bx;
                 } else {
                     w.CUTS |= bx;
@@ -263,7 +264,7 @@ void after_walk(work& w) {
     w.BCUT = w.BND & w.CUTS;
     w.rec.boundary_cut = w.BCUT;
     for (int p : points(mask(w.BCUT & g.line2_pts & w.W[5])))
-        if (w.adj(p) & w.GROUP) w.GROUP |= w.strings(mask(w.adj(p) & D));
+        if (w.g.adj(p) & w.GROUP) w.GROUP |= w.strings(mask(w.g.adj(p) & D));
     w.SP = w.IN & ~w.BND;
     for (int k = w.n1 - 1; k >= 0; --k) {
         const b_gamt* s = w.pos.rec(w.L1[k]);
@@ -287,7 +288,7 @@ void after_walk(work& w) {
     w.SP &= w.FREE;
     const mask sp0 = w.SP;
     for (int p : points(mask(C.eyes_def & w.W[3] & w.BCUT & ~sp0)))
-        if (w.adj(p) & sp0) w.SP |= bit(p);
+        if (w.g.adj(p) & sp0) w.SP |= bit(p);
     w.EYES = w.SP;
 
     const mask W4 = w.W[4];
@@ -299,8 +300,8 @@ void after_walk(work& w) {
         const mask out4 = lb & ~W4;
         if (!in4 || !one(out4)) continue;
         const int m = low(out4);
-        mask Z = w.adj(m) & E;
-        for (int p : points(mask(w.adj(m) & A))) Z |= w.libs(p);
+        mask Z = w.g.adj(m) & E;
+        for (int p : points(mask(w.g.adj(m) & A))) Z |= w.libs(p);
         Z &= ~bit(m);
         if (cnt(Z) >= 2) w.EYELIBS |= lb & W4;
     }
@@ -339,7 +340,7 @@ void list_spaces(work& w) {
         }
         if (!dropped) {
             for (int q : points(mask(FR & w.rec.closed_pts & w.PAIRS & ~C.cnn_cand))) {
-                const mask dq = w.dia(q) & F;
+                const mask dq = w.g.diag(q) & F;
                 if (!(dq & A & C.atari) && !(dq & w.OPEN)) {
                     dropped = true;
                     break;
@@ -385,8 +386,8 @@ enum class pair_state { none, merged, cut };
 void merge(work& w, space_t& si, space_t& sj, int x, pair_state& state) {
     si.size += sj.size + 1;
     si.area |= sj.area | bit(x);
-    si.around |= sj.around | w.adj(x);
-    si.ring |= w.dia(x) | sj.ring;
+    si.around |= sj.around | w.g.adj(x);
+    si.ring |= w.g.diag(x) | sj.ring;
     w.EYES |= bit(x);
     sj.size = 0;
     state = pair_state::merged;

@@ -97,8 +97,6 @@ struct work {
             }
         return r;
     }
-    mask adj(int p) const { return p >= 0 && p < kMarked ? g.adj_mask[p] : 0; }
-    mask dia(int p) const { return p >= 0 && p < kMarked ? g.ring2_mask[p] : 0; }
     bool edge(int p) const { return has(g.edge_pts, p); }
     bool corner(int p) const { return has(g.corner_pts, p); }
     // Stones of strings with at most two liberties, in atari, with at most three.

@@ -114,7 +114,7 @@ void safe_set(work& k) {
     const int n = bptstk(near & ~k.SAFE & ~k.C.eyes_def, list);
     for (int i = n - 1; i >= 0; --i) {
         const int p = list[i];
-        const mask around = (k.adj(p) & (k.E | (k.S1 & k.C.atari))) | attacker_libs(k, k.adj(p), nullptr);
+        const mask around = (k.g.adj(p) & (k.E | (k.S1 & k.C.atari))) | attacker_libs(k, k.g.adj(p), nullptr);
         if (cnt(mask(around & ~bit(p))) >= 3) k.SAFE |= bit(p);
     }
 }
@@ -134,7 +134,7 @@ void weak_strings(work& k) {
 // A defender string q in atari on l: capturable by the one-liberty rules.
 bool atari_capturable(const work& k, const b_gamt& q, int l) {
     const candval_t& C = k.C;
-    const mask nl = k.adj(l);
+    const mask nl = k.g.adj(l);
     if (nl & k.S1 & C.atari & ~q.string) return true;
     mask U = nl;
     for (int t : points(mask(nl & k.S1 & ~q.string))) {
@@ -147,10 +147,10 @@ bool atari_capturable(const work& k, const b_gamt& q, int l) {
     if (ne > 2 || (U & k.S0 & C.atari)) return false;
     const int e1 = low(es), e2 = high(es);
     auto tries = [&](int a, int b) {
-        const bool i = (k.adj(a) & k.S0 & ~C.lib2) || has(k.SAFE, a);
-        const bool ii = !(k.adj(b) & k.S1 & ~C.atari);
-        const mask W = k.adj(b) & (k.E | (k.S0 & C.atari)) & ~bit(l);
-        const bool iii = (k.adj(b) & k.S1 & C.atari) || cnt(W) <= 1;
+        const bool i = (k.g.adj(a) & k.S0 & ~C.lib2) || has(k.SAFE, a);
+        const bool ii = !(k.g.adj(b) & k.S1 & ~C.atari);
+        const mask W = k.g.adj(b) & (k.E | (k.S0 & C.atari)) & ~bit(l);
+        const bool iii = (k.g.adj(b) & k.S1 & C.atari) || cnt(W) <= 1;
         return i && ii && iii;
     };
     return tries(e1, e2) || tries(e2, e1);
@@ -183,10 +183,10 @@ bool two_capturable(const work& k, const b_gamt& q) {
     if (esc) return false;
     mask keep = 0;
     for (int p : points(run))
-        if (k.adj(p) & k.E & ~q.adjacent) keep |= bit(p);
+        if (k.g.adj(p) & k.E & ~q.adjacent) keep |= bit(p);
     int second = 0;
     for (int p : points(mask(q.libs & ~(k.v.tmask_fixed & k.GRPL)))) {
-        const mask n4 = k.adj(p);
+        const mask n4 = k.g.adj(p);
         if (n4 & keep) return false;
         if (!has(k.SAFE, p) && (q.libs & ~bit(p) & ~n4 & ~k.SAFE)) return false;
         if (n4 & k.S1 & ~q.string & ~C.atari) return false;
@@ -211,7 +211,7 @@ void defender_strings(work& k) {
             if (k.trial && has(q->adjacent, k.x)) continue;
             const int l = low(q->libs);
             if (l < 0) continue;
-            if (!(q->adjacent & k.WEAK) && within(q->string, k.v.ladder_strings) && !(k.adj(l) & k.S1 & ~C.lib2) &&
+            if (!(q->adjacent & k.WEAK) && within(q->string, k.v.ladder_strings) && !(k.g.adj(l) & k.S1 & ~C.lib2) &&
                 atari_capturable(k, *q, l))
                 k.DSEL |= q->string;
             continue;  // the count is 1: the two-liberty tests never pass
@@ -221,8 +221,8 @@ void defender_strings(work& k) {
             c = 1;
         } else {
             for (int d : points(mask(q->ring2 & k.E & ~k.g.edge_pts & ~q->adjacent))) {
-                if (!(k.adj(d) & k.S0 & ~C.atari)) ++c;
-                else if (k.adj(d) & q->libs & ~k.g.edge_pts) ++c;
+                if (!(k.g.adj(d) & k.S0 & ~C.atari)) ++c;
+                else if (k.g.adj(d) & q->libs & ~k.g.edge_pts) ++c;
             }
         }
         if (c == 0 && two_capturable(k, *q)) k.DSEL |= q->string;
@@ -238,25 +238,25 @@ int shared_lib_rule(const work& k, const b_gamt& s, int i, mask& P) {
     const candval_t& C = k.C;
     const mask opg = k.E | k.GRP;
     if (s.nlib == 3 || !has(g.line2_pts, i)) {
-        P = k.adj(i) & g.line2_pts & k.E;
-        if (!P || !within(mask(k.diag(i) & g.line2_pts), mask(opg | s.string))) return 0;
+        P = k.g.adj(i) & g.line2_pts & k.E;
+        if (!P || !within(mask(k.g.diag(i) & g.line2_pts), mask(opg | s.string))) return 0;
         bool flag = false;
         int counter = 0;
-        for (int d : points(mask(k.diag(i) & g.line2_pts & k.E))) {
+        for (int d : points(mask(k.g.diag(i) & g.line2_pts & k.E))) {
             P |= bit(d);
-            if (k.adj(d) & g.line2_pts & k.S0 & ~C.lib2) flag = true;
-            if ((k.adj(d) | k.diag(d)) & k.S1 & (g.edge_pts | g.line2_pts)) ++counter;
+            if (k.g.adj(d) & g.line2_pts & k.S0 & ~C.lib2) flag = true;
+            if ((k.g.adj(d) | k.g.diag(d)) & k.S1 & (g.edge_pts | g.line2_pts)) ++counter;
         }
         if (flag) return 1;
         if (counter > 0) return 0;
         return s.nlib > 3 ? 1 : 0;
     }
-    if (!(k.adj(i) & s.string & g.line2_pts)) return 0;
-    if ((k.adj(i) | k.diag(i)) & g.edge_pts & k.S1 & ~C.atari) return 0;
-    const mask dg = k.diag(i) & g.edge_pts & k.E;
-    P = (k.adj(i) & g.edge_pts) | dg;
+    if (!(k.g.adj(i) & s.string & g.line2_pts)) return 0;
+    if ((k.g.adj(i) | k.g.diag(i)) & g.edge_pts & k.S1 & ~C.atari) return 0;
+    const mask dg = k.g.diag(i) & g.edge_pts & k.E;
+    P = (k.g.adj(i) & g.edge_pts) | dg;
     for (int d : points(dg))
-        if (k.adj(d) & k.S1 & ~C.lib2) return 0;
+        if (k.g.adj(d) & k.S1 & ~C.lib2) return 0;
     return 1;
 }
 
@@ -271,7 +271,7 @@ int liberty_rule(const work& k, const b_gamt& s) {
     const int n = bptstk(s.libs & ~(C.shared_libs & k.v.esc_cands_adj), list);
     for (int j = n - 1; j >= 0; --j) {
         const int p = list[j];
-        const mask n4 = k.adj(p), d4 = k.diag(p);
+        const mask n4 = k.g.adj(p), d4 = k.g.diag(p);
         if (has(g.edge_pts, p) && (n4 & k.S1 & ~C.atari)) --a;
         if (!(d4 & k.GRP) || cnt(mask(d4 & k.S1)) >= 2) continue;
         if (d4 & k.GRP & g.edge_pts) {
@@ -295,8 +295,8 @@ bool edge_rule(const work& k, const b_gamt& s, mask& P) {
     const mask part = s.ring2 & C.enc_links & g.edge_pts & k.E;
     const int p = low(mask(part & k.v.enc_links));
     if (p < 0) return false;
-    if (k.adj(p) & g.edge_pts & k.S1 & ~C.atari) return false;
-    const int t = low(mask(k.adj(p) & g.line2_pts & k.S1 & C.lib2));
+    if (k.g.adj(p) & g.edge_pts & k.S1 & ~C.atari) return false;
+    const int t = low(mask(k.g.adj(p) & g.line2_pts & k.S1 & C.lib2));
     if (t < 0) return false;
     const b_gamt* d = k.pos.rec(t);
     if (!d || !within(d->adjacent, mask(k.GRPL | k.GRP | bit(p) | s.string))) return false;
@@ -384,7 +384,7 @@ void stage_answers(work& k) {
 
 void setup_stage(work& k) {
     const vald_t& v = k.v;
-    k.w.eval_nout[k.x] = cnt(mask(k.adj(k.x) & k.E));
+    k.w.eval_nout[k.x] = cnt(mask(k.g.adj(k.x) & k.E));
     k.LSX = v.ladder_strings;
     if (k.trial) {
         if (has(v.ladder_strings2, k.x)) k.LSX |= k.PS;

@@ -63,10 +63,10 @@ void controlled(work& k) {
         const int t = list[i];
         const b_gamt* s = k.pos.rec(t);
         if (!s || s->nstone >= 3 || (s->string & k.g.line2_pts) || (s->adjacent & k.GRP)) continue;
-        if (!(k.diag(t) & k.SL & ~C.cnn_cand)) continue;
+        if (!(k.g.diag(t) & k.SL & ~C.cnn_cand)) continue;
         const int l = low(s->libs);
-        if (l < 0 || (k.adj(l) & k.E)) continue;
-        if (!(k.adj(l) & k.S1 & ~s->string)) k.G1 &= ~s->string;
+        if (l < 0 || (k.g.adj(l) & k.E)) continue;
+        if (!(k.g.adj(l) & k.S1 & ~s->string)) k.G1 &= ~s->string;
     }
 }
 
@@ -81,13 +81,13 @@ void danger(work& k) {
     const mask stones = k.S0 | k.S1;
     for (int i = n - 1; i >= 0; --i) {
         const int p = list[i];
-        const mask n2 = k.adj(p) & g.line2_pts;
+        const mask n2 = k.g.adj(p) & g.line2_pts;
         if (!(n2 & ((C.enc_wall & ~C.lib2) | (k.ZONE & ~C.lib3)))) continue;
         if (!within(n2, k.ZONE) || (n2 & C.lib2)) continue;
-        if ((k.adj(p) | k.diag(p)) & g.edge_pts & stones) continue;
+        if ((k.g.adj(p) | k.g.diag(p)) & g.edge_pts & stones) continue;
         bool ok = true;
-        for (int d : points(mask(k.diag(p) & g.edge_pts)))
-            if (!within(k.adj(d), mask(k.E | k.ZONE))) ok = false;
+        for (int d : points(mask(k.g.diag(p) & g.edge_pts)))
+            if (!within(k.g.adj(d), mask(k.E | k.ZONE))) ok = false;
         if (ok) k.G1 |= bit(p);
     }
     k.DA4 = k.DA3 | k.E;
@@ -152,7 +152,7 @@ int outside_areas(work& k) {
                     R = bit(j);
                 }
                 if ((i == 2 || i == 3) && !(s.adjacent & me2) && within(N, g.corner_pts)) continue;
-                const mask jnb = k.adj(j);
+                const mask jnb = k.g.adj(j);
                 if (N & k.G1) {
                     pairing = true;
                 } else {
@@ -166,8 +166,8 @@ int outside_areas(work& k) {
                         pairing = true;
                     } else if (!(N & C.atari)) {
                         if (N2 == bit(kp)) {
-                            if (s.nlib < 3 && ((jnb | k.adj(kp)) & k.S0 & C.atari)) continue;
-                            if (!(N & (jnb | k.diag(j)))) k.ADDED |= s.string;
+                            if (s.nlib < 3 && ((jnb | k.g.adj(kp)) & k.S0 & C.atari)) continue;
+                            if (!(N & (jnb | k.g.diag(j)))) k.ADDED |= s.string;
                         }
                         if (!(jnb & N)) k.OS3 |= s.string;
                         pairing = true;
@@ -175,7 +175,7 @@ int outside_areas(work& k) {
                         const b_gamt* js = k.pos.rec(j);
                         const mask jstr = js ? js->string : bit(j), jadj = js ? js->adjacent : 0;
                         const mask jlibs = js ? js->libs : 0;
-                        if (!((N2 != bit(kp) || (N & k.GX) || has(me2, j)) && !(k.adj(kp) & jadj & C.atari) &&
+                        if (!((N2 != bit(kp) || (N & k.GX) || has(me2, j)) && !(k.g.adj(kp) & jadj & C.atari) &&
                               (N & ~(jstr | jlibs))))
                             continue;
                         k.CUTS |= jstr;
@@ -210,8 +210,8 @@ int outside_areas(work& k) {
                 }
                 if (add && j >= 0) {
                     const b_gamt* js = k.pos.rec(j);
-                    if (!(N & C.cnn_cand) && !(k.adj(j) & N) && (!has(me2, j) || (js && js->nstone == 1)))
-                        k.CUTS |= (bit(j) | k.diag(j)) & N & k.E;
+                    if (!(N & C.cnn_cand) && !(k.g.adj(j) & N) && (!has(me2, j) || (js && js->nstone == 1)))
+                        k.CUTS |= (bit(j) | k.g.diag(j)) & N & k.E;
                 }
             }
             if (!add) continue;

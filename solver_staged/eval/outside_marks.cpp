@@ -22,7 +22,7 @@ mask split_points(const work& k) {
     V &= k.SLF & w.eval_outside;
     const mask keep_by = (k.S0 & ~w.eval_outside) | k.bx;
     for (int p : points(V))
-        if (!(k.adj(p) & keep_by)) V &= ~bit(p);
+        if (!(k.g.adj(p) & keep_by)) V &= ~bit(p);
     return V;
 }
 
@@ -36,7 +36,7 @@ bool stop_rules(const work& k, const mark_sets& s) {
     if (C.group_libs & s.vtn0 & k.E) return true;
     if (has(w.eval_straight, x) && !has(v.cnn_cand[0], x)) return true;
     if (cnt(s.en) >= 2 && s.ns >= 2 && has(k.g.line2_pts, x) &&
-        !(k.adj(x) & k.S0 & (k.g.line2_pts | k.GRP | k.g.edge_pts)) && !(k.diag(x) & k.g.edge_pts & k.S0))
+        !(k.g.adj(x) & k.S0 & (k.g.line2_pts | k.GRP | k.g.edge_pts)) && !(k.g.diag(x) & k.g.edge_pts & k.S0))
         return true;
     const mask K = s.vtn0 & C.atari & s.me2 & ~v.atari;
     if (K && cnt(s.en) >= 2) {
@@ -53,9 +53,9 @@ bool corner_rule(const work& k, const mark_sets& s) {
     const int n = bptstk(k.g.corner_pts, list);
     for (int i = n - 1; i >= 0; --i) {
         const int c = list[i];
-        const mask n4 = k.adj(c);
+        const mask n4 = k.g.adj(c);
         if (!has(C.shared_libs, c) || !within(n4, k.OB) || (n4 & C.group)) continue;
-        if (!(k.diag(c) & k.S1 & ~C.atari)) continue;
+        if (!(k.g.diag(c) & k.S1 & ~C.atari)) continue;
         if (!has(s.vsl0, c) || (n4 & ~k.w.eval_outside)) return true;
     }
     return false;
@@ -67,11 +67,11 @@ bool supplementary(const work& k, const mark_sets& s) {
     const candval_t& C = k.C;
     const eval_work_t& w = k.w;
     const int x = k.x;
-    const mask nx = k.adj(x);
+    const mask nx = k.g.adj(x);
     const b_gamt& T = *k.T;
     if (k.PS & C.lib2) {
         const int l = low(mask(nx & k.SL & k.RES & ~C.cnn_cand));
-        if (l >= 0 && (k.adj(l) & k.S0 & w.eval_outside & k.OPENADJ & ~k.LINKS & ~k.PS & ~k.PR & ~k.GRP)) return true;
+        if (l >= 0 && (k.g.adj(l) & k.S0 & w.eval_outside & k.OPENADJ & ~k.LINKS & ~k.PS & ~k.PR & ~k.GRP)) return true;
     }
     if ((k.PS & C.lib3) && !(nx & s.me2)) {
         if (s.ns >= 2) {
@@ -79,14 +79,15 @@ bool supplementary(const work& k, const mark_sets& s) {
             if (cnt(P) >= 2) return true;
             if (one(P)) {
                 const int q = low(P);
-                if (s.ns >= 3 && !(k.diag(q) & k.SL) && (k.adj(q) & nx & k.E) && !(k.PA & C.cnn_cand & k.SL & ~bit(q)))
+                if (s.ns >= 3 && !(k.g.diag(q) & k.SL) && (k.g.adj(q) & nx & k.E) &&
+                    !(k.PA & C.cnn_cand & k.SL & ~bit(q)))
                     return true;
-                if (!has(s.vsl0, x) && (nx & w.eval_open) && (k.adj(q) & k.S0 & C.lib2)) return true;
+                if (!has(s.vsl0, x) && (nx & w.eval_open) && (k.g.adj(q) & k.S0 & C.lib2)) return true;
             }
         }
         const int l = low(mask(T.libs & k.SL & ~v.touch[0]));
         if ((nx & w.eval_open) && l >= 0) {
-            if (k.adj(l) & k.S0 & k.RES & ~k.OB2 & ~k.PS) return true;
+            if (k.g.adj(l) & k.S0 & k.RES & ~k.OB2 & ~k.PS) return true;
             if (!has(w.eval_outside, x) && !(T.ring2 & k.E) && !s.pdme) return true;
         }
     }
@@ -226,8 +227,8 @@ mark_sets mark_inputs(const work& k) {
     s.pid_x = k.pid(k.x);
     s.nout = w.eval_nout[k.x];
     s.n_out = w.outside_count;
-    s.nx = k.adj(k.x);
-    s.dx = k.diag(k.x);
+    s.nx = k.g.adj(k.x);
+    s.dx = k.g.diag(k.x);
     s.edge = g.edge_pts;
     s.line2 = g.line2_pts;
     s.corner = g.corner_pts;

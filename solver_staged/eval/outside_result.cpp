@@ -99,7 +99,7 @@ void extended_space(work& k) {
     const int n = bptstk(g.region_mask & ~k.FLX & ~k.S1, list);
     for (int i = n - 1; i >= 0; --i) {
         const int p = list[i];
-        const mask A = k.diag(p) & k.OB;
+        const mask A = k.g.diag(p) & k.OB;
         if (!A) continue;
         bool join = false;
         if (has(g.edge_pts, p)) {
@@ -113,7 +113,7 @@ void extended_space(work& k) {
             k.FLX |= bit(p);
             k.LINKS |= bit(p);
         }
-        if (has(k.E, p) && !has(k.FLX, p) && cnt(mask(k.adj(p) & k.GXE)) >= 2) k.FLX |= bit(p);
+        if (has(k.E, p) && !has(k.FLX, p) && cnt(mask(k.g.adj(p) & k.GXE)) >= 2) k.FLX |= bit(p);
     }
     for (int t : points(mask(k.S0 & k.LINKS & ~k.OB))) {
         const b_gamt* s = k.pos.rec(t);
@@ -124,7 +124,7 @@ void extended_space(work& k) {
             k.FLX |= s->string;
         } else if (s->nstone == 2 && s->nlib == 1) {
             const int l = low(s->libs);
-            if (!(k.adj(l) & k.S0 & ~s->string & C.lib2)) k.FLX |= s->string;
+            if (!(k.g.adj(l) & k.S0 & ~s->string & C.lib2)) k.FLX |= s->string;
         }
     }
     each_defender(k, [&](const b_gamt& q) {
@@ -157,7 +157,7 @@ void ob_mask(work& k) {
             if (A.nlib > 3 && B.nlib > 3) k.PD |= ((B.adjacent & A.ring2) | (A.adjacent & B.ring2)) & k.E;
         }
     for (int p : points(mask(k.X18 & g.edge_pts & k.E & ~k.OBM)))
-        if ((k.adj(p) & k.E) && (k.adj(p) & obz & ~g.edge_pts)) k.OBM |= bit(p);
+        if ((k.g.adj(p) & k.E) && (k.g.adj(p) & obz & ~g.edge_pts)) k.OBM |= bit(p);
     k.C.ob_mask = k.OBM;
 }
 
@@ -167,7 +167,7 @@ mask cut_pairs(const work& k, mask zna) {
     mask cp = 0;
     for (int p : points(mask(k.E & ~k.GX))) {
         if (has(g.edge_pts, p)) {
-            if ((k.adj(p) & zna & g.line2_pts) && !(k.adj(p) & zna & g.edge_pts)) cp |= bit(p);
+            if ((k.g.adj(p) & zna & g.line2_pts) && !(k.g.adj(p) & zna & g.edge_pts)) cp |= bit(p);
             continue;
         }
         const int* r = g.rnbr[p];
@@ -179,7 +179,7 @@ mask cut_pairs(const work& k, mask zna) {
     }
     mask pairs = 0;
     for (int p : points(cp))
-        if (k.adj(p) & cp) pairs |= bit(p);
+        if (k.g.adj(p) & cp) pairs |= bit(p);
     return pairs;
 }
 
@@ -210,17 +210,17 @@ bool judge_area(work& k, mask A, mask aadj, mask W, mask U, mask EA, mask EAS, m
         if (s && (s->libs & A & ~C.cnn_cand)) return false;
     }
     mask D = 0;
-    for (int p : points(W)) D |= k.diag(p);
+    for (int p : points(W)) D |= k.g.diag(p);
     if (D & A & ~C.cnn_cand & ~C.me_pts2) return false;
     mask RR = 0;
     int list[limits::W];
     const int nd = bptstk(D & A, list);
     for (int i = nd - 1; i >= 0; --i) {
         const int d = list[i];
-        const int kd = cnt(mask(k.diag(d) & ~pairs & ~C.cnn_cand & ~A & ~zna));
+        const int kd = cnt(mask(k.g.diag(d) & ~pairs & ~C.cnn_cand & ~A & ~zna));
         if (kd >= 2 || (kd == 1 && has(g.edge_pts, d))) {
             if (!has(C.cnn_cand, d)) return false;
-            RR |= bit(d) | k.adj(d);
+            RR |= bit(d) | k.g.adj(d);
         }
     }
     for (int t : points(mask(RR & k.S1))) {
@@ -244,7 +244,7 @@ mask extend_record(const work& k, const enclosed_t& r) {
     }
     u |= vv & k.E & g.edge_pts;
     for (int p : points(mask(vv & k.E & ~g.edge_pts & ~u)))
-        if (cnt(mask(k.diag(p) & k.S0 & (r.ring | r.adj | u))) >= 2) u |= bit(p);
+        if (cnt(mask(k.g.diag(p) & k.S0 & (r.ring | r.adj | u))) >= 2) u |= bit(p);
     const mask ext = (u & ~k.S1) | r.area;
     mask add = 0;
     each_attacker(k, [&](const b_gamt& q) {
@@ -337,14 +337,15 @@ void result_stage(work& k) {
     // Defender flood.
     mask goodl = 0;
     for (int p : points(mask((k.OBM | k.PD) & ~v.shared_libs[1] & v.tried & k.SAFE))) {
-        if (k.adj(p) & k.PD) goodl |= bit(p);
-        else if (has(k.OBM, p) && (has(v.tmask_fixed, p) || (k.adj(p) & k.OBM) || has(C.cnn_cand, p) || has(k.SPT, p)))
+        if (k.g.adj(p) & k.PD) goodl |= bit(p);
+        else if (has(k.OBM, p) &&
+                 (has(v.tmask_fixed, p) || (k.g.adj(p) & k.OBM) || has(C.cnn_cand, p) || has(k.SPT, p)))
             goodl |= bit(p);
     }
     mask l2e = 0;
     for (int p : points(mask(k.GXE & g.line2_pts)))
-        if ((k.adj(p) & g.line2_pts & k.GXE) && (k.adj(p) & g.edge_pts & (k.OB | k.E)))
-            l2e |= bit(p) | (k.adj(p) & g.edge_pts & k.E);
+        if ((k.g.adj(p) & g.line2_pts & k.GXE) && (k.g.adj(p) & g.edge_pts & (k.OB | k.E)))
+            l2e |= bit(p) | (k.g.adj(p) & g.edge_pts & k.E);
     const mask area = R & ~((k.OB & ~C.atari & ~k.WEAK) | l2e | goodl);
     flood_t f = getpab(k.e, area, v.tgroup_adj & area);
     mask dout = R & ~f.set & ~f.adj;
@@ -364,8 +365,8 @@ void result_stage(work& k) {
             const mask W = R & ~k.RES & ~k.S1;
             if (W) {
                 redo = (k.trial && (k.S0 & k.RES & ~w.eval_outside & ~k.bx)) || !(f.set & W) || !(W & dout) ||
-                       (k.trial && (within(dout, mask(w.eval_outside & k.S1 & k.RES)) || !(k.adj(k.x) & f.set) ||
-                                    !(k.adj(k.x) & dout)));
+                       (k.trial && (within(dout, mask(w.eval_outside & k.S1 & k.RES)) || !(k.g.adj(k.x) & f.set) ||
+                                    !(k.g.adj(k.x) & dout)));
             }
         }
         if (redo) {
@@ -388,20 +389,20 @@ void result_stage(work& k) {
                     if (s) badj |= s->adjacent;
                 }
             } else if (has(k.E, p)) {
-                const mask n4 = k.adj(p);
+                const mask n4 = k.g.adj(p);
                 if (within(n4, mask(DFL | DFLADJ))) {
                     DFL |= bit(p);
                 } else if (has(k.PD, p) && (n4 & k.PD)) {
                     DFL |= bit(p);
                     DFLADJ |= n4 & k.PD;
-                } else if (has(k.OBM, p) && !(n4 & k.S1 & DFL) && (k.diag(p) & k.S1 & DFL)) {
+                } else if (has(k.OBM, p) && !(n4 & k.S1 & DFL) && (k.g.diag(p) & k.S1 & DFL)) {
                     m178 |= bit(p);
                 }
             }
         }
     }
     for (int p : points(mask(DFLRING & k.SL))) {
-        const mask n4 = k.adj(p);
+        const mask n4 = k.g.adj(p);
         if (n4 & k.S0 & ~k.WALL) {
             u44 |= bit(p);
             if (!(n4 & k.WALL)) m178 |= bit(p);
@@ -436,7 +437,7 @@ void result_stage(work& k) {
         } else {
             w.eval_marks = 0;
         }
-    } else if ((C.enc_extra & ~k.C63.enc_extra) && !(k.adj(k.x) & C.enc_extra)) {
+    } else if ((C.enc_extra & ~k.C63.enc_extra) && !(k.g.adj(k.x) & C.enc_extra)) {
         mask add = C.enc_extra;
         if (cp.first_reply >= 0) add &= ~bit(cp.first_reply);
         if (cp.second_reply >= 0) add &= ~bit(cp.second_reply);
@@ -454,7 +455,7 @@ void result_stage(work& k) {
         last = a.set;
         last_adj = a.adj;
         const int p = low(a.set);
-        if (one(a.set) && (k.adj(p) & k.GXE) && within(mask(a.set | k.adj(p)), k.E)) {
+        if (one(a.set) && (k.g.adj(p) & k.GXE) && within(mask(a.set | k.g.adj(p)), k.E)) {
             k.SINGLE |= a.set;
         } else {
             k.OPEN |= a.set;

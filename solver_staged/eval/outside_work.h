@@ -81,12 +81,10 @@ struct work {
           n1(0),
           reps0(0) {}
 
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     // Orthogonal neighbours of every point of s.
     mask nbrs(mask s) const {
         mask r = 0;
-        for (int p : points(s)) r |= adj(p);
+        for (int p : points(s)) r |= g.adj(p);
         return r;
     }
     // The strings on the stones of s, whole.

@@ -58,11 +58,9 @@ struct race_work {
           C(env.node.cand_eval[px]),
           C63(env.node.cand_eval[kPass]) {}
 
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     mask nbrs(mask s) const {
         mask r = 0;
-        for (int p : points(s)) r |= adj(p);
+        for (int p : points(s)) r |= g.adj(p);
         return r;
     }
 };
@@ -111,7 +109,7 @@ void prepare(race_work& k, const btlchkargs_t& a) {
     // 1. Widened outside mask.
     k.W0 = k.OB;
     for (int p : points(mask(k.E & g.edge_pts & k.ZA & ~k.OB)))
-        if (k.adj(p) & g.region_mask & ~g.edge_pts & k.Z) k.W0 |= bit(p);
+        if (k.g.adj(p) & g.region_mask & ~g.edge_pts & k.Z) k.W0 |= bit(p);
     // 2. Wall diagonals, strong wall, free strings.
     for (int i = k.n0 - 1; i >= 0; --i) {
         const b_gamt* s = k.pos.rec(k.L0[i]);
@@ -209,7 +207,7 @@ void merged_group(const race_work& k, const b_gamt& q, mask& GL, int& joins) {
         const int n = bptstk(listed, list);
         for (int i = n - 1; i >= 0; --i) {
             const int l = list[i];
-            const mask nb = k.adj(l) & k.S1 & ~G;
+            const mask nb = k.g.adj(l) & k.S1 & ~G;
             if (!nb) continue;
             used |= bit(l);
             ++joins;
@@ -271,7 +269,7 @@ int race_score(const race_work& k, const b_gamt& q, mask GL, int joins) {
         if (!s) continue;
         if (s->nstone == 1) {
             if (s->libs & q.libs) continue;
-            if (has(g.edge_pts, t) && (k.diag(t) & M)) K |= bit(t);
+            if (has(g.edge_pts, t) && (k.g.diag(t) & M)) K |= bit(t);
             else LH |= s->libs;
         } else {
             const mask lh = s->repr >= 0 && s->repr < limits::W ? k.e.node.cand_eval[s->repr].ladder_hits : 0;
@@ -336,7 +334,7 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
         }
         mask hits = 0, ties = 0;
         for (int t : points(mask(v.tried & ~v.ladder_strings2 & g.region_mask))) {
-            if ((w.eval_zone[t] & v.ladder_strings & Q.adjacent & LS) && (k.adj(t) & ~k.S0)) hits |= bit(t);
+            if ((w.eval_zone[t] & v.ladder_strings & Q.adjacent & LS) && (k.g.adj(t) & ~k.S0)) hits |= bit(t);
             if (has(v.single_shared[0], t) && has(cover2, t) && !has(mask(C63.eyes_att | C63.cnn_cand), t))
                 ties |= bit(t);
         }
@@ -353,15 +351,15 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
             const int l = list[i];
             bool counts = false;
             if (!has(g.edge_pts, l)) {
-                if (k.adj(l) & k.E & ~g.edge_pts) counts = true;
-                for (int d : points(mask(k.adj(l) & k.S1 & ~Q.string)))
+                if (k.g.adj(l) & k.E & ~g.edge_pts) counts = true;
+                for (int d : points(mask(k.g.adj(l) & k.S1 & ~Q.string)))
                     if (const b_gamt* ds = k.pos.rec(d); ds && ds->nlib > 2) counts = true;
             }
             if (counts) {
                 if (has(FB, l)) ++total;
                 else U2 |= bit(l);
             }
-            if (!has(FB, l) && (k.adj(l) & k.E & ~QL)) V2 |= bit(l);
+            if (!has(FB, l) && (k.g.adj(l) & k.E & ~QL)) V2 |= bit(l);
         }
         if (total == 0) {
             if (U2) race |= U2;
@@ -519,7 +517,7 @@ void current_call(race_work& k, mask safe, btlchkargs_t& a) {
     const mask N2 = k.nbrs(N) & v.open_area & ~pstr & ~padj;
     bool room = false;
     for (int q2 : points(N2))
-        if (!(k.adj(q2) & v.enc_area)) room = true;
+        if (!(k.g.adj(q2) & v.enc_area)) room = true;
     if (!room) {
         a.result = -1;
         if (row) e.line.btl_code[depth] = e.line.btl_point[depth] = -1;
@@ -586,11 +584,11 @@ void trial_call(race_work& k, btlchkargs_t& a) {
     a.out_pts |= k.bx;
     // T6. Strength.
     bool strong = false;
-    if ((k.adj(x) & k.S1 & ra.area) && !(ra.span & ~ra.area & ~k.C.atari & k.S1) && (ra.border & ~a.cands)) {
+    if ((k.g.adj(x) & k.S1 & ra.area) && !(ra.span & ~ra.area & ~k.C.atari & k.S1) && (ra.border & ~a.cands)) {
         strong = true;
     } else if (AP & k.RP) {
         const int rp = low(mask(AP & k.RP));
-        const int d = low(mask(ra.area & k.S1 & k.adj(rp)));
+        const int d = low(mask(ra.area & k.S1 & k.g.adj(rp)));
         const b_gamt* ds = d >= 0 ? k.pos.rec(d) : nullptr;
         const b_gamt* rs = k.pos.rec(rp);
         if (ds && rs && ds->nlib < rs->nlib) strong = true;

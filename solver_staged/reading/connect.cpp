@@ -36,8 +36,6 @@ struct connection_reading {
 
     // The string on index i; null for no stone.
     const b_gamt* str(int i) const { return string_on<mask>(smap, own | opp, i); }
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     // Union of the liberties of the strings with a stone in pts.
     mask libs_of(mask pts) const {
         mask l = 0;
@@ -47,7 +45,7 @@ struct connection_reading {
         return l;
     }
     // Liberties of the weak own strings next to x (own, at most two liberties).
-    mask weak_libs(int x) const { return libs_of(adj(x) & own & lib2); }
+    mask weak_libs(int x) const { return libs_of(g.adj(x) & own & lib2); }
     void mark(int x) { marked |= bit(x); }
     void record(int x, mask M) {
         recorded |= bit(x);

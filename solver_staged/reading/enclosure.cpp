@@ -83,7 +83,7 @@ void reading::edge_stones() {
     const mask stones = A & g.edge_pts & g.class3_pts & ~out.string;
     for (int p = high(stones); p >= 0; p = high(mask(stones & (bit(p) - 1)))) {
         const b_gamt* s = str(p);
-        if (s && !(s->string & out.string) && (diag(p) & e.node.vald.marked)) join(s);
+        if (s && !(s->string & out.string) && (g.diag(p) & e.node.vald.marked)) join(s);
     }
 }
 
@@ -105,7 +105,7 @@ void reading::find_pockets() {
             bool open_inside = false;
             if (n >= 5) {
                 for (int p : points(mask(X & ~D)))
-                    if (!(adj(p) & B)) open_inside = true;
+                    if (!(g.adj(p) & B)) open_inside = true;
             }
             const b_gamt* s1 = str(low(B));
             const b_gamt* s2 = s1 ? str(low(mask(B & ~s1->string))) : nullptr;
@@ -258,7 +258,7 @@ void reading::edge_strings() {
 void reading::connection_points() {
     const mask C = out.adjacent & CN;
     for (int c = high(C); c >= 0; c = high(mask(C & (bit(c) - 1)))) {
-        const mask T = adj(c) & A & ~atari & ~wall;
+        const mask T = g.adj(c) & A & ~atari & ~wall;
         if (T) {
             mask St = 0, Sd = 0, Sl = 0;
             for (int p : points(T)) {
@@ -273,9 +273,9 @@ void reading::connection_points() {
             wall_libs |= Sl;
             wall |= St;
             wall_diag |= Sd;
-            claimed |= (adj(c) & E) | (Sl & SL);
-        } else if (adj(c) & out.string & ~frame) {
-            claimed |= adj(c) & E;
+            claimed |= (g.adj(c) & E) | (Sl & SL);
+        } else if (g.adj(c) & out.string & ~frame) {
+            claimed |= g.adj(c) & E;
         }
     }
 }
@@ -355,7 +355,7 @@ void reading::wall_check() {
         } else {
             const int c1 = low(mask(r & CN));
             const int c2 = low(mask(r & ~bit(c1)));
-            joins = (adj(c1) & ~bit(c2) & E & free_area) || (adj(c2) & ~bit(c1) & E & out.adjacent);
+            joins = (g.adj(c1) & ~bit(c2) & E & free_area) || (g.adj(c2) & ~bit(c1) & E & out.adjacent);
         }
         if (!joins) continue;
         join(s);

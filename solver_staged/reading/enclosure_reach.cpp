@@ -42,25 +42,25 @@ void reading::first_line() {
     // 10.2 Link points: empty first-line points of class 1 to 3 under two liberties on the second line.
     const mask classed = g.class1_pts | g.class2_pts | g.class3_pts;
     for (int p : points(mask(E & g.edge_pts & classed)))
-        if ((adj(p) & L & g.line2_pts) && (diag(p) & L & g.line2_pts)) link_pts |= bit(p);
+        if ((g.adj(p) & L & g.line2_pts) && (g.diag(p) & L & g.line2_pts)) link_pts |= bit(p);
 
     // 10.3 Cut points along the first line.
     wall_ext = wall;
     const mask C = g.edge_pts & ~(wall_libs | D | wall | claimed | edge_diag | link_pts);
     for (int p = high(C); p >= 0; p = high(mask(C & (bit(p) - 1)))) {
         if (has(wall_libs | claimed, p)) continue;  // taken by a higher point of this walk
-        mask V = diag(p) & out.adjacent & E;
+        mask V = g.diag(p) & out.adjacent & E;
         if (!V) continue;
         int n = kOutside;
         bool found = false;
         for (int d = 0; d < 4 && !found; ++d) {
-            n = orth(p, d);
+            n = g.nbr(p, d);
             if (!on_region(n) || !has(E & g.edge_pts, n)) continue;
-            const int m = orth(n, d);
+            const int m = g.nbr(n, d);
             if (!on_region(m)) continue;
-            const mask am = adj(m);
+            const mask am = g.adj(m);
             found = !(am & g.line2_pts & ~out.string) && within(am, out.string | bit(n) | L) && has(L, m) &&
-                    (has(L, dia(p, d)) || has(L, dia(p, d + 3)));
+                    (has(L, g.dnbr(p, d)) || has(L, g.dnbr(p, d + 3)));
         }
         if (!found) continue;
         const b_gamt* s = has(A, p) ? str(p) : nullptr;
@@ -94,20 +94,20 @@ int reading::inner_analysis() {
     for (int p = high(P); p >= 0; p = high(mask(P & (bit(p) - 1)))) {
         if (has(wall_libs, p)) continue;  // a liberty a higher point's string gave the wall
         const b_gamt* s = has(A, p) ? str(p) : nullptr;
-        if ((s && s->nstone >= 2) || (adj(p) & g.class1_pts)) continue;
+        if ((s && s->nstone >= 2) || (g.adj(p) & g.class1_pts)) continue;
         const mask G = out.string & ~claimed;
-        const int o = cnt(mask(adj(p) & L & ~claimed));
-        const int gd = cnt(mask(diag(p) & G));
-        const int ed = cnt(mask(diag(p) & ~G & L & ~claimed & ~g.class1_pts & ~g.class2_pts));
+        const int o = cnt(mask(g.adj(p) & L & ~claimed));
+        const int gd = cnt(mask(g.diag(p) & G));
+        const int ed = cnt(mask(g.diag(p) & ~G & L & ~claimed & ~g.class1_pts & ~g.class2_pts));
         const bool edge_or_one = has(g.edge_pts, p) || gd == 1;
         mask test = 0;
         if (gd >= 2) {
             edge_diag |= bit(p);
             continue;
         }
-        if (has(E, p) && o >= 2) test = adj(p);
-        else if (ed >= 2 && edge_or_one) test = diag(p);
-        else if (ed >= 1 && o >= 1 && edge_or_one) test = adj(p) | diag(p);
+        if (has(E, p) && o >= 2) test = g.adj(p);
+        else if (ed >= 2 && edge_or_one) test = g.diag(p);
+        else if (ed >= 1 && o >= 1 && edge_or_one) test = g.adj(p) | g.diag(p);
         const mask V = test & L;
         if (!V) continue;
         link_pts |= bit(p);
@@ -122,7 +122,7 @@ int reading::inner_analysis() {
     const mask W2 = wall_diag & g.region_mask & ~(edge_diag | link_pts | cuts | wall_libs | wall_ext | D);
     links = edge_diag | (W2 & g.edge_pts);
     for (int p : points(mask(W2 & ~g.edge_pts)))
-        if (cnt(mask(diag(p) & wall_ext)) >= 2) links |= bit(p);
+        if (cnt(mask(g.diag(p) & wall_ext)) >= 2) links |= bit(p);
 
     // 11.3 The target area was kept to the outside areas in step 9.
 
@@ -157,18 +157,18 @@ void reading::gap_points() {
     };
     // A cross neighbour that leads into the reach.
     auto leads = [&](int q, int p) {
-        return on_region(q) && has(E, q) && !has(g.corner_pts, q) && (adj(q) & H & ~bit(p)) &&
-               !((adj(q) | diag(q)) & O);
+        return on_region(q) && has(E, q) && !has(g.corner_pts, q) && (g.adj(q) & H & ~bit(p)) &&
+               !((g.adj(q) | g.diag(q)) & O);
     };
     for (int p = high(H); p >= 0; p = high(mask(H & (bit(p) - 1)))) {
         int dir = -1;
-        if (closed(orth(p, 0), orth(p, 2))) dir = 0;
-        else if (closed(orth(p, 1), orth(p, 3))) dir = 1;
+        if (closed(g.nbr(p, 0), g.nbr(p, 2))) dir = 0;
+        else if (closed(g.nbr(p, 1), g.nbr(p, 3))) dir = 1;
         if (dir >= 0) {
             // Gap.
-            const mask earlier = adj(p) & gaps;
+            const mask earlier = g.adj(p) & gaps;
             gaps |= bit(p);
-            const int q1 = orth(p, dir + 1), q2 = orth(p, dir + 3);
+            const int q1 = g.nbr(p, dir + 1), q2 = g.nbr(p, dir + 3);
             if (earlier) reach |= bit(p) | earlier;
             else if (has(rec.eyes_att, p) || inK(q1) || inK(q2) || leads(q1, p) || leads(q2, p)) reach |= bit(p);
             continue;
@@ -181,9 +181,9 @@ void reading::gap_points() {
         static constexpr row rows[8] = {{0, 2, 3, 3}, {0, 1, 0, 1}, {1, 3, 0, 0}, {1, 2, 1, 2},
                                         {2, 0, 1, 1}, {2, 3, 2, 3}, {3, 1, 2, 2}, {3, 0, 3, 0}};
         for (const row& r : rows) {
-            if (!inK(orth(p, r.nbr)) || !inK(dia(p, r.in_diag)) || inK(dia(p, r.out_diag))) continue;
+            if (!inK(g.nbr(p, r.nbr)) || !inK(g.dnbr(p, r.in_diag)) || inK(g.dnbr(p, r.out_diag))) continue;
             reach |= bit(p);
-            const int q = orth(p, r.added);
+            const int q = g.nbr(p, r.added);
             if (on_region(q) && has(E, q)) reach |= bit(q);
         }
     }
@@ -195,9 +195,9 @@ void reading::reach_seed() {
     e.node.ecb_extra[0] = e.node.ecb_extra[1] = 0;
     if (!on_region(seed)) return;
     mask s = bit(seed);
-    if (!has(D, seed)) s |= adj(seed);
+    if (!has(D, seed)) s |= g.adj(seed);
     if (move)
-        for (int c : points(mask(move->captured & g.region_mask))) s |= adj(c) & D;
+        for (int c : points(mask(move->captured & g.region_mask))) s |= g.adj(c) & D;
     rec.enc_seed = s;
 }
 
@@ -208,11 +208,11 @@ bool reading::walk(int n, int k, int d) const {
     for (int step = 0; step < limits::W; ++step) {
         if (!on_region(n) || !on_region(k)) return false;
         if (has(D, k)) return false;
-        const int n1 = orth(n, d);
+        const int n1 = g.nbr(n, d);
         if (!on_region(n1)) return true;
         if (has(D, n) && has(E, k)) return false;
         if (!has(D, n) && has(A, k)) return true;
-        const int k1 = orth(k, d);
+        const int k1 = g.nbr(k, d);
         if (!on_region(k1)) return false;
         n = n1;
         k = k1;
@@ -237,38 +237,38 @@ void reading::reach_flood() {
         // of the region or into an attacker stone.
         const mask first = FB & E & ~reach & g.edge_pts;
         for (int p = high(first); p >= 0; p = high(mask(first & (bit(p) - 1)))) {
-            if (((adj(p) | diag(p)) & D & FA) || !(diag(p) & E & FA)) continue;
+            if (((g.adj(p) | g.diag(p)) & D & FA) || !(g.diag(p) & E & FA)) continue;
             int d = 0;
-            while (d < 4 && !has(FA, orth(p, d))) ++d;
+            while (d < 4 && !has(FA, g.nbr(p, d))) ++d;
             if (d == 4) continue;
-            int k0 = dia(p, d);
-            if (!has(FA, k0)) k0 = has(FA, dia(p, d + 3)) ? dia(p, d + 3) : kOutside;
+            int k0 = g.dnbr(p, d);
+            if (!has(FA, k0)) k0 = has(FA, g.dnbr(p, d + 3)) ? g.dnbr(p, d + 3) : kOutside;
             if (!on_region(k0)) continue;
-            if (walk(orth(p, d), k0, d)) extra[0] |= bit(p);
+            if (walk(g.nbr(p, d), k0, d)) extra[0] |= bit(p);
         }
 
         // 13.3 Second walk, away from the flood.
         const mask second = FB & E & ~extra[0] & ~reach;
         for (int p = high(second); p >= 0; p = high(mask(second & (bit(p) - 1)))) {
-            const mask around = adj(p) | diag(p);
-            if ((around & D & ~FA) || (adj(p) & E & FB)) {
+            const mask around = g.adj(p) | g.diag(p);
+            if ((around & D & ~FA) || (g.adj(p) & E & FB)) {
                 // straight to the final test
-            } else if (has(reach, p) || (adj(p) & gaps)) {
+            } else if (has(reach, p) || (g.adj(p) & gaps)) {
                 marked |= bit(p);
-            } else if ((diag(p) & E & ~FA) && has(g.edge_pts, p)) {
+            } else if ((g.diag(p) & E & ~FA) && has(g.edge_pts, p)) {
                 int d = 0;
                 for (; d < 4; ++d) {
-                    const int n = orth(p, d);
+                    const int n = g.nbr(p, d);
                     if (on_region(n) && !has(FA | wall, n) && (has(gaps, p) || has(g.edge_pts, n))) break;
                 }
                 if (d == 4) continue;
-                int k0 = dia(p, d);
-                if (has(FA, k0)) k0 = !has(FA, dia(p, d + 3)) ? dia(p, d + 3) : -1;
+                int k0 = g.dnbr(p, d);
+                if (has(FA, k0)) k0 = !has(FA, g.dnbr(p, d + 3)) ? g.dnbr(p, d + 3) : -1;
                 // Both diagonals in the flood: no line to walk (the point stays unmarked).
-                if (on_region(k0) && walk(orth(p, d), k0, d)) marked |= bit(p);
+                if (on_region(k0) && walk(g.nbr(p, d), k0, d)) marked |= bit(p);
             }
             // Final test.
-            if (has(marked, p) && (adj(p) & D & FA)) extra[1] |= bit(p);
+            if (has(marked, p) && (g.adj(p) & D & FA)) extra[1] |= bit(p);
         }
 
         // 13.4 The boundary is released; the reach grows or the loop ends.

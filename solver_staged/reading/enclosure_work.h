@@ -51,12 +51,8 @@ struct reading {
 
     // The string on index i of the examined position; null for no stone.
     const b_gamt* str(int i) const { return string_on<mask>(smap, A | D, i); }
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     // Neighbour of p in direction d (orth: 0 up, 1 left, 2 down, 3 right; dia:
     // 0 up-left, 1 down-left, 2 down-right, 3 up-right); 64 for none.
-    int orth(int p, int d) const { return p >= 0 && p < limits::region_max ? g.rnbr[p][d & 3] : kOutside; }
-    int dia(int p, int d) const { return p >= 0 && p < limits::region_max ? g.rnbr2[p][d & 3] : kOutside; }
     // s's stones, adjacency and diagonals join the group.
     void join(const b_gamt* s);
 

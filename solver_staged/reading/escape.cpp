@@ -88,8 +88,6 @@ struct escape_reading {
     mask adjacent(int p) const { return str(p) ? str(p)->adjacent : 0; }
     int nlib(int p) const { return str(p) ? str(p)->nlib : 0; }
     int nstone(int p) const { return str(p) ? str(p)->nstone : 0; }
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     static bool region_point(int p) { return p >= 0 && p < limits::region_max; }
 
     void previous_point();
@@ -121,15 +119,15 @@ void escape_reading::safe_points() {
     for (mask rest = v.cnn_cand[1] & ~cur.eyes_def; rest;) {
         const int p = high(rest);
         rest &= ~bit(p);
-        const mask F = adj(p) & E & ~safe;
+        const mask F = g.adj(p) & E & ~safe;
         bool leaves;
         if (cnt(F) >= 2) {
             leaves = true;
         } else if (F) {
             const int q = low(F);
-            leaves = (adj(q) & v.atari) || (adj(q) & ~bit(p) & ~A);
+            leaves = (g.adj(q) & v.atari) || (g.adj(q) & ~bit(p) & ~A);
         } else {
-            leaves = (adj(p) & A & ~v.atari) != 0;
+            leaves = (g.adj(p) & A & ~v.atari) != 0;
         }
         if (leaves) safe &= ~bit(p);
     }
@@ -196,7 +194,7 @@ void escape_reading::chain(int k) {
     mask CH = 0, N = 0;
     for (int x : c) {
         CH |= bit(x);
-        N |= adj(x);
+        N |= g.adj(x);
     }
     mask chain_def = 0;  // stones of the defender strings on chain points
     for (int x : points(mask(CH & D))) {
@@ -219,7 +217,7 @@ void escape_reading::chain(int k) {
 
     // 4.3 The attacker's diagonal stone next to the first point.
     int dq = kOutside;
-    if (const mask P = diag(c[0]) & A & ~g.class2_pts & ~bit(kMarked)) {
+    if (const mask P = g.diag(c[0]) & A & ~g.class2_pts & ~bit(kMarked)) {
         dq = low(P);
         v.esc_strings2 |= stones(dq);
         const b_gamt* mk = e.node.cur_strings[kMarked];
@@ -270,14 +268,14 @@ void escape_reading::chain(int k) {
     mask rv = 0;
     int I = -1;
     const mask def_ok = D & ~v.atari;
-    if (code == 2 && !AA && nlib(c[1]) == 2 && !(adj(c[0]) & def_ok & ~CH)) {
+    if (code == 2 && !AA && nlib(c[1]) == 2 && !(g.adj(c[0]) & def_ok & ~CH)) {
         rv = bit(c[3]) | bit(c[0]);
         I = c[1];
     } else if (code == 1 && nlib(c[0]) >= 2) {
         rv = bit(c[1]);
         I = c[0];
-    } else if (code == 0 && (adj(c[0]) & def_ok)) {
-        const int q = low(adj(c[0]) & def_ok);
+    } else if (code == 0 && (g.adj(c[0]) & def_ok)) {
+        const int q = low(g.adj(c[0]) & def_ok);
         I = q;
         if (region_point(dq)) {
             rv = has(v.atari, dq) ? libs(dq) & CH : bit(c[0]) | bit(c[1]);
@@ -307,7 +305,7 @@ void escape_reading::chain(int k) {
 // Case c of 4.7 when the defender's last move stands next to the first point
 // and no diagonal attacker stone is there.
 void escape_reading::stone_at_prev(const int* c) {
-    if ((adj(c[1]) | adj(c[0])) & adj(prev) & D) return;
+    if ((g.adj(c[1]) | g.adj(c[0])) & g.adj(prev) & D) return;
     const b_gamt* M = str(prev);
     if (!M) return;
     const bool small = M->nstone <= 2;
@@ -318,14 +316,14 @@ void escape_reading::stone_at_prev(const int* c) {
     }
     const mask L = (M->ring2 | M->adjacent) & g.line2_pts & v.marked_libs;
     if (small && (L & ~g.class1_pts)) {
-        const int z0 = low(L & adj(c[1]));
+        const int z0 = low(L & g.adj(c[1]));
         if (z0 < 0) return;  // no such point beside c1: the rule does not apply
         const mask L2 = L & ~bit(z0) & ~bit(c[1]);
         if (!L2) {
             v.esc_pts |= bit(z0);
         } else {
             const int o = low(L2);
-            if (adj(o) & E & g.edge_pts) v.esc_pts |= bit(o);
+            if (g.adj(o) & E & g.edge_pts) v.esc_pts |= bit(o);
         }
         return;
     }
@@ -349,7 +347,7 @@ void escape_reading::attacker_rules(const int* c, int code, bool open, int dq, i
     if (code == 2 && dq_on && prev_on && has(stones(prev), c[1])) {
         const mask gl = libs(dq) & g.line2_pts;
         if (nlib(dq) > 2 || nstone(dq) > 1 || (gl & (v.kos_att | v.cnn[0])))
-            v.esc_pts |= (adj(c[0]) & D & g.edge_pts & ~v.atari) ? bit(c[3]) : bit(c[0]);
+            v.esc_pts |= (g.adj(c[0]) & D & g.edge_pts & ~v.atari) ? bit(c[3]) : bit(c[0]);
         else v.esc_pts |= gl & v.shared_libs[0];
         return;
     }
@@ -368,7 +366,7 @@ void escape_reading::attacker_rules(const int* c, int code, bool open, int dq, i
     }
     // A6: the route set moves to c2 or c0.
     if (code == 522 && dq_on && nlib(dq) >= 2) {
-        const mask side = adj(c[0]) & g.edge_pts & ~g.class2_pts;
+        const mask side = g.adj(c[0]) & g.edge_pts & ~g.class2_pts;
         if (side & E) rv = bit(c[2]);
         else if (side & D & v.atari) rv = bit(c[0]);
         return;
@@ -407,17 +405,17 @@ void escape_reading::atari_scan(const int* c, int dq) {
 
 // A2: the stone beside the first point on its diagonal off the class-2 points.
 void escape_reading::side_stone(const int* c) {
-    const mask P = diag(c[0]) & ~g.class2_pts;
+    const mask P = g.diag(c[0]) & ~g.class2_pts;
     if (P & A) {
         const int s = low(P & A);
-        const mask da = adj(s) & D & v.atari;
+        const mask da = g.adj(s) & D & v.atari;
         if (has(v.single_shared[0], c[1]) || !da) v.esc_pts |= bit(c[1]);
         else v.esc_pts |= libs(low(da));
     } else if (P & E) {
         const int p = low(P & E);
-        if ((adj(p) & A) && cnt(mask(adj(p) & E)) >= 2) v.esc_pts |= bit(p);
-        else v.esc_pts |= (adj(p) & D) ? bit(c[1]) : bit(p);
-    } else if (!(adj(c[0]) & A)) {
+        if ((g.adj(p) & A) && cnt(mask(g.adj(p) & E)) >= 2) v.esc_pts |= bit(p);
+        else v.esc_pts |= (g.adj(p) & D) ? bit(c[1]) : bit(p);
+    } else if (!(g.adj(c[0]) & A)) {
         v.esc_pts |= bit(c[1]);
     }
 }
@@ -435,9 +433,9 @@ void escape_reading::prev_string(const int* c) {
     const int y = low(Y);
     if (!has(E, y)) {
         v.esc_pts |= bit(c[3]);
-    } else if (adj(y) & D & ~bit(prev)) {
-        if (!(adj(y) & v.shared_libs[0])) v.esc_pts |= bit(c[3]);
-    } else if (adj(y) & A & ~v.atari) {
+    } else if (g.adj(y) & D & ~bit(prev)) {
+        if (!(g.adj(y) & v.shared_libs[0])) v.esc_pts |= bit(c[3]);
+    } else if (g.adj(y) & A & ~v.atari) {
         v.esc_pts |= bit(y);
     } else {
         v.esc_pts |= bit(c[3]);

@@ -27,8 +27,6 @@ struct key_reading {
     }
 
     const b_gamt* str(int p) const { return string_on<mask>(e.node.cur_strings, A | D, p); }
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
 
     void eyes_and_largest();
     int score(const b_gamt& s) const;
@@ -79,8 +77,8 @@ int key_reading::liberty_measure(const b_gamt& s, mask& C) const {
     const mask out = s.adjacent & ~v.enc_wall;
     mask H = s.adjacent, R2 = 0;
     for (int x : points(out)) {
-        H |= adj(x);
-        R2 |= diag(x);
+        H |= g.adj(x);
+        R2 |= g.diag(x);
     }
     int k = 0;
     mask counted = 0;

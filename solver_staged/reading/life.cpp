@@ -86,8 +86,6 @@ struct life_reading {
         const int t = target_index(e);
         return t >= 0 && t < limits::region_max && has(D, t) ? str(t) : nullptr;
     }
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     // The parent ply's record; null at the root.
     ply_record* parent() const {
         const int d = e.line.depth;
@@ -110,14 +108,14 @@ void life_reading::escape_candidates() {
     for (int p : points(v.esc_area))
         if (const b_gamt* s = str(p)) P |= s->adjacent;
     for (int p : points(mask(v.open_edge & g.line2_pts & g.class1_pts)))
-        if (diag(p) & ~g.edge_pts & ~v.marked) P |= adj(p) & g.line2_pts & ~g.class2_pts;
+        if (g.diag(p) & ~g.edge_pts & ~v.marked) P |= g.adj(p) & g.line2_pts & ~g.class2_pts;
     v.esc_cands = P & E & ~g.class1_pts & ~g.class2_pts & ~g.class3_pts;
     const mask cands = v.esc_cands;
     for (int p = high(cands); p >= 0; p = high(mask(cands & (bit(p) - 1)))) {
         const bool blocked =
-            has(g.line2_pts, p) && ((adj(p) & D & ~g.edge_pts & ~g.line2_pts) || (adj(p) & A & g.line2_pts));
+            has(g.line2_pts, p) && ((g.adj(p) & D & ~g.edge_pts & ~g.line2_pts) || (g.adj(p) & A & g.line2_pts));
         if (blocked) v.esc_cands &= ~bit(p);
-        else v.esc_cands_adj |= adj(p);
+        else v.esc_cands_adj |= g.adj(p);
     }
     const mask gone = (v.cnn[0] | v.cnn_cand[0]) & v.esc_cands_adj & ~rec.eyes_att;
     v.cnn[0] &= ~gone;
@@ -281,7 +279,7 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
     // two liberties or more, or of one beside an attacker stone in atari.
     mask guard = 0;
     for (int p : points(mask(v.shared_libs[0] & v.marked_libs)))
-        if (L.adj(p) & v.enc_wall & ~v.marked) guard |= bit(p) | L.adj(p);
+        if (L.g.adj(p) & v.enc_wall & ~v.marked) guard |= bit(p) | L.g.adj(p);
     guard &= L.E;
     mask W = 0;
     for (int i = 0; i < v.side_count[1] && i < limits::W; ++i) {

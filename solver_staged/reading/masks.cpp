@@ -26,8 +26,6 @@ struct mask_reading {
     }
 
     const b_gamt* str(int p) const { return string_on<mask>(e.node.cur_strings, A | D, p); }
-    mask adj(int p) const { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-    mask diag(int p) const { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
     void fix(mask m) {
         v.tmask_open &= ~m;
         v.tmask_fixed |= m;
@@ -44,18 +42,18 @@ struct mask_reading {
 
 // Step 2: whether the gap point p of the enclosure counts as settled.
 bool mask_reading::gap_fixed(int p) {
-    const mask ap = adj(p);
+    const mask ap = g.adj(p);
     if (ap & SA & ~marked) return false;                 // 2.1
     if (ap & v.tmask_open & SA & v.atari) return false;  // 2.2
     const mask open_e = ap & v.tmask_open & E;
     if (!open_e) return true;  // 2.3
     const int q = low(open_e);
-    const mask aq = adj(q);
+    const mask aq = g.adj(q);
     if (aq & mlibs & ~bit(p)) return true;  // 2.4
     if (aq & A) {
-        if (diag(p) & v.atari & D & aq) return true;  // 2.5
-        if (aq & v.lib2 & A) return false;            // 2.6
-        return true;                                  // 2.7
+        if (g.diag(p) & v.atari & D & aq) return true;  // 2.5
+        if (aq & v.lib2 & A) return false;              // 2.6
+        return true;                                    // 2.7
     }
     if (aq & D & ~v.lib2) return false;                      // 2.8
     if (!(aq & D & ~v.atari)) return true;                   // 2.9
@@ -65,20 +63,20 @@ bool mask_reading::gap_fixed(int p) {
 
 // Row 2.10: a lone first-line defender stone beside q.
 bool mask_reading::single_stone_fixed(int p, int q) const {
-    const b_gamt* s = str(low(mask(adj(q) & D)));
+    const b_gamt* s = str(low(mask(g.adj(q) & D)));
     if (!s || s->nstone > 1 || !has(g.edge_pts, p)) return false;
     const int t = low(mask(s->libs & ~bit(q)));
     if (t < 0) return false;  // no other liberty: the rule does not apply
-    return !(adj(t) & D & ~s->string);
+    return !(g.adj(t) & D & ~s->string);
 }
 
 // Row 2.11: q is surrounded by defender stones but p.
 bool mask_reading::atari_fixed(int p, int q) const {
-    const mask m = adj(q) & D & v.atari;
+    const mask m = g.adj(q) & D & v.atari;
     if (!m) return false;
     const b_gamt* s = str(low(m));
     if (!s || !(s->adjacent & marked)) return false;
-    if (adj(p) & v.atari & D & ~s->string) return true;
+    if (g.adj(p) & v.atari & D & ~s->string) return true;
     const mask a = A & s->adjacent & ~marked;
     if (!a) return true;
     const b_gamt* u = str(low(a));
@@ -91,14 +89,14 @@ bool mask_reading::atari_fixed(int p, int q) const {
 mask mask_reading::outer_shared() const {
     mask X = 0;
     for (int p : points(mask(v.shared_libs[0] & g.region_mask & ~v.tmask))) {
-        if (!(adj(p) & marked)) continue;
-        const mask w = adj(p) & R & SA & ~marked;
+        if (!(g.adj(p) & marked)) continue;
+        const mask w = g.adj(p) & R & SA & ~marked;
         if (!w) continue;
         if (cnt(w) >= 2) {
             X |= bit(p);
         } else {
             const int x = low(w);
-            if (!(adj(x) & diag(p) & mlibs & v.shared_libs[0] & v.tmask_open)) X |= bit(p);
+            if (!(g.adj(x) & g.diag(p) & mlibs & v.shared_libs[0] & v.tmask_open)) X |= bit(p);
         }
     }
     return X;
@@ -109,13 +107,13 @@ mask mask_reading::inner_set() const {
     const mask L = v.tmask_open & ~(v.enc_wall_ext | v.enc_weak | v.enc_links | v.enc_link_pts | v.enc_cuts | D);
     mask N = 0, N2 = 0;
     for (int p : points(L)) {
-        N |= bit(p) | adj(p);
-        N2 |= diag(p);
+        N |= bit(p) | g.adj(p);
+        N2 |= g.diag(p);
     }
     for (mask rest = E & N2 & ~(g.kind3_pts | N); rest;) {
         const int p = high(rest);
         rest &= ~bit(p);
-        if (adj(p) & E & N) N |= bit(p);
+        if (g.adj(p) & E & N) N |= bit(p);
     }
     mask K = ((v.shared_libs[1] | D) & v.tmask_open & N2) | N;
     for (int x : points(mask(SA & N2 & ~(v.enc_wall_ext | K)))) {
@@ -132,17 +130,17 @@ void mask_reading::grow_settled(const b_gamt& s, mask T, mask K) {
         const mask C = E & s.adjacent & T & ~(G | K);
         mask added = 0;
         for (int p : points(C)) {
-            const mask n = adj(p) & ~B;
+            const mask n = g.adj(p) & ~B;
             bool add;
             if (!n) {
                 add = true;  // 6.1
-            } else if ((n & D) || ((n & v.shared_libs[0]) && (diag(p) & A & ~marked)) || cnt(n) >= 2) {
+            } else if ((n & D) || ((n & v.shared_libs[0]) && (g.diag(p) & A & ~marked)) || cnt(n) >= 2) {
                 add = false;  // 6.2-6.4
             } else {
                 const int y = low(n);
-                const mask wall = adj(p) & v.enc_wall;
-                add = within(adj(y), mask(B | mlibs | bit(p)))                  // 6.5
-                      || (has(mlibs, y) && wall && wall == (adj(p) & marked));  // 6.6
+                const mask wall = g.adj(p) & v.enc_wall;
+                add = within(g.adj(y), mask(B | mlibs | bit(p)))                  // 6.5
+                      || (has(mlibs, y) && wall && wall == (g.adj(p) & marked));  // 6.6
             }
             if (add) added |= bit(p);
         }
@@ -157,8 +155,8 @@ mask mask_reading::pruned_settled() const {
     const mask J = mlibs & v.tmask_fixed & ~(g.class1_pts | v.shared_libs[1] | g.class2_pts | g.class3_pts);
     mask kept = J;
     for (int p : points(J)) {
-        const bool open = (adj(p) & E) || has(v.shared_libs[0], p);
-        const bool cut = (adj(p) & A & ~marked) || ((adj(p) | diag(p)) & (v.enc_cuts | v.enc_link_pts)) ||
+        const bool open = (g.adj(p) & E) || has(v.shared_libs[0], p);
+        const bool cut = (g.adj(p) & A & ~marked) || ((g.adj(p) | g.diag(p)) & (v.enc_cuts | v.enc_link_pts)) ||
                          has(mask(v.enc_reach & ~v.enc_gaps), p);
         if (open && cut) kept &= ~bit(p);
     }
@@ -199,7 +197,7 @@ void tmskset(environment& e) {
     const mask K = r.inner_set();
     mask Y = 0;
     for (int p : points(mask(v.tmask & r.mlibs & ~K))) {
-        const mask ap = r.adj(p);
+        const mask ap = r.g.adj(p);
         if (within(ap, mask(r.marked | r.mlibs)) && cnt(mask(ap & r.mlibs)) <= 2) Y |= bit(p);
     }
     if (Y) {
@@ -242,17 +240,17 @@ void tmskset(environment& e) {
         v.tmask_open &= ~(s->libs & KL);
         if (e.line.defender_to_move) continue;
         for (int p : points(mask(s->libs & r.mlibs & g.line2_pts & ~P))) {
-            if (!(r.adj(p) & r.mlibs & g.line2_pts)) continue;
-            const mask ee = r.adj(p) & s->libs & g.edge_pts;
-            const mask dd = r.diag(p) & r.E & g.edge_pts;
-            if (ee && dd && within(r.adj(low(dd)), r.E)) ply.excluded |= ee;
+            if (!(r.g.adj(p) & r.mlibs & g.line2_pts)) continue;
+            const mask ee = r.g.adj(p) & s->libs & g.edge_pts;
+            const mask dd = r.g.diag(p) & r.E & g.edge_pts;
+            if (ee && dd && within(r.g.adj(low(dd)), r.E)) ply.excluded |= ee;
         }
     }
 
     // 9. Reach points surrounded by settled points leave the target area. A
     // point of X removed on the way is left so: the masks stand as they are.
     for (int p : points(mask(v.enc_reach & v.tmask))) {
-        if (within(mask(r.adj(p) | r.diag(p)), mask(v.tmask_fixed | r.marked | v.enc_gaps))) {
+        if (within(mask(r.g.adj(p) | r.g.diag(p)), mask(v.tmask_fixed | r.marked | v.enc_gaps))) {
             v.tmask &= ~bit(p);
             v.tmask_open &= ~bit(p);
         }
@@ -273,7 +271,7 @@ void dmskset(environment& e) {
         for (mask rest = a->string; rest;) {
             const int c = high(rest);
             rest &= ~bit(c);
-            if (within(a->string, mask(bit(c) | r.adj(c) | r.diag(c)))) {
+            if (within(a->string, mask(bit(c) | r.g.adj(c) | r.g.diag(c)))) {
                 q = c;
                 break;
             }
@@ -288,9 +286,10 @@ void dmskset(environment& e) {
             // 3.1 Centre stones of d.
             mask NO = 0, ND = 0;
             for (int c : points(d->string)) {
-                if (within(d->string, mask(bit(c) | r.adj(c) | r.diag(c))) && cnt(mask(d->string & r.diag(c))) <= 1) {
-                    NO |= r.adj(c);
-                    ND |= r.diag(c);
+                if (within(d->string, mask(bit(c) | r.g.adj(c) | r.g.diag(c))) &&
+                    cnt(mask(d->string & r.g.diag(c))) <= 1) {
+                    NO |= r.g.adj(c);
+                    ND |= r.g.diag(c);
                 }
             }
             // 3.2 Shared liberties beside them.
@@ -300,18 +299,18 @@ void dmskset(environment& e) {
             } else if ((d->nstone == 2 || d->nstone == 3) && cnt(P) >= 2) {
                 mask Pt = 0;
                 for (int t : points(P))
-                    if (within(d->string, mask(r.adj(t) | r.diag(t)))) Pt |= bit(t);
+                    if (within(d->string, mask(r.g.adj(t) | r.g.diag(t)))) Pt |= bit(t);
                 if (Pt) P = Pt;
             }
             // 3.3 The other shared liberties.
-            const mask Bq = q >= 0 ? r.adj(q) : 0;
+            const mask Bq = q >= 0 ? r.g.adj(q) : 0;
             const mask X = SL & ~(Bq | P);
             if (!X || (one(X) && !P)) continue;
             // 3.4 Those enclosed by the two strings.
             const mask W = ~(a->string | d->string | SL);
             mask OUT = 0;
             for (int x : points(X)) {
-                if (r.adj(x) & W) P |= bit(x);
+                if (r.g.adj(x) & W) P |= bit(x);
                 else OUT |= bit(x);
             }
             // 3.5 They are no candidates; the lowest stays one when nothing else is in play.

@@ -37,7 +37,7 @@ struct lookup {
     int first = -1;   // the opponent stone listed first
     int anchor = -1;  // own corner stone of the border whose neighbours all lie in X
 
-    mask box(int p) const { return bit(p) | g.adj_mask[p] | g.ring2_mask[p]; }
+    mask box(int p) const { return bit(p) | g.adj(p) | g.diag(p); }
     int filter(int code) const { return filter_on && code >= 0 && (code & 0xff) != 0xaa ? -1 : code; }
     int centre_kind(int c) const {
         return has(opp, c) ? kCentreAttacker : has(own, c) ? kCentreDefender : kCentreEmpty;

@@ -9,9 +9,7 @@
 namespace tsucr {
 
 // Orthogonal and diagonal neighbours of region index p (empty off 0..63).
-inline mask nb4(const environment& e, int p) { return p >= 0 && p < limits::W ? e.geo.adj_mask[p] : 0; }
-inline mask nbd(const environment& e, int p) { return p >= 0 && p < limits::W ? e.geo.ring2_mask[p] : 0; }
-inline mask nb8(const environment& e, int p) { return nb4(e, p) | nbd(e, p); }
+inline mask nb8(const environment& e, int p) { return e.geo.adj(p) | e.geo.diag(p); }
 
 // The string on index i in the node's position (null for no stone there).
 const b_gamt* node_string(const environment& e, int i);

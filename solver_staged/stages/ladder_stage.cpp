@@ -10,9 +10,6 @@ namespace tsucr {
 
 namespace {
 
-mask adj(const geometry_t& g, int p) { return p >= 0 && p < limits::W ? g.adj_mask[p] : 0; }
-mask diag(const geometry_t& g, int p) { return p >= 0 && p < limits::W ? g.ring2_mask[p] : 0; }
-
 // The capture set B of candidate c: the points the attacker's trial captures
 // or fills around its own stone.
 mask capture_set(const environment& e, int c, const b_gamt& s) {
@@ -22,7 +19,7 @@ mask capture_set(const environment& e, int c, const b_gamt& s) {
     if (has(ce.group, c)) return 0;
     if (s.nstone <= 2 && has(ce.enc_wall, c)) {
         const mask gaps = s.libs & v.enc_gaps;
-        if (gaps && !(s.ring2 & v.open_area) && (adj(g, low(gaps)) & v.enc_gaps)) return 0;
+        if (gaps && !(s.ring2 & v.open_area) && (g.adj(low(gaps)) & v.enc_gaps)) return 0;
         return s.libs | bit(c);
     }
     return bit(c) | s.libs;
@@ -55,14 +52,14 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
         }
     } else if (fr == kPass) {
         if (c != P.second_reply && (B & P.question_mask))
-            A = (!has(P.question_mask, c) && (adj(g, c) & as.stage_p_mask2)) ? as.stage_p_mask2 : 0;
+            A = (!has(P.question_mask, c) && (g.adj(c) & as.stage_p_mask2)) ? as.stage_p_mask2 : 0;
         else A = as.stage_p_mask2;
     } else if (fr != c && (as.stage_p_point != 1 || has(as.stage_p_area, c))) {
-        A = (has(as.stage_p_answer_mask, c) && (adj(g, c) & as.stage_p_answer_mask & emp)) ? as.stage_p_mask2 : 0;
+        A = (has(as.stage_p_answer_mask, c) && (g.adj(c) & as.stage_p_answer_mask & emp)) ? as.stage_p_mask2 : 0;
     } else {
         A = as.stage_p_mask2;
     }
-    if (adj(g, c) & A) A |= bit(c);
+    if (g.adj(c) & A) A |= bit(c);
     mask T = fr >= 0 ? P.question_mask : O;
 
     if (!(A & ~ce.enc_wall) && !(O & st0 & v.open_area)) return false;
@@ -72,7 +69,7 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
     for (mask m = ce.enc_link_pts & ~T & g.region_mask; m;) {
         const int p = high(m);
         m &= ~bit(p);
-        if (!((adj(g, p) | diag(g, p)) & ce.group_libs & T)) K0 |= bit(p);
+        if (!((g.adj(p) | g.diag(p)) & ce.group_libs & T)) K0 |= bit(p);
     }
 
     // Grown group V, weak set Wk, the joined strings' liberties L and diagonal points Dg.
@@ -91,7 +88,7 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
             Dg |= t->ring2;
         }
     }
-    for (int p : points(mask(L & ce.group_libs))) T |= bit(p) | (adj(g, p) & emp);
+    for (int p : points(mask(L & ce.group_libs))) T |= bit(p) | (g.adj(p) & emp);
 
     // Links H.
     mask H = ce.enc_links;
@@ -99,15 +96,15 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
         const int d = high(m);
         m &= ~bit(d);
         if (has(V | K0 | Wk | st1, d)) continue;
-        if (!has(g.edge_pts, d) && cnt(mask(diag(g, d) & V)) < 2) continue;
+        if (!has(g.edge_pts, d) && cnt(mask(g.diag(d) & V)) < 2) continue;
         H |= bit(d);
         const b_gamt* t = trial_string(e, c, d);
         if (!t || !has(st0, d) || t->nstone != 1) continue;
-        const mask off = adj(g, d) & g.region_mask & ~g.edge_pts & ~T;
+        const mask off = g.adj(d) & g.region_mask & ~g.edge_pts & ~T;
         if (!off) continue;
         const int M = low(off);
         if (!has(T, d) || (has(g.edge_pts, d) && has(g.line2_pts, M)) ||
-            (adj(g, d) & g.region_mask & ~bit(M) & ~diag(g, M) & ~T))
+            (g.adj(d) & g.region_mask & ~bit(M) & ~g.diag(M) & ~T))
             Wk |= t->libs;
     }
 

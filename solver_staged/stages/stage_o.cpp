@@ -106,7 +106,7 @@ struct o_check {
     }
     mask adj_of(mask m) const {
         mask r = 0;
-        for (int p : points(mask(m & g.region_mask))) r |= nb4(e, p);
+        for (int p : points(mask(m & g.region_mask))) r |= e.geo.adj(p);
         return r & g.region_mask;
     }
     void target_group();
@@ -139,7 +139,7 @@ void o_check::target_group() {
         }
     }
     for (int p : points(mask(adj_of(T) & empty & g.edge_pts & ~T)))
-        if (nb4(e, p) & T & st1 & g.line2_pts) T |= bit(p);
+        if (e.geo.adj(p) & T & st1 & g.line2_pts) T |= bit(p);
 }
 
 // Step 4: the attacker strings of the move area.
@@ -182,7 +182,7 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     for (int x : points(mask(N8 & Pn))) {
         mask part = 0;
         if (has(empty, x)) {
-            part = bit(x) | (nb4(e, x) & g.region_mask);
+            part = bit(x) | (e.geo.adj(x) & g.region_mask);
         } else if (has(v.lib3, x) && has(st1, x) && !has(T, x)) {
             const b_gamt* s = node_string(e, x);
             if (s && (s->adjacent & Z & Pd)) part = s->string | (s->adjacent & g.region_mask);
@@ -191,17 +191,18 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     }
     // 3. Contact test.
     for (int x : points(mask(v.touch[0] & N8 & g.edge_pts)))
-        if ((nb4(e, x) & Z & g.edge_pts) && (nb4(e, x) & st0 & ~Z & g.line2_pts)) return false;
+        if ((e.geo.adj(x) & Z & g.edge_pts) && (e.geo.adj(x) & st0 & ~Z & g.line2_pts)) return false;
     for (int x : points(mask(v.shared_libs2[0] & N8))) {
-        const mask inZ = nb4(e, x) & Z;
-        if (!inZ || !(nb4(e, x) & st0 & ~Z)) continue;
+        const mask inZ = e.geo.adj(x) & Z;
+        if (!inZ || !(e.geo.adj(x) & st0 & ~Z)) continue;
         const b_gamt* s = node_string(e, low(inZ));
         if (!s || !within(inZ, s->string)) return false;
     }
     // 4. Cut set.
     mask Kc = 0;
     for (int x : points(mask(v.shared_libs[0] & N8)))
-        if ((nb4(e, x) & Z) && (nb4(e, x) & st0 & ~Z & ~Ps)) Kc |= bit(x) | (nb4(e, x) & g.region_mask & ~(empty & Nz));
+        if ((e.geo.adj(x) & Z) && (e.geo.adj(x) & st0 & ~Z & ~Ps))
+            Kc |= bit(x) | (e.geo.adj(x) & g.region_mask & ~(empty & Nz));
     // 5. First flood.
     mask A0 = Z | (N8 & ~st0 & ~Kc);
     if (!(A0 & Pn)) A0 |= Pn | Pd;
@@ -256,7 +257,7 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
         }
         if ((s->string & v.atari) || (s->string & v.ladder_strings)) continue;
         for (int l : points(mask(s->libs & ~(empty & Nz))))
-            if (nb4(e, l) & ~O & ~Ps) {
+            if (e.geo.adj(l) & ~O & ~Ps) {
                 Bd |= s->string;
                 break;
             }
@@ -274,7 +275,7 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     for (mask xm = Ae & empty & ~Nz; xm;) {
         const int x = high(xm);
         xm &= ~bit(x);
-        if (!(nb4(e, x) & ~Ae & ~Ps)) continue;
+        if (!(e.geo.adj(x) & ~Ae & ~Ps)) continue;
         if (stage_o_cut_point(e, x, Ae, Ps, Z)) removed |= bit(x);
     }
     // 10. Area.
@@ -283,7 +284,7 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     if (!within(Z, f1.set) || !(f1.set & Pn)) return false;
     mask J = 0;
     for (int p : points(mask(f1.adj & Pn & empty)))
-        if (nb4(e, p) & Pn & Ae) J |= bit(p);
+        if (e.geo.adj(p) & Pn & Ae) J |= bit(p);
     const flood_t fa = getpa(e, Af | J, seed);
     const mask A = fa.set;
     if (!(fa.adj & g.line2_pts)) return false;
@@ -300,7 +301,7 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     mask X1 = Bo, strings_adj = 0;
     // An attacker string on the rim, or beside an empty rim point from outside the area.
     for (int p : points(st0)) {
-        if (!has(Bo, p) && !(nb4(e, p) & Bo & empty)) continue;
+        if (!has(Bo, p) && !(e.geo.adj(p) & Bo & empty)) continue;
         const b_gamt* s = node_string(e, p);
         if (!s) continue;
         X1 |= s->string & g.region_mask;
@@ -322,7 +323,7 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     // 12.
     if (const mask lz = Z & v.ladder_strings) {
         mask nb = 0;
-        for (int p : points(lz)) nb |= nb4(e, p);
+        for (int p : points(lz)) nb |= e.geo.adj(p);
         if (nb & v.ladder_strings & ~A & (st0 | st1)) return false;
     }
     // 13.
@@ -531,7 +532,7 @@ bool build_board(environment& e, const stage_o_rec& r, mask V, mask E0) {
         for (int k = 0; k < 4; ++k)
             around |= bit(region_of(e, e.nbr[as.stage_o_edge][k])) | bit(region_of(e, e.dnbr[as.stage_o_edge][k]));
         mask touching = 0;
-        for (int i : points(cls)) touching |= nb4(e, i) & around;
+        for (int i : points(cls)) touching |= e.geo.adj(i) & around;
         if (!(cls & around) && !touching) {
             const mask w1 = V & g.edge_pts & g.class1_pts;
             if (!one(w1)) return false;
@@ -627,7 +628,7 @@ bool stage_o_join_wall(const environment& e, int* wall, const int* frame, const 
 bool stage_o_cut_point(const environment& e, int x, mask inside, mask pseudo, mask group) {
     if (x < 0 || x >= limits::region_max) return false;
     const geometry_t& g = e.geo;
-    if (!(nb4(e, x) & inside)) return true;
+    if (!(e.geo.adj(x) & inside)) return true;
     const std::int32_t* ring = g.rnbr8[x];
     int first = -1;
     for (int k = 0; k < 8 && first < 0; ++k)

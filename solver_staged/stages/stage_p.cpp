@@ -128,7 +128,7 @@ void p_check::list_strings(mask base) {
 bool p_check::make_parts() {
     mask cuts = 0;
     for (int p : points(mask(L & empty & g.edge_pts))) {
-        const mask n = nb4(e, p) & S;
+        const mask n = e.geo.adj(p) & S;
         if ((n & g.line2_pts) && !(n & g.edge_pts)) cuts |= bit(p);
     }
     for (mask rest = g.region_mask & ~S & ~cuts; rest && nparts < W;) {
@@ -186,7 +186,7 @@ int p_check::size_parts() {
         if (!r.area) continue;
         mask gx = r.area | (r.adjacent & g.region_mask & ~st1);
         for (int p : points(mask(r.diagonal & empty & g.edge_pts)))
-            if (nbd(e, p) & r.area & st0) gx |= bit(p);
+            if (e.geo.diag(p) & r.area & st0) gx |= bit(p);
         for (mask m = S; m;) {
             const b_gamt* s = node_string(e, low(m));
             if (!s) break;
@@ -207,21 +207,21 @@ mask p_check::question_area(const p_part& w) const {
     mask e1 = e0;
     for (int x : points(mask(w.adjacent & empty & ~e0))) {
         bool blocked = false;
-        for (int q : points(mask(nb4(e, x) & st0 & ~e0)))
+        for (int q : points(mask(e.geo.adj(x) & st0 & ~e0)))
             if (has(v.lib3, q) && !has(v.marked, q)) blocked = true;
         if (!blocked) e1 |= bit(x);
     }
     mask X = 0;
     for (int p : points(mask(e1 & ~e0 & empty & g.edge_pts))) {
-        if (nb4(e, p) & e0 & st0) continue;
-        const mask ys = nb4(e, p) & empty & g.edge_pts & ~e0;
+        if (e.geo.adj(p) & e0 & st0) continue;
+        const mask ys = e.geo.adj(p) & empty & g.edge_pts & ~e0;
         if (!ys) continue;  // no such neighbour: the rule does not apply
-        if (!(nb4(e, low(ys)) & st0 & ~e0)) X |= nb4(e, p) & g.region_mask;
+        if (!(e.geo.adj(low(ys)) & st0 & ~e0)) X |= e.geo.adj(p) & g.region_mask;
     }
     for (int x : points(mask(X & ~e1 & empty & g.edge_pts))) {
         if (!(nb8(e, x) & (g.class2_pts | (st1 & ~w.adjacent)))) continue;
-        const bool enc = (nb4(e, x) & v.enc_area) != 0;
-        const bool esc = (nb8(e, x) & v.esc_area) && (nb4(e, x) & (g.class1_pts | g.class2_pts | g.class3_pts));
+        const bool enc = (e.geo.adj(x) & v.enc_area) != 0;
+        const bool esc = (nb8(e, x) & v.esc_area) && (e.geo.adj(x) & (g.class1_pts | g.class2_pts | g.class3_pts));
         if (enc || esc) X &= ~bit(x);
     }
     mask t = e1 | (X & empty);
@@ -257,12 +257,12 @@ void p_check::wall_and_inner(mask t) {
         for (mask y = s->libs & empty & g.edge_pts & ~V & ~v.cnn_cand[1]; y;) {
             const int q = high(y);
             y &= ~bit(q);
-            if (!(nb4(e, q) & V)) V |= bit(q);
+            if (!(e.geo.adj(q) & V)) V |= bit(q);
         }
     }
     mask R0 = 0;
     for (int p : points(mask(t & ~Wl)))
-        if (nb4(e, p) & ~t) R0 |= bit(p);
+        if (e.geo.adj(p) & ~t) R0 |= bit(p);
     mask R = R0;
     if (const mask seed = R0 & ~V) {
         const flood_t f = getpa(e, (t & ~Wl & ~V) | seed, seed);
@@ -335,7 +335,7 @@ bool p_check::run() {
     clear_question_board(e);
     for (int p : points(t)) b[g.region_points[p]] = has(st0, p) ? 1 : has(st1, p) ? 2 : 0;
     for (int p : points(mask(t & st1)))
-        if (nb4(e, p) & ~t) return false;
+        if (e.geo.adj(p) & ~t) return false;
     frame_question_board(e);
     choose_target(e);
     return true;

@@ -71,7 +71,7 @@ bool focus_choice::group() {
     const mask cc = v.cnn_cand[0];
     D = J & ~cc;
     for (int p : points(D)) {
-        const mask dj = nbd(e, p) & J;
+        const mask dj = e.geo.diag(p) & J;
         if (!dj) continue;
         if (has(empty, p) ? within(dj, empty) : within(dj, cc)) D &= ~bit(p);
     }
@@ -117,23 +117,23 @@ void focus_choice::entries() {
     for (mask m = E; m;) {
         const int x = high(m);
         m &= ~bit(x);
-        const mask in = nb4(e, x) & I, out = nb4(e, x) & g.region_mask & ~I;
+        const mask in = e.geo.adj(x) & I, out = e.geo.adj(x) & g.region_mask & ~I;
         const int y = low(in), z = low(out);
         if (y < 0) {
             E &= ~bit(x);
             continue;
         }
         if (has(empty, y)) {
-            const bool y_ok = !(nb4(e, y) & Gs) && live_defender(nb8(e, y));
+            const bool y_ok = !(e.geo.adj(y) & Gs) && live_defender(nb8(e, y));
             const bool z_ok = z >= 0 && ((!has(empty, z) && !in_atari(z)) ||
-                                         (has(empty, z) && !(nb4(e, z) & Gs) && live_defender(nb8(e, z))));
+                                         (has(empty, z) && !(e.geo.adj(z) & Gs) && live_defender(nb8(e, z))));
             if (!y_ok || !z_ok) E &= ~bit(x);
         } else if (in_atari(y)) {
             E &= ~bit(x);
         } else if (const b_gamt* s = node_string(e, y); s && s->nstone == 1 && s->nlib <= 2) {
             const mask other = s->libs & ~bit(x);
             const int f = low(other);
-            if (f >= 0 && has(v.tried, f) && (e.node.cand_eval[f].cnn_cand & nb4(e, f) & g.line2_pts)) {
+            if (f >= 0 && has(v.tried, f) && (e.node.cand_eval[f].cnn_cand & e.geo.adj(f) & g.line2_pts)) {
                 E &= ~bit(x);
                 E |= bit(f);
             }
@@ -158,15 +158,15 @@ int focus_choice::several_or_junction(int m0) {
         const mask cc = ce.cnn_cand;
         mask M = Cx | (Qp & cc);
         if (D) {
-            mask Nx = has(D, x) ? bit(x) | nbd(e, x) : 0;
-            if (const mask meet = (Cx | cc) & D) Nx |= Cx | cc | nbd(e, low(meet));
+            mask Nx = has(D, x) ? bit(x) | e.geo.diag(x) : 0;
+            if (const mask meet = (Cx | cc) & D) Nx |= Cx | cc | e.geo.diag(low(meet));
             if (!within(D, Nx)) continue;
         } else if (E) {
             if (Tx->string & Gs) {
                 M |= Tx->string;
-                if (has(g.line2_pts, x) && (nbd(e, x) & E & empty) && (nb4(e, x) & empty & g.edge_pts))
+                if (has(g.line2_pts, x) && (e.geo.diag(x) & E & empty) && (e.geo.adj(x) & empty & g.edge_pts))
                     M |= R & g.edge_pts;
-            } else if (Tx->nlib > 1 && has(E, x) && (nb4(e, x) & st1 & ce.atari)) {
+            } else if (Tx->nlib > 1 && has(E, x) && (e.geo.adj(x) & st1 & ce.atari)) {
                 M |= bit(x);
             }
         }
@@ -213,18 +213,18 @@ int focus_choice::small_part(int m0, bool* stop) {
         const b_gamt* Tx = trial_string(e, x, x);
         if (!Tx) continue;
         const mask Cx = e.node.trial_map[x][x]->captured & g.region_mask;
-        const mask dg = nbd(e, x) & g.region_mask;
+        const mask dg = e.geo.diag(x) & g.region_mask;
         int score = 0;
         if (Tx->nlib == 1) score = 0;
         else if (has(NP & empty, x)) score = 5;
         else if (within(dg, st0 | eyes)) score = 0;
         else if (!Cx && !has(U, x) && (dg & U)) score = 0;
         else if ((dg & ~U) && (Cx & J)) score = 4;
-        else if (has(J, x)) score = (nb4(e, x) & st1 & ~v.atari & U) ? 4 : 1;
+        else if (has(J, x)) score = (e.geo.adj(x) & st1 & ~v.atari & U) ? 4 : 1;
         else if (Cx & ~U) score = 3;
-        else if (!(nb4(e, x) & safe)) score = 0;
-        else if (nb4(e, x) & Gs) score = 1;
-        else if (e.node.cand_eval[x].cnn_cand & N & nb4(e, x)) score = 1;
+        else if (!(e.geo.adj(x) & safe)) score = 0;
+        else if (e.geo.adj(x) & Gs) score = 1;
+        else if (e.node.cand_eval[x].cnn_cand & N & e.geo.adj(x)) score = 1;
         else score = 0;  // no carry-over from the candidate scored before
         if (score > best) best = score, focus = x;
     }

@@ -68,10 +68,10 @@ struct q_check {
 // Step 3: excluded set and candidate points G.
 bool q_check::candidates() {
     mask Nl = 0;
-    for (int p : points(life)) Nl |= nb4(e, p);
+    for (int p : points(life)) Nl |= e.geo.adj(p);
     Nl &= g.region_mask & ~life;
     mask N2 = Nl;
-    for (int p : points(Nl)) N2 |= nb4(e, p);
+    for (int p : points(Nl)) N2 |= e.geo.adj(p);
     mask X = life | (N2 & g.region_mask & ~v.marked & ~st1);
     for (int p : points(mask(Nl & st0 & ~v.marked))) {
         const b_gamt* s = node_string(e, p);
@@ -83,7 +83,7 @@ bool q_check::candidates() {
         m &= ~bit(p);
         if (!has(G, p)) continue;
         if (!has(st0, p)) {
-            if ((nb4(e, p) & v.marked_libs) && !(nb8(e, p) & st1)) G &= ~bit(p);
+            if ((e.geo.adj(p) & v.marked_libs) && !(nb8(e, p) & st1)) G &= ~bit(p);
             continue;
         }
         const b_gamt* s = node_string(e, p);
@@ -223,7 +223,7 @@ bool q_check::keep() {
         const mask gp = r.area & G;
         if (gp) {
             const int lo = low(gp);
-            if (cnt(gp) > 2 || (gp & ~bit(lo) & ~nb4(e, lo))) return false;
+            if (cnt(gp) > 2 || (gp & ~bit(lo) & ~e.geo.adj(lo))) return false;
         }
         r.count = cnt(r.area);
         r.code = 0;
@@ -241,18 +241,18 @@ bool q_check::links() {
         const mask H = r.adjacent & listed;
         mask Lk = 0;
         for (int p : points(g.region_mask))
-            if (cnt(mask(nb4(e, p) & H)) >= 2) Lk |= bit(p);
+            if (cnt(mask(e.geo.adj(p) & H)) >= 2) Lk |= bit(p);
         mask collected = 0;
         for (mask m = r.area & Lk; m;) {
             const int x = high(m);
             m &= ~bit(x);
-            const mask nbl = nb4(e, x) & listed;
+            const mask nbl = e.geo.adj(x) & listed;
             const bool two = nbl && !within(nbl, node_stones(e, low(nbl)));
             if (two) {
                 const mask near = nb8(e, x) & listed & ~r.area & ~pseudo;
                 if (near && getpa(e, near, lowbit(near)).set != near) return false;
             } else {
-                collected |= nbd(e, x) & ~pseudo;
+                collected |= e.geo.diag(x) & ~pseudo;
             }
         }
         r.diagonal = collected & Lk & g.region_mask & ~r.area & ~r.adjacent;
@@ -300,7 +300,7 @@ bool final_check(environment& e) {
         wall |= s->adjacent & g.region_mask;
     }
     mask near = 0;
-    for (int p : points(wall)) near |= nb4(e, p);
+    for (int p : points(wall)) near |= e.geo.adj(p);
     for (int p : points(mask((wall | near) & st0))) wall |= node_stones(e, p) & g.region_mask;
     const b_gamt* ps = pseudo_string(e);
     // The pseudo-string's own region stones start the flood, else its neighbours in the wall.
@@ -422,7 +422,7 @@ int tlqexe(environment& e) {
         as.stage_q_board_ready = 1;
         const mask h = g.region_mask & ~f & ~wall;
         mask grow = 0;
-        for (int p : points(goal)) grow |= nb4(e, p);
+        for (int p : points(goal)) grow |= e.geo.adj(p);
         mask Gg = h & grow;
         int D = -1;
         if (k >= 2) {
@@ -430,18 +430,18 @@ int tlqexe(environment& e) {
             int best = 0;
             const mask room = goal | h;
             for (int x : points(h)) {
-                if (!within(nb4(e, x), room)) continue;
-                if (has(g.edge_pts, x) && !within(nbd(e, x), room)) continue;
-                const int J = cnt(mask(nbd(e, x) & room));
+                if (!within(e.geo.adj(x), room)) continue;
+                if (has(g.edge_pts, x) && !within(e.geo.diag(x), room)) continue;
+                const int J = cnt(mask(e.geo.diag(x) & room));
                 if (!(J > 2 || (J == 2 && has(g.edge_pts, x)) || (J >= 1 && has(g.corner_pts, x)))) continue;
                 const int c = cnt(mask(nb8(e, x) & g.edge_pts));
-                const int score = has(Gg, x) ? 16 + c : (nb4(e, x) & Gg) ? 1 + c : 0;
+                const int score = has(Gg, x) ? 16 + c : (e.geo.adj(x) & Gg) ? 1 + c : 0;
                 if (score > best) best = score, D = x;
             }
             if (D < 0) return 1;
             const mask add = nb8(e, D) & h;
             goal |= add;
-            for (int p : points(add)) Gg |= nb4(e, p);
+            for (int p : points(add)) Gg |= e.geo.adj(p);
         }
         const mask Rg = Gg & ~f & ~goal & ~wall & g.region_mask;
         const mask f_old = f;
@@ -449,7 +449,7 @@ int tlqexe(environment& e) {
         const mask O = (wall & ~f_old) | (g.region_mask & ~f);
         mask C1 = 0;
         for (int x : points(mask(Rg & ~r.area & ~bit(D))))
-            if (!(nb4(e, x) & O)) C1 |= bit(x);
+            if (!(e.geo.adj(x) & O)) C1 |= bit(x);
         const mask excluded = Rg & ~C1;
         if (cnt(mask(Rg & ~r.area & ~C1)) <= 2) return 1;
         if (const mask Or = O & g.region_mask) {
