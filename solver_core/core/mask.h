@@ -11,16 +11,8 @@
 
 namespace tsucore {
 using region::bit;
-using region::cnt;
-using region::has;
-using region::high;
-using region::low;
-using region::lowbit;
-using region::one;
 using region::point_range;
-using region::points;
-using region::pop_low;
-using region::within;
+using namespace region::vocabulary;
 }  // namespace tsucore
 
 static_assert(width<std::uint32_t>::W == region::mask_bits<std::uint32_t>);
