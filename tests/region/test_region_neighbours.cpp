@@ -17,6 +17,7 @@ namespace {
 
 // Letters are region points, numbered row by row from 'a'; '*' is a pseudo
 // index (the last index of the mask) on a point of its own; '.' lies outside.
+// clang-format off
 const std::vector<std::string> kRegion = {
     "abcd.",
     "efgh.",
@@ -24,6 +25,7 @@ const std::vector<std::string> kRegion = {
     "*....",
     ".....",
 };
+// clang-format on
 
 template <class M>
 struct Fixture {
