@@ -593,7 +593,8 @@ TYPED_TEST(CoreSearch, InternalInconsistencyThroughTheEntries) {
 // puts an attacker stone inside the region in atari and itself in atari.
 // Both are root candidates, and the reply one ply down reads them out instead
 // of settling them as lost by rule (the attacker takes the stone that looked
-// pointless): with every other first move excluded, both live.
+// pointless): with every other board move excluded, both live, and so does
+// the pass (seki counts as life, and the group lives whatever it does).
 TEST(CoreSearch64, ThrowInBesideTheFrameIsReadOutAtTheRoot) {
     using M = std::uint64_t;
     const std::vector<std::string> rows = {"###########", "###########", "###########", "###MMMMMMM#",
@@ -620,7 +621,7 @@ TEST(CoreSearch64, ThrowInBesideTheFrameIsReadOutAtTheRoot) {
     for (int p = 0; p < 121; ++p)
         if (rows[p / 11][p % 11] == '.' && p != N.pt(4, 6) && p != N.pt(10, 2)) o.mask.push_back(p);
     const auto d = vaktest::drive_core(rows, o);
-    EXPECT_EQ(d.wins, (std::set<int>{N.pt(4, 6), N.pt(10, 2)})) << vaktest::moves_text(d.wins, 121);
+    EXPECT_EQ(d.wins, (std::set<int>{N.pt(4, 6), N.pt(10, 2), 121})) << vaktest::moves_text(d.wins, 121);
 }
 
 }  // namespace
