@@ -22,7 +22,10 @@ bool trial_captures(const environment& e, int j, int q) {
     return t && q >= 0 && q < kPass && has(t->captured, q);
 }
 
-// Pass priority of the node.
+// Pass priority of the node. When seki counts as life the defender's pass
+// comes after its moves on the board: the quick tests settle a move that
+// makes life, nothing settles a pass, and a pass tried first lets the
+// attacker fill the defender's open room in every order.
 int pass_priority(const environment& e) {
     const line_t& L = e.line;
     const ply_record& cp = L.cur_ply;
@@ -35,6 +38,7 @@ int pass_priority(const environment& e) {
         if (G) return kPriPassKo;
     }
     if (L.defender_to_move) {
+        if (e.problem.pa.sekiiki != 0) return kPriPassLast;
         const bool life = e.stage.lifearea_verdict != 0 && (cp.cand_mask & v.kos_att);
         return life || v.multi_stone_flag != 0 ? kPriPassPlain : kPriPassDefender;
     }

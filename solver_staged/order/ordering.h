@@ -10,6 +10,7 @@ namespace tsucr {
 // Priority values of the ordering.
 enum order_priority : std::int32_t {
     kPriDropped = 1,        // dropped candidate; every candidate below the base
+    kPriPassLast = 1,       // pass, defender to move, seki counts as life: after its board moves
     kPriAtariTouch = 16,    // the trial string touches a string in atari
     kPriPassDefender = 32,  // pass, defender to move
     kPriPassSeki = 256,     // pass, attacker to move, seki counts as life

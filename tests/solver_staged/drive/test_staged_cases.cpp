@@ -265,6 +265,64 @@ TEST(StagedCases, WrongVerdictsAndMissedMoves) {
     for (const auto& c : kWrongAndMissed) check_case(c);
 }
 
+// ------------------------------------------------ readings that ran away
+//
+// Rows with a bound on the steps of the staged solver's first pass with its
+// own ordering, where a rule of the ordering let the reading run away.
+struct bounded_case {
+    staged_case c;
+    long long max_steps;
+};
+
+// Seki counted as life, the attacker to move in a corner cut from a big one
+// where no kill exists: the defender's group holds one eye space with three
+// attacker stones in it, and the rest of its room lies open. The ordering
+// tried the defender's pass before its moves on the board whenever its
+// evaluation saw that one space as its own; the quick tests settle a move
+// that makes life, nothing settles a pass, so every pass let the attacker
+// fill the open room in every order. The first is a position the reading of
+// the whole corner came to (15 empty points, beyond the reference reader);
+// the others are it with four of its empty points filled.
+const std::vector<bounded_case> kRunaway = {
+    {{"corner with an attacker-held eye space, open room above, attacker to kill",
+      {"########", "####MMMM", "##MMM.OX", "#MM.X...", "MM.XXOOO", "M..OXO.O", "MO.OOOX.", "M..T.X.X"},
+      2,
+      1,
+      0,
+      {},
+      false,
+      false},
+     20'000},
+    {{"the same with four points filled, the room above narrowed",
+      {"########", "####MMMM", "##MMMOOX", "#MMXX...", "MM.XXOOO", "MO.OXO.O", "MO.OOOX.", "M..TXX.X"},
+      2,
+      1,
+      0,
+      {},
+      true},
+     4'000},
+    {{"the same with four other points filled",
+      {"########", "####MMMM", "##MMM.OX", "#MMXXO..", "MM.XXOOO", "M..OXO.O", "MO.OOOXO", "M.XT.X.X"},
+      2,
+      1,
+      0,
+      {},
+      true},
+     1'000},
+};
+
+TEST(StagedCases, ReadingsThatRanAway) {
+    for (const auto& b : kRunaway) {
+        check_case(b.c);
+        SCOPED_TRACE(case_text(b.c));
+        auto o = options(b.c, 0);
+        o.max_steps = b.max_steps;
+        const drive_result d = vaktest::drive_staged(b.c.rows, o);
+        EXPECT_TRUE(exhausted(d)) << run_text("staged", d, side(b.c) * side(b.c));
+        EXPECT_EQ(d.wins, b.c.wins);
+    }
+}
+
 // ------------------------------------------------ frames of several strings
 //
 // Problems whose frame of marked stones comes in more than one string (split

@@ -80,7 +80,7 @@ TEST_F(StagedOrdering, PassPriorityBySideAndRules) {
     cur().excluded &= ~bit(kPass);
     struct Case {
         int defender, sekiiki, multi, want;
-    } cases[] = {{1, 0, 0, 32}, {1, 0, 1, 512}, {0, 0, 0, 512}, {0, 1, 0, 256}};
+    } cases[] = {{1, 0, 0, 32}, {1, 0, 1, 512}, {0, 0, 0, 512}, {0, 1, 0, 256}, {1, 1, 0, 1}, {1, 1, 1, 1}};
     for (const Case& k : cases) {
         side(k.defender);
         e().problem.pa.sekiiki = k.sekiiki;
@@ -90,6 +90,7 @@ TEST_F(StagedOrdering, PassPriorityBySideAndRules) {
         EXPECT_EQ(prio_after(kPass), k.want) << k.defender << k.sekiiki << k.multi;
         // The pass sits by its priority among the points of priority 300 and 1.
         EXPECT_EQ(got[0], k.want > 300 ? kPass : a);
+        if (k.want == 1) EXPECT_EQ(got.back(), kPass);
         EXPECT_EQ(got.size(), 5u);
     }
     // A defender ko that persists through the attacker's passes.
