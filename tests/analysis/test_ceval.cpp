@@ -205,6 +205,30 @@ TEST(CEvalChains, Statuses) {
          false,
          true,
          true},
+        // . X X .      two black stones on the edge with two liberties: a
+        // . O O .      ladder catches them, but every white stone that would
+        // . X . .      start it is caught in turn. Two stones are still small
+        // O . . O      enough for that test.
+        {"two stones with two liberties, every catching stone caught",
+         {".XX......", ".OO......", ".X.......", "O..O.....", ".........", ".........", ".........", ".........",
+          "........."},
+         1,
+         vak::kChainUnsure,
+         false,
+         false,
+         false},
+        // X X .        three black stones in the corner with two liberties:
+        // X O .        every white stone that would start the ladder can be
+        // . . .        caught too, but a chain of three stones is too big for
+        //              that test and stays caught.
+        {"three stones with two liberties, every catching stone caught",
+         {"XX.......", "XO.......", ".........", ".........", ".........", ".........", ".........", ".........",
+          "........."},
+         0,
+         vak::kChainCaught,
+         true,
+         false,
+         false},
         // A lone stone in the corner: the ladder along the edge catches it, but
         // every stone that would start that ladder is caught in turn.
         {"two liberties, every catching stone caught",
