@@ -161,20 +161,22 @@ TEST_F(StagedPipeline, AnExcludedWinningPassReopensTheBase) {
 // reopens the base instead, and no unsearched candidate is consumed: a move
 // that is not among the untaken candidates (here one the ordering leaves out
 // as excluded), or a ko capture that retakes at once while the side to move
-// is not the goal side.
+// is not the goal side. A first ko capture, which the opponent could retake,
+// is taken like any other move.
 TEST_F(StagedPipeline, ABaseWinThatCannotBeTakenAtTheCursorReopensTheBase) {
     struct win_case {
         const char* name;
         bool excluded;  // the ordering leaves the winning move (1,0) out
-        bool ko;        // its trial is an immediate ko retake
+        int kou;        // the ko flag of its trial: 0 as played, 1 a ko capture, 2 its immediate retake
         int goal_side;  // the ply's goal side (the defender is to move)
         bool taken;     // taken at the cursor, else the base reopens
     };
     const win_case cases[] = {
-        {"a candidate", false, false, 1, true},
-        {"no candidate", true, false, 1, false},
-        {"an immediate ko retake off the goal side", false, true, 0, false},
-        {"an immediate ko retake of the goal side", false, true, 1, true},
+        {"a candidate", false, 0, 1, true},
+        {"no candidate", true, 0, 1, false},
+        {"an immediate ko retake off the goal side", false, 2, 0, false},
+        {"an immediate ko retake of the goal side", false, 2, 1, true},
+        {"a first ko capture off the goal side", false, 1, 0, true},
     };
     for (const win_case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -188,7 +190,7 @@ TEST_F(StagedPipeline, ABaseWinThatCannotBeTakenAtTheCursorReopensTheBase) {
         tsucr::b_gamt* t = e().node.trial_map[a][a];
         ASSERT_NE(t, nullptr) << "the candidate's trial record";
         const int kou = t->kou;
-        if (k.ko) t->kou = 2;
+        if (k.kou) t->kou = k.kou;
         ASSERT_EQ(tsucr::tsumer(e(), node.pt(1, 0), -1)->status, TSU_ANSWERED);
         ASSERT_EQ(e().line.cur_ply.node_state, 2);
         e().line.cur_ply.goal_side = k.goal_side;
