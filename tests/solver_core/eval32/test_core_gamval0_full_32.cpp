@@ -622,6 +622,51 @@ TEST(Gamval0Full32, TheWallRowsGiveTheirLevels) {
              return true;
          },
          [](const ctx&) { return 0x404; }},
+        {"17e before 18: a wall round an open attacker stone, room, nothing captured",
+         [](ctx& q) {
+             // An attacker stone of the node's wall, in the open area.
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             v.open_area |= s;
+             v.enc_wall |= s;
+             candval_t<M>& ce = q.e.node.cand_eval[q.k.c];
+             ce.enc_wall = q.k.B | s;
+             ce.shared_libs = 0;
+             q.k.nT = 4;
+             return s && q.k.S.nlib >= 3;
+         },
+         [](const ctx&) { return 0x3f0; }},
+        {"17e before 18: the same wall with a capture",
+         [](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             v.open_area |= s;
+             v.enc_wall |= s;
+             candval_t<M>& ce = q.e.node.cand_eval[q.k.c];
+             ce.enc_wall = q.k.B | s;
+             ce.shared_libs = 0;
+             q.k.S.captured = q.off;
+             q.k.nT = 4;
+             return s && q.k.S.nlib >= 3;
+         },
+         [](const ctx&) { return 0x400; }},
+        {"18: four capture targets, counted outside the current position's aux set and the move",
+         [](ctx& q) {
+             const M aux = q.e.x32.att.ob_aux[kCurrent];
+             M four = 0;
+             for (int p : points(q.e.geo.region_mask & ~aux & ~q.k.B))
+                 if (cnt(four) < 4) four |= bit(p);
+             q.x.cap_targets[q.k.c] = four | q.k.B | tsucore::lowbit(aux & q.e.geo.region_mask & ~q.k.B);
+             q.k.nT = tsuctl::g0_candidate(q.e, q.x, q.k.c).nT;
+             return cnt(four) == 4 && (aux & q.e.geo.region_mask & ~q.k.B);
+         },
+         [](const ctx&) { return 0x404; }},
+        {"18: three capture targets are not enough",
+         [](ctx& q) {
+             q.k.nT = 3;
+             return true;
+         },
+         [](const ctx& q) { return q.def ? (q.k.S.nlib == 1 ? 0x200 : 0x206) : 0x200; }},
         {"19: a wall string in atari",
          [](ctx& q) {
              q.e.node.cand_eval[q.k.c].enc_wall = q.x.atari_wall_strs = q.k.B;
@@ -706,6 +751,7 @@ TEST(Gamval0Full32, TheWallRowsGiveTheirLevels) {
         prepare(e, p);
         const kept_records keep(e);
         const M excluded = e.line.cur_ply.excluded;
+        const tsuctl::g0_full x = p.x;
         const vald_t<M>& v = e.node.vald;
         for (int c : points(p.list.set & v.tried)) {
             const M S = tsuctl::attacker_string_at(e, c).string;
@@ -727,6 +773,7 @@ TEST(Gamval0Full32, TheWallRowsGiveTheirLevels) {
                 e.x32.att = keep.a;
                 std::copy(keep.ce.begin(), keep.ce.end(), e.node.cand_eval);
                 e.line.cur_ply.excluded = excluded;
+                p.x = x;
             }
         }
     });
