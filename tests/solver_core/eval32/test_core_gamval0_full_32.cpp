@@ -876,6 +876,28 @@ TEST(Gamval0Full32, TheRaceStageGivesTheRaceLevels) {
              }
              return true;
          }},
+        {"a racer that gains nothing in the open, in the vital point's area: one more, not 0x680",
+         [&](Env& e, prepared& p) {
+             racers(false, false)(e, p);
+             auto& a = e.x32.att;
+             a.big_area = p.list.set;
+             a.vital_point = tsucore::low(p.list.set);
+             for (int c : points(p.list.set)) a.vital_value[c] = 0;
+         },
+         [](Env& e, prepared& p, int c, const tsuctl::g0_trace& t) {
+             if (t.wall < 0) return false;
+             const auto k = tsuctl::g0_candidate(e, p.x, c);
+             if (k.S.nlib > 2 || (k.S.string & e.node.cand_eval[c].enc_wall)) {
+                 EXPECT_EQ(t.race, std::max(t.wall, k.n_new + 0x680)) << c;
+                 return false;
+             }
+             if (t.wall > 0x67f || (e.geo.adj_mask[c] & e.x32.att.ob_result)) {
+                 EXPECT_EQ(t.race, t.wall) << c;
+                 return false;
+             }
+             EXPECT_EQ(t.race, t.wall + 1) << c;
+             return true;
+         }},
         {"no race: nothing",
          [](Env& e, prepared&) {
              auto& a = e.x32.att;
@@ -900,6 +922,21 @@ TEST(Gamval0Full32, TheRaceStageGivesTheRaceLevels) {
              if (t.wall < 0) return false;
              EXPECT_EQ(t.race, t.wall <= 0x5ff ? 0x600 : t.wall) << c;
              return true;
+         }},
+        {"an enclosure gap with an open diagonal: nothing",
+         [](Env& e, prepared& p) {
+             auto& a = e.x32.att;
+             a.race_cands = a.race_gain = a.race_new = 0;
+             e.node.vald.enc_gaps |= p.list.set;
+             e.node.vald.tmask_open |= p.list.set;
+             a.cnn_union = 0;
+             for (int c : points(p.list.set)) e.node.cand_eval[c].atari = 0;
+         },
+         [](Env& e, prepared&, int c, const tsuctl::g0_trace& t) {
+             if (t.wall < 0) return false;
+             const bool covered = within(e.geo.ring2_mask[c], e.node.vald.stone[1]);
+             EXPECT_EQ(t.race, t.wall <= 0x5ff && covered ? 0x600 : t.wall) << c;
+             return !covered && t.wall <= 0x5ff;
          }},
     };
     run_stage_cases(cases);
@@ -973,6 +1010,16 @@ TEST(Gamval0Full32, TheEdgeGapStageLiftsGapMovesBelow0x700) {
              if (t.bonus < 0) return false;
              EXPECT_EQ(t.gap, t.bonus > 0x6ff ? t.bonus : new_points(e, p, c) + 0x700) << c;
              return true;
+         }},
+        {"a gap after the previous move, above 0x6ff already: kept",
+         [](Env& e, prepared& p) {
+             e.x32.att.gap_prev = p.list.set;
+             for (int c : points(p.list.set)) e.x32.att.prio_bonus[c] = 0x700;
+         },
+         [](Env&, prepared&, int c, const tsuctl::g0_trace& t) {
+             if (t.bonus < 0) return false;
+             EXPECT_EQ(t.gap, t.bonus) << c;
+             return t.bonus > 0x6ff;
          }},
         {"a gap breaker beside a lost string",
          [](Env& e, prepared& p) {
@@ -1050,6 +1097,68 @@ TEST(Gamval0Full32, TheDefendersKoPointSinksOrRisesTo0x210) {
              EXPECT_EQ(t.ko, t.answer >= 0x202 ? 0x201 : t.answer) << c;
              return true;
          }},
+        {"an open point beside a defender stone the move puts in atari: kept",
+         [&](Env& e, prepared& p) {
+             ko_points(false)(e, p);
+             e.x32.att.open_rest |= p.list.set;
+             for (int c : points(p.list.set)) {
+                 e.x32.att.ob_res[c] = 0;
+                 e.node.cand_eval[c].atari = e.node.vald.stone[1];
+             }
+         },
+         [small_catch](Env& e, prepared& p, int c, const tsuctl::g0_trace& t) {
+             if (!small_catch(e, p, c) || !(e.geo.adj_mask[c] & e.node.vald.stone[1])) return false;
+             EXPECT_EQ(t.ko, t.answer) << c;
+             return true;
+         }},
+        {"a move that catches two stones: kept",
+         [&](Env& e, prepared& p) {
+             ko_points(false)(e, p);
+             e.x32.att.open_rest |= p.list.set;
+             const M def = e.node.vald.stone[1] & e.geo.region_mask;
+             const M two = tsucore::lowbit(def) | tsucore::lowbit(def & ~tsucore::lowbit(def));
+             for (int c : points(p.list.set)) {
+                 e.x32.att.ob_res[c] = 0;
+                 e.node.cand_eval[c].atari = 0;
+                 e.node.cand_eval[c].ladder_strs = two;
+             }
+         },
+         [](Env& e, prepared& p, int c, const tsuctl::g0_trace& t) {
+             if (tsuctl::g0_candidate(e, p.x, c).ncap < 2) return false;
+             EXPECT_EQ(t.ko, t.answer) << c;
+             return true;
+         }},
+        {"a result beside the move that holds the ko point: kept",
+         [&](Env& e, prepared& p) {
+             ko_points(false)(e, p);
+             e.x32.att.open_rest &= ~p.list.set;
+             for (int c : points(p.list.set))
+                 e.x32.att.ob_res[c] = tsucore::lowbit(e.geo.adj_mask[c] & e.geo.region_mask & ~kp(e)) | kp(e);
+         },
+         [small_catch](Env& e, prepared& p, int c, const tsuctl::g0_trace& t) {
+             if (!small_catch(e, p, c) || !(e.x32.att.ob_res[c] & e.geo.adj_mask[c])) return false;
+             EXPECT_EQ(t.ko, t.answer) << c;
+             return true;
+         }},
+        {"a result beside the move that takes two new points: kept",
+         [&](Env& e, prepared& p) {
+             ko_points(false)(e, p);
+             e.x32.att.open_rest &= ~p.list.set;
+             const M free = e.geo.region_mask & e.node.vald.empty & ~kp(e);
+             for (int c : points(p.list.set)) {
+                 const M beside = tsucore::lowbit(e.geo.adj_mask[c] & free);
+                 M more = 0;
+                 for (int q : points(free & ~beside & ~bit(c)))
+                     if (cnt(more) < 2) more |= bit(q);
+                 e.x32.att.ob_res[c] = beside | more;
+             }
+         },
+         [small_catch](Env& e, prepared& p, int c, const tsuctl::g0_trace& t) {
+             if (!small_catch(e, p, c) || !(e.x32.att.ob_res[c] & e.geo.adj_mask[c])) return false;
+             if (tsuctl::g0_candidate(e, p.x, c).n_new < 2) return false;
+             EXPECT_EQ(t.ko, t.answer) << c;
+             return true;
+         }},
         {"no ko point: nothing",
          [](Env& e, prepared&) {
              e.node.vald.kos_def = 0;
@@ -1062,6 +1171,42 @@ TEST(Gamval0Full32, TheDefendersKoPointSinksOrRisesTo0x210) {
          }},
     };
     run_stage_cases(cases);
+}
+
+// The answer to the previous move for a move whose string the attacker loses
+// in a ladder (f of one or two stones): lifted as any other only when its
+// liberties reach the open area outside the move's shared liberties; a lost
+// string of three stones or more is never lifted below 0x6ff.
+TEST(Gamval0Full32, TheAnswerToThePreviousMoveLiftsALostStringOnlyWithRoom) {
+    int lifted = 0, kept = 0;
+    for_full_nodes([&](Env& e) {
+        for (const bool open : {false, true}) {
+            prepared p;
+            prepare(e, p);
+            const kept_records keep(e);
+            auto& a = e.x32.att;
+            e.node.vald.ladder_strings2 |= p.list.set;
+            a.prev_answer = p.list.set;
+            a.open_rest = open ? e.geo.region_mask : 0;
+            const auto t = rank(e, p);
+            for (int i = 0; i < p.list.n; ++i) {
+                const int c = p.list.at[i];
+                const auto k = tsuctl::g0_candidate(e, p.x, c);
+                const int v0 = before_answer(t[c]);
+                if (k.f == 0 || v0 > 0x6fe) continue;
+                const bool room = open && (k.S.libs & ~e.node.cand_eval[c].shared_libs);
+                if (k.f <= 2 && room) {
+                    EXPECT_EQ(t[c].answer, std::min(v0 + 0x300, 0x6ff)) << c;
+                    ++lifted;
+                } else {
+                    EXPECT_EQ(t[c].answer, v0) << c;
+                    ++kept;
+                }
+            }
+        }
+    });
+    EXPECT_GT(lifted, 0);
+    EXPECT_GT(kept, 0);
 }
 
 // The spare points of the current position: 1, or 2 on an attacker shared
