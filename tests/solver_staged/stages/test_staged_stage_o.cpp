@@ -166,6 +166,35 @@ TEST_F(StagedStageO, AWallCutByTheAreaIsJoinedThroughTheFrame) {
     EXPECT_EQ(question_rows(e()), first) << vaktest::board_text(question_rows(e()));
 }
 
+// Records whose question board cannot be built are passed over without a
+// question: the frame around the question's wall falls into two pieces; a
+// liberty of the wall that would grow into it is the second question's focus
+// or block; or the wall, parted by the area, could be joined only across the
+// target's own stones in the record's key, which belong to the frame.
+TEST_F(StagedStageO, RecordsWithoutAQuestionBoardArePassedOver) {
+    struct board_case {
+        const char* name;
+        Board rows;
+    };
+    const board_case cases[] = {
+        {"the frame in two pieces",
+         {"...OO..M", "O..OX..M", "T.OO.O.M", "......OM", ".....X.M", ".O.O...M", "O..OOXXM", "MMMMMMMM"}},
+        {"a growing liberty on the focus or the block",
+         {"O.OXXXXM", "XX..X..M", "..O...XM", "..X.OTXM", "X..X..XM", "..OO...M", ".X...X.M", "MMMMMMMM"}},
+        {"a wall joined only across the target's stones",
+         {"O.XX..XM", ".OX.O..M", "....X..M", ".OO.O.OM", "OO...OOM", "OOO...TM", "OX.O.XXM", "MMMMMMMM"}},
+    };
+    for (const board_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows);
+        tsucr::tlochk(e());
+        ASSERT_GE(e().astage.stage_o_count, 1);
+        EXPECT_FALSE(ask());
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(e().astage.stage_o_cursor, e().astage.stage_o_count);
+    }
+}
+
 // Joining a split wall: overlays mark the wall ('k', 's' its start point),
 // the frame ('m', 'b' a wall point on the frame) and the area ('a'); the
 // wall after the join is marked 'k' (none: the wall cannot be joined and
