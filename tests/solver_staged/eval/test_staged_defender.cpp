@@ -156,6 +156,8 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
         tsucr::candval_t& cq;
         mask& space_set;
         mask far;  // a point off both areas
+        mask& tried;
+        mask tried_p, tried_q;
     };
     struct drop_case {
         const char* name;
@@ -217,6 +219,10 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
          [](pair_setup& s, gamval1data_t&, mask Am, mask, mask) { s.space_set = Am; }, false},
         {"p next to no class-3 wall point of its eye core",
          [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.rp.walls3 = 0; }, false},
+        {"p not tried: its records are stale",
+         [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.tried &= ~s.tried_p; }, false},
+        {"q not tried: its records are stale",
+         [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.tried &= ~s.tried_q; }, false},
     };
     for (const auto& c : cases) {
         d = gamval1data_t{};
@@ -243,7 +249,7 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
         cq.me_counts[2] = 2;
         d.outside = rest;
         mask space_set = 0;
-        pair_setup s{d.rec[p], d.rec[q], cp, cq, space_set, cells({{3, 3}})};
+        pair_setup s{d.rec[p], d.rec[q], cp, cq, space_set, cells({{3, 3}}), V().tried, bit(p), bit(q)};
         c.edit(s, d, Am, An, rest);
         const mask before = cp.me_masks[0];
         tsucr::gamval1_drop_dominated(e(), d, space_set);
