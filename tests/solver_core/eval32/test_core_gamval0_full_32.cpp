@@ -622,6 +622,147 @@ TEST(Gamval0Full32, TheWallRowsGiveTheirLevels) {
              return true;
          },
          [](const ctx&) { return 0x404; }},
+        {"5: an attacker string of the move's group clear of the marked group, a defender stone beside it",
+         [](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask);
+             v.marked = 0;
+             v.open_area = q.e.geo.region_mask;
+             q.e.node.cand_eval[q.k.c].group = q.k.B | s;
+             q.e.node.cand_eval[q.k.c].ob_pts = 0;
+             q.e.node.cand_eval[kCurrent].atari = 0;
+             return s && q.def;
+         },
+         [](const ctx&) { return 0x580; }},
+        {"10: a move that joins an open attacker string, room, on a shape point beside a defender stone",
+         [](ctx& q) {
+             q.e.node.vald.open_area = q.e.geo.region_mask;
+             q.e.x32.att.shape_pts = q.k.B;
+             return q.def && !(q.e.geo.edge_pts & q.k.B) && q.k.S.nlib >= 3 && (q.k.S.string & q.e.node.vald.stone[0]);
+         },
+         [](const ctx&) { return 0x540; }},
+        {"11: a new wall beside an attacker stone in atari and an open one with two liberties",
+         [&](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M att = adj(q) & v.stone[0];
+             if (cnt(att) < 2 || (q.e.geo.edge_pts & q.k.B)) return false;
+             v.atari = tsucore::lowbit(att);
+             v.lib2 = v.open_area = att & ~v.atari;
+             v.enc_wall &= ~q.k.B;
+             q.e.node.cand_eval[q.k.c].enc_wall = q.k.B;
+             return true;
+         },
+         [](const ctx&) { return 0x540; }},
+        {"12: a bad move off the edge beside a point with two liberties outside the wall",
+         [&](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             q.e.node.cand_eval[kCurrent].bad_moves = q.k.B;
+             v.lib2 = adj(q) & ~v.enc_wall;
+             return v.lib2 && !(q.e.geo.edge_pts & q.k.B);
+         },
+         [](const ctx&) { return 0x530; }},
+        {"15: a first-line shape point on a cut liberty, the second line open beside it, a defender stone diagonal",
+         [&](ctx& q) {
+             q.e.x32.att.shape_pts = q.e.x32.att.cut_libs = q.k.B;
+             const vald_t<M>& v = q.e.node.vald;
+             return (q.e.geo.edge_pts & q.k.B) && (adj(q) & v.empty & q.e.geo.line2_pts) &&
+                    (q.e.geo.ring2_mask[q.k.c] & v.stone[1]);
+         },
+         [](const ctx&) { return 0x480; }},
+        {"16: the point diagonal to the corner on a shared liberty, no first-line attacker stone around",
+         [&](ctx& q) {
+             q.e.node.vald.shared_libs[0] = q.k.B;
+             q.e.x32.att.ob_result = 0;
+             const M around = adj(q) | q.e.geo.ring2_mask[q.k.c];
+             return tsuctl::g0_pid(q.e, q.k.c) == 0x11 && !(around & q.e.node.vald.stone[0] & q.e.geo.edge_pts);
+         },
+         [&](const ctx& q) { return ((adj(q) | q.e.geo.ring2_mask[q.k.c]) & q.e.node.vald.stone[1]) ? 0x480 : 0x380; }},
+        {"25c: a wall holding an attacker stone in atari, beside a defender stone",
+         [](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             v.enc_wall |= s;
+             v.open_area = 0;
+             v.atari = s;
+             q.e.node.cand_eval[q.k.c].enc_wall = s;
+             return s && q.def;
+         },
+         [](const ctx&) { return 0x220; }},
+        {"25d: a move of the group with room, beside a defender stone",
+         [](ctx& q) {
+             q.e.node.cand_eval[q.k.c].group = q.k.B;
+             q.e.node.vald.tmask_fixed = 0;
+             return q.def && q.k.lib_after >= 2;
+         },
+         [](const ctx&) { return 0x210; }},
+        {"27: a marked liberty beside an empty point of a lost string's liberties",
+         [&](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             v.marked_libs |= q.k.B;
+             v.tmask_fixed = 0;
+             v.ladder_strings2 = adj(q) & v.empty;
+             q.e.line.cur_ply.excluded = 0;
+             return !q.def && v.ladder_strings2;
+         },
+         [](const ctx&) { return 0x20c; }},
+        {"17a: the open wall reaches only into the groups, nothing captured",
+         [](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             const M z = tsucore::lowbit(q.pts);
+             v.open_area |= s;
+             v.enc_wall = (v.enc_wall | s) & ~z;
+             candval_t<M>& ce = q.e.node.cand_eval[q.k.c];
+             ce.enc_wall = q.k.B | s | z;
+             ce.shared_libs = 0;
+             q.e.x32.att.group_union = z;
+             return s && q.k.S.nlib >= 3;
+         },
+         [](const ctx&) { return 0x300; }},
+        {"17b: the open wall, on a shape point off the edge",
+         [](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             v.open_area |= s;
+             v.enc_wall |= s;
+             v.cnn_cand[0] &= ~q.k.B;
+             candval_t<M>& ce = q.e.node.cand_eval[q.k.c];
+             ce.enc_wall = q.k.B | s;
+             ce.shared_libs = 0;
+             q.e.x32.att.shape_pts = q.k.B;
+             const bool joins_open = q.k.S.string & v.stone[0] & v.open_area;  // the shape row before
+             return s && q.k.S.nlib >= 3 && !(q.e.geo.edge_pts & q.k.B) && !(joins_open && q.def);
+         },
+         [](const ctx&) { return 0x480; }},
+        {"17c: the open wall, a shared liberty of the move obchk marks in the open area",
+         [](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             const M l = tsucore::lowbit(q.k.S.libs & ~q.k.B);
+             v.open_area |= s | l;
+             v.enc_wall |= s;
+             v.shared_libs[0] = l;
+             candval_t<M>& ce = q.e.node.cand_eval[q.k.c];
+             ce.enc_wall = q.k.B | s;
+             ce.shared_libs = l;
+             q.e.x32.att.ob_marks = l;
+             return s && l && q.k.S.nlib >= 3;
+         },
+         [](const ctx&) { return 0x480; }},
+        {"17d: the open wall, the move's string open, a new shared liberty beside it on a marked liberty",
+         [&](ctx& q) {
+             vald_t<M>& v = q.e.node.vald;
+             const M s = tsucore::lowbit(v.stone[0] & q.e.geo.region_mask & ~q.k.S.string);
+             const M l = tsucore::lowbit(adj(q) & v.empty);
+             v.open_area |= s | q.k.B;
+             v.enc_wall |= s;
+             v.marked_libs = l;
+             candval_t<M>& ce = q.e.node.cand_eval[q.k.c];
+             ce.enc_wall = q.k.B | s;
+             ce.shared_libs = l;
+             return s && l && q.k.S.nlib >= 3 && !(q.e.geo.edge_pts & q.k.B);
+         },
+         [](const ctx& q) { return (q.e.geo.ring2_mask[q.k.c] & q.e.node.vald.stone[1]) ? 0x480 : 0x400; }},
         {"17e before 18: a wall round an open attacker stone, room, nothing captured",
          [](ctx& q) {
              // An attacker stone of the node's wall, in the open area.
