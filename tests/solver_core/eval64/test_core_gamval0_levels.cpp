@@ -356,6 +356,124 @@ TEST(Gamval0Levels, EdgeRunAndEmptyKoPoint) {
     EXPECT_GT(kos, 5);
 }
 
+// The candidates the scoring loop scores: the set-up's list.
+M scored(const Sets& s) {
+    M m = 0;
+    for (int i = 0; i < s.NC && i < W; ++i)
+        if (s.list[i] >= 0 && s.list[i] < width<M>::region_max) m |= bit(s.list[i]);
+    return m;
+}
+
+// The defender's ko points and the current position's spare points, the last
+// two adjustments, on every listed candidate at once: a ko point whose trial
+// eyes hold the attacker's ko point rises to 0x210; one whose result reaches
+// beside it and leaves the attacker's ko point out sinks to 0x201; a move that
+// catches two stones is spared the fall to 1. A spare point of the current
+// position is stored as 1, or 2 on a shared liberty off the corner, unless one
+// of the move's own spare points lies beside it.
+TEST(Gamval0Levels, KoPointsAndSparePoints) {
+    struct ko_case {
+        const char* name;
+        void (*set)(Obj&, Sets&, Prep&, M kp);
+        // The check of candidate p with priority pr; true when the case's rule decided it.
+        bool (*check)(const Obj&, int p, int pr);
+    };
+    const ko_case cases[] = {
+        {"eyes on the attacker's ko point: 0x210 at least",
+         [](Obj& e, Sets& s, Prep&, M kp) {
+             for (int p : points(scored(s))) e.node.cand_eval[p].eyes_att = kp;
+         },
+         [](const Obj& e, int p, int pr) {
+             EXPECT_GE(pr, stored(0x210, e, p)) << p;
+             return pr == stored(0x210, e, p);
+         }},
+        {"a result beside the move that leaves the ko point out: 0x201 at most",
+         [](Obj& e, Sets& s, Prep&, M kp) {
+             const M S0 = e.stack.gamt_cur->stones[0];
+             e.x64.ob.open_target &= ~scored(s);
+             for (int p : points(scored(s))) {
+                 candval_t<M>& R = e.node.cand_eval[p];
+                 R.eyes_att = R.ladder_strs = 0;
+                 R.atari |= S0 & e.node.vald.atari;
+                 e.x64.g0.ob_result[p] = tsucore::lowbit(e.geo.adj_mask[p] & e.geo.region_mask & ~kp);
+             }
+         },
+         [](const Obj& e, int p, int pr) {
+             const b_gamt<M>* t = tsucore::trial_string(e, p, p);
+             if (!t || !has(e.node.vald.tried, p) || !e.x64.g0.ob_result[p]) return false;
+             if (cnt(t->captured & e.stack.gamt_cur->stones[1]) >= 2) return false;
+             EXPECT_LE(pr, stored(0x201, e, p)) << p;
+             return pr == stored(0x201, e, p);
+         }},
+        {"a move that catches two stones: not 1",
+         [](Obj& e, Sets& s, Prep& pp, M) {
+             const M S1 = e.stack.gamt_cur->stones[1] & e.geo.region_mask;
+             const M two = tsucore::lowbit(S1) | tsucore::lowbit(S1 & ~tsucore::lowbit(S1));
+             e.x64.ob.open_target |= scored(s);
+             for (int p : points(scored(s))) {
+                 candval_t<M>& R = e.node.cand_eval[p];
+                 R.eyes_att = 0;
+                 R.ladder_strs = two;
+                 R.atari = 0;
+                 e.x64.g0.ob_result[p] = e.x64.ob.ob_result_cur;
+                 pp.safe_gain[p] = 0;
+             }
+         },
+         [](const Obj& e, int p, int pr) {
+             if (!has(e.node.vald.tried, p) || cnt(e.stack.gamt_cur->stones[1] & e.geo.region_mask) < 2) return false;
+             EXPECT_GT(pr, 1) << p;
+             return true;
+         }},
+    };
+    std::vector<int> decided(std::size(cases));
+    int spare = 0, kept = 0;
+    for (const node_recipe& r : vaktest::random_attacker_nodes<M>(60, 1217)) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            Node P = vaktest::build<M>(r);
+            Obj& e = P.e();
+            Sets s;
+            Prep pr;
+            prepare(e, s, pr);
+            const M kp = bit(high(e.geo.region_mask & ~scored(s)));
+            if (!(e.geo.region_mask & ~scored(s))) break;
+            e.node.vald.kos_def |= scored(s);
+            e.node.vald.kos_att = kp;
+            e.node.cand_eval[kCurrent].enc_pockets2 = 0;
+            cases[i].set(e, s, pr, kp);
+            tsucore::gamval0_levels(e, s, pr);
+            for (int p : points(scored(s)))
+                if (cases[i].check(e, p, e.line.cand_priority[e.line.depth][p])) ++decided[i];
+        }
+        // Spare points: every candidate is one, on a shared liberty or not.
+        for (const int mode : {0, 1, 2}) {  // no shared liberty, all on shared liberties, own pockets beside
+            const bool beside = mode == 2;
+            Node P = vaktest::build<M>(r);
+            Obj& e = P.e();
+            Sets s;
+            Prep pr;
+            prepare(e, s, pr);
+            e.node.cand_eval[kCurrent].enc_pockets2 = scored(s);
+            e.node.vald.shared_libs[0] = mode == 0 ? M{0} : scored(s);
+            for (int p : points(scored(s))) e.node.cand_eval[p].enc_pockets2 = beside ? e.geo.adj_mask[p] : M{0};
+            tsucore::gamval0_levels(e, s, pr);
+            for (int p : points(scored(s))) {
+                const int got = e.line.cand_priority[e.line.depth][p];
+                const bool own_beside = beside && e.geo.adj_mask[p];
+                if (own_beside) {
+                    if (got > 2) ++kept;
+                    continue;
+                }
+                const int want = has(e.node.vald.shared_libs[0], p) && !has(e.geo.corner_pts, p) ? 2 : 1;
+                EXPECT_EQ(got, want) << p << "\n" << vaktest::board_text(r.rows);
+                ++spare;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_GT(decided[i], 0) << cases[i].name;
+    EXPECT_GT(spare, 0);
+    EXPECT_GT(kept, 0);
+}
+
 // Nodes where the race reading finds a clear race, and nodes whose race areas
 // hold two ladder representatives (no race).
 const Rows kRaceA = {"MMMMMMM", "XOO...X", "XXO.O.O", "XXOTXO.", "XOX...O", ".OXXOO.", ".O.X..O"};
