@@ -238,7 +238,11 @@ int tenchk(environment& e) {
     // At the root no move was played: the last move counts as no pass.
     const bool last_pass = L.depth > 0 && e.stack.gamt_cur && is_pass(e.stack.gamt_cur);
     if (!last_pass) {
-        if (!V) return 0;
+        // Unsettled life areas end no line by rule. When seki counts as life
+        // the defender may still pass: in a seki every move of its own on the
+        // board fills a shared liberty, and the attacker, who may not pass
+        // back, then has to show the capture.
+        if (!V) return seki && d ? 1 : 0;
         if (seki) {
             if (d) return pass_mode(cur.flags) || g == 0 || V != 3 ? 1 : 0;
             if (g == 0) return 0;

@@ -89,7 +89,8 @@ std::string run_text(const problem& p, const drive_result& d) {
 // the attacker has already won (the pass kills too) is read out like any
 // other root, as the core reads it: the root is exhausted, not settled by a
 // rule, and lists the pass; the board moves it leaves out are counted in
-// left_out.
+// left_out. With seki as life the defender's pass stays a candidate on any
+// root, so a pass that lives is listed too.
 std::string against_reference(const problem& p, const drive_result& d, const vakref::ref_reading& r, int& left_out) {
     const int nn = side(p) * side(p);
     const int w = side_to_move_wins(d, p.to_move);
@@ -105,6 +106,7 @@ std::string against_reference(const problem& p, const drive_result& d, const vak
         if (d.wins.count(m) || ko.count(m)) continue;
         if (!settled) return "a winning move missed";
         if (m == nn && killed) return "the pass missed";
+        if (m == nn && p.to_move == 1 && p.sekiiki) return "the defender's pass missed";
         left_out += m != nn;
     }
     return "";
@@ -150,6 +152,28 @@ TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
     // Roots the attacker has already won are read out in full.
     EXPECT_GE(killed, 20);
     EXPECT_EQ(left_out, 0);
+}
+
+// With seki as life the defender's pass lives wherever the attacker cannot
+// capture after it; a root the staged solver reads to its end lists that pass
+// like any other living move (its end-of-line rule once took the pass from
+// roots whose life areas it leaves unsettled). Generated problems with the
+// defender to move, where the reference's pass lives.
+TEST(StagedAgreement, SekiAsLifeTheDefendersPassAgainstTheReference) {
+    std::mt19937 rng(1);
+    int passes = 0, left_out = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const auto t = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3), 12, 16);
+        const problem p{t.name + " " + std::to_string(i), t.rows, 1, 1};
+        const int nn = side(p) * side(p);
+        const auto r = vakref::read({p.rows, 1, 1}, 100'000);
+        if (!r.complete || r.wins.empty() || r.wins.back() != nn) continue;
+        const auto d = staged(p);
+        EXPECT_EQ(against_reference(p, d, r, left_out), "")
+            << run_text(p, d) << " reference " << moves_text(std::set<int>(r.wins.begin(), r.wins.end()), nn);
+        passes += d.wins.count(nn) != 0;
+    }
+    EXPECT_GE(passes, 15);
 }
 
 // ------------------------------------------------------------ the core

@@ -198,6 +198,17 @@ const std::vector<staged_case> kWrongAndMissed = {
      3,
      {0, 1, 2, 3, 7, 8, 16, 49},
      true},
+    // With seki as life the defender's pass lives here (without it the pass
+    // loses): the staged solver's end-of-line rule took the pass from the
+    // root's candidates because the life-area check leaves the areas
+    // unsettled. The verdicts of 0 and 8 hang on a ko.
+    {"seki as life, the defender's pass among the living moves",
+     {"...OM##", "..TMM##", ".OOMM##", "..OOM##", "OOMMM##", "MMM####", "#######"},
+     1,
+     1,
+     0,
+     {1, 2, 7, 8, 14, 21, 22, 49},
+     true},
     // Big regions (the boards as found) where the two solvers listed
     // different moves. Each group lives whatever the defender does (the
     // attacker finds no kill after the defender's pass either), so a move
@@ -210,7 +221,10 @@ const std::vector<staged_case> kWrongAndMissed = {
     // the core had left out points between the wall and a defender string
     // (57, 51, 126, 53), the same answered moves (50, 58, 112, 40) and 102.
     // As on any settled root, harmless moves may still be left out, and the
-    // pass is listed with the mode word 0 only where seki counts as life.
+    // pass is listed with the mode word 0 only where seki counts as life. The
+    // staged solver had also left out the pass of the third: its end-of-line
+    // rule took the defender's pass from a root whose life areas it leaves
+    // unsettled, though with seki as life the attacker finds no kill after it.
     {"big side group, an attacker stone inside, defender to live",
      {"#########MMM", "########MM..", "#######MM...", "######MM..TT", "#####MM.X.T.", "####MM...TT.", "####M..TTT..",
       "####M..T....", "####M..TTT..", "####MM...TT.", "#####MM..T..", "######M..TTT"},
@@ -237,7 +251,7 @@ const std::vector<staged_case> kWrongAndMissed = {
      1,
      1,
      0,
-     {50, 51, 52, 58, 60, 63, 71, 75, 76, 80, 81, 82, 83, 101, 102, 105, 106, 112, 117, 120},
+     {50, 51, 52, 58, 60, 63, 71, 75, 76, 80, 81, 82, 83, 101, 102, 105, 106, 112, 117, 120, 121},
      false,
      false},
     {"big bottom group, defender to live",

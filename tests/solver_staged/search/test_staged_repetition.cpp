@@ -217,7 +217,13 @@ TEST_F(StagedRepetition, TenchkTable) {
         bool first = false;
     };
     const std::vector<ten_case> cases = {
-        {"no verdict", 0, 1, 1, 1, false, false, false, false, 0},
+        // Unsettled life areas: only the defender may pass, and only when seki
+        // counts as life (the attacker then has to show the capture).
+        {"no verdict, seki, defender", 0, 1, 1, 1, false, false, false, false, 1},
+        {"no verdict, seki, defender, goal 0", 0, 1, 1, 0, false, false, false, false, 1},
+        {"no verdict, seki, attacker", 0, 1, 0, 1, false, false, false, false, 0},
+        {"no verdict, no seki, defender", 0, 0, 1, 1, false, false, false, false, 0},
+        {"no verdict, no seki, attacker", 0, 0, 0, 1, false, false, false, false, 0},
         {"seki, defender, goal 0", 1, 1, 1, 0, false, false, false, false, 1},
         {"seki, defender, goal 1, V 1", 1, 1, 1, 1, false, false, false, false, 1},
         {"seki, defender, goal 1, V 3", 3, 1, 1, 1, false, false, false, false, 0},
