@@ -78,13 +78,13 @@ flood_t<M> flood_listed(const M* adj, const M* ring2, M area, M seed) {
 }
 
 // The same growth through the sliced tables (slices[0] orthogonal, [1]
-// diagonal), without the list; count stays 0.
+// diagonal), without the list; count stays 0. The waves need only the
+// orthogonal neighbours: the diagonal ones are taken once, of the whole set.
 template <class M>
 flood_t<M> flood_sliced(const slice_table<M>* slices, M area, M seed) {
-    return grow<M>(area, seed, [&](M wave, flood_t<M>& f) {
-        f.adj |= slice_union<M>(slices[0], wave);
-        f.ring2 |= slice_union<M>(slices[1], wave);
-    });
+    flood_t<M> f = grow<M>(area, seed, [&](M wave, flood_t<M>& g) { g.adj |= slice_union<M>(slices[0], wave); });
+    f.ring2 = slice_union<M>(slices[1], f.set) & ~f.set;
+    return f;
 }
 
 // Breadth-first growth from `from` inside area (orthogonal slices) until it

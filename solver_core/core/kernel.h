@@ -50,18 +50,25 @@ void initbpdat(geometry_t<M>& g);
 
 // Grows seed through orthogonal neighbours inside area (the seed is taken
 // whole); the flood with its points listed.
+// Defined here, not in the kernel's unit: inlined, a flood keeps only what its caller reads.
 template <class M>
-flood_t<M> getpa(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed);
+flood_t<M> getpa(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    return region::flood_listed<M>(g.adj_mask, g.ring2_mask, area, seed);
+}
 
 // The same growth through the byte-sliced tables, without the point list (count 0).
 template <class M>
-flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed);
+flood_t<M> getpab(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> seed) {
+    return region::flood_sliced<M>(g.bpdat, area, seed);
+}
 
 // Breadth-first growth from `from` inside area until it meets `to`: the points
 // visited plus the points of `to` reached; 0 when no path exists.
 template <class M>
 M getpath(const geometry_t<M>& g, std::type_identity_t<M> area, std::type_identity_t<M> from,
-          std::type_identity_t<M> to);
+          std::type_identity_t<M> to) {
+    return region::flood_path<M>(g.bpdat[0], area, from, to);
+}
 
 }  // namespace tsucore
 
