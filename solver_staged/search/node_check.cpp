@@ -485,7 +485,12 @@ int tsuchk(environment& e, int& pending) {
     // the candidates of a live fight (the life zone, the target area, the
     // quick tests' drops, the shape rules) say nothing of a dead group.
     const bool settled_root = problem_root(L) && !defender && life == 1 && cur.node_state == kNodeOpen;
-    if (settled_root) cur.excluded = every_move;
+    if (settled_root) {
+        cur.excluded = every_move;
+        // The dead group's own answer, the attacker's pass, stays a first
+        // move in every pass mode unless the host excluded it.
+        pass_ok = !has(e.problem.root_mask, kPass);
+    }
     if (pass_ok) cur.excluded &= ~bit(kPass);
     else cur.excluded |= bit(kPass);
 
