@@ -154,6 +154,16 @@ struct vald_t {
     std::int32_t multi_stone_flag;
 };
 
+// One of the two best eye spaces the eye analysis found in a position (all
+// zero: none).
+struct best_eye {
+    std::int32_t cost;  // eye grade: lower is better, 0 none
+    std::int32_t size;  // points of the space
+    mask points;        // its points
+    mask border;        // its outside orthogonal neighbours
+    mask corners;       // its diagonal neighbours outside it
+};
+
 // Evaluation record of one position.
 struct candval_t {
     mask side_reps[2];
@@ -195,7 +205,6 @@ struct candval_t {
     std::int32_t nkos_def;
     std::int32_t nkos_att;
     std::int32_t enc_pocket_count;
-    std::int32_t me_counts[4];
     std::int32_t btl_size;
     std::int32_t outer_verdict;
     std::int32_t inner_code;
@@ -203,7 +212,7 @@ struct candval_t {
     mask inner_span;
     mask ecb_pair[2];
     mask small_after;
-    mask me_masks[6];
+    best_eye me_best[2];  // the eye analysis: the two best eye spaces of the position
     mask inner_part;
     mask part_rim;
     mask part_diag;
@@ -266,8 +275,8 @@ struct stage_c_rec {
 };
 
 // Plain records: cleared by one block clear, copied whole.
-static_assert(std::is_trivial_v<ply_record> && std::is_trivial_v<vald_t> && std::is_trivial_v<candval_t> &&
-              std::is_trivial_v<life_area_rec> && std::is_trivial_v<stage_b_rec> && std::is_trivial_v<stage_a_rec> &&
-              std::is_trivial_v<stage_c_rec>);
+static_assert(std::is_trivial_v<ply_record> && std::is_trivial_v<vald_t> && std::is_trivial_v<best_eye> &&
+              std::is_trivial_v<candval_t> && std::is_trivial_v<life_area_rec> && std::is_trivial_v<stage_b_rec> &&
+              std::is_trivial_v<stage_a_rec> && std::is_trivial_v<stage_c_rec>);
 
 }  // namespace tsucr

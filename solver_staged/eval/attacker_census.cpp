@@ -32,7 +32,7 @@ void g0_open_parts(g0_view& x, g0_scratch& s) {
     // Per-ply rows: the outside mask less the defender stones, the scope.
     for (int i = 0; i < limits::W; ++i) {
         x.e.line.ply_outside[d][i] = w.eval_outside & ~x.def;
-        x.e.line.ply_me_low[d][i] = x.C63().me_masks[0];
+        x.e.line.ply_me_low[d][i] = x.C63().me_best[0].points;
     }
     const open_parts_t& op = s.parts;
     s.big_part = op.big >= 0 && op.big < op.count ? op.parts[op.big].area : 0;

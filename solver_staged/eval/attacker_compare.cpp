@@ -36,7 +36,7 @@ verdict closing(const pair_view& c) {
     const mask Lp = c.L(p), Lq = c.L(q), L1p = c.L1(p), L1q = c.L1(q);
     const bool ok =
         (!(T.string & c.Op) || (T.string & C.enc_wall) ||
-         within(v.atari & v.touch_nolib[0] & C.atari & Tq.captured, C.me_masks[0])) &&
+         within(v.atari & v.touch_nolib[0] & C.atari & Tq.captured, C.me_best[0].points)) &&
         (!x.first_line(p) || w.eval_nout[q] < c.k.nz || !(L1q & Lp & x.g.adj(p) & g.line2_pts & x.g.adj(q)) ||
          !(x.g.adj(q) & v.empty & ~v.enc_wall)) &&
         (Tq.nlib < 2 || !L1p || c.k.nz >= w.eval_nout[q] || L1q != L1p || (x.def & x.g.adj(p) & ~(x.g.adj(q) | L1p))) &&
@@ -99,7 +99,7 @@ verdict judge(const pair_view& c, int& base) {
     const mask Wp = c.Wp, Op = c.Op, Oq = c.Oq, P = c.P, Q = c.Q;
     const mask M1 = v.si_marks2 | s.edge_cut_moves;
     const mask Lp = c.L(p), Lq = c.L(q), L1p = c.L1(p), L1q = c.L1(q);
-    if ((x.g.adj(p) & T.empty & g.corner_pts & C.me_masks[0]) &&
+    if ((x.g.adj(p) & T.empty & g.corner_pts & C.me_best[0].points) &&
         !((C.shared_libs | T.string) & g.line2_pts & x.g.adj(p)) && !(x.g.diag(p) & v.shared_libs[1] & g.edge_pts)) {
         ++base;
         return kHold;
@@ -319,7 +319,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
     if (has(w.eval_fill_pts, p)) val += (x.g.adj(p) & x.def) ? 16 : 8;
     if (k.nz < 2 && !has(v.marked_libs, p)) --val;
     if (within(Wp, C.enc_wall)) ++val;
-    const mask xs = C.me_masks[0] & Op & v.single_shared[0] & (v.shared_libs2[0] | g.edge_pts) &
+    const mask xs = C.me_best[0].points & Op & v.single_shared[0] & (v.shared_libs2[0] | g.edge_pts) &
                     ~(w.eval_straight | C.eyes_att | k.P);
     for (int q : points(xs))
         if (!(x.g.adj(q) & T.stones[0] & ~(Op & ~C.atari)) && (v.touch[0] & x.g.diag(q) & ~C.atari)) val -= 4;

@@ -284,7 +284,7 @@ void reply_test(g0_view& x, g0_scratch& s, int p, mask O) {
     }
     const mask off2 = ~(g.edge_pts | g.line2_pts);
     if (has(O & x.g.adj(last) & g.line2_pts, p) && !has(C.lib2 | v.cnn_cand[0], p) &&
-        !(x.def & C.me_masks[0] & g.line2_pts & x.g.adj(p)) && has(v.touch_nolib[0] & off2, last) &&
+        !(x.def & C.me_best[0].points & g.line2_pts & x.g.adj(p)) && has(v.touch_nolib[0] & off2, last) &&
         (x.g.diag(last) & T.string & g.line2_pts) && (x.g.adj(p) & g.edge_pts & ~x.att)) {
         s.reply |= P;
         return;
@@ -368,7 +368,7 @@ void g0_screen(g0_view& x, g0_scratch& s) {
             w.eval_outside_after[p] = O;
             s.screened |= bit(p);
             s.race.targets |= w.eval_zone[p] & O & ~C.atari;
-            x.e.line.ply_me_low[d][p] = C.me_masks[0];
+            x.e.line.ply_me_low[d][p] = C.me_best[0].points;
             if (T.nlib <= 2 && x.first_line(p) && !has(v.shared_libs[0] | v.shared_libs[1] | O | w.eval_outside, p) &&
                 within(O, w.eval_outside | T.stones[1]) && (x.g.adj(p) & s.out_empties) &&
                 within(T.empty & x.g.adj(p), s.out_empties))

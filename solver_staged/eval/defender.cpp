@@ -35,7 +35,7 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
         // A fresh work area first: the outside check reads this node's prepared inputs.
         eval_begin(e);
         O = obchk(e, kNone, V.marked_libs);
-        e.line.ply_aux[0] = e.node.cand_eval[kNone].me_masks[0];
+        e.line.ply_aux[0] = e.node.cand_eval[kNone].me_best[0].points;
     }
 
     // 3. Outside: the attacker's side of the board and the enclosure area.

@@ -16,15 +16,8 @@ namespace {
 
 // Removes slot k of candidate p: slot 1 moves down when slot 0 goes.
 void drop_slot(candval_t& c, eye_rec& r, int k) {
-    if (k == 0) {
-        c.me_counts[0] = c.me_counts[1];
-        c.me_counts[2] = c.me_counts[3];
-        c.me_masks[0] = c.me_masks[1];
-        c.me_masks[2] = c.me_masks[3];
-        c.me_masks[4] = c.me_masks[5];
-    }
-    c.me_counts[1] = c.me_counts[3] = 0;
-    c.me_masks[1] = c.me_masks[3] = c.me_masks[5] = 0;
+    if (k == 0) c.me_best[0] = c.me_best[1];
+    c.me_best[1] = {};
     if (r.space_count2 > 0) r.space_count2 -= 1;
     if (r.area_count > 0) r.area_count -= 1;
     if (r.eye_count2 > 0) r.eye_count2 -= 1;
@@ -112,7 +105,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
     }
 
     // 2. First goal: the eye space of the current position, else the open area.
-    if (r63.space_count2 == 2 || (r63.space_count2 == 1 && !within(c63.me_masks[0], V.small_areas)))
+    if (r63.space_count2 == 2 || (r63.space_count2 == 1 && !within(c63.me_best[0].points, V.small_areas)))
         d.goal_area = r63.eye_space;
     else d.goal_area = V.open_area;
     {
@@ -211,7 +204,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
         const b_gamt& L = v.Tat(p, lp);
         const bool lost = L.nstone >= 2 && L.nlib < 2;
         const bool ladder_cut = has(V.ladder_strings2, p) && r63.space_count2 != 0 &&
-                                (v.T(p).string & c63.me_masks[2] & ~(bit(p) | V.ladder_strings));
+                                (v.T(p).string & c63.me_best[0].border & ~(bit(p) | V.ladder_strings));
         if (lost || ladder_cut) {
             cand &= ~bit(p);
             continue;
@@ -242,9 +235,9 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
                     const slot_t sl = slot(cp, s);
                     if (sl.size >= 5 && (sl.area & ~V.outside_eyes)) X |= sl.area & v.E & (rp.cut_eyes | rp.cut_pts);
                 }
-                if (!(X & (cp.me_masks[0] | cp.me_masks[1])) && !has(V.ladder_strings2, p)) {
+                if (!(X & (cp.me_best[0].points | cp.me_best[1].points)) && !has(V.ladder_strings2, p)) {
                     mask U = 0;
-                    for (int s = 0; s < 6; ++s) U |= cp.me_masks[s];
+                    for (const best_eye& b : cp.me_best) U |= b.points | b.border | b.corners;
                     const mask moved = (cp.cnn_cand & ~c63.cnn_cand) | ((rp.att_done | cp.me_pts2) & ~r63.att_done);
                     joins = has(U, p) || (moved & v.g.adj(p) & U);
                 }

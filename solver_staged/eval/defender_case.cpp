@@ -325,7 +325,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
         if (to_best && !b.cur_best) {
             const int k = cnt(Ac & ~((cp.ladder_strs & v.A) | cp.eyes_def));
             bool take = false, stop = false;
-            if (r63.space_count2 != 0 && T.captured && T.captured == c63.me_masks[0]) {
+            if (r63.space_count2 != 0 && T.captured && T.captured == c63.me_best[0].points) {
                 take = stop = true;
             } else if (b.pos < 0) {
                 take = true;
@@ -387,7 +387,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
             const int p = d.points[k];
             if (!has(d.shape_cands, p)) continue;
             const candval_t& cp = v.ce(p);
-            if (within(cp.me_masks[0] | cp.me_masks[1], b.bmask | d.second_area)) two = true;
+            if (within(cp.me_best[0].points | cp.me_best[1].points, b.bmask | d.second_area)) two = true;
         }
         if (two) decision = 2;
     }

@@ -300,7 +300,7 @@ void p3work::prevalues() {
             BIG |= b;
         } else if (m <= 2 && d.rec[p].space_count2 <= r63.space_count2 && within(s.adjacent, r63.eye_core)) {
             c = 32;
-        } else if ((T.string & s.string) && ((C.me_masks[0] | C.me_masks[1]) & v.A & v.g.adj(p))) {
+        } else if ((T.string & s.string) && ((C.me_best[0].points | C.me_best[1].points) & v.A & v.g.adj(p))) {
             c = 768;
         } else if (C.eye_areas2 & T.captured & ~V.outside_eyes) {
             c = 768;
@@ -585,7 +585,7 @@ int p3work::rate_one(int p) {
             }
             P = false;
             W(val);
-        } else if (E63 != 0 && R.eye_count2 == 0 && within(adjp, c63.me_masks[0] | v.D)) {
+        } else if (E63 != 0 && R.eye_count2 == 0 && within(adjp, c63.me_best[0].points | v.D)) {
             W(384);
         } else if (T.ncapt == 0 && v.on_edge(p) && !has(SEL, p) &&
                    (adjp & g.line2_pts & V.enc_area & v.E & ~C.cnn_cand) && (diap & V.enc_area & v.E)) {
@@ -612,7 +612,7 @@ int p3work::rate_one(int p) {
             // C7: the rest, by the move's slots, its open sides and its walls.
             if (m == 0) {
                 W(has(GX2 | EP, p) ? 576 : 512);
-            } else if (m == 1 && E63 != 0 && has(V.cnn_cand[1] & c63.me_masks[0] & V.small_areas, p)) {
+            } else if (m == 1 && E63 != 0 && has(V.cnn_cand[1] & c63.me_best[0].points & V.small_areas, p)) {
                 W(576);
             } else if (Kp == 0 && v.on_edge(p) &&
                        (g.line2_pts & adjp & T.stones[0] & R.closed_pts & ~V.ladder_strings)) {
@@ -773,7 +773,7 @@ int p3work::rate_one(int p) {
     if (P) val += PV[p];
     // 7.12 Captured strings.
     {
-        const mask H = CA & ~((m != 3 && E63 != 0) ? c63.me_masks[0] : 0);
+        const mask H = CA & ~((m != 3 && E63 != 0) ? c63.me_best[0].points : 0);
         if ((adjp & d.goal_area) && (V.touch_nolib[1] & cand & d.outside & H)) val += 128;
         int nD = 0, nH = 0, nE = 0;
         if (H & ~d.outside) {
@@ -850,7 +850,7 @@ int p3work::rate_one(int p) {
         val -= 4 * T.nstone;
         if (val < 2) val = 1;
     } else if (has(V.shared_libs[1] | V.enc_area, p) || !has(r63.walls3, p)) {
-        mask M = r63.area_count >= 2 ? (c63.me_masks[0] | c63.me_masks[1])
+        mask M = r63.area_count >= 2 ? (c63.me_best[0].points | c63.me_best[1].points)
                  : R.area_count >= 2 ? (A0 | A1)
                                      : R.eye_space;
         M &= TA & adjp;

@@ -175,7 +175,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
         const eye_rec& R = d.rec[p];
         const mask b = bit(p);
         const bool in_cand = has(cand, p);
-        const int val0p = cp.me_counts[0], val1p = cp.me_counts[1];
+        const int val0p = cp.me_best[0].cost, val1p = cp.me_best[1].cost;
 
         // 2.1 What the move changes: captures, new wall strings, new connections.
         mask u = T.captured | b;
@@ -198,7 +198,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
             c = d.goal_marks == b ? 2048 : 256;
         } else if (R.eye_count2 >= 2) {
             // 3. Two eyes: walled by one string or a shared liberty ranks higher.
-            const mask A0p = cp.me_masks[0] & ~R.closed_pts, A1p = cp.me_masks[1] & ~R.closed_pts;
+            const mask A0p = cp.me_best[0].points & ~R.closed_pts, A1p = cp.me_best[1].points & ~R.closed_pts;
             mask M0 = 0, M1 = 0, S0 = 0, S1 = 0;
             for (int r : points(cp.side_reps[1] & ~bit(kNone))) {
                 const b_gamt& s = v.Tat(p, r);
@@ -210,7 +210,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
             else c = 1792;
             c -= val0p + val1p;
             if (val1p == 255) {
-                const mask F = cp.me_masks[0] & cp.me_masks[5] & v.A;
+                const mask F = cp.me_best[0].points & cp.me_best[1].corners & v.A;
                 if (F) {
                     const b_gamt& Sq = v.S(low(F));
                     if (has(Sq.adjacent, p)) c += 256;
@@ -232,7 +232,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
                 if (!(a.pts & before) && (t & U)) i += 1;
                 before |= a.pts;
             }
-            if (has(Dm->eye_pos, kNone)) c = c63.me_counts[0] <= val0p ? 768 : 1280 - val0p;
+            if (has(Dm->eye_pos, kNone)) c = c63.me_best[0].cost <= val0p ? 768 : 1280 - val0p;
             else if (Dm->pts & cp.eye_areas2) c = 1568;
             else if (Dm->pts & c63.ecb_pair[1]) c = 1024 - val0p;
             else c = 1280 - val0p;
@@ -483,7 +483,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
             if (has(d.goal_marks, p) || m.NW) c = 1024, G = true;
             else c = 576;
         } else if ((R.non_eyes & d.outside & r63.non_eyes) ||
-                   (R.space_count2 <= 1 && C.me_counts[2] <= 2 && !has(g.line2_pts, p) &&
+                   (R.space_count2 <= 1 && C.me_best[0].size <= 2 && !has(g.line2_pts, p) &&
                     within(d.outside & r63.non_eyes, R.non_eyes))) {
             c = 608;
         } else if (cnt(d.goal_area & ~m.CV) >= 3) {
@@ -532,7 +532,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
             } else if (has(V.single_shared[0], p) && has(m.S2 & R.tgroup, p) &&
                        (diap & ~T.string & ~r63.tgroup & v.D)) {
                 c = 1408, mark = kI;
-            } else if (m.wide || ((adjp & C.me_masks[0]) && (adjp & ~v.D & ~C.me_masks[0]))) {
+            } else if (m.wide || ((adjp & C.me_best[0].points) && (adjp & ~v.D & ~C.me_best[0].points))) {
                 if (!m.NW && m.K <= 1 && has(V.kos_att, p)) c = 513;
                 else if ((T.nlib == 1 && !has(V.kos_att, p)) ||
                          (T.nstone == 1 && T.nlib < 3 && (adjp & v.A & ~C.atari) && within(T.string, g.edge_pts) &&

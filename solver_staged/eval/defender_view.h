@@ -22,7 +22,8 @@ struct slot_t {
 };
 
 inline slot_t slot(const candval_t& c, int k) {
-    return {c.me_counts[k], c.me_counts[2 + k], c.me_masks[k], c.me_masks[2 + k], c.me_masks[4 + k]};
+    const best_eye& b = c.me_best[k];
+    return {b.cost, b.size, b.points, b.border, b.corners};
 }
 
 // Legend: V the census of the node, A/D/E attacker stones, defender stones

@@ -474,9 +474,8 @@ int mechk(environment& e, gamval1data_t& data, int cand) {
     data.rec[cand] = eye_rec{};
     candval_t& C = e.node.cand_eval[cand];
     // The two best slots belong to this call alone (at depth 0 the outside
-    // check leaves its scope in me_masks[0] of the current record).
-    for (int& c : C.me_counts) c = 0;
-    for (mask& m : C.me_masks) m = 0;
+    // check leaves its scope in me_best[0].points of the current record).
+    for (best_eye& b : C.me_best) b = {};
     me::work w(e, data, cand);
     if (!me::setup_and_classes(w)) return 0;
     me::links(w);

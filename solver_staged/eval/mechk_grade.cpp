@@ -34,22 +34,12 @@ struct grade_sets {
 // Inserts a space into the two best slots of C (lower grade better; equal
 // grades keep the earlier space).
 void insert(candval_t& C, std::int32_t g, int n, mask area, mask around, mask ring) {
-    auto put = [&](int k) {
-        C.me_counts[k] = g;
-        C.me_counts[2 + k] = n;
-        C.me_masks[k] = area;
-        C.me_masks[2 + k] = around;
-        C.me_masks[4 + k] = ring;
-    };
-    if (C.me_counts[0] == 0 || g < C.me_counts[0]) {
-        C.me_counts[1] = C.me_counts[0];
-        C.me_counts[3] = C.me_counts[2];
-        C.me_masks[1] = C.me_masks[0];
-        C.me_masks[3] = C.me_masks[2];
-        C.me_masks[5] = C.me_masks[4];
-        put(0);
-    } else if (C.me_counts[1] == 0 || g < C.me_counts[1]) {
-        put(1);
+    const best_eye space{g, n, area, around, ring};
+    if (C.me_best[0].cost == 0 || g < C.me_best[0].cost) {
+        C.me_best[1] = C.me_best[0];
+        C.me_best[0] = space;
+    } else if (C.me_best[1].cost == 0 || g < C.me_best[1].cost) {
+        C.me_best[1] = space;
     }
 }
 
@@ -560,16 +550,12 @@ void closing_listing(work& w, grade_sets& s) {
     }
     w.rec.area_count = ncl < 2 ? ncl : 2;
     auto put = [&](int k, const space_t& sp) {
-        C.me_counts[k] = kClosing;
-        C.me_counts[2 + k] = sp.size;
-        C.me_masks[k] = sp.area;
-        C.me_masks[2 + k] = sp.around;
-        C.me_masks[4 + k] = sp.ring;
+        C.me_best[k] = best_eye{kClosing, sp.size, sp.area, sp.around, sp.ring};
     };
     if (s.space_count == 0) {
         for (int k = 0; k < ncl && k < 2; ++k) put(k, cl[k]);
     } else if (ncl >= 2) {
-        put(1, (cl[0].area & C.me_masks[0]) ? cl[1] : cl[0]);
+        put(1, (cl[0].area & C.me_best[0].points) ? cl[1] : cl[0]);
     }
 }
 

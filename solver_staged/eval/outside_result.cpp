@@ -410,7 +410,7 @@ void result_stage(work& k) {
             u44 |= bit(p);
         }
     }
-    k.C.me_masks[0] = m178 | DFL;
+    k.C.me_best[0].points = m178 | DFL;
     k.C.ob_pts = DFL | DFLADJ | DFLRING;
     k.RES |= ~DFL;
 

@@ -166,7 +166,7 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
     };
     const drop_case cases[] = {
         {"inside, as good, the rest outside", [](pair_setup&, gamval1data_t&, mask, mask, mask) {}, true},
-        {"inside and better", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.cq.me_counts[0] = 40; }, true},
+        {"inside and better", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.cq.me_best[0].cost = 40; }, true},
         {"the rest q's wall stones that p grades as no eye",
          [](pair_setup& s, gamval1data_t& d, mask, mask, mask rest) {
              d.outside = 0;
@@ -181,25 +181,26 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
          },
          false},
         {"the rest unexplained", [](pair_setup&, gamval1data_t& d, mask, mask, mask) { d.outside = 0; }, false},
-        {"the same area", [](pair_setup& s, gamval1data_t&, mask Am, mask, mask) { s.cq.me_masks[0] = Am; }, false},
+        {"the same area", [](pair_setup& s, gamval1data_t&, mask Am, mask, mask) { s.cq.me_best[0].points = Am; },
+         false},
         {"reaching out of it",
-         [](pair_setup& s, gamval1data_t&, mask, mask An, mask) { s.cq.me_masks[0] = An | s.far; }, false},
-        {"worse", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.cq.me_counts[0] = 101; }, false},
+         [](pair_setup& s, gamval1data_t&, mask, mask An, mask) { s.cq.me_best[0].points = An | s.far; }, false},
+        {"worse", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.cq.me_best[0].cost = 101; }, false},
         {"a lone point of a poor grade",
          [](pair_setup& s, gamval1data_t& d, mask Am, mask An, mask) {
-             s.cq.me_masks[0] = tsucr::lowbit(An);
-             s.cq.me_counts[2] = 1;
-             s.cq.me_counts[0] = 0x801;
-             s.cp.me_counts[0] = 0x900;
+             s.cq.me_best[0].points = tsucr::lowbit(An);
+             s.cq.me_best[0].size = 1;
+             s.cq.me_best[0].cost = 0x801;
+             s.cp.me_best[0].cost = 0x900;
              d.outside = Am & ~tsucr::lowbit(An);
          },
          false},
         {"a lone point of a good grade",
          [](pair_setup& s, gamval1data_t& d, mask Am, mask An, mask) {
-             s.cq.me_masks[0] = tsucr::lowbit(An);
-             s.cq.me_counts[2] = 1;
-             s.cq.me_counts[0] = 0x800;
-             s.cp.me_counts[0] = 0x900;
+             s.cq.me_best[0].points = tsucr::lowbit(An);
+             s.cq.me_best[0].size = 1;
+             s.cq.me_best[0].cost = 0x800;
+             s.cp.me_best[0].cost = 0x900;
              d.outside = Am & ~tsucr::lowbit(An);
          },
          true},
@@ -209,7 +210,7 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
         {"q with fewer spaces", [](pair_setup& s, gamval1data_t&, mask, mask, mask) { s.rq.space_count = 1; }, false},
         {"an empty area, with no q",
          [](pair_setup& s, gamval1data_t&, mask, mask, mask) {
-             s.cp.me_masks[0] = 0;
+             s.cp.me_best[0].points = 0;
              s.rq.space_count2 = 0;
          },
          true},
@@ -237,28 +238,28 @@ TEST_F(StagedDefender, DominatedAreasAreDropped) {
             r->eye_count2 = r->eye_count = 1;
         }
         d.rec[q].space_count2 = 1;  // q's one area: slot 0
-        cp.me_masks[0] = Am;
-        cp.me_counts[0] = 100;
-        cp.me_counts[2] = 3;
-        cp.me_masks[1] = cells({{3, 5}});  // p's second area, dominated by nothing
-        cp.me_counts[1] = 100;
-        cp.me_counts[3] = 1;
-        cq.me_masks[0] = An;
-        cq.me_masks[2] = rest;  // its second mask
-        cq.me_counts[0] = 100;
-        cq.me_counts[2] = 2;
+        cp.me_best[0].points = Am;
+        cp.me_best[0].cost = 100;
+        cp.me_best[0].size = 3;
+        cp.me_best[1].points = cells({{3, 5}});  // p's second area, dominated by nothing
+        cp.me_best[1].cost = 100;
+        cp.me_best[1].size = 1;
+        cq.me_best[0].points = An;
+        cq.me_best[0].border = rest;  // its border
+        cq.me_best[0].cost = 100;
+        cq.me_best[0].size = 2;
         d.outside = rest;
         mask space_set = 0;
         pair_setup s{d.rec[p], d.rec[q], cp, cq, space_set, cells({{3, 3}}), V().tried, bit(p), bit(q)};
         c.edit(s, d, Am, An, rest);
-        const mask before = cp.me_masks[0];
+        const mask before = cp.me_best[0].points;
         tsucr::gamval1_drop_dominated(e(), d, space_set);
         if (c.dropped) {
-            EXPECT_EQ(cp.me_masks[0], cells({{3, 5}})) << c.name << ": slot 1 moves down";
-            EXPECT_EQ(cp.me_masks[1], 0u) << c.name;
+            EXPECT_EQ(cp.me_best[0].points, cells({{3, 5}})) << c.name << ": slot 1 moves down";
+            EXPECT_EQ(cp.me_best[1].points, 0u) << c.name;
             EXPECT_EQ(d.rec[p].space_count2, 1) << c.name;
         } else {
-            EXPECT_EQ(cp.me_masks[0], before) << c.name;
+            EXPECT_EQ(cp.me_best[0].points, before) << c.name;
             EXPECT_EQ(d.rec[p].space_count2, 2) << c.name;
         }
     }
@@ -296,21 +297,24 @@ TEST_F(StagedDefender, DroppedSlotsAndTheirCounts) {
         d.rec[q] = d.rec[p];
         d.rec[q].eye_core = d.rec[q].walls3 = 0;  // q's own areas are not looked at
         d.outside = (A0 & ~B0) | (A1 & ~B1);
-        cp.me_masks[0] = A0;
-        cp.me_masks[1] = A1;
-        cp.me_masks[2] = cells({{2, 0}});
-        cp.me_masks[3] = cells({{2, 4}});
-        cp.me_counts[0] = cp.me_counts[1] = 100;
-        cp.me_counts[2] = cp.me_counts[3] = 3;
-        cq.me_masks[0] = c.q0 ? c.q0 : bit(at(3, 5));
-        cq.me_masks[1] = c.q1 ? c.q1 : bit(at(3, 4));
-        cq.me_counts[0] = cq.me_counts[1] = 100;
-        cq.me_counts[2] = cq.me_counts[3] = 2;
+        cp.me_best[0].points = A0;
+        cp.me_best[1].points = A1;
+        cp.me_best[0].border = cells({{2, 0}});
+        cp.me_best[1].border = cells({{2, 4}});
+        cp.me_best[0].cost = cp.me_best[1].cost = 100;
+        cp.me_best[0].size = cp.me_best[1].size = 3;
+        cq.me_best[0].points = c.q0 ? c.q0 : bit(at(3, 5));
+        cq.me_best[1].points = c.q1 ? c.q1 : bit(at(3, 4));
+        cq.me_best[0].cost = cq.me_best[1].cost = 100;
+        cq.me_best[0].size = cq.me_best[1].size = 2;
         tsucr::gamval1_drop_dominated(e(), d, 0);
-        EXPECT_EQ(cp.me_masks[0], c.want0) << c.name;
-        EXPECT_EQ(cp.me_masks[1], c.want1) << c.name;
-        EXPECT_EQ(cp.me_masks[2], c.want0 == A1 ? cells({{2, 4}}) : c.want0 == A0 ? cells({{2, 0}}) : 0u) << c.name;
-        EXPECT_EQ(cp.me_counts[2], c.want0 ? 3 : 0) << c.name;
+        EXPECT_EQ(cp.me_best[0].points, c.want0) << c.name;
+        EXPECT_EQ(cp.me_best[1].points, c.want1) << c.name;
+        EXPECT_EQ(cp.me_best[0].border, c.want0 == A1   ? cells({{2, 4}})
+                                        : c.want0 == A0 ? cells({{2, 0}})
+                                                        : 0u)
+            << c.name;
+        EXPECT_EQ(cp.me_best[0].size, c.want0 ? 3 : 0) << c.name;
         EXPECT_EQ(d.rec[p].space_count2, c.space_count2) << c.name;
         EXPECT_EQ(d.rec[p].area_count, c.area_count) << c.name;
         EXPECT_EQ(d.rec[p].eye_count2, c.eye_count2) << c.name;
@@ -329,7 +333,7 @@ TEST_F(StagedDefender, ScopeFromTheOutsideCheckAndFromTheAttacker) {
     const mask scope0 = e().line.ply_aux[0], outside0 = d.outside;
     tsucr::eval_begin(e());
     const mask O = tsucr::obchk(e(), 63, V().marked_libs);
-    EXPECT_EQ(scope0, e().node.cand_eval[63].me_masks[0]);
+    EXPECT_EQ(scope0, e().node.cand_eval[63].me_best[0].points);
     EXPECT_TRUE(tsucr::within(O & ~D & e().geo.region_mask, outside0));
 
     const int r = at(0, 2);
@@ -364,11 +368,11 @@ TEST_F(StagedDefender, TwoEyeGate) {
         load(two_eyes);
         const mask A0 = cells({{0, 1}}), A1 = cells({{0, 3}});
         tsucr::candval_t& c63 = e().node.cand_eval[63];
-        c63.me_masks[0] = A0;
-        c63.me_masks[1] = A1;
-        c63.me_masks[2] = cells({{0, 0}, {0, 2}, {1, 1}});
-        c63.me_masks[3] = cells({{0, 2}, {0, 4}, {1, 3}});
-        c63.me_counts[2] = c63.me_counts[3] = 1;
+        c63.me_best[0].points = A0;
+        c63.me_best[1].points = A1;
+        c63.me_best[0].border = cells({{0, 0}, {0, 2}, {1, 1}});
+        c63.me_best[1].border = cells({{0, 2}, {0, 4}, {1, 3}});
+        c63.me_best[0].size = c63.me_best[1].size = 1;
         d.rec[63].eye_count2 = c.eyes;
         V().kos_att = c.ko ? A1 : 0;
         V().kos_def = 0;
@@ -456,10 +460,10 @@ TEST_F(StagedDefender, PhaseZeroSmallEyeAndClosenessValues) {
     } cases[] = {{cells({{3, 0}, {3, 1}}), 128}, {0, 768}};
     for (const auto& c : cases) {
         c63 = tsucr::candval_t{};
-        c63.me_masks[0] = bit(p);
-        c63.me_counts[2] = 1;
-        c63.me_masks[1] = c.other_eye;
-        c63.me_counts[3] = tsucr::cnt(c.other_eye);
+        c63.me_best[0].points = bit(p);
+        c63.me_best[0].size = 1;
+        c63.me_best[1].points = c.other_eye;
+        c63.me_best[1].size = tsucr::cnt(c.other_eye);
         d = gamval1data_t{};
         list({p, far});
         d.closeness[far] = 5;
@@ -514,7 +518,7 @@ TEST_F(StagedDefender, PhaseTwoValues) {
         d = gamval1data_t{};
         d.goal_marks = bit(p);
         d.rec[q].eye_count2 = 1;
-        e().node.cand_eval[q].me_counts[0] = c.val0;
+        e().node.cand_eval[q].me_best[0].cost = c.val0;
         list({q});
         cand() = bit(q);
         tsucr::gamval1p2(e(), d);

@@ -147,12 +147,12 @@ TEST_F(StagedMechk, TextbookShapes) {
         EXPECT_EQ(r.space_count, k.spaces);
         EXPECT_EQ(r.eye_count2, k.eyes);
         EXPECT_EQ(r.space_count2, k.spaces < 2 ? k.spaces : 2);
-        EXPECT_EQ(band(C.me_counts[0]), k.band0);
-        EXPECT_EQ(band(C.me_counts[1]), k.band1);
+        EXPECT_EQ(band(C.me_best[0].cost), k.band0);
+        EXPECT_EQ(band(C.me_best[1].cost), k.band1);
         EXPECT_TRUE(tsucr::within(r.eye_areas, r.eye_all)) << "sure eyes lie in the eye set";
         for (int s = 0; s < 2; ++s) {
-            if (C.me_counts[s]) {
-                EXPECT_EQ(tsucr::cnt(C.me_masks[s]), C.me_counts[2 + s]) << "slot " << s;
+            if (C.me_best[s].cost) {
+                EXPECT_EQ(tsucr::cnt(C.me_best[s].points), C.me_best[s].size) << "slot " << s;
             }
         }
     }
@@ -163,11 +163,11 @@ TEST_F(StagedMechk, TextbookShapes) {
     load(kFalseEye);
     tsucr::mechk(e(), data, 63);
     EXPECT_FALSE(tsucr::has(data.rec[63].eye_areas, node.idx(0, 1)));
-    EXPECT_EQ(ce(63).me_masks[0], node.cells({{0, 4}, {0, 5}, {0, 6}}));
+    EXPECT_EQ(ce(63).me_best[0].points, node.cells({{0, 4}, {0, 5}, {0, 6}}));
     load({"T.O.X.OXM", "OOX...OXM", "OOOOOOOXM", "XXXXXXXXM", "MMMMMMMMM", "#", "#", "#", "#"}, true);
     tsucr::mechk(e(), data, 63);
-    EXPECT_EQ(ce(63).me_counts[1], 255);
-    EXPECT_EQ(ce(63).me_masks[1], node.cells({{0, 1}}));
+    EXPECT_EQ(ce(63).me_best[1].cost, 255);
+    EXPECT_EQ(ce(63).me_best[1].points, node.cells({{0, 1}}));
 }
 
 TEST_F(StagedMechk, PointClassesFromOccupancy) {
@@ -260,24 +260,27 @@ TEST_F(StagedMechk, MissingInputsReadNothing) {
 }
 
 TEST_F(StagedMechk, SlotsStartEmptyEveryCall) {
-    // At depth 0 the outside check leaves its scope in me_masks[0] of the
+    // At depth 0 the outside check leaves its scope in me_best[0].points of the
     // current record; the eye analysis never reads it as its slot 0.
     load(kTwoEyes);
     tsucr::candval_t& C = e().node.cand_eval[63];
     const mask scope = e().geo.region_mask;
-    C.me_masks[0] = scope;
-    C.me_masks[2] = scope;
+    C.me_best[0].points = scope;
+    C.me_best[0].border = scope;
     tsucr::mechk(e(), data, 63);
-    EXPECT_EQ(C.me_masks[0] | C.me_masks[1], node.cells({{0, 1}, {0, 3}}));
+    EXPECT_EQ(C.me_best[0].points | C.me_best[1].points, node.cells({{0, 1}, {0, 3}}));
     // Everything outside the living space: no space and nothing listed late.
     load({"M......", ".......", ".......", "...T...", ".......", ".......", "......."});
     data.outside = e().geo.region_mask;
-    e().node.cand_eval[63].me_masks[0] = scope;
+    e().node.cand_eval[63].me_best[0].points = scope;
     tsucr::mechk(e(), data, 63);
     const tsucr::candval_t& D = ce(63);
     EXPECT_EQ(data.rec[63].area_count, 0);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(D.me_counts[k], 0);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(D.me_masks[k], 0u);
+    for (const tsucr::best_eye& b : D.me_best) {
+        EXPECT_EQ(b.cost, 0);
+        EXPECT_EQ(b.size, 0);
+        EXPECT_EQ(b.points | b.border | b.corners, 0u);
+    }
 }
 
 TEST_F(StagedMechk, SpaceListMergeAndRemoval) {
@@ -342,13 +345,13 @@ TEST_F(StagedMechk, EveryDefenderTrialOfOpenShapes) {
                 EXPECT_LE(r.space_count2, 2);
                 EXPECT_LE(r.eye_count2, 2);
                 EXPECT_LE(r.area_count, 2);
-                if (C.me_counts[1]) {
-                    EXPECT_LE(C.me_counts[0], C.me_counts[1]) << a;
+                if (C.me_best[1].cost) {
+                    EXPECT_LE(C.me_best[0].cost, C.me_best[1].cost) << a;
                 }
                 for (int s = 0; s < 2; ++s) {
-                    if (!C.me_counts[s]) continue;
-                    EXPECT_EQ(tsucr::cnt(C.me_masks[s]), C.me_counts[2 + s]) << a;
-                    EXPECT_TRUE(tsucr::within(C.me_masks[s], region)) << a;
+                    if (!C.me_best[s].cost) continue;
+                    EXPECT_EQ(tsucr::cnt(C.me_best[s].points), C.me_best[s].size) << a;
+                    EXPECT_TRUE(tsucr::within(C.me_best[s].points, region)) << a;
                 }
                 const mask classes = r.walls0 | r.walls1 | r.walls2 | r.walls3 | r.walls4 | r.walls_opp;
                 EXPECT_TRUE(tsucr::within(classes, region)) << a;
@@ -428,8 +431,7 @@ TEST_F(StagedMechk, ChangesOnlyItsOwnRecords) {
         tsucr::candval_t want = c0;
         want.me_pts = c1.me_pts;
         want.me_pts2 = c1.me_pts2;
-        std::memcpy(want.me_counts, c1.me_counts, sizeof(want.me_counts));
-        std::memcpy(want.me_masks, c1.me_masks, sizeof(want.me_masks));
+        std::memcpy(want.me_best, c1.me_best, sizeof(want.me_best));
         if (cand == 63) {
             want.side_reps[0] = c1.side_reps[0];
             want.side_reps[1] = c1.side_reps[1];

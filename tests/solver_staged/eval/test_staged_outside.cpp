@@ -29,7 +29,7 @@ void restore_outside(tsucr::environment& e, int x, const tsucr::eval_work_t& w0,
     c.ob_pts3 = c0.ob_pts3;
     c.me_pts = c0.me_pts;
     c.me_pts2 = c0.me_pts2;
-    c.me_masks[0] = c0.me_masks[0];
+    c.me_best[0].points = c0.me_best[0].points;
     if (x == tsucr::kPass) {
         c.lib3 = c0.lib3;
         c.cnn = c0.cnn;
