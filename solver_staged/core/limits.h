@@ -1,6 +1,8 @@
 // Limits and index conventions of the staged solver tsucr. A region index is
-// a bit of a 64-bit mask: indexes 0 to 62 are region points; 63 is the pass as a move, the none value of an index field
-// and the marked pseudo-string of the kind-4 points; 64 ends every candidate
+// a bit of a 64-bit mask: indexes 0 to 62 are region points; 63 is the pass
+// as a move (kPass), the none value of an index field (kNone), the marked
+// pseudo-string of the kind-4 points (kMarked) and the current position's
+// record in the per-candidate tables (kCurrent); 64 ends every candidate
 // list and stands for "outside the region" in the neighbour tables (its
 // bpat entry is empty, so it adds no point to a mask). The mask vocabulary
 // (bit, has, within, low, points, ...) is the shared one of region/mask.h.
@@ -23,6 +25,7 @@ struct limits {
     static constexpr int pass_index = 63;              // the pass as a move
     static constexpr int none = 63;                    // no point in an index field
     static constexpr int marked_index = 63;            // the marked pseudo-string of the kind-4 points
+    static constexpr int current_index = 63;           // the current position's per-candidate records
     static constexpr int list_end = 64;                // ends candidate lists
     static constexpr int outside = 64;                 // no region point in the neighbour tables
     static constexpr int list_row = 65;                // candidate row: 63 region points, the pass, the end
@@ -45,6 +48,7 @@ struct limits {
 inline constexpr int kPass = limits::pass_index;
 inline constexpr int kNone = limits::none;
 inline constexpr int kMarked = limits::marked_index;
+inline constexpr int kCurrent = limits::current_index;
 inline constexpr int kEnd = limits::list_end;
 inline constexpr int kOutside = limits::outside;
 

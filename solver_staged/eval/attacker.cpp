@@ -15,7 +15,7 @@ void gamval0(environment& e) {
 
     g0_scratch s;
     g0_view x(e);
-    const mask listed = e.node.vald.tmask & ~e.line.cur_ply.excluded & e.geo.region_mask & ~bit(63);
+    const mask listed = e.node.vald.tmask & ~e.line.cur_ply.excluded & e.geo.region_mask & ~bit(kPass);
     for (int p : points(listed)) s.list[s.n++] = p;
     s.lset = listed;
     s.last = g0_last_move(e);
@@ -30,7 +30,7 @@ void gamval0(environment& e) {
     s.race.result = -1;
     s.race.cands = x.w.eval_outside;
     s.race.small_areas = x.v.small_areas;
-    s.race.targets = x.w.eval_outside & x.w.eval_zone[63] & ~x.v.atari;
+    s.race.targets = x.w.eval_outside & x.w.eval_zone[kCurrent] & ~x.v.atari;
     g0_string_marks(x, s);
 
     // Reply to the last move; the follow-up rating when nothing is open.

@@ -85,10 +85,10 @@ void g0_open_parts(g0_view& x, g0_scratch& s) {
         s.big_flood = bf.set;
         if (escape) return;
     }
-    if (x.e.stage.lifearea_verdict == 4 || !(exit & w.eval_outside & v.empty) || !(s.big_flood & w.outside_set1[63]) ||
-        (x.att & bf.ring2))
+    if (x.e.stage.lifearea_verdict == 4 || !(exit & w.eval_outside & v.empty) ||
+        !(s.big_flood & w.outside_set1[kCurrent]) || (x.att & bf.ring2))
         return;
-    const mask os2 = w.outside_set2[63];
+    const mask os2 = w.outside_set2[kCurrent];
     mask keep = s.big_flood & ~exit;
     for (int q : points(exit & s.big_flood & v.empty)) {
         if (!(x.att & os2 & x.g.adj(q))) keep |= x.g.adj(q);
@@ -312,7 +312,9 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
         if (r->string & w.eval_open) {
             if (cnt(g.edge_pts & r->adjacent & v.touch[0]) < 2) w.eval_edge_libs |= sl;
         } else if (!(B & sl)) {
-            const int n = w.eval_counts[63] < 0 ? 0 : w.eval_counts[63] > limits::W ? limits::W : w.eval_counts[63];
+            const int n = w.eval_counts[kCurrent] < 0           ? 0
+                          : w.eval_counts[kCurrent] > limits::W ? limits::W
+                                                                : w.eval_counts[kCurrent];
             int b = n;
             for (int k = 0; k < n; ++k)
                 if (w.outside_list[k] & r->string) {

@@ -248,7 +248,7 @@ int g0_compare(g0_view& x, g0_scratch& s, g0_cand& k) {
     } else if (has(w.eval_corner_hits | w.eval_flag_pts, p)) {
         n = 768;
     } else if (wcount <= 1 && within(Wp, v.lib3) && !(w.outside_set1[p] & T.adjacent) && w.eval_counts[p] > 4 &&
-               w.eval_counts[63] < w.eval_counts[p] && !(T.string & C.enc_wall) &&
+               w.eval_counts[kCurrent] < w.eval_counts[p] && !(T.string & C.enc_wall) &&
                (C.cnn_cand & T.adjacent & ~C.enc_extra) && !has(v.shared_libs[0], p) &&
                !(x.def & C.ladder_strs & T.adjacent)) {
         n = 768;

@@ -201,7 +201,7 @@ bool race_outs(g0_view& x, const g0_scratch& s, const g0_cand& k, int& a) {
                 const b_gamt* z = Zs ? x.str(low(Zs)) : nullptr;
                 if (has(k.O, p) || (v.marked & x.g.diag(p)) || (z && (z->adjacent & T.captured))) a = n_out + 1920;
             }
-        } else if (w.eval_zone[p] & w.eval_open & ~(w.eval_zone[63] | x.g.edge_pts)) {
+        } else if (w.eval_zone[p] & w.eval_open & ~(w.eval_zone[kCurrent] | x.g.edge_pts)) {
             if (a < n_out + 1856 && has(rb.out_libs, p)) a = race_size;
             else a = std::max(a, n_out + 1920);
         } else {
@@ -261,7 +261,7 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
         if (has(g.class1_pts | g.class2_pts | g.class3_pts, p) && ((x.g.adj(p) | x.g.diag(p)) & v.esc_area)) b += 64;
         a = std::max(a, b - k.lad);
         if (k.lad == 0 && has(s.screened & ~w.eval_twin_hits, p) && within(w.eval_outside, k.O) &&
-            w.eval_counts[p] < w.eval_counts[63])
+            w.eval_counts[p] < w.eval_counts[kCurrent])
             a += 8;
     }
     // 3, 4.
@@ -281,7 +281,8 @@ int g0_final(g0_view& x, g0_scratch& s, const g0_cand& k, int a) {
     const int m = n_out + 2560;
     if (a < m) {
         if (has(v.esc_pts, p)) a = m + cnt(C.group & ~(P | v.marked));
-        else if (!has(v.kos_att | v.kos_def, p) && (w.eval_zone[p] & v.esc_pts & ~(C.atari | w.eval_zone[63] | P)))
+        else if (!has(v.kos_att | v.kos_def, p) &&
+                 (w.eval_zone[p] & v.esc_pts & ~(C.atari | w.eval_zone[kCurrent] | P)))
             a = m;
     }
     // 10. Escape area.

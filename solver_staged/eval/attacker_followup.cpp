@@ -104,7 +104,7 @@ int rule_list(g0_view& x, int p, mask X, int O, int n_empty, int U, mask caps) {
     const b_gamt& T = x.T(p);
     const candval_t& C = x.C(p);
     const mask P = bit(p);
-    if (x.cp.second_reply == 63 && (T.string & st.stage_p_mask2) && (T.adjacent & T.empty & ~w.eval_outside))
+    if (x.cp.second_reply == kPass && (T.string & st.stage_p_mask2) && (T.adjacent & T.empty & ~w.eval_outside))
         return 1536 + (stage_o_current(x.e) && st.stage_o_count > 1 ? st.stage_o_list[1].size : 0);
     if ((!has(C.enc_wall, p) && within(x.g.adj(p), T.stones[0])) || (T.string & w.eval_open & ~C.group)) return 256;
     if (has(v.kos_def & v.enc_links, p) && !(v.touch[0] & T.captured)) return 257;
@@ -158,7 +158,7 @@ void gamval0a0(environment& e, int last, mask follow, int count, const int* list
     const attacker_stage_t& st = e.astage;
     const int d = e.line.depth;
     const mask X = pair_set(x);
-    if (x.cp.second_reply == 63) {
+    if (x.cp.second_reply == kPass) {
         w.eval_marks |= st.stage_p_mask;
         w.eval_marks &= ~v.marked_libs;
     }

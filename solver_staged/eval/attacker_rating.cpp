@@ -23,7 +23,7 @@ g0_cand g0_quantities(g0_view& x, const g0_scratch& s, int p) {
     k.cap_p = (k.T->captured | k.C->ladder_strs) & v.stone[1];
     k.n_cap = cnt(k.cap_p);
     k.weak_p = s.weak[p];
-    k.n_weak = cnt(k.weak_p & ~(k.P | w.eval_zone[63]));
+    k.n_weak = cnt(k.weak_p & ~(k.P | w.eval_zone[kCurrent]));
     k.lad = (k.T->string & v.ladder_strings2) ? k.T->nstone : 0;
     k.nz = w.eval_nout[p];
     k.unique = has(s.unique, p);
@@ -59,7 +59,7 @@ int first_rules(g0_view& x, const g0_scratch& s, const g0_cand& k, g0_rule& rule
         rule = kRuleR4;
         if (has(v.marked_libs, p)) return 520;
         if (has(v.kos_att, p) && (v.dmask & ~x.cp.excluded))
-            return k.lad != 0 && (T.adjacent & w.outside_set2[63]) ? 48 - k.lad : 528;
+            return k.lad != 0 && (T.adjacent & w.outside_set2[kCurrent]) ? 48 - k.lad : 528;
         return 48 - k.lad;
     }
     if (has(w.eval_marks, p)) return rule = kRuleR5, 48 - k.lad;
@@ -82,7 +82,7 @@ int race_rating(g0_view& x, const g0_scratch& s, const g0_cand& k) {
     if (has(k.C->enc_wall, p)) val |= 2;
     if (v.touch_nolib[0] & k.T->captured) val |= 8;
     if (k.C->ladder_strs & v.touch_nolib[0]) val += 4;
-    val += 16 * cnt(k.Z & ~(k.P | x.w.eval_zone[63]));
+    val += 16 * cnt(k.Z & ~(k.P | x.w.eval_zone[kCurrent]));
     if (k.T->nlib == 1) --val;
     return val;
 }
@@ -197,7 +197,7 @@ int out_open(g0_view& x, const g0_scratch& s, const g0_cand& k, bool quiet) {
     if (has(w.eval_twin_hits, p)) {
         ad = twin_level(x, k, quiet);
     } else if (x.first_line(p) && within(x.g.adj(p), v.empty) && (x.g.diag(p) & v.empty) &&
-               (w.eval_outside & w.eval_zone[63] & x.g.diag(p))) {
+               (w.eval_outside & w.eval_zone[kCurrent] & x.g.diag(p))) {
         ad = 640;
     } else if (k.lad >= 2 && (w.eval_open & C.shared_libs & T.adjacent & ~C.cnn_cand)) {
         ad = 384;
@@ -361,7 +361,7 @@ int big_part(g0_view& x, const g0_scratch& s, const g0_cand& k) {
                     ? 832
                     : 688;
         else a = 672;
-    } else if (k.Z & w.outside_set2[p] & ~(C.atari | w.outside_set2[63] | k.P)) {
+    } else if (k.Z & w.outside_set2[p] & ~(C.atari | w.outside_set2[kCurrent] | k.P)) {
         if (has(v.kos_att | v.kos_def | C63.eyes_att, p)) a = 384;
         else if (k.nz == 0) a = sl0 ? 514 : 384;
         else a = sl0 ? 514 : (x.g.adj(p) & x.def) ? 513 : 384;

@@ -8,11 +8,11 @@ namespace tsucr {
 
 int g0_last_move(const environment& e) {
     const int d = e.line.depth;
-    if (d <= 0 || d > limits::ply_rows) return 63;
+    if (d <= 0 || d > limits::ply_rows) return kNone;
     const int mv = e.line.move_seq[d - 1];
-    if (mv < 0 || mv >= kPointTable) return 63;
+    if (mv < 0 || mv >= kPointTable) return kNone;
     const int r = e.geo.region_index[mv];
-    return r >= 0 && r < limits::region_max ? r : 63;
+    return r >= 0 && r < limits::region_max ? r : kNone;
 }
 
 bool g0_follow_up_mode(g0_view& x) {
@@ -34,14 +34,14 @@ mask follow_atari(g0_view& x, g0_scratch& s, const b_gamt& L) {
     const mask out_att = x.att & ~v.enc_wall;
     s.one_point = !(L.adjacent & wall) ? 0 : 1 + ((out_att & wall) ? 1 : 0);
     const mask ab = v.atari & L.adjacent;
-    const int b = ab ? low(ab) : 63;
-    const b_gamt* sb = b < 63 ? x.str(b) : nullptr;
+    const int b = ab ? low(ab) : kNone;
+    const b_gamt* sb = b < kNone ? x.str(b) : nullptr;
     const mask cs = out_att & L.adjacent;
     if (L.nstone == 1 && has(x.g.corner_pts, s.last) && cs) {
         const b_gamt* sc = x.str(low(cs));
         if (!sc) return 0;
         const mask da = sc->adjacent & x.def & v.atari & ~L.string;
-        if (b == 63 || !da) return lowbit(v.enc_area & sc->libs & x.g.edge_pts & ~v.ladder_strings2);
+        if (b == kNone || !da) return lowbit(v.enc_area & sc->libs & x.g.edge_pts & ~v.ladder_strings2);
         const b_gamt* sd = x.str(low(da));
         return sd ? v.enc_area & sd->libs : 0;
     }
@@ -50,7 +50,7 @@ mask follow_atari(g0_view& x, g0_scratch& s, const b_gamt& L) {
     bool big = T.ncapt >= 3;
     if (L.string & v.touch_nolib[0]) {
         if (big && within(x.att & L.adjacent & x.e.node.saved_enc_wall, x.C(l).enc_wall)) return bit(l);
-    } else if (b == 63 || (x.first_line(b) && sb && !(sb->string & x.w.eval_outside))) {
+    } else if (b == kNone || (x.first_line(b) && sb && !(sb->string & x.w.eval_outside))) {
         return 0;
     }
     if ((T.nstone > 1 && has(v.ladder_strings2, l)) ||

@@ -41,8 +41,8 @@ struct g0_view {
     }
     // The string on q after the trial move at p; null for none.
     const b_gamt* trial_str(int p, int q) const { return has(v.tried, p) ? trial_string(e, p, q) : nullptr; }
-    const candval_t& C(int p) const { return e.node.cand_eval[p < 0 || p > 63 ? 63 : p]; }
-    const candval_t& C63() const { return e.node.cand_eval[63]; }
+    const candval_t& C(int p) const { return e.node.cand_eval[p < 0 || p > kCurrent ? kCurrent : p]; }
+    const candval_t& C63() const { return e.node.cand_eval[kCurrent]; }
     // The point class of p (16*min + max of its distances to the edges).
     int pid(int p) const { return point(p) ? e.pid[g.region_points[p]] : 255; }
     bool first_line(int p) const { return has(g.edge_pts, p); }
@@ -58,7 +58,7 @@ struct g0_scratch {
     std::int32_t list[W]{};
     int n = 0;
     mask lset = 0;
-    int last = 63;  // region index of the previous move, 63 none
+    int last = kNone;  // region index of the previous move
 
     // Census, safe set, open parts.
     mask conn_union = 0, pockets = 0, safe = 0;

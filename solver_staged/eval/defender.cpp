@@ -18,7 +18,7 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
     w = gamval1work_t{};
 
     // 1. Listed points: the open target area less the ply's excluded points.
-    const mask listed = V.tmask_open & ~v.ply.excluded & v.region & ~bit(kNone);
+    const mask listed = V.tmask_open & ~v.ply.excluded & v.region & ~bit(kPass);
     d.count = bptstk(listed, d.points);
 
     // 2. Scope and outside mask: what the attacker's evaluation left for the
@@ -35,7 +35,7 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
         // A fresh work area first: the outside check reads this node's prepared inputs.
         eval_begin(e);
         O = obchk(e, kNone, V.marked_libs);
-        e.line.ply_aux[0] = e.node.cand_eval[kNone].me_best[0].points;
+        e.line.ply_aux[0] = e.node.cand_eval[kCurrent].me_best[0].points;
     }
 
     // 3. Outside: the attacker's side of the board and the enclosure area.
@@ -140,7 +140,7 @@ bool gamval1_gate(environment& e, gamval1data_t& d) {
     const view v(e);
     const vald_t& V = v.V;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
 
     // 1. Nothing chosen yet.
     d.case_code = 0;

@@ -81,7 +81,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
     const view v(e);
     const vald_t& V = v.V;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     mask& cand = v.ply.cand_mask;
 
     // 1. The current position's areas open the table.
@@ -325,7 +325,7 @@ void gamval1(environment& e) {
     // Eye analysis of the current position, before any candidate's.
     d.examined = bit(kNone);
     d.me_marks = 0;
-    mechk(e, d, kNone);
+    mechk(e, d, kCurrent);
     if (gamval1_gate(e, d)) return;
     gamval1_areas(e, d, w);
     gamval1_case(e, d, w);

@@ -94,7 +94,7 @@ struct best_t {
 // Case 8: the open space around the target is the goal.
 void case_open(const view& v, gamval1data_t& d, mask base) {
     const vald_t& V = v.V;
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     d.case_code = 8;
     const mask Z = base;
     const int n = cnt(Z);
@@ -130,9 +130,9 @@ void case_open(const view& v, gamval1data_t& d, mask base) {
 void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
     const view v(e);
     const vald_t& V = v.V;
-    candval_t& c63w = e.node.cand_eval[kNone];
+    candval_t& c63w = e.node.cand_eval[kCurrent];
     const candval_t& c63 = c63w;
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     const mask cand = v.ply.cand_mask;
     best_t b;
 
@@ -529,7 +529,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
     const vald_t& V = v.V;
     const geometry_t& g = v.g;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     mask& cand = v.ply.cand_mask;
     const mask excluded = v.ply.excluded;
 

@@ -98,7 +98,7 @@ void p3work::ladder_edges() {
 // 3. Attacker strings in the goal area: their liberties, the link and kept liberties.
 void p3work::goal_strings() {
     const vald_t& V = v.V;
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     const mask L2 = V.ladder_strings2;
     GX = d.goal_extra;
     mask seen = 0;
@@ -145,7 +145,7 @@ void p3work::goal_strings() {
 
 // 5. Boundary zone of the current and the trial enclosures.
 void p3work::boundary() {
-    mask B = d.rec[kNone].boundary;
+    mask B = d.rec[kCurrent].boundary;
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];
         B |= d.rec[p].boundary & ~(v.g.adj(p) | v.g.diag(p));
@@ -158,7 +158,7 @@ void p3work::edge_scan() {
     const vald_t& V = v.V;
     const geometry_t& g = v.g;
     const environment& e = v.e;
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     const mask W1E = r63.walls1 & v.E;
     const mask scan =
         g.edge_pts & ~(v.ply.excluded | V.cnn_cand[1] | g.corner_pts | V.ladder_strings2 | V.enc_reach | BZ);
@@ -232,7 +232,7 @@ void p3work::life_libs() {
 // 9. Pre-values: moves that build new wall strings next to the goal.
 void p3work::prevalues() {
     const vald_t& V = v.V;
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     const mask L2 = V.ladder_strings2;
     for (int k = 0; k < d.count; ++k) {
         const int p = d.points[k];
@@ -482,7 +482,7 @@ int p3work::rate_one(int p) {
     const vald_t& V = v.V;
     const geometry_t& g = v.g;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     const mask L2 = V.ladder_strings2;
     const mask edge = g.edge_pts;
     const b_gamt& T = v.T(p);

@@ -23,7 +23,7 @@ void gamval1p0(environment& e, const gamval1data_t& d) {
     const view v(e);
     const vald_t& V = v.V;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     mask& cand = v.ply.cand_mask;
     const slot_t s0 = slot(c63, 0), s1 = slot(c63, 1);
     const mask A0 = s0.area, B0 = s0.second, C0 = s0.third, A1 = s1.area, B1 = s1.second, C1 = s1.third;
@@ -158,7 +158,7 @@ void gamval1p2(environment& e, const gamval1data_t& d) {
     const view v(e);
     const vald_t& V = v.V;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     mask& cand = v.ply.cand_mask;
 
     // 1. Candidates: the extra points and the two-eye moves. A goal mark the
@@ -286,7 +286,7 @@ void gamval1p1(environment& e, const gamval1data_t& d) {
     const vald_t& V = v.V;
     const geometry_t& g = v.g;
     const candval_t& c63 = v.ce(kNone);
-    const eye_rec& r63 = d.rec[kNone];
+    const eye_rec& r63 = d.rec[kCurrent];
     mask& cand = v.ply.cand_mask;
     const mask L2 = V.ladder_strings2;
     const mask excluded = v.ply.excluded;
@@ -735,7 +735,7 @@ void gamval1_dispatch(environment& e, const gamval1data_t& d) {
     switch (d.case_code) {
     case 1: gamval1p1(e, d); break;
     case 2:
-        if (d.goal_marks && d.rec[kNone].eye_count2 <= 1) gamval1p2(e, d);
+        if (d.goal_marks && d.rec[kCurrent].eye_count2 <= 1) gamval1p2(e, d);
         else gamval1p3(e, d);
         break;
     default: gamval1p3(e, d); break;

@@ -77,7 +77,7 @@ mask eval_inputs(environment& e, open_parts_t* parts) {
     eval_begin(e);
     const mask safe = eval_safe_set(e);
     w.eval_outside = obchk(e, kPass, safe);
-    w.eval_outside_after[kPass] = w.eval_outside;
+    w.eval_outside_after[kCurrent] = w.eval_outside;
     w.eval_open = v.open_area & ~w.eval_outside;
     w.eval_open_closed = 0;
     open_parts_t local;

@@ -360,7 +360,7 @@ void live_zone_and_census(work& w) {
 
     // D5. Second pass: the wall strings.
     const mask SL2 = w.SL & ~C.cnn_cand & ~C.eyes_def;
-    const mask def63 = w.data.rec[kMarked].def_strings;
+    const mask def63 = w.data.rec[kCurrent].def_strings;
     for (int k = w.n1 - 1; k >= 0; --k) {
         const b_gamt* s = w.pos.rec(w.L1[k]);
         if (!s) continue;
@@ -425,7 +425,7 @@ void classify(work& w) {
     // Points classified anew; a trial keeps the current position's classes elsewhere.
     mask fresh = v.tmask_open & w.R & ~w.D;
     if (w.trial) {
-        const eye_rec& r63 = w.data.rec[kMarked];
+        const eye_rec& r63 = w.data.rec[kCurrent];
         const mask near = bit(w.cand) | w.g.adj(w.cand) | w.g.diag(w.cand);
         fresh = (((w.RECALC & ~w.D) | w.g.adj(w.cand) | w.g.diag(w.cand)) & v.tmask_open & w.R) & ~w.D;
         const mask keep = ~(near | fresh);
@@ -470,7 +470,7 @@ bool setup_and_classes(work& w) {
 }  // namespace me
 
 int mechk(environment& e, gamval1data_t& data, int cand) {
-    if (cand < 0 || cand > kMarked) return 0;
+    if (cand < 0 || cand > kCurrent) return 0;
     data.rec[cand] = eye_rec{};
     candval_t& C = e.node.cand_eval[cand];
     // The two best slots belong to this call alone (at depth 0 the outside

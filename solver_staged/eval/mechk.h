@@ -13,7 +13,7 @@ namespace tsucr {
 // Eye analysis of position `cand`: 63 the current node's position, 0 to 62 the
 // position after the defender's trial move there (its trial check must have
 // run). Reads data.outside, data.open_libs and data.ladder_owner[cand]; a
-// trial call also reads data.rec[63], so the call for 63 comes first. Writes
+// trial call also reads data.rec[kCurrent], so the call for kCurrent comes first. Writes
 // data.rec[cand], bit cand of data.me_marks and the me_* fields of
 // cand_eval[cand] (for 63 it first copies the node's sets into that record).
 // Returns 0.

@@ -81,7 +81,7 @@ void grading_sets(work& w, grade_sets& s) {
         OVL |= once & X;
         once |= X;
     }
-    const candval_t& C63 = w.e.node.cand_eval[kMarked];
+    const candval_t& C63 = w.e.node.cand_eval[kCurrent];
     mask OVS = 0;
     seen = 0;
     for (int p : points(A)) {

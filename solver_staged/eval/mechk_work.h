@@ -68,7 +68,7 @@ struct work {
         : e(env),
           data(d),
           cand(c),
-          trial(c < kMarked),
+          trial(c < kCurrent),
           g(env.geo),
           v(env.node.vald),
           C(env.node.cand_eval[c]),

@@ -23,7 +23,7 @@ void begin_evaluation(eval_work_t& w) {
         w.outside_set1[i] = w.outside_set2[i] = w.outside_set3[i] = w.outside_list[i] = 0;
         w.eval_nout[i] = w.eval_counts[i] = 0;
     }
-    w.ladder_adj[kPass] = 0;
+    w.ladder_adj[kCurrent] = 0;
     w.outside_count = 0;
     w.eval_zone_ring = w.eval_outer_stones = w.eval_outer_strs = w.eval_single_pts = 0;
     w.outside_marks1 = w.outside_marks2 = w.outside_pair_adj = w.eval_marks = 0;

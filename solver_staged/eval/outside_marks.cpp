@@ -287,7 +287,7 @@ mark_sets mark_inputs(const work& k) {
     s.list_first = w.outside_list[0];
     s.list_last = s.n_out > 0 ? w.outside_list[s.n_out - 1] : 0;
     s.set1_x = w.outside_set1[k.x];
-    s.set2_cur = w.outside_set2[kPass];
+    s.set2_cur = w.outside_set2[kCurrent];
     return s;
 }
 

@@ -41,7 +41,7 @@ struct mark_sets {
     // The evaluation's work area and node.
     mask eval_open = 0, eval_outside = 0, eval_links = 0, saved_enc_wall = 0, cur_def = 0;
     mask list_first = 0, list_last = 0;  // outside areas 0 and n_out - 1
-    mask set1_x = 0, set2_cur = 0;       // outside_set1[x], outside_set2[63]
+    mask set1_x = 0, set2_cur = 0;       // outside_set1[x], outside_set2[kCurrent]
 };
 
 // Whether the last supplementary rule looks at x at all: a trial string of

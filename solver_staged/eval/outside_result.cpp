@@ -293,7 +293,7 @@ void enclosed_areas(work& k) {
             recs[nrec++] = {f.set, f.adj, f.ring2, 0};
     }
     if (!k.trial) {
-        const mask closed = w.outside_set1[kPass] & ~k.S0;
+        const mask closed = w.outside_set1[kCurrent] & ~k.S0;
         for (int p : points(closed)) {
             const int s = k.e.side[g.region_points[p]];
             int byte = 0;

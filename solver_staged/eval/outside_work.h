@@ -75,7 +75,7 @@ struct work {
           bx(bit(px)),
           m(pm),
           C(env.node.cand_eval[px]),
-          C63(env.node.cand_eval[kPass]),
+          C63(env.node.cand_eval[kCurrent]),
           T(nullptr),
           n0(0),
           n1(0),

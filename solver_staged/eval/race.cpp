@@ -56,7 +56,7 @@ struct race_work {
           trial(px < kPass),
           bx(bit(px)),
           C(env.node.cand_eval[px]),
-          C63(env.node.cand_eval[kPass]) {}
+          C63(env.node.cand_eval[kCurrent]) {}
 
     mask nbrs(mask s) const {
         mask r = 0;
@@ -408,10 +408,10 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
     }
     // 7. Zone stage.
     {
-        const mask Y = Q.adjacent & k.S0 & ~w.eval_zone[kPass];
+        const mask Y = Q.adjacent & k.S0 & ~w.eval_zone[kCurrent];
         if (Y) {
             mask H1 = 0, H2 = 0;
-            const mask need = Q.adjacent & w.eval_zone[kPass];
+            const mask need = Q.adjacent & w.eval_zone[kCurrent];
             for (int t : points(mask(v.tried & g.region_mask))) {
                 const mask zt = w.eval_zone[t];
                 if (!within(need, zt)) continue;
@@ -544,7 +544,7 @@ void trial_call(race_work& k, btlchkargs_t& a) {
     if (c < 2 || a.result >= 0 || c <= w.btl_area_count) return;
     // T1. A race point no tried move's zone covers.
     {
-        const mask O = w.eval_zone[kPass] | g.edge_pts | k.bx;
+        const mask O = w.eval_zone[kCurrent] | g.edge_pts | k.bx;
         mask cover = 0;
         for (int t : points(mask(v.tried & ~k.bx & ~v.ladder_strings2 & g.region_mask))) cover |= w.eval_zone[t];
         if (k.RP & ~O & ~cover) {
@@ -556,7 +556,7 @@ void trial_call(race_work& k, btlchkargs_t& a) {
     }
     // T2. The trial set.
     mask AP = k.bx;
-    if (k.PS & k.RP & ~w.eval_zone[kPass]) AP |= k.PS;
+    if (k.PS & k.RP & ~w.eval_zone[kCurrent]) AP |= k.PS;
     if (!has(g.edge_pts, x) || k.T->ncapt != 0) AP |= k.RP;
     if (has(a.race_str2, x) || !(AP & ~g.edge_pts)) return;
     // T3. The smallest area whose border meets it.

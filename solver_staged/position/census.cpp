@@ -106,8 +106,8 @@ void gamvalp(environment& e) {
     }
 
     // 3-4. Eyes and ko points of the current position.
-    setksts(e, kMarked, v.empty, t->stones[0], t->stones[1], v.atari, lone_libs & ~shared);
-    candval_t& cur = e.node.cand_eval[kMarked];
+    setksts(e, kCurrent, v.empty, t->stones[0], t->stones[1], v.atari, lone_libs & ~shared);
+    candval_t& cur = e.node.cand_eval[kCurrent];
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;
     v.kos_def = cur.kos_def;

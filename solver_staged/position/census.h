@@ -11,7 +11,7 @@ namespace tsucr {
 // candidates, marked sets and the ladder flag keep their values).
 void clrvald(environment& e);
 
-// The census of the current position into vald, cand_eval[63], string_list,
+// The census of the current position into vald, cand_eval[kCurrent], string_list,
 // side_lists and cur_strings.
 void gamvalp(environment& e);
 

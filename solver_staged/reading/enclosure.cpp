@@ -18,10 +18,10 @@ reading::reading(environment& env, int a_, int seed_, const b_gamt* mv, h_exx_t&
       seed(seed_),
       move(mv),
       out(o),
-      smap(a_ == kMarked ? env.node.cur_strings : env.node.trial_map[a_]),
+      smap(a_ == kCurrent ? env.node.cur_strings : env.node.trial_map[a_]),
       rec(env.node.cand_eval[a_]) {
     const vald_t& v = e.node.vald;
-    if (a == kMarked) {
+    if (a == kCurrent) {
         const b_gamt* t = e.stack.gamt_cur;
         A = t->stones[0];
         D = t->stones[1];
@@ -400,7 +400,7 @@ int reading::build_group() {
 }  // namespace enclosure
 
 int ecbchk(environment& e, int a, int seed, const b_gamt* move, h_exx_t& out) {
-    if (a < 0 || a > kMarked) prnerr(e, kEnclosureNoTrial);
+    if (a < 0 || a > kCurrent) prnerr(e, kEnclosureNoTrial);
     enclosure::reading r(e, a, seed, move, out);
     if (r.build_group()) return 1;
     return r.analyse_reach();

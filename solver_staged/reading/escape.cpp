@@ -75,7 +75,7 @@ struct escape_reading {
     mask safe = 0;        // the defender's safe connection points
     mask R0 = 0, R1 = 0, R2 = 0, R3 = 0;
 
-    explicit escape_reading(environment& en) : e(en), g(en.geo), v(en.node.vald), cur(en.node.cand_eval[kMarked]) {
+    explicit escape_reading(environment& en) : e(en), g(en.geo), v(en.node.vald), cur(en.node.cand_eval[kCurrent]) {
         A = e.stack.gamt_cur->stones[0];
         D = e.stack.gamt_cur->stones[1];
         E = v.empty;

@@ -41,7 +41,7 @@ int iki_ss(environment& e, mask area, mask guard) {
             code = kSmallCode;
             small = true;
         } else if (n <= 9 && !(B & guard)) {
-            code = pfchk(e, 1, kMarked, f);
+            code = pfchk(e, 1, kCurrent, f);
             const bool tight = within(B, v.tgroup) && within(v.tgroup_adj, P | v.enc_wall);
             if (field(code, tight ? 2 : 3) == 2) {
                 u = 1;
@@ -111,7 +111,7 @@ int iki_si(environment& e, mask area, int point) {
         // 2.1. The base value and the shape code.
         int l = c, h = kSmallCode;
         if (n > 2) {
-            h = pfchk(e, 1, kMarked, f);
+            h = pfchk(e, 1, kCurrent, f);
             bool two = false;
             if (h < 0) {
                 two = sekiiki && n >= 11 && !(P & A);

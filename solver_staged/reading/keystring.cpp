@@ -127,7 +127,7 @@ int cgrsel(const environment& e, mask area) {
     if (v.side_count[1] <= 0 || !e.stack.gamt_cur || !e.node.cur_strings) return -1;
     key_reading r(e, area);
     r.eyes_and_largest();
-    const mask pockets = e.node.cand_eval[kMarked].enc_extra;
+    const mask pockets = e.node.cand_eval[kCurrent].enc_extra;
     int best = -1, best_score = 0, best_stones = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
         const int p = e.node.side_lists[1][k];

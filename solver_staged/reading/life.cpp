@@ -47,7 +47,7 @@ void iki_pairs(environment& e) {
     }
     const int tm = e.line.defender_to_move ? 1 : 0;
     e.line.cur_ply.shared_libs_tm = v.shared_libs[tm];
-    candval_t& cur = e.node.cand_eval[kMarked];
+    candval_t& cur = e.node.cand_eval[kCurrent];
     cur.touch = v.touch[tm];
 
     // 2. Connection points of both sides.
@@ -74,7 +74,7 @@ struct life_reading {
           v(env.node.vald),
           g(env.geo),
           cur(env.line.cur_ply),
-          rec(env.node.cand_eval[kMarked]),
+          rec(env.node.cand_eval[kCurrent]),
           seed(s),
           A(env.stack.gamt_cur->stones[0]),
           D(env.stack.gamt_cur->stones[1]),
@@ -247,7 +247,7 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
 
     // 5. Enclosure of the current position.
     h_exx_t out{};
-    if (ecbchk(e, kMarked, seed, on_region(seed) ? move : nullptr, out)) return 1;
+    if (ecbchk(e, kCurrent, seed, on_region(seed) ? move : nullptr, out)) return 1;
     v.marked = out.string;
     v.marked_libs = out.libs;
     v.marked_adj = out.adjacent;

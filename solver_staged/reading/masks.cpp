@@ -261,7 +261,7 @@ void dmskset(environment& e) {
     vald_t& v = e.node.vald;
     if (!e.stack.gamt_cur || !e.node.cur_strings) return;
     mask_reading r(e);
-    const mask pockets = e.node.cand_eval[kMarked].enc_extra;
+    const mask pockets = e.node.cand_eval[kCurrent].enc_extra;
     for (int ka = 0; ka < v.side_count[0]; ++ka) {
         const b_gamt* a = r.str(e.node.side_lists[0][ka]);
         // 1. Strong attacker strings inside the open area.

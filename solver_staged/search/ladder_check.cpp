@@ -223,7 +223,7 @@ void node_cuts(environment& e, ladder_ctx& c) {
     w.lib2 = v.lib2;
     w.ladder = v.ladder_strings;
     w.enc_area = v.enc_area;
-    mask& bad = e.node.cand_eval[kMarked].bad_moves;
+    mask& bad = e.node.cand_eval[kCurrent].bad_moves;
     const mask P = v.shared_libs[0] & ~v.esc_cands_adj & ~v.cnn_cand[0] & e.geo.region_mask;
     for (int p = high(P); p >= 0; p = high(mask(P & (bit(p) - 1))))
         if (cut_fails(e, c, w, p)) bad |= bit(p);
@@ -309,7 +309,7 @@ void read_candidates(environment& e, ladder_ctx& c) {
     const geometry_t& g = e.geo;
     vald_t& v = e.node.vald;
     ply_record& cur = e.line.cur_ply;
-    const candval_t& R63 = e.node.cand_eval[kMarked];
+    const candval_t& R63 = e.node.cand_eval[kCurrent];
     const int m = c.m, o = c.o;
     for (int r = 0; r < kRegionMax && g.region_points[r] != -1; ++r) {
         if (has(cur.excluded, r)) continue;
@@ -394,7 +394,7 @@ void close(environment& e, ladder_ctx& c, int lastmv) {
     if (m == 1 && D > 0 && D <= limits::ply_rows) {
         const ply_record& P = e.line.plies[D - 1];
         mask Qm = P.first_reply == kNone && !has(P.question_mask, lastmv) ? P.question_mask : 0;
-        cur.excluded |= Qm & e.node.cand_eval[kMarked].enc_extra;
+        cur.excluded |= Qm & e.node.cand_eval[kCurrent].enc_extra;
     }
     for (int s = 0; s < 2; ++s)
         if (!within(v.cnn[s], v.cnn_cand[s])) prnerr(e, kLadderCnnOutside);

@@ -251,7 +251,7 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     v.enc_weak |= weak;
     v.enc_wall_ext |= wall;
     v.enc_area |= weak | wall;
-    e.node.cand_eval[kMarked].enc_area |= weak | wall;
+    e.node.cand_eval[kCurrent].enc_area |= weak | wall;
     dmskset(e);
     if (cur.node_state != kNodeOpen) return;
     ikiarchk(e);
@@ -369,7 +369,7 @@ int tsuchk(environment& e, int& pending) {
     cur.answer_word = cur.first_reply = cur.second_reply = cur.q_reply = -1;
     cur.o_reply[0] = cur.o_reply[1] = -1;
     cur.node_state = kNodeOpen;
-    const candval_t& R63 = e.node.cand_eval[kMarked];
+    const candval_t& R63 = e.node.cand_eval[kCurrent];
     cur.excluded = v.stone[0] | v.stone[1] | (defender ? R63.eyes_att : R63.eyes_def);
     cur.pos_stones[0] = v.stone[0];
     cur.pos_stones[1] = v.stone[1];

@@ -62,8 +62,8 @@ void self_atari_case(const environment& e, int i, const b_gamt& M, const candval
     const mask adj = g.adj_mask[i];
     const mask libs = M.libs & g.region_mask;
     const mask T_eyes = attacker ? T.eyes_def : T.eyes_att;
-    const mask R63_eyes_att = e.node.cand_eval[kMarked].eyes_att;
-    const mask R63_eyes_def = e.node.cand_eval[kMarked].eyes_def;
+    const mask R63_eyes_att = e.node.cand_eval[kCurrent].eyes_att;
+    const mask R63_eyes_def = e.node.cand_eval[kCurrent].eyes_def;
 
     // B.1 A two-stone throw-in whose liberty is the other side's eye.
     if (M.nstone == 2 && !has(v.shared_libs[0] | v.shared_libs[1], i) && (v.shared_libs[a] & libs & T_eyes & ~adj)) {

@@ -94,7 +94,7 @@ void tlachk(environment& e) {
 
     // 3. Points the defender holds already, and first-line points under its second-line stones.
     mask X = v.shared_libs[1] | v.eye_moves;
-    const mask eyes_att = e.node.cand_eval[kMarked].eyes_att;
+    const mask eyes_att = e.node.cand_eval[kCurrent].eyes_att;
     const mask line1 = empty & g.edge_pts & ~X & ~eyes_att;
     for (mask rest = line1; rest;) {
         const int x = high(rest);
@@ -314,7 +314,7 @@ int tlaexe(environment& e) {
 
     // 9. Limits and the depth test.
     const int o = cnt(mask(g.region_mask & ~f & ~v.enc_reach));
-    const candval_t& here = e.node.cand_eval[kMarked];
+    const candval_t& here = e.node.cand_eval[kCurrent];
     const int x = cnt(mask(A & empty & ~here.eyes_att & ~here.eyes_def));
     int h = x;
     for (int r : points(mask(v.reps & Ast))) {

@@ -454,7 +454,7 @@ int tlpexe(environment& e) {
                 const mask Z = I & ~st1 & ~around;
                 if (Z) {
                     const flood_t z = getpa(e, Z, lowbit(Z));
-                    ok = z.set == Z && (cnt(Z) <= 2 || (pfchk(e, 1, kMarked, z) & 0xc0) == 0x80);
+                    ok = z.set == Z && (cnt(Z) <= 2 || (pfchk(e, 1, kCurrent, z) & 0xc0) == 0x80);
                 }
             }
             if (ok) {

@@ -204,7 +204,7 @@ int focus_choice::small_part(int m0, bool* stop) {
         *stop = true;
         return m0;
     }
-    const mask eyes = e.node.cand_eval[kMarked].eyes_att;
+    const mask eyes = e.node.cand_eval[kCurrent].eyes_att;
     const mask cands = v.tried & area & ~eyes;
     int best = 0, focus = m0;
     for (mask m = cands; m;) {

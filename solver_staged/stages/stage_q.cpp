@@ -312,7 +312,7 @@ bool final_check(environment& e) {
     if (cnt(rest) <= 2) return true;
     const flood_t part = getpa(e, rest, lowbit(rest));
     if (part.set != rest) return false;
-    return ((pfchk(e, 1, kMarked, part) >> 6) & 3) == 2;
+    return ((pfchk(e, 1, kCurrent, part) >> 6) & 3) == 2;
 }
 
 // The decision over the records' codes.
