@@ -82,5 +82,5 @@ int GetPid(const environment& e, int p) {
 std::shared_ptr<environment> make_environment(unsigned n) { return std::make_shared<environment>(n); }
 
 namespace vak {
-environment env(19);
+environment env(kMaxSide);
 }  // namespace vak

@@ -1,11 +1,27 @@
-// Board input record of the extract and solve requests; integer reading.
+// Board input record of the extract and solve requests; the board's size
+// check; integer reading.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "host/vakapp.h"
 
 namespace vak {
+
+int square_side(std::size_t cells) {
+    int n = 0;
+    while (static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1) <= cells) ++n;
+    return n;
+}
+
+int board_side(std::size_t cells) {
+    if (cells > static_cast<std::size_t>(kMaxPoints)) throw std::runtime_error("input board is too large.");
+    const int n = square_side(cells);
+    if (static_cast<std::size_t>(n) * static_cast<std::size_t>(n) != cells)
+        throw std::runtime_error("input board size must be a square number");
+    return n;
+}
 
 int json_int(const nlohmann::json& v) {
     if (v.is_number_float()) {

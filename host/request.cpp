@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::int64_t kDefaultMemory = 100000000;
 constexpr std::int64_t kMaxMemory = std::numeric_limits<std::int64_t>::max();
-constexpr int kMaxCells = 361;
 
 [[noreturn]] void input_error(const char* message) { throw std::runtime_error(message); }
 
@@ -68,10 +67,7 @@ CSolver::Request read_solve_request(const nlohmann::json& request) {
     r.board = request.get<CVakApp::BoardInput>();
 
     const std::size_t cells = r.board.board_arrangement.size();
-    if (cells > static_cast<std::size_t>(kMaxCells)) input_error("input board is too large.");
-    int n = 0;
-    while ((n + 1) * (n + 1) <= static_cast<int>(cells)) ++n;
-    if (static_cast<std::size_t>(n * n) != cells) input_error("input board size must be a square number");
+    const int n = board_side(cells);
     // A board needs a point; the target must be one of them.
     if (n == 0) input_error("input error: board is empty");
     if (r.board.target_stone < 0 || r.board.target_stone >= n * n)

@@ -23,13 +23,6 @@ long long clock_seconds() {
         .count();
 }
 
-// The integer square root of cells.
-int side_of(std::size_t cells) {
-    int n = 0;
-    while (static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1) <= cells) ++n;
-    return n;
-}
-
 // The result text of the verbose flag.
 std::string result_text(const CEval& ev, long long seconds) {
     std::string text;
@@ -59,7 +52,7 @@ char score_char(const CEval& ev, int p) {
 }
 
 bool CVakApp::InputToTejun(const std::vector<int>& board, CTejun& moves) {
-    const int n = side_of(board.size());
+    const int n = square_side(board.size());
     if (n < kMinSide || n > kMaxSide || static_cast<std::size_t>(n * n) != board.size()) return false;
     BanDefine(n);
     moves = make_tejun(board.data(), n * n, 1);
@@ -94,9 +87,7 @@ std::vector<char> CVakApp::MakeScore(const std::vector<int>& board) {
 void score_mode(const nlohmann::json& request, std::ostream& out) {
     const std::vector<int> board = json_ints(request.at("board_arrangement"));
     const std::size_t cells = board.size();
-    if (cells >= static_cast<std::size_t>(kPointTable)) throw std::runtime_error("input board is too large.");
-    const int n = side_of(cells);
-    if (static_cast<std::size_t>(n * n) != cells) throw std::runtime_error("input board size must be a square number");
+    board_side(cells);  // the size checks
     auto app = std::make_unique<CVakApp>();
     const std::vector<char> chars = app->MakeScore(board);
     json answer;

@@ -10,8 +10,6 @@ namespace vak {
 
 namespace {
 
-constexpr int kMaxCells = kMaxPoints;
-
 [[noreturn]] void input_error(const char* message) { throw std::runtime_error(message); }
 
 // A colour code of a stone, or 0: cells other than 1 and 2 are empty points.
@@ -37,11 +35,7 @@ void CVakApp::check_point(int point) const {
 
 void CVakApp::MakeBoard(const BoardInput& input) {
     // 1-2. Size checks; a board needs a point.
-    const std::size_t cells = input.board_arrangement.size();
-    if (cells > static_cast<std::size_t>(kMaxCells)) input_error("input board is too large.");
-    int n = 0;
-    while ((n + 1) * (n + 1) <= static_cast<int>(cells)) ++n;
-    if (static_cast<std::size_t>(n * n) != cells) input_error("input board size must be a square number");
+    const int n = board_side(input.board_arrangement.size());
     if (n == 0) input_error("input error: board is empty");
 
     // 3-5. Geometry, the board, target and side to move.

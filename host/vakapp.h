@@ -164,6 +164,12 @@ void score_mode(const nlohmann::json& request, std::ostream& out);
 // in that order; the library's own failure for a missing key or a wrong type.
 void from_json(const nlohmann::json& j, CVakApp::BoardInput& input);
 
+// The side of a board of `cells` points, the largest n with n*n <= cells.
+int square_side(std::size_t cells);
+// The side of a request's board of `cells` points. Raises "input board is too
+// large." past kMaxPoints and "input board size must be a square number".
+int board_side(std::size_t cells);
+
 // A JSON integer as the library converts it (numbers truncated, booleans 0 or 1,
 // other types its type error); floats beyond the int range saturate.
 int json_int(const nlohmann::json& v);
