@@ -22,7 +22,7 @@ constexpr int kOtherEye = 32;         // + distance: a point of another group's 
 constexpr int kOffMask = 96;          // + distance: a move outside the candidate mask
 constexpr int kGoalJoin = 432;        // joins goal stones to the target group
 constexpr int kSmallSure = 256;       // a point of a small sure eye of the current position
-constexpr int kTwoEyes = 2560;        // - cost: a two-eye move
+constexpr int kTwoEyeMove = 2560;     // - cost: a move the focus lists as making two eyes
 constexpr int kPlain = 512;           // nothing better
 constexpr int kRouteRaise = 513;      // + captures: a low route point
 constexpr int kRealEyeCost = 768;     // an eye cheaper than this is real when the move touches it
@@ -169,7 +169,7 @@ int chain::base(int c, const b_gamt* t, int status, int slot0, int nfresh, mask 
     const mask tadj = tgt ? tgt->adjacent : 0;
 
     if (has(w.small_sure, c)) return kSmallSure;
-    if (has(w.two_eye_moves, c)) return kTwoEyes - c0;
+    if (has(w.two_eye_moves, c)) return kTwoEyeMove - c0;
     if (has(w.goal_moves, c)) {
         if (ls2 && (w.goal_moves & ~v.ladder_strings2)) return kPlain;
         return has(v.shared_libs[1] & ~v.cnn_cand[1], c) ? 2368 : 2304;

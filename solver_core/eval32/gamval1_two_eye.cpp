@@ -13,22 +13,22 @@ constexpr int W = width<mask>::W;
 constexpr int kCurrent = width<mask>::current;
 
 // Base values of the chain.
-constexpr int kOtherEye = 32;       // + distance: a point of another group's eye
-constexpr int kOffMask = 96;        // + distance: a move outside the candidate mask
-constexpr int kLostMove = 256;      // a move whose stone is lost without taking as much
-constexpr int kTwoEyes = 1856;      // - the two eyes' costs
-constexpr int kNotKo = 64;          // two eyes without a ko capture
-constexpr int kShape = 640;         // shape and connection moves
-constexpr int kSharedLib = 650;     // ... on a shared liberty of the defender
-constexpr int kSoleTwoEye = 2048;   // the only two-eye move, outside the mask
-constexpr int kTwoEyesOff = 768;    // a two-eye trial outside the mask
-constexpr int kGoalJoin = 432;      // joins goal stones to the target group
-constexpr int kOneEyeNew = 1280;    // - cost: the eye of a slot
-constexpr int kOneEyeAreas = 1568;  // the slot's eye is one of the move's eye areas
-constexpr int kOneNewSlot = 256;    // one new slot reached
-constexpr int kTwoNewSlots = 768;   // two or more
-constexpr int kRouteFloor = 512;    // at most this on a route point: raised
-constexpr int kRouteRaise = 513;    // + captures
+constexpr int kOtherEye = 32;         // + distance: a point of another group's eye
+constexpr int kOffMask = 96;          // + distance: a move outside the candidate mask
+constexpr int kLostMove = 256;        // a move whose stone is lost without taking as much
+constexpr int kTwoEyesInMask = 1856;  // - the two eyes' costs: a two-eye trial in the mask
+constexpr int kNotKo = 64;            // two eyes without a ko capture
+constexpr int kShape = 640;           // shape and connection moves
+constexpr int kSharedLib = 650;       // ... on a shared liberty of the defender
+constexpr int kSoleTwoEye = 2048;     // the only two-eye move, outside the mask
+constexpr int kTwoEyesOff = 768;      // a two-eye trial outside the mask
+constexpr int kGoalJoin = 432;        // joins goal stones to the target group
+constexpr int kOneEyeNew = 1280;      // - cost: the eye of a slot
+constexpr int kOneEyeAreas = 1568;    // the slot's eye is one of the move's eye areas
+constexpr int kOneNewSlot = 256;      // one new slot reached
+constexpr int kTwoNewSlots = 768;     // two or more
+constexpr int kRouteFloor = 512;      // at most this on a route point: raised
+constexpr int kRouteRaise = 513;      // + captures
 
 int stones_of(mask m) { return cnt(m); }
 
@@ -62,7 +62,7 @@ int two_eye_value(environment& e, const g1_work& w, int c) {
     if (in_mask && has(v.ladder_strings2, c) && ncap < nstone) {
         p = kLostMove;
     } else if (in_mask && ec.eyes_used > 1) {
-        p = kTwoEyes - c0 - c1 + (has(v.kos_att, c) ? 0 : kNotKo);
+        p = kTwoEyesInMask - c0 - c1 + (has(v.kos_att, c) ? 0 : kNotKo);
     } else if (in_mask && (w.two != 0 || ec.eyes_used == 0)) {
         // The shape value.
         int val;
