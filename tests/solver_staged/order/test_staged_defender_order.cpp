@@ -14,6 +14,7 @@
 #include "solver_staged/core/kernel.h"
 #include "solver_staged/drive/step.h"
 #include "tests/support/reference_reader.h"
+#include "tests/support/staged_drive.h"
 #include "tests/support/staged_node.h"
 #include "tests/support/symmetry.h"
 #include "tests/support/tiny_problems.h"
@@ -22,31 +23,26 @@ namespace {
 
 struct solve_result {
     int status = -1;
-    std::set<int> wins;      // winning first moves, board points (n*n the pass)
-    int defender_nodes = 0;  // candidates taken with the defender to move
+    std::set<int> wins;            // winning first moves, board points (n*n the pass)
+    long long defender_nodes = 0;  // candidates taken with the defender to move
 };
 
-// Loads the problem and steps the staged search to the end of the root pass.
+// Solves the problem as the solve driver does (drive_staged) to the end of
+// the first pass over the root, with no re-arm; status -2 when the load
+// refuses the problem, -3 when the step cap stops the search.
 solve_result solve(const vaktest::tiny_problem& pr, int sekiiki, bool flat) {
-    vaktest::staged_node node;
+    vaktest::drive_options o;
+    o.to_move = pr.to_move;
+    o.sekiiki = sekiiki;
+    o.yosekou = 1;
+    o.flat = flat ? 1 : 0;
+    o.rearm = false;
+    o.max_steps = 400000;
+    const vaktest::drive_result d = vaktest::drive_staged(pr.rows, o);
     solve_result out;
-    if (node.load(pr.rows, pr.to_move, [&](vaktest::code_board& b) { b.pa.sekiiki = sekiiki; }) != TSU_RUNNING) {
-        out.status = -2;
-        return out;
-    }
-    tsucr::environment& e = node.e();
-    e.problem.flat_priorities = flat ? 1 : 0;
-    for (int step = 0; step < 400000; ++step) {
-        const ::tsume_rs* rs = tsucr::tsumep(e, TSU_OP_STEP);
-        if (rs->status == TSU_RUNNING) {
-            if (rs->depth == e.line.base_depth && rs->move >= 0) out.wins.insert(rs->move);
-            continue;
-        }
-        out.status = rs->status;
-        out.defender_nodes = e.report.stats.nodes_defender;
-        return out;
-    }
-    out.status = -3;
+    if (d.load_status != TSU_RUNNING) out.status = -2;
+    else if (d.capped) out.status = -3;
+    else out = {d.status, d.wins, d.nodes_defender};
     return out;
 }
 
@@ -64,7 +60,8 @@ std::vector<vaktest::tiny_problem> corpus() {
 }
 
 TEST(StagedDefenderOrder, SameWinsAsTheFlatOrderingAndTheReference) {
-    int compared = 0, defender_nodes = 0;
+    int compared = 0;
+    long long defender_nodes = 0;
     for (const auto& pr : corpus())
         for (int sekiiki : {0, 1}) {
             const solve_result flat = solve(pr, sekiiki, true);
