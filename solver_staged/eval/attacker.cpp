@@ -7,22 +7,22 @@
 
 namespace tsucr {
 
-void gamval0(environment& e) {
+void gamval0(environment& e, eval_work_t& w) {
     const int d = e.line.depth;
     if (d < 0 || d >= limits::ply_rows || !e.node.cur_strings || !e.stack.gamt_cur) prnerr(e, kEvalNoNode);
     e.line.btl_point[d] = -1;
     e.line.btl_code[d] = -1;
 
     g0_scratch s;
-    g0_view x(e);
+    g0_view x(e, w);
     const mask listed = e.node.vald.tmask & ~e.line.cur_ply.excluded & e.geo.region_mask & ~bit(kPass);
     for (int p : points(listed)) s.list[s.n++] = p;
     s.lset = listed;
     s.last = g0_last_move(e);
 
     // Census, safe set, the current position's outside check, open parts.
-    s.safe = eval_inputs(e, &s.parts);
-    for (std::int32_t& r : e.eval.eval_rule) r = kRuleNone;
+    s.safe = eval_inputs(e, w, &s.parts);
+    for (std::int32_t& r : w.eval_rule) r = kRuleNone;
     g0_census(x, s);
     x.w.eval_marks &= ~s.pockets;
     g0_open_parts(x, s);
@@ -37,7 +37,7 @@ void gamval0(environment& e) {
     g0_follow(x, s);
     x.v.esc_pts &= ~x.v.ladder_strings2;
     if (g0_follow_up_mode(x)) {
-        gamval0a0(e, s.last, s.follow & ~x.w.eval_marks, s.n, s.list);
+        gamval0a0(e, w, s.last, s.follow & ~w.eval_marks, s.n, s.list);
         return;
     }
 

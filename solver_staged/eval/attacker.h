@@ -16,11 +16,12 @@
 #include <cstdint>
 
 #include "solver_staged/core/object.h"
+#include "solver_staged/eval/work.h"
 
 namespace tsucr {
 
 // Codes of the rule that gave a candidate its base value, kept per candidate
-// in eval_rule.
+// in the work area's eval_rule.
 enum g0_rule : std::int32_t {
     kRuleNone = 0,
     kRuleR1,  // the move removes the life-point string
@@ -51,13 +52,16 @@ enum g0_rule : std::int32_t {
 // Attacker priorities of the node (attacker to move, node checked): every
 // listed candidate (vald.tmask less cur_ply.excluded) gets a priority of at
 // least 1 in cand_priority[depth]; cur_ply.cand_mask is reset to the region
-// and narrowed; btl_point/btl_code of the depth start at -1.
-void gamval0(environment& e);
+// and narrowed; btl_point/btl_code of the depth start at -1. The caller's
+// work area w is cleared and rebuilt: eval_marks holds the candidates to be
+// played late, eval_rule the rule of each candidate's base value.
+void gamval0(environment& e, eval_work_t& w);
 
 // The follow-up rating of the count candidates of list: priorities and
-// outside masks. last: the previous move's region index (63 none); follow:
-// the follow set less eval_marks.
-void gamval0a0(environment& e, int last, mask follow, int count, const int* list);
+// outside masks, over the work area w that gamval0 prepared. last: the
+// previous move's region index (63 none); follow: the follow set less
+// eval_marks.
+void gamval0a0(environment& e, eval_work_t& w, int last, mask follow, int count, const int* list);
 
 // Whether stage o ran at this node (its records belong to the node).
 bool stage_o_current(const environment& e);

@@ -150,10 +150,9 @@ int rule_list(g0_view& x, int p, mask X, int O, int n_empty, int U, mask caps) {
 
 }  // namespace
 
-void gamval0a0(environment& e, int last, mask follow, int count, const int* list) {
-    g0_view x(e);
+void gamval0a0(environment& e, eval_work_t& w, int last, mask follow, int count, const int* list) {
+    g0_view x(e, w);
     const vald_t& v = x.v;
-    eval_work_t& w = x.w;
     const geometry_t& g = x.g;
     const attacker_stage_t& st = e.astage;
     const int d = e.line.depth;

@@ -179,7 +179,7 @@ void trial_races(g0_view& x, g0_scratch& s) {
         if (!has(v.tried, u) || has(w.eval_aside, u) || (x.C(u).me_pts & hit)) continue;
         if (has(v.ladder_strings2, u) && !(w.eval_zone[u] & ~w.eval_zone[kCurrent])) continue;
         if (!(w.eval_zone[u] & ~s.race.cands)) continue;
-        btlchk(x.e, u, s.safe, s.race);
+        btlchk(x.e, x.w, u, s.safe, s.race);
     }
 }
 
@@ -268,7 +268,7 @@ void g0_races(g0_view& x, g0_scratch& s) {
 
     // 3, 4. The race of the current position, then the trial races.
     s.race.race = 0;
-    btlchk(x.e, kCurrent, s.safe, s.race);
+    btlchk(x.e, x.w, kCurrent, s.safe, s.race);
     g0_race_after_current(x, s);
 
     // 5. Race use and narrowing.

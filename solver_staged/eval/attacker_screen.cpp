@@ -364,7 +364,7 @@ void g0_screen(g0_view& x, g0_scratch& s) {
         case kRemove: x.cp.cand_mask &= ~bit(p); break;
         case kMark: w.eval_marks |= bit(p); break;
         case kCheck:
-            O = obchk(x.e, p, s.safe);
+            O = obchk(x.e, x.w, p, s.safe);
             w.eval_outside_after[p] = O;
             s.screened |= bit(p);
             s.race.targets |= w.eval_zone[p] & O & ~C.atari;

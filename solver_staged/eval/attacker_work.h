@@ -23,7 +23,7 @@ struct g0_view {
     ply_record& cp;
     mask att = 0, def = 0;  // stones of each side in the current position
 
-    explicit g0_view(environment& en) : e(en), g(en.geo), v(en.node.vald), w(en.eval), cp(en.line.cur_ply) {
+    g0_view(environment& en, eval_work_t& ew) : e(en), g(en.geo), v(en.node.vald), w(ew), cp(en.line.cur_ply) {
         if (const b_gamt* t = e.stack.gamt_cur) {
             att = t->stones[0];
             def = t->stones[1];

@@ -32,9 +32,11 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
         O = e.line.ply_outside[dep - 1][r];
         e.line.ply_aux[dep] = e.line.ply_me_low[dep - 1][r];
     } else {
-        // A fresh work area first: the outside check reads this node's prepared inputs.
-        eval_begin(e);
-        O = obchk(e, kNone, V.marked_libs);
+        // A fresh work area of this call first: the outside check reads this
+        // node's prepared inputs.
+        eval_work_t ew;
+        eval_begin(e, ew);
+        O = obchk(e, ew, kNone, V.marked_libs);
         e.line.ply_aux[0] = e.node.cand_eval[kCurrent].me_best[0].points;
     }
 

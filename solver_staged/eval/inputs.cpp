@@ -42,9 +42,8 @@ mask ko_ataris(const environment& e) {
     return r;
 }
 
-void eval_begin(environment& e) {
+void eval_begin(const environment& e, eval_work_t& w) {
     const vald_t& v = e.node.vald;
-    eval_work_t& w = e.eval;
     w = eval_work_t{};
     for (int g : points(mask(v.empty & e.geo.region_mask))) {
         const int c = cnt(mask(v.empty & e.geo.adj_mask[g]));
@@ -71,12 +70,11 @@ mask eval_safe_set(const environment& e) {
     return safe;
 }
 
-mask eval_inputs(environment& e, open_parts_t* parts) {
+mask eval_inputs(environment& e, eval_work_t& w, open_parts_t* parts) {
     const vald_t& v = e.node.vald;
-    eval_work_t& w = e.eval;
-    eval_begin(e);
+    eval_begin(e, w);
     const mask safe = eval_safe_set(e);
-    w.eval_outside = obchk(e, kPass, safe);
+    w.eval_outside = obchk(e, w, kPass, safe);
     w.eval_outside_after[kCurrent] = w.eval_outside;
     w.eval_open = v.open_area & ~w.eval_outside;
     w.eval_open_closed = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "solver_staged/core/object.h"
+#include "solver_staged/eval/work.h"
 
 namespace tsucr {
 
@@ -32,9 +33,9 @@ struct open_parts_t {
 // The attacker strings in atari next to an attacker ko point of the current node.
 mask ko_ataris(const environment& e);
 
-// Clears the work area and fills the members every later step reads first:
+// Clears the work area w and fills the members every later step reads first:
 // empty_by_count and eval_ko_ataris of the current node.
-void eval_begin(environment& e);
+void eval_begin(const environment& e, eval_work_t& w);
 
 // The node's safe set: the marked group's liberties, the empty class-3
 // points, the quick-tested points whose trial string has three liberties or
@@ -42,10 +43,10 @@ void eval_begin(environment& e);
 // liberties of three-liberty strings.
 mask eval_safe_set(const environment& e);
 
-// The whole preparation: eval_begin, the safe set, eval_outside = the
-// current position's outside check (also row 63 of eval_outside_after, as the
-// race check reads it), eval_open, its parts (into parts when given),
-// eval_open_closed and open_verdict. Returns the safe set.
-mask eval_inputs(environment& e, open_parts_t* parts = nullptr);
+// The whole preparation into the work area w: eval_begin, the safe set,
+// eval_outside = the current position's outside check (also row 63 of
+// eval_outside_after, as the race check reads it), eval_open, its parts (into
+// parts when given), eval_open_closed and open_verdict. Returns the safe set.
+mask eval_inputs(environment& e, eval_work_t& w, open_parts_t* parts = nullptr);
 
 }  // namespace tsucr

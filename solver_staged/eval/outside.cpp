@@ -402,15 +402,15 @@ void setup_stage(work& k) {
 
 }  // namespace outside
 
-mask obchk(environment& e, int x, mask m) {
+mask obchk(environment& e, eval_work_t& w, int x, mask m) {
     if (x < 0 || x > kPass) return 0;
     if (x == kPass) {
-        outside::begin_evaluation(e.eval);
+        outside::begin_evaluation(w);
         // The defender's evaluation prepares no inputs: its ko-atari strings are this node's.
-        if (e.line.defender_to_move != 0) e.eval.eval_ko_ataris = ko_ataris(e);
+        if (e.line.defender_to_move != 0) w.eval_ko_ataris = ko_ataris(e);
     }
-    outside::begin_point(e.eval, x);
-    outside::work k(e, x, m);
+    outside::begin_point(w, x);
+    outside::work k(e, w, x, m);
     if (!outside::examine(k)) return 0;  // no trial position of x: nothing to read
     outside::setup_stage(k);
     outside::areas_stage(k);

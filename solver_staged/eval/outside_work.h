@@ -7,6 +7,7 @@
 
 #include "solver_staged/core/kernel.h"
 #include "solver_staged/core/object.h"
+#include "solver_staged/eval/work.h"
 
 namespace tsucr::outside {
 
@@ -65,11 +66,11 @@ struct work {
     mask OB = 0, FLX = 0, OBM = 0, PD = 0, U23 = 0, GXE = 0, LINKS = 0, RES = 0;
     mask OPEN = 0, OPENADJ = 0, OPENRING = 0, SINGLE = 0;
 
-    work(environment& env, int px, mask pm)
+    work(environment& env, eval_work_t& ew, int px, mask pm)
         : e(env),
           g(env.geo),
           v(env.node.vald),
-          w(env.eval),
+          w(ew),
           x(px),
           trial(px < kPass),
           bx(bit(px)),

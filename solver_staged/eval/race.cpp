@@ -47,11 +47,11 @@ struct race_work {
     race_area recs[limits::W];
     int nrec = 0;
 
-    race_work(environment& env, int px)
+    race_work(environment& env, const eval_work_t& ew, int px)
         : e(env),
           g(env.geo),
           v(env.node.vald),
-          w(env.eval),
+          w(ew),
           x(px),
           trial(px < kPass),
           bx(bit(px)),
@@ -443,12 +443,11 @@ void race_moves(race_work& k, btlchkargs_t& a, mask safe, const b_gamt& Q, int p
     for (int t : points(mask(Q.adjacent & k.S0 & C63.atari))) race |= k.pos.libs(t) & v.shared_libs[0];
 }
 
-// The current-position call after the race areas.
-void current_call(race_work& k, mask safe, btlchkargs_t& a) {
+// The current-position call after the race areas; w is the work area k reads.
+void current_call(race_work& k, eval_work_t& w, mask safe, btlchkargs_t& a) {
     environment& e = k.e;
     const geometry_t& g = k.g;
     const vald_t& v = k.v;
-    eval_work_t& w = e.eval;
     const int depth = e.line.depth;
     const bool row = depth >= 0 && depth < limits::ply_rows;
     a.race_str = k.RP;
@@ -536,7 +535,7 @@ void trial_call(race_work& k, btlchkargs_t& a) {
     environment& e = k.e;
     const geometry_t& g = k.g;
     const vald_t& v = k.v;
-    const eval_work_t& w = e.eval;
+    const eval_work_t& w = k.w;
     const int depth = e.line.depth;
     const bool row = depth >= 0 && depth < limits::ply_rows;
     const int x = k.x;
@@ -605,14 +604,14 @@ void trial_call(race_work& k, btlchkargs_t& a) {
 
 }  // namespace
 
-void btlchk(environment& e, int x, mask safe, btlchkargs_t& a) {
+void btlchk(environment& e, eval_work_t& w, int x, mask safe, btlchkargs_t& a) {
     if (x < 0 || x > kPass) return;
-    race_work k(e, x);
+    race_work k(e, w, x);
     if (!examine(k)) return;  // no trial position of x: nothing to read
     prepare(k, a);
     race_areas(k, a);
     if (k.trial) trial_call(k, a);
-    else current_call(k, safe, a);
+    else current_call(k, w, safe, a);
 }
 
 int race_target(const environment& e, int ply, int* point) {

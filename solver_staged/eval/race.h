@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "solver_staged/core/object.h"
+#include "solver_staged/eval/work.h"
 
 namespace tsucr {
 
@@ -27,10 +28,10 @@ struct btlchkargs_t {
 };
 
 // Race check of position x (63 the current position, 0..62 after the
-// attacker's trial move there) with the evaluation's safe set. Writes only
-// the record a, btl_code/btl_point of the current depth, btl_seen,
-// btl_area_count and btl_size of record x.
-void btlchk(environment& e, int x, mask safe, btlchkargs_t& a);
+// attacker's trial move there) with the evaluation's safe set and work area
+// w. Writes only the record a, btl_code/btl_point of the current depth,
+// btl_seen and btl_area_count of w, and btl_size of record x.
+void btlchk(environment& e, eval_work_t& w, int x, mask safe, btlchkargs_t& a);
 
 // The race target recorded at ply (-1 none) and its race point into point
 // (-1 none). A race point recorded without a target counts as none.

@@ -81,8 +81,9 @@ void stage_answers(environment& e, int prev, int& b, mask& O) {
     }
 }
 
-// Selection and bonus rules of candidate j; returns its priority.
-int adjust(environment& e, int j, int P, int F, int prev, int b, mask O) {
+// Selection and bonus rules of candidate j (late: the attacker evaluation's
+// late-play marks); returns its priority.
+int adjust(environment& e, int j, int P, int F, int prev, int b, mask O, mask late) {
     line_t& L = e.line;
     ply_record& cp = L.cur_ply;
     const vald_t& v = e.node.vald;
@@ -140,7 +141,7 @@ int adjust(environment& e, int j, int P, int F, int prev, int b, mask O) {
         P = kPriStageB;
     } else if (def && P > kPriOpenAreaCap && has(O, j)) {
         P = kPriOpenAreaCap;
-    } else if (!def && j != kPass && P < kPriPromoted && cp.first_reply == kPass && !has(e.eval.eval_marks, j) && c &&
+    } else if (!def && j != kPass && P < kPriPromoted && cp.first_reply == kPass && !has(late, j) && c &&
                c->esc_after == 0 &&
                (j == cp.second_reply || (v.esc_area != 0 && has(c->group, j) && (e.geo.adj_mask[j] & v.stone[1])))) {
         P = kPriPromoted;
@@ -156,16 +157,17 @@ void tsuchk_g(environment& e) {
     const int d = L.depth;
     std::int32_t* pr = L.cand_priority[d];
     for (int j = 0; j < limits::W; ++j) pr[j] = 0;
+    mask late = 0;
     if (L.defender_to_move) {
         evaluate_defender(e);
     } else {
-        evaluate_attacker(e);
+        late = evaluate_attacker(e);
         L.ply_aux[d] = e.geo.region_mask;
     }
-    order_candidates(e);
+    order_candidates(e, late);
 }
 
-void order_candidates(environment& e) {
+void order_candidates(environment& e, mask late) {
     line_t& L = e.line;
     ply_record& cp = L.cur_ply;
     const int d = L.depth;
@@ -191,7 +193,7 @@ void order_candidates(environment& e) {
     const mask open = (e.geo.region_mask | bit(kPass)) & ~cp.excluded;
     for (int j : points(open)) {
         int P = below ? (j == L.forced_move ? kPriForced : kPriDropped) : pr[j];
-        if (rules) P = adjust(e, j, P, F, prev, b, O);
+        if (rules) P = adjust(e, j, P, F, prev, b, O, late);
         if (P < 1) P = 1;  // an unrated candidate is still searched
         pr[j] = P;
         int pos = n;

@@ -33,6 +33,8 @@ void tsuchk_g(environment& e);
 // The ordering after the evaluation filled cand_priority[depth]: the pass
 // priority, the forced move below the base, the stage answers and the fixed
 // adjustments, each priority floored at 1, and the stable sort into the list.
-void order_candidates(environment& e);
+// late: the candidates the attacker's evaluation marked to be played late
+// (never promoted by the stage-p answers; read with the attacker to move).
+void order_candidates(environment& e, mask late);
 
 }  // namespace tsucr

@@ -21,14 +21,16 @@ void flat_fill(environment& e) {
 
 }  // namespace
 
-void evaluate_attacker(environment& e) {
+mask evaluate_attacker(environment& e) {
     if (e.problem.flat_priorities) {
-        // No attacker evaluation ran: none of its late-play marks holds here.
-        e.eval.eval_marks = 0;
+        // No attacker evaluation ran: no late-play marks.
         flat_fill(e);
-        return;
+        return 0;
     }
-    gamval0(e);
+    // The node's scratch: cleared by the evaluation itself, gone with this call.
+    eval_work_t w;
+    gamval0(e, w);
+    return w.eval_marks;
 }
 
 void evaluate_defender(environment& e) {

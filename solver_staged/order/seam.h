@@ -9,9 +9,11 @@
 namespace tsucr {
 
 // Fills cand_priority[depth] for the attacker to move: the attacker's own
-// priorities (gamval0), or with problem.flat_priorities the flat evaluation
-// (every open region point priority 1, ply_aux[depth] the region).
-void evaluate_attacker(environment& e);
+// priorities (gamval0, over a work area of this call), or with
+// problem.flat_priorities the flat evaluation (every open region point
+// priority 1, ply_aux[depth] the region). Returns the candidates the
+// evaluation marked to be played late (none for the flat evaluation).
+mask evaluate_attacker(environment& e);
 
 // The same for the defender to move: gamval1 (candidate mask, ply_aux[depth],
 // one priority per listed point), or the flat evaluation.

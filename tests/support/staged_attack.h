@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "solver_staged/eval/work.h"
 #include "solver_staged/position/census.h"
 #include "solver_staged/search/node_check.h"
 #include "tests/support/staged_node.h"
@@ -13,6 +14,8 @@
 namespace vaktest {
 
 struct staged_attack_node : staged_node {
+    tsucr::eval_work_t w{};  // the evaluation's work area, as the evaluating call holds it
+
     // Loads rows with the attacker to move and runs the node check at the
     // root; true when the node is left open (its candidates to be ordered).
     bool prepare(const std::vector<std::string>& rows) {
@@ -27,7 +30,7 @@ struct staged_attack_node : staged_node {
         return obj->node.vald.tmask & ~obj->line.cur_ply.excluded & obj->geo.region_mask & ~tsucr::bit(63);
     }
     int priority(int p) const { return obj->line.cand_priority[obj->line.depth][p]; }
-    int rule(int p) const { return obj->eval.eval_rule[p]; }
+    int rule(int p) const { return w.eval_rule[p]; }
 };
 
 }  // namespace vaktest

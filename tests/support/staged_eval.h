@@ -19,7 +19,8 @@
 namespace vaktest {
 
 struct staged_eval_node : staged_node {
-    tsucr::mask safe = 0;  // the safe set of the prepared inputs
+    tsucr::mask safe = 0;    // the safe set of the prepared inputs
+    tsucr::eval_work_t w{};  // the evaluation's work area, as the evaluating call holds it
 
     // Loads rows with the attacker to move, runs the census and the life
     // test, then `edit` (to set node analysis the readers before the
@@ -43,21 +44,23 @@ struct staged_eval_node : staged_node {
     // The prepared inputs and the outside check of every tried move.
     void outside_all() {
         tsucr::environment& en = e();
-        safe = tsucr::eval_inputs(en);
-        for (int a : tsucr::points(tried())) en.eval.eval_outside_after[a] = tsucr::obchk(en, a, safe);
+        safe = tsucr::eval_inputs(en, w);
+        for (int a : tsucr::points(tried())) w.eval_outside_after[a] = tsucr::obchk(en, w, a, safe);
     }
     tsucr::mask tried() const { return obj->node.vald.tried & obj->geo.region_mask; }
 };
 
-// The bytes of the whole working object.
-inline std::vector<unsigned char> object_bytes(const tsucr::environment& e) {
-    std::vector<unsigned char> b(sizeof(tsucr::environment));
-    std::memcpy(b.data(), static_cast<const void*>(&e), sizeof(tsucr::environment));
+// The bytes of a whole record: the working object or a work area.
+template <class T>
+std::vector<unsigned char> object_bytes(const T& e) {
+    std::vector<unsigned char> b(sizeof(T));
+    std::memcpy(b.data(), static_cast<const void*>(&e), sizeof(T));
     return b;
 }
 
-// Whether the object's bytes equal b; the first differing offset into at.
-inline bool same_bytes(const tsucr::environment& e, const std::vector<unsigned char>& b, std::size_t* at) {
+// Whether the record's bytes equal b; the first differing offset into at.
+template <class T>
+bool same_bytes(const T& e, const std::vector<unsigned char>& b, std::size_t* at) {
     const auto* p = reinterpret_cast<const unsigned char*>(&e);
     for (std::size_t i = 0; i < b.size(); ++i)
         if (p[i] != b[i]) {

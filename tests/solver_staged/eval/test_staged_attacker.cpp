@@ -48,7 +48,7 @@ TEST(StagedAttacker, EveryCallLeavesARowAndMasksItCanOrder) {
         e.line.cur_ply.cand_mask = ~mask{0};  // garbage the call must reset
         e.line.btl_point[d] = 5;
         e.line.btl_code[d] = 6;
-        tsucr::gamval0(e);
+        tsucr::gamval0(e, n.w);
         EXPECT_EQ(e.report.internal_error, 0);
         for (int p : points(n.candidates())) {
             EXPECT_GE(n.priority(p), 1) << "candidate " << p;
@@ -74,7 +74,7 @@ TEST(StagedAttacker, AnEmptyListWritesNoPriority) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
     n.e().line.cur_ply.excluded |= n.e().node.vald.tmask;
-    tsucr::gamval0(n.e());
+    tsucr::gamval0(n.e(), n.w);
     EXPECT_EQ(n.e().report.internal_error, 0);
     for (int p = 0; p < 64; ++p) EXPECT_EQ(n.priority(p), 0) << p;
 }
@@ -82,7 +82,7 @@ TEST(StagedAttacker, AnEmptyListWritesNoPriority) {
 TEST(StagedAttacker, TheVitalPointOfThreeLeadsAndStonesRateUntried) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    tsucr::gamval0(n.e());
+    tsucr::gamval0(n.e(), n.w);
     const int vital = n.idx(0, 3), end1 = n.idx(0, 2), end2 = n.idx(0, 4);
     EXPECT_GT(n.priority(vital), n.priority(end1));
     EXPECT_GT(n.priority(vital), n.priority(end2));
@@ -108,7 +108,7 @@ TEST(StagedAttacker, OpenPartsTakeTheirCodeBySize) {
         vaktest::staged_attack_node n;
         if (!n.prepare(rows)) continue;
         tsucr::open_parts_t parts{};
-        tsucr::eval_inputs(n.e(), &parts);
+        tsucr::eval_inputs(n.e(), n.w, &parts);
         for (int k = 0; k < parts.count; ++k) {
             const auto& pt = parts.parts[k];
             const int size = tsucr::cnt(pt.area);
@@ -130,17 +130,17 @@ TEST(StagedAttacker, OpenPartsTakeTheirCodeBySize) {
 struct prepared {
     tsucr::g0_scratch s;
     tsucr::g0_view x;
-    explicit prepared(tsucr::environment& e) : x(e) {
+    prepared(tsucr::environment& e, tsucr::eval_work_t& w) : x(e, w) {
         for (int p : points(e.node.vald.tmask & ~e.line.cur_ply.excluded & e.geo.region_mask & ~bit(63)))
             s.list[s.n++] = p;
-        s.safe = tsucr::eval_inputs(e, &s.parts);
+        s.safe = tsucr::eval_inputs(e, w, &s.parts);
     }
 };
 
 TEST(StagedAttacker, CentreTiesGoToTheLowerIndex) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    prepared pr(n.e());
+    prepared pr(n.e(), n.w);
     // One part of two points, both next to attacker stones: equal scores.
     const int a = n.idx(0, 2), b = n.idx(0, 3);
     pr.s.parts.count = 1;
@@ -155,10 +155,10 @@ TEST(StagedAttacker, FinalValuesFloorAtOne) {
     // A base value far below 1 (48 less a long ladder string) ends at 1.
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    prepared pr(n.e());
+    prepared pr(n.e(), n.w);
     const int p = n.idx(0, 2);
     tsucr::g0_cand k = tsucr::g0_quantities(pr.x, pr.s, p);
-    n.e().eval.eval_marks |= bit(p);  // no second look
+    n.w.eval_marks |= bit(p);  // no second look
     EXPECT_EQ(tsucr::g0_final(pr.x, pr.s, k, 48 - 60), 1);
 }
 
@@ -169,7 +169,7 @@ vaktest::staged_attack_node rated(const Board& rows, F&& edit) {
     vaktest::staged_attack_node n;
     EXPECT_TRUE(n.prepare(rows));
     edit(n);
-    tsucr::gamval0(n.e());
+    tsucr::gamval0(n.e(), n.w);
     return n;
 }
 
@@ -200,7 +200,7 @@ TEST(StagedAttacker, TellingValues) {
             p = m.idx(0, c);
             m.e().node.vald.kos_def |= bit(p);
         });
-        ASSERT_TRUE(has(n.e().eval.eval_open, p));
+        ASSERT_TRUE(has(n.w.eval_open, p));
         EXPECT_EQ(n.priority(p), 4) << "column " << c;
     }
     // Pocket fill: a candidate inside the current pockets whose own pockets
@@ -237,7 +237,7 @@ TEST(StagedAttacker, RemovingTheLifePointStringRates3072) {
         if (cap < 0) continue;
         SCOPED_TRACE(vaktest::board_text(rows));
         e.line.cur_ply.life_point = stone;
-        tsucr::gamval0(e);
+        tsucr::gamval0(e, n.w);
         if (n.rule(cap) >= tsucr::kRuleA1) continue;  // the follow-up rating has no first rules
         ++found;
         EXPECT_EQ(n.rule(cap), tsucr::kRuleR1);
@@ -252,18 +252,18 @@ TEST(StagedAttacker, RaceRatingStartsAt1812OnAStraightDefenderSharedLiberty) {
     // the bits and counts added after the start are the same for all three.
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    prepared pr(n.e());
+    prepared pr(n.e(), n.w);
     tsucr::environment& e = n.e();
     const int p = n.idx(0, 3), target = n.idx(1, 3);
-    e.eval.eval_marks &= ~bit(p);
-    e.eval.eval_aside &= ~bit(p);
+    n.w.eval_marks &= ~bit(p);
+    n.w.eval_aside &= ~bit(p);
     const tsucr::b_gamt* t = pr.x.str(target);
     ASSERT_NE(t, nullptr);
     pr.s.race.race = bit(p);
     pr.s.race.result = target;
     auto base = [&](bool sl1, bool straight) {
         e.node.vald.shared_libs[1] = (t->libs & ~bit(p)) | (sl1 ? bit(p) : 0);
-        e.eval.eval_straight = straight ? bit(p) : 0;
+        n.w.eval_straight = straight ? bit(p) : 0;
         tsucr::g0_cand k = tsucr::g0_quantities(pr.x, pr.s, p);
         k.weak_p = 0;
         const int v = tsucr::g0_base_value(pr.x, pr.s, k);
@@ -283,14 +283,14 @@ TEST(StagedAttacker, RaceRatingStartsAt1812OnAStraightDefenderSharedLiberty) {
 TEST(StagedAttacker, TheOpenRatingCountsCentralityWithoutABestCentre) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    prepared pr(n.e());
+    prepared pr(n.e(), n.w);
     tsucr::environment& e = n.e();
     tsucr::vald_t& v = e.node.vald;
     const int p = n.idx(0, 3);
     // Nothing ahead of the open rating claims p.
-    e.eval.eval_marks &= ~bit(p);
-    e.eval.eval_aside &= ~bit(p);
-    e.eval.eval_open |= bit(p);
+    n.w.eval_marks &= ~bit(p);
+    n.w.eval_aside &= ~bit(p);
+    n.w.eval_open |= bit(p);
     e.node.cand_eval[p].enc_extra = e.node.cand_eval[63].enc_extra = 0;
     e.node.cand_eval[63].eyes_att &= ~bit(p);
     v.shared_libs[0] = v.gap_pair[0] = 0;
@@ -330,14 +330,14 @@ TEST(StagedAttacker, TheOpenRatingCountsCentralityWithoutABestCentre) {
 TEST(StagedAttacker, TheClosedOutRatingCountsTwoCoverPartsOutsideTheWall) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    prepared pr(n.e());
+    prepared pr(n.e(), n.w);
     tsucr::environment& e = n.e();
     tsucr::vald_t& v = e.node.vald;
     const int p = n.idx(0, 3), q = n.idx(0, 2);
     // Nothing ahead of the out rating's closed case claims p.
-    e.eval.eval_marks &= ~bit(p);
-    e.eval.eval_aside &= ~bit(p);
-    e.eval.eval_twin_hits = e.eval.eval_unique_out = 0;
+    n.w.eval_marks &= ~bit(p);
+    n.w.eval_aside &= ~bit(p);
+    n.w.eval_twin_hits = n.w.eval_unique_out = 0;
     v.marked_libs &= ~bit(p);
     v.gap_pair[0] = 0;
     pr.s.race.race = pr.s.race.out_pts = 0;
@@ -394,7 +394,7 @@ TEST(StagedAttacker, TheCutCandidateLooksAtTheStringsItLeavesOut) {
         SCOPED_TRACE(c.name);
         vaktest::staged_attack_node n;
         ASSERT_TRUE(n.prepare(two_strings));
-        prepared pr(n.e());
+        prepared pr(n.e(), n.w);
         tsucr::environment& e = n.e();
         // Two tried candidates: b, last in the list, and a.
         const int a = n.idx(0, 1), b = n.idx(0, 2);
@@ -410,26 +410,26 @@ TEST(StagedAttacker, TheCutCandidateLooksAtTheStringsItLeavesOut) {
         e.node.vald.open_area = e.geo.region_mask;
         pr.s.cut_strings = inside | left_out;
         tsucr::g0_cut_candidate(pr.x, pr.s);
-        EXPECT_EQ(e.eval.eval_cut_cands, c.marked ? bit(b) : 0u);
-        EXPECT_EQ(e.eval.eval_bonus[b] != 0, c.marked);
+        EXPECT_EQ(n.w.eval_cut_cands, c.marked ? bit(b) : 0u);
+        EXPECT_EQ(n.w.eval_bonus[b] != 0, c.marked);
     }
 }
 
 TEST(StagedAttacker, FollowUpRatingRaisesTheFollowSetAndTheSecondReply) {
     vaktest::staged_attack_node n;
     ASSERT_TRUE(n.prepare(kThreeSpace));
-    prepared pr(n.e());
+    prepared pr(n.e(), n.w);
     tsucr::environment& e = n.e();
     const int f = n.idx(0, 3), r = n.idx(0, 2);
     e.line.cur_ply.second_reply = r;
     // Nothing ahead of the second-reply rule claims r: not marked or aside,
     // no follow-up of the current position, no ladder on it, no escape wall.
-    e.eval.eval_marks &= ~bit(r);
-    e.eval.eval_aside &= ~bit(r);
+    n.w.eval_marks &= ~bit(r);
+    n.w.eval_aside &= ~bit(r);
     e.node.cand_eval[63].enc_extra &= ~bit(r);
     e.node.cand_eval[r].ladder_strs = 0;
     e.node.vald.esc_ext &= ~bit(r);
-    tsucr::gamval0a0(e, 63, bit(f), pr.s.n, pr.s.list);
+    tsucr::gamval0a0(e, n.w, 63, bit(f), pr.s.n, pr.s.list);
     EXPECT_EQ(n.rule(f), tsucr::kRuleA1);
     EXPECT_GE(n.priority(f), 2816 + tsucr::cnt(e.node.cand_eval[f].enc_area & e.node.vald.open_area));
     EXPECT_EQ(n.rule(r), tsucr::kRuleA8);

@@ -331,8 +331,9 @@ TEST_F(StagedDefender, ScopeFromTheOutsideCheckAndFromTheAttacker) {
     e().line.depth = 0;
     tsucr::gamval1_setup(e(), d, w);
     const mask scope0 = e().line.ply_aux[0], outside0 = d.outside;
-    tsucr::eval_begin(e());
-    const mask O = tsucr::obchk(e(), 63, V().marked_libs);
+    tsucr::eval_work_t ew;
+    tsucr::eval_begin(e(), ew);
+    const mask O = tsucr::obchk(e(), ew, 63, V().marked_libs);
     EXPECT_EQ(scope0, e().node.cand_eval[63].me_best[0].points);
     EXPECT_TRUE(tsucr::within(O & ~D & e().geo.region_mask, outside0));
 

@@ -19,9 +19,10 @@ using tsucr::outside::mark_outcome;
 using tsucr::outside::mark_sets;
 
 // Puts back, from the saved work area and record, every member the outside
-// check of x may write, so that the rest of the object can be compared.
-void restore_outside(tsucr::environment& e, int x, const tsucr::eval_work_t& w0, const tsucr::candval_t& c0) {
-    tsucr::eval_work_t& w = e.eval;
+// check of x may write, so that the rest of the object and of the work area
+// w can be compared.
+void restore_outside(tsucr::environment& e, tsucr::eval_work_t& w, int x, const tsucr::eval_work_t& w0,
+                     const tsucr::candval_t& c0) {
     tsucr::candval_t& c = e.node.cand_eval[x];
     c.ob_mask = c0.ob_mask;
     c.ob_pts = c0.ob_pts;
@@ -96,12 +97,14 @@ TEST(StagedOutside, WritesOnlyItsMembers) {
         for (int x : tsucr::points(mask(n.tried() | bit(tsucr::kPass)))) {
             SCOPED_TRACE(x);
             const auto before = vaktest::object_bytes(e);
-            const tsucr::eval_work_t w0 = e.eval;
+            const tsucr::eval_work_t w0 = n.w;
+            const auto work_before = vaktest::object_bytes(n.w);
             const tsucr::candval_t c0 = e.node.cand_eval[x];
-            tsucr::obchk(e, x, n.safe);
-            restore_outside(e, x, w0, c0);
+            tsucr::obchk(e, n.w, x, n.safe);
+            restore_outside(e, n.w, x, w0, c0);
             std::size_t at = 0;
             EXPECT_TRUE(vaktest::same_bytes(e, before, &at)) << "changed byte at offset " << at;
+            EXPECT_TRUE(vaktest::same_bytes(n.w, work_before, &at)) << "changed work byte at offset " << at;
         }
     }
 }
@@ -117,22 +120,22 @@ TEST(StagedOutside, Invariants) {
         const mask off_region = ~e.geo.region_mask;
         for (int x : tsucr::points(mask(n.tried() | bit(tsucr::kPass)))) {
             SCOPED_TRACE(x);
-            const mask res = tsucr::obchk(e, x, n.safe);
+            const mask res = tsucr::obchk(e, n.w, x, n.safe);
             const tsucr::candval_t& c = e.node.cand_eval[x];
-            EXPECT_LE(e.eval.outside_count, 4);
-            EXPECT_GE(e.eval.outside_count, 0);
+            EXPECT_LE(n.w.outside_count, 4);
+            EXPECT_GE(n.w.outside_count, 0);
             EXPECT_TRUE(tsucr::within(off_region, res)) << "everything off the region is out of the defender's reach";
             const mask group = x == tsucr::kPass ? e.node.vald.marked : c.group;
-            if (e.eval.outside_count == 0) {
+            if (n.w.outside_count == 0) {
                 ++empty_counts;
                 EXPECT_EQ(c.ob_pts2, c.enc_wall | group);
             }
             if (x == tsucr::kPass) {
-                EXPECT_EQ(e.eval.eval_twin_hits | e.eval.eval_flag_pts | e.eval.eval_corner_hits, 0u)
+                EXPECT_EQ(n.w.eval_twin_hits | n.w.eval_flag_pts | n.w.eval_corner_hits, 0u)
                     << "the current position marks nothing";
-                EXPECT_EQ(res, e.eval.eval_outside) << "the same inputs give the same mask";
+                EXPECT_EQ(res, n.w.eval_outside) << "the same inputs give the same mask";
             }
-            EXPECT_TRUE(tsucr::within(e.eval.eval_flag_pts, e.eval.eval_twin_hits));
+            EXPECT_TRUE(tsucr::within(n.w.eval_flag_pts, n.w.eval_twin_hits));
         }
     }
     EXPECT_GT(empty_counts, 0) << "some position has no outside area";
@@ -145,10 +148,10 @@ TEST(StagedOutside, EscapeStringsEmptyTheMarks) {
         ASSERT_EQ(n.prepare(rows), TSU_RUNNING);
         n.outside_all();
         tsucr::environment& e = n.e();
-        e.eval.eval_marks = e.geo.region_mask;
+        n.w.eval_marks = e.geo.region_mask;
         e.node.vald.esc_strings = e.node.vald.stone[1];
-        tsucr::obchk(e, tsucr::kPass, n.safe);
-        EXPECT_EQ(e.eval.eval_marks, 0u);
+        tsucr::obchk(e, n.w, tsucr::kPass, n.safe);
+        EXPECT_EQ(n.w.eval_marks, 0u);
     }
 }
 
@@ -160,21 +163,22 @@ TEST(StagedOutside, CurrentCallIgnoresLeftovers) {
         vaktest::staged_eval_node clean, stale;
         ASSERT_EQ(clean.prepare(rows), TSU_RUNNING);
         ASSERT_EQ(stale.prepare(rows), TSU_RUNNING);
-        clean.safe = tsucr::eval_inputs(clean.e());  // a fresh evaluation: the current position only
+        clean.safe = tsucr::eval_inputs(clean.e(), clean.w);  // a fresh evaluation: the current position only
         stale.outside_all();
         tsucr::environment& s = stale.e();
-        s.eval.eval_zone_ring = ~mask{0};
-        s.eval.outside_set2[tsucr::kPass] = ~mask{0};
-        s.eval.ladder_adj[tsucr::kPass] = ~mask{0};
-        s.eval.outside_marks1 = s.eval.eval_twin_hits = ~mask{0};
-        s.eval.eval_ko_ataris = ~mask{0};
-        tsucr::eval_begin(s);  // what the defender's root call runs first
-        const mask got = tsucr::obchk(s, tsucr::kPass, stale.safe);
-        EXPECT_EQ(got, clean.e().eval.eval_outside);
-        EXPECT_EQ(s.eval.eval_zone_ring, clean.e().eval.eval_zone_ring);
-        EXPECT_EQ(s.eval.outside_set2[tsucr::kPass], clean.e().eval.outside_set2[tsucr::kPass]);
-        EXPECT_EQ(s.eval.eval_twin_hits, 0u);
-        EXPECT_EQ(s.eval.outside_marks1 & ~bit(tsucr::kPass), 0u);
+        tsucr::eval_work_t& sw = stale.w;
+        sw.eval_zone_ring = ~mask{0};
+        sw.outside_set2[tsucr::kPass] = ~mask{0};
+        sw.ladder_adj[tsucr::kPass] = ~mask{0};
+        sw.outside_marks1 = sw.eval_twin_hits = ~mask{0};
+        sw.eval_ko_ataris = ~mask{0};
+        tsucr::eval_begin(s, sw);  // what the defender's root call runs first
+        const mask got = tsucr::obchk(s, sw, tsucr::kPass, stale.safe);
+        EXPECT_EQ(got, clean.w.eval_outside);
+        EXPECT_EQ(sw.eval_zone_ring, clean.w.eval_zone_ring);
+        EXPECT_EQ(sw.outside_set2[tsucr::kPass], clean.w.outside_set2[tsucr::kPass]);
+        EXPECT_EQ(sw.eval_twin_hits, 0u);
+        EXPECT_EQ(sw.outside_marks1 & ~bit(tsucr::kPass), 0u);
         EXPECT_EQ(s.node.cand_eval[tsucr::kPass].ob_pts, clean.e().node.cand_eval[tsucr::kPass].ob_pts);
     }
 }
@@ -193,11 +197,11 @@ TEST(StagedOutside, DefenderCallRebuildsKoAtaris) {
         ASSERT_EQ(stale.prepare(rows), TSU_RUNNING);
         const mask m = clean.e().node.vald.marked_libs;
         for (auto* n : {&clean, &stale}) n->e().line.defender_to_move = 1;
-        clean.e().eval.eval_ko_ataris = tsucr::ko_ataris(clean.e());
-        stale.e().eval.eval_ko_ataris = ~mask{0};
-        stale.e().eval.eval_zone_ring = ~mask{0};
-        EXPECT_EQ(tsucr::obchk(stale.e(), tsucr::kPass, m), tsucr::obchk(clean.e(), tsucr::kPass, m));
-        EXPECT_EQ(stale.e().eval.eval_ko_ataris, clean.e().eval.eval_ko_ataris);
+        clean.w.eval_ko_ataris = tsucr::ko_ataris(clean.e());
+        stale.w.eval_ko_ataris = ~mask{0};
+        stale.w.eval_zone_ring = ~mask{0};
+        EXPECT_EQ(tsucr::obchk(stale.e(), stale.w, tsucr::kPass, m), tsucr::obchk(clean.e(), clean.w, tsucr::kPass, m));
+        EXPECT_EQ(stale.w.eval_ko_ataris, clean.w.eval_ko_ataris);
         EXPECT_EQ(stale.e().node.cand_eval[tsucr::kPass].me_pts, clean.e().node.cand_eval[tsucr::kPass].me_pts);
     }
 }
@@ -215,12 +219,12 @@ TEST(StagedOutside, StageORecordsOfAnotherNodeAreNotRead) {
     };
     const ran_case cases[] = {{"stage o ran here", 6, true}, {"left by an earlier node", 0, false}};
     // What one call leaves that the rating reads.
-    auto outcome = [](tsucr::environment& e, int x, mask safe) {
-        const mask res = tsucr::obchk(e, x, safe);
+    auto outcome = [](tsucr::environment& e, tsucr::eval_work_t& w, int x, mask safe) {
+        const mask res = tsucr::obchk(e, w, x, safe);
         const tsucr::candval_t& c = e.node.cand_eval[x];
         std::vector<mask> out = {
-            res, c.ob_pts, c.ob_pts2, c.ob_pts3, c.me_pts, c.ob_mask, static_cast<mask>(e.eval.outside_count)};
-        for (int i = 0; i < 4; ++i) out.push_back(e.eval.outside_list[i]);
+            res, c.ob_pts, c.ob_pts2, c.ob_pts3, c.me_pts, c.ob_mask, static_cast<mask>(w.outside_count)};
+        for (int i = 0; i < 4; ++i) out.push_back(w.outside_list[i]);
         return out;
     };
     for (const ran_case& c : cases) {
@@ -236,7 +240,7 @@ TEST(StagedOutside, StageORecordsOfAnotherNodeAreNotRead) {
             e.line.cur_ply.stage_state = c.stage_state;
             for (int x : tsucr::points(mask(n.tried() | bit(tsucr::kPass)))) {
                 e.astage.stage_o_count = 0;
-                const auto none = outcome(e, x, n.safe);
+                const auto none = outcome(e, n.w, x, n.safe);
                 tsucr::stage_o_rec& r = e.astage.stage_o_list[0];
                 r = tsucr::stage_o_rec{};
                 r.size = tsucr::cnt(e.geo.region_mask);
@@ -244,7 +248,7 @@ TEST(StagedOutside, StageORecordsOfAnotherNodeAreNotRead) {
                 r.code = 4;
                 r.area = e.geo.region_mask;
                 e.astage.stage_o_count = 1;
-                const auto read = outcome(e, x, n.safe);
+                const auto read = outcome(e, n.w, x, n.safe);
                 if (read != none) ++differ;
                 if (!c.changes) EXPECT_EQ(read, none) << vaktest::board_text(rows) << "position " << x;
             }
@@ -269,7 +273,7 @@ TEST(StagedOutside, TheSharedLibertyPointIsKeptOnlyForAStrongString) {
         vaktest::staged_eval_node n;
         ASSERT_EQ(n.prepare(rows), TSU_RUNNING);
         tsucr::environment& e = n.e();
-        n.safe = tsucr::eval_inputs(e);
+        n.safe = tsucr::eval_inputs(e, n.w);
         tsucr::vald_t& v = e.node.vald;
         const tsucr::vald_t v0 = v;
         const mask att = e.stack.gamt_cur->stones[0] & e.geo.region_mask;
@@ -282,7 +286,7 @@ TEST(StagedOutside, TheSharedLibertyPointIsKeptOnlyForAStrongString) {
                 v.shared_libs[0] = bit(i);
                 v.marked_libs |= bit(i);
                 v.esc_cands_adj &= ~bit(i);
-                tsucr::outside::work k(e, tsucr::kPass, n.safe);
+                tsucr::outside::work k(e, n.w, tsucr::kPass, n.safe);
                 ASSERT_TRUE(tsucr::outside::examine(k));
                 tsucr::outside::setup_stage(k);
                 const bool strong = (k.ZSTR & s->string) != 0;
@@ -317,19 +321,21 @@ TEST(StagedOutside, NothingReadFromUntriedCandidates) {
         }
         clean.outside_all();
         dirty.outside_all();
-        EXPECT_EQ(d.eval.eval_outside, clean.e().eval.eval_outside);
+        tsucr::eval_work_t& dw = dirty.w;
+        EXPECT_EQ(dw.eval_outside, clean.w.eval_outside);
         for (int a : tsucr::points(clean.tried())) {
-            EXPECT_EQ(d.eval.eval_outside_after[a], clean.e().eval.eval_outside_after[a]) << a;
+            EXPECT_EQ(dw.eval_outside_after[a], clean.w.eval_outside_after[a]) << a;
         }
-        EXPECT_EQ(d.eval.eval_twin_hits, clean.e().eval.eval_twin_hits);
+        EXPECT_EQ(dw.eval_twin_hits, clean.w.eval_twin_hits);
         for (int u : tsucr::points(untried)) {
             const auto before = vaktest::object_bytes(d);
-            EXPECT_EQ(tsucr::obchk(d, u, dirty.safe), 0u) << "no trial position: no outside mask";
+            const auto work_before = vaktest::object_bytes(dw);
+            EXPECT_EQ(tsucr::obchk(d, dw, u, dirty.safe), 0u) << "no trial position: no outside mask";
             std::size_t at = 0;
-            for (auto* row : {d.eval.eval_zone, d.eval.eval_zone_adj, d.eval.outside_set1, d.eval.outside_set2,
-                              d.eval.outside_set3})
+            for (auto* row : {dw.eval_zone, dw.eval_zone_adj, dw.outside_set1, dw.outside_set2, dw.outside_set3})
                 EXPECT_EQ(row[u], 0u);
             EXPECT_TRUE(vaktest::same_bytes(d, before, &at)) << "changed byte at offset " << at;
+            EXPECT_TRUE(vaktest::same_bytes(dw, work_before, &at)) << "changed work byte at offset " << at;
         }
     }
 }

@@ -28,18 +28,18 @@ struct race_node : vaktest::staged_eval_node {
         outside_all();
         tsucr::environment& en = e();
         a = tsucr::btlchkargs_t{};
-        a.cands = en.eval.eval_outside;
+        a.cands = w.eval_outside;
         a.small_areas = en.node.vald.small_areas;
-        a.targets = en.eval.eval_outside & en.eval.eval_zone[tsucr::kPass] & ~en.node.vald.atari;
+        a.targets = w.eval_outside & w.eval_zone[tsucr::kPass] & ~en.node.vald.atari;
         en.line.btl_code[en.line.depth] = en.line.btl_point[en.line.depth] = -1;
     }
     // The cutting stone (1,3) left outside the outside mask and the targets.
     void free_cut() {
         const mask cut = cells({{1, 3}});
-        e().eval.eval_outside_after[tsucr::kPass] &= ~cut;
+        w.eval_outside_after[tsucr::kPass] &= ~cut;
         a.targets &= ~cut;
     }
-    void current() { tsucr::btlchk(e(), tsucr::kPass, safe, a); }
+    void current() { tsucr::btlchk(e(), w, tsucr::kPass, safe, a); }
 };
 
 TEST(StagedRace, AtMostOneAreaGivesNoRace) {
@@ -48,10 +48,10 @@ TEST(StagedRace, AtMostOneAreaGivesNoRace) {
         race_node n;
         ASSERT_EQ(n.prepare(rows), TSU_RUNNING);
         n.inputs();
-        n.e().eval.btl_area_count = 99;
+        n.w.btl_area_count = 99;
         n.current();
         const tsucr::environment& e = n.e();
-        EXPECT_LE(e.eval.btl_area_count, 1);
+        EXPECT_LE(n.w.btl_area_count, 1);
         EXPECT_EQ(n.a.result, -1);
         EXPECT_EQ(e.line.btl_code[0], -1);
         EXPECT_EQ(e.line.btl_point[0], -1);
@@ -65,7 +65,7 @@ TEST(StagedRace, CrosscutWithoutRoomGivesNoRace) {
     n.inputs();
     n.free_cut();
     n.current();
-    EXPECT_EQ(n.e().eval.btl_area_count, 2) << "the cut splits the region in two race areas";
+    EXPECT_EQ(n.w.btl_area_count, 2) << "the cut splits the region in two race areas";
     EXPECT_EQ(n.a.race_str, n.cells({{1, 3}})) << "the cutting stone is the race point";
     EXPECT_EQ(n.a.result, -1) << "the cutting stone has no open point two steps away";
     EXPECT_EQ(n.e().line.btl_code[0], -1);
@@ -138,10 +138,10 @@ TEST(StagedRace, OverlappingMergedGroupsGiveNoRace) {
     v.open_area = n.cells({{2, 3}, {2, 2}});
     v.enc_area = 0;
     n.current();
-    EXPECT_EQ(e.eval.btl_area_count, 2);
+    EXPECT_EQ(n.w.btl_area_count, 2);
     EXPECT_EQ(n.a.result, -1) << "both merged groups hold the shared liberty";
     EXPECT_EQ(e.line.btl_code[0], -1);
-    EXPECT_TRUE(tsucr::has(e.eval.btl_seen, n.idx(0, 2)));
+    EXPECT_TRUE(tsucr::has(n.w.btl_seen, n.idx(0, 2)));
 }
 
 // The current call writes only the record, the ply's race words, btl_seen and
@@ -155,22 +155,26 @@ TEST(StagedRace, WritesOnlyItsMembers) {
         n.inputs();
         tsucr::environment& e = n.e();
         auto before = vaktest::object_bytes(e);
-        const tsucr::eval_work_t w0 = e.eval;
+        auto work_before = vaktest::object_bytes(n.w);
+        const tsucr::eval_work_t w0 = n.w;
         n.current();
-        e.eval.btl_seen = w0.btl_seen;
-        e.eval.btl_area_count = w0.btl_area_count;
+        n.w.btl_seen = w0.btl_seen;
+        n.w.btl_area_count = w0.btl_area_count;
         e.line.btl_code[0] = e.line.btl_point[0] = -1;
         std::size_t at = 0;
         EXPECT_TRUE(vaktest::same_bytes(e, before, &at)) << "changed byte at offset " << at;
+        EXPECT_TRUE(vaktest::same_bytes(n.w, work_before, &at)) << "changed work byte at offset " << at;
         const tsucr::btlchkargs_t a0 = n.a;
         for (int x : tsucr::points(n.tried())) {
             before = vaktest::object_bytes(e);
+            work_before = vaktest::object_bytes(n.w);
             const int size0 = e.node.cand_eval[x].btl_size;
             const int point0 = e.line.btl_point[0];
-            tsucr::btlchk(e, x, n.safe, n.a);
+            tsucr::btlchk(e, n.w, x, n.safe, n.a);
             e.node.cand_eval[x].btl_size = size0;
             e.line.btl_point[0] = point0;
             EXPECT_TRUE(vaktest::same_bytes(e, before, &at)) << x << ": changed byte at offset " << at;
+            EXPECT_TRUE(vaktest::same_bytes(n.w, work_before, &at)) << x << ": changed work byte at offset " << at;
         }
         // Trial calls only add outputs; the inputs and the current call's results stay.
         EXPECT_EQ(n.a.cands, a0.cands);
@@ -191,9 +195,9 @@ TEST(StagedRace, TrialCallsNeedMoreAreas) {
     ASSERT_EQ(n.prepare(vaktest::kStagedOpenShapes[3]), TSU_RUNNING);
     n.inputs();
     n.current();
-    n.e().eval.btl_area_count = 64;
+    n.w.btl_area_count = 64;
     const tsucr::btlchkargs_t a0 = n.a;
-    for (int x : tsucr::points(n.tried())) tsucr::btlchk(n.e(), x, n.safe, n.a);
+    for (int x : tsucr::points(n.tried())) tsucr::btlchk(n.e(), n.w, x, n.safe, n.a);
     EXPECT_EQ(n.a.out_pts, a0.out_pts);
     EXPECT_EQ(n.a.out_strs, a0.out_strs);
     EXPECT_EQ(n.e().line.btl_point[0], -1);
@@ -228,8 +232,8 @@ TEST(StagedRace, ADroppedRaceLetsTheTrialRacesRun) {
         n.free_cut();
         tsucr::environment& e = n.e();
         tsucr::vald_t& v = e.node.vald;
-        tsucr::eval_work_t& w = e.eval;
-        tsucr::g0_view x(e);
+        tsucr::eval_work_t& w = n.w;
+        tsucr::g0_view x(e, w);
         tsucr::g0_scratch s;
         s.safe = n.safe;
         s.race = n.a;

@@ -54,7 +54,7 @@ protected:
     }
     void prio(int j, int p) { L().cand_priority[L().depth][j] = p; }
     std::vector<int> order() {
-        tsucr::order_candidates(e());
+        tsucr::order_candidates(e(), 0);  // no late-play marks
         std::vector<int> out;
         for (int i = 0; i < tsucr::limits::list_row && L().cand_list[L().depth][i] != tsucr::kEnd; ++i)
             out.push_back(L().cand_list[L().depth][i]);
