@@ -3,8 +3,7 @@
 
 namespace tsucr {
 
-void clrvald(environment& e) {
-    vald_t& v = e.node.vald;
+void clrvald(vald_t& v) {
     vald_t kept{};
     for (int s = 0; s < 2; ++s) {
         kept.cnn[s] = v.cnn[s];
@@ -20,10 +19,10 @@ void clrvald(environment& e) {
     v = kept;  // multi_stone_flag and every other field 0
 }
 
-void setksts(environment& e, int rec, mask empty, mask stones0, mask stones1, mask atari, mask single) {
+void setksts(const geometry_t& g, node_t& node, int rec, mask empty, mask stones0, mask stones1, mask atari,
+             mask single) {
     if (rec < 0 || rec >= limits::cand_records) return;
-    candval_t& c = e.node.cand_eval[rec];
-    const geometry_t& g = e.geo;
+    candval_t& c = node.cand_eval[rec];
     // Sound stones and stones in atari of each side (the pseudo-string is never in atari).
     const mask att_ok = stones0 & ~atari, att_weak = stones0 & atari;
     const mask def_ok = stones1 & ~atari, def_weak = stones1 & atari;
@@ -51,7 +50,7 @@ void gamvalp(environment& e) {
     if (!t || e.stack.gamt_count < 0 || e.stack.gamt_count >= limits::map_levels) prnerr(e, kCensusNoPosition);
 
     // 1. Clear the node and take the position.
-    clrvald(e);
+    clrvald(v);
     for (candval_t& c : e.node.cand_eval) c = candval_t{};
     v.stone[0] = g.region_mask & t->stones[0];
     v.stone[1] = g.region_mask & t->stones[1];
@@ -106,7 +105,7 @@ void gamvalp(environment& e) {
     }
 
     // 3-4. Eyes and ko points of the current position.
-    setksts(e, kCurrent, v.empty, t->stones[0], t->stones[1], v.atari, lone_libs & ~shared);
+    setksts(g, e.node, kCurrent, v.empty, t->stones[0], t->stones[1], v.atari, lone_libs & ~shared);
     candval_t& cur = e.node.cand_eval[kCurrent];
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;

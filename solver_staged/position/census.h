@@ -7,18 +7,21 @@
 
 namespace tsucr {
 
-// Clears the parts of vald a node rebuilds (the connection candidates, escape
-// candidates, marked sets and the ladder flag keep their values).
-void clrvald(environment& e);
+// Clears the parts of the node's census v a node rebuilds (the connection
+// candidates, escape candidates, marked sets and the ladder flag keep their
+// values).
+void clrvald(vald_t& v);
 
 // The census of the current position into vald, cand_eval[kCurrent], string_list,
 // side_lists and cur_strings.
 void gamvalp(environment& e);
 
 // Classifies the empty points of `empty` (outside the kind-3 and class-3
-// points) that have no empty neighbour into record rec: eye points of either
-// side, ko points where either side can capture (`single`: liberties of lone
-// stones in atari that no other atari string shares).
-void setksts(environment& e, int rec, mask empty, mask stones0, mask stones1, mask atari, mask single);
+// points of geometry g) that have no empty neighbour into the node's record
+// rec (none for rec outside the records): eye points of either side, ko
+// points where either side can capture (`single`: liberties of lone stones in
+// atari that no other atari string shares).
+void setksts(const geometry_t& g, node_t& node, int rec, mask empty, mask stones0, mask stones1, mask atari,
+             mask single);
 
 }  // namespace tsucr

@@ -219,7 +219,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     rec.lib3 = c.lib3;
     rec.touch = (mv->adjacent & c.collected) | (v.touch[0] & ~(mv->string | mv->adjacent));
     rec.shared_libs = rec.touch & empty;
-    setksts(e, a, empty, st0, st1, c.atari, c.single & ~c.dbl);
+    setksts(e.geo, e.node, a, empty, st0, st1, c.atari, c.single & ~c.dbl);
 
     // 3. Connection points of the attacker.
     mask marked = 0, dropped = 0;
@@ -486,7 +486,7 @@ int lichk(environment& e, int a) {
     auto str = [&](int i) { return c.str(e, a, i); };
 
     // 2. Eye and ko points; the touching points of the defender's strings.
-    setksts(e, a, empty, st0, st1, c.atari, c.single & ~c.dbl);
+    setksts(e.geo, e.node, a, empty, st0, st1, c.atari, c.single & ~c.dbl);
     const mask touch = (mv->adjacent & c.collected) | (v.touch[1] & ~(mv->string | mv->adjacent));
     const mask shared = touch & empty;
     rec.touch = touch;
