@@ -53,8 +53,9 @@ protected:
         L().attacker_to_move = 1 - defender;
     }
     void prio(int j, int p) { L().cand_priority[L().depth][j] = p; }
-    std::vector<int> order() {
-        tsucr::order_candidates(e(), 0);  // no late-play marks
+    // The ordering with the attacker evaluation's late-play marks `late`.
+    std::vector<int> order(mask late = 0) {
+        tsucr::order_candidates(e(), late);
         std::vector<int> out;
         for (int i = 0; i < tsucr::limits::list_row && L().cand_list[L().depth][i] != tsucr::kEnd; ++i)
             out.push_back(L().cand_list[L().depth][i]);
@@ -148,6 +149,34 @@ TEST_F(StagedOrdering, NodeCheckMarksRaiseOrDrop) {
     cur().chk_moves = bit(b);
     EXPECT_EQ(order(), (std::vector<int>{d, a, c, b}));
     EXPECT_EQ(prio_after(d), 2560);
+}
+
+// The stage-p promotion of the second reply skips a candidate the attacker's
+// evaluation marked to be played late.
+TEST_F(StagedOrdering, LateMarkedCandidatesAreNotPromoted) {
+    side(0);
+    cur().first_reply = kPass;
+    cur().second_reply = c;
+    // c has a trial position: the attacker's stone alone.
+    tsucr::b_gamt& t = e().node.trial_gamt[c][0];
+    t = tsucr::b_gamt{};
+    t.point = c;
+    t.string = bit(c);
+    t.stones[0] = bit(c);
+    e().node.trial_map[c][c] = &t;
+    e().node.vald.quick_tested |= bit(c);
+    struct late_case {
+        const char* name;
+        mask late;
+        int want;
+    };
+    const late_case cases[] = {
+        {"no marks", 0, 1536}, {"c marked late", bit(c), 100}, {"another point marked", bit(d), 1536}};
+    for (const late_case& k : cases) {
+        for (int j : {a, b, c, d}) prio(j, 100);
+        order(k.late);
+        EXPECT_EQ(prio_after(c), k.want) << k.name;
+    }
 }
 
 TEST_F(StagedOrdering, StageAnswersOfBothSides) {
