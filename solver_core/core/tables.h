@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "region/bucket_tree.h"
 #include "solver_core/core/tsume.h"
 
 inline constexpr int kGkNodes = 1024;
@@ -25,30 +26,21 @@ struct gksave {
 
 // One allocation: the link to the next block and 1024 nodes.
 template <class M>
-struct gkblock {
-    gkblock* next;
-    gksave<M> node[kGkNodes];
-};
+using gkblock = region::tree_block<gksave<M>, kGkNodes>;
 
 static_assert(sizeof(gksave<std::uint32_t>) == 40);
 static_assert(sizeof(gksave<std::uint64_t>) == 48);
 static_assert(sizeof(gkblock<std::uint32_t>) == 40968);
 static_assert(sizeof(gkblock<std::uint64_t>) == 49160);
 
-// Bucket roots and block allocator. Zero state = empty table without blocks.
+// Bucket roots and block allocator (the bucket tree) with the table's budget
+// and fault flag. Zero state = empty table without blocks.
 template <class M>
-struct gktable {
-    gksave<M>* gk_buckets[kGkBuckets] = {};  // tree roots by key_hi & 0x3ff
-    gkblock<M>* gk_first_block = nullptr;
-    gkblock<M>* gk_cur_block = nullptr;
-    std::int32_t gk_next_free = 0;           // next unused node of the current block; 0 none, 1024 used up
-    gkblock<M>* gk_recycle_block = nullptr;  // recycling cursor: block
-    std::int32_t gk_recycle_next = 0;        // recycling cursor: node
-    std::uint64_t gk_blocks = 0;             // blocks allocated
-    std::uint64_t gk_block_limit = 0;        // blocks the budget allows (at least 1)
-    std::int32_t gk_fault = 0;               // 1 once an inconsistent tree was met
+struct gktable : region::bucket_tree<gksave<M>, kGkBuckets, kGkNodes> {
+    std::uint64_t gk_block_limit = 0;  // blocks the budget allows (at least 1)
+    std::int32_t gk_fault = 0;         // 1 once an inconsistent tree was met
 
-    gktable() = default;
+    gktable() : region::bucket_tree<gksave<M>, kGkBuckets, kGkNodes>{} {}
     gktable(const gktable&) = delete;
     gktable& operator=(const gktable&) = delete;
     ~gktable();
@@ -74,10 +66,7 @@ struct gpsave {
     std::uint64_t group_mask[kGpSlots];  // area & (group | marked string) of the slot
 };
 
-struct gpblock {
-    gpblock* next;
-    gpsave node[kGpNodes];
-};
+using gpblock = region::tree_block<gpsave, kGpNodes>;
 
 // Bytes one block counts against the budget.
 inline constexpr std::int64_t kGpBlockBytes = 180232;
@@ -92,8 +81,9 @@ inline constexpr int kGpRecycled = 3;       // nodes taken back
 inline constexpr int kGpHits = 4;           // answered with a stored non-negative answer
 inline constexpr int kGpSlotsFull = 5;      // registrations with all eight slots taken
 
-// The cache members of the working object. Zero state = empty cache.
-struct gptable {
+// The cache members of the working object: the bucket tree, the last lookup
+// and the budget. Zero state = empty cache.
+struct gptable : region::bucket_tree<gpsave, kGpBuckets, kGpNodes> {
     gpsave* gp_found = nullptr;   // last lookup: node found, else null
     gpsave* gp_parent = nullptr;  // last lookup: node found, else the insertion parent
     std::uint64_t gp_area = 0;    // last lookup: question area
@@ -101,15 +91,9 @@ struct gptable {
     std::uint64_t gp_key_hi = 0;
     std::int32_t gp_full = 0;   // 1 once the budget is used up
     std::int64_t gp_bytes = 0;  // bytes of blocks allocated
-    gpsave* gp_buckets[kGpBuckets] = {};
-    gpblock* gp_first_block = nullptr;
-    gpblock* gp_cur_block = nullptr;
-    gpblock* gp_recycle_block = nullptr;
-    std::int32_t gp_next_free = 0;  // next node of gp_cur_block; 0 none, 1024 used up
-    std::int32_t gp_recycle_next = 0;
     std::int32_t gp_fault = 0;  // 1 once an inconsistent tree was met
 
-    gptable() = default;
+    gptable() : region::bucket_tree<gpsave, kGpBuckets, kGpNodes>{} {}
     gptable(const gptable&) = delete;
     gptable& operator=(const gptable&) = delete;
     ~gptable();

@@ -1,9 +1,11 @@
-// Move stack: start position from the string board, moves with captures, ko
-// flags and pseudo-strings for the target and the marked strings, and pops.
+// Move stack: start position from the string board with pseudo-strings for the
+// target and the marked strings; moves, captures, ko flags and pops are the
+// region's move stack under the marked strings' rule of each width.
 #include "solver_core/position/movestack.h"
 
-#include <cstring>
+#include <type_traits>
 
+#include "region/movestack.h"
 #include "solver_core/core/mask.h"
 
 namespace tsucore {
@@ -28,6 +30,30 @@ void pseudo_record(movestack_t<M>& st, int nstone, b_gamt<M>& r, int index, int 
     r.ring2 = ring & ~r.string;
     st.string_map[0][index] = &r;
 }
+
+// The marked strings of the 64-bit layout: one pseudo-string per side; a move
+// next to its side's joins it and is never suicide.
+template <class M>
+struct side_marked_rule {
+    static constexpr int pass = width<M>::pass_index;
+    static constexpr M never_captured = width<M>::marked_bits;
+
+    bool stands(const movestack_t<M>& st, const region::position_view<M>& pos, int side, M f, M room,
+                region::joined_string<M>& s) const {
+        const b_gamt<M>* mk = pos.rec(st.marked_index[side]);
+        if (mk && (mk->adjacent & f)) {
+            s.join(*mk);
+            return true;
+        }
+        return (s.adjacent & room) != 0;
+    }
+};
+
+// The rule of the marked strings by width: the 32-bit layout has the
+// attacker's alone, on the kind-4 index.
+template <class M>
+using marked_rule = std::conditional_t<width<M>::is64, side_marked_rule<M>,
+                                       region::marked_string_rule<M, width<M>::kind4_index, width<M>::pass_index>>;
 
 }  // namespace
 
@@ -106,120 +132,17 @@ void b_gamini(const ::environment& board, const problem_t<M>& problem, geometry_
 
 template <class M>
 int b_gamchk(movestack_t<M>& st, const geometry_t<M>& g, int point, int side) {
-    constexpr int W = width<M>::W;
-    constexpr M marked = width<M>::marked_bits;
-    const int k = st.gamt_count;
-    b_gamt<M>* const s = st.gamt_cur;
-    if (k >= max_moves<M> || s + 1 >= st.gamt + width<M>::gamt_records) return kGamtFull;
-    if (side != 0 && side != 1) return -1;
-    b_gamt<M>* const n = s + 1;
-    b_gamt<M>* const* const row = st.string_map[k];
-    b_gamt<M>** const row1 = st.string_map[k + 1];
-
-    if (point == width<M>::pass_index) {
-        // A pass: the position and the map row are copied.
-        *n = b_gamt<M>{};
-        n->point = width<M>::pass_index;
-        n->side = side;
-        n->stones[0] = s->stones[0];
-        n->stones[1] = s->stones[1];
-        n->empty = s->empty;
-        std::memcpy(row1, row, sizeof(st.string_map[0]));
-        st.gamt_count = k + 1;
-        st.gamt_cur = n;
-        return 0;
-    }
-    if (point < 0 || point >= W) return -1;
-    const M f = bit<M>(point);
-    if (!(s->empty & g.region_mask & f)) return -1;
-
-    const M own = s->stones[side], opp = s->stones[1 - side];
-    const M t = s->empty & ~f;
-    M v = f, adj = g.adj_mask[point], h = g.ring2_mask[point];
-    int stones = 1;
-    M c = marked;  // strings holding a marked pseudo-point are never captured
-    int captured = 0;
-    for (int d = 0; d < 4; ++d) {
-        const int j = g.rnbr[point][d];
-        if (j < 0 || j >= W) continue;
-        const b_gamt<M>* R = string_on<M>(row, s->stones[0] | s->stones[1], j);
-        if (!R) continue;
-        const M bj = bit<M>(j);
-        if (own & bj) {
-            if (R->string & ~v) {
-                v |= R->string;
-                adj |= R->adjacent;
-                h |= R->ring2;
-                stones += R->nstone;
-            }
-        } else if (opp & bj) {
-            if (!(R->string & c) && !(R->adjacent & t)) {
-                c |= R->string;
-                captured += R->nstone;
-            }
-        }
-    }
-    c &= ~marked;
-
-    if constexpr (width<M>::is64) {
-        // A move next to the side's own marked string joins it and is never suicide.
-        const b_gamt<M>* mk = string_on<M>(row, s->stones[0] | s->stones[1], st.marked_index[side]);
-        if (mk && (mk->adjacent & f)) {
-            if (mk->string & ~v) {
-                v |= mk->string;
-                adj |= mk->adjacent;
-                h |= mk->ring2;
-                stones += mk->nstone;
-            }
-        } else if (!(adj & (t | c))) {
-            return -1;
-        }
-    } else {
-        if (!has(v, width<M>::kind4_index) && !(adj & (t | c))) return -1;
-    }
-
-    *n = b_gamt<M>{};
-    n->point = point;
-    n->side = side;
-    n->ncapt = captured;
-    n->nstone = stones;
-    n->empty = t | c;
-    n->captured = c;
-    n->string = v;
-    n->adjacent = adj & ~v;
-    n->ring2 = h & ~v;
-    n->stones[side] = own | f;
-    n->stones[1 - side] = opp & ~c;
-
-    // Every empty point maps to null at every level, so the new row is the old
-    // one with the captured points emptied and the new string entered.
-    std::memcpy(row1, row, sizeof(st.string_map[0]));
-    for (int p : points(c)) row1[p] = nullptr;
-    for (int p : points(v)) row1[p] = n;
-
-    // Ko: a lone stone that took one stone and has no other liberty.
-    if (stones == 1 && captured == 1 && !(adj & t & ~v & ~c))
-        n->kou = (s->kou != 0 && c == s->string) ? kKoRetake : kKoCapture;
-
-    st.gamt_count = k + 1;
-    st.gamt_cur = n;
-    return captured;
+    return region::play_move<M>(st, g, point, side, marked_rule<M>{});
 }
 
 template <class M>
 int b_atari(const movestack_t<M>& st, int index) {
-    const b_gamt<M>& top = *st.gamt_cur;
-    const b_gamt<M>* R = string_on<M>(st.string_map[st.gamt_count], top.stones[0] | top.stones[1], index);
-    if (!R || (R->string & width<M>::marked_bits)) return -1;
-    const M L = top.empty & R->adjacent;
-    return one(L) ? low(L) : -1;
+    return region::single_liberty<M>(st, index, width<M>::marked_bits);
 }
 
 template <class M>
 void b_gambwd(movestack_t<M>& st) {
-    if (st.gamt_count <= 0) return;
-    --st.gamt_count;
-    --st.gamt_cur;
+    region::take_back(st);
 }
 
 #define VAK_MOVESTACK_INSTANCES(M)                                                                      \

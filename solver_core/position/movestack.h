@@ -3,15 +3,17 @@
 // region index to string record. Taking a move back is a pop.
 #pragma once
 
+#include "region/movestack.h"
 #include "solver_core/core/tsuobj.h"
 
 // b_gamchk result when the stack (records or string_map levels) is full: nothing
 // was pushed. The caller ends its reading ("not captured") or fails the search.
-inline constexpr int kGamtFull = -2;
+inline constexpr int kGamtFull = region::kStackFull;
 
 // Ko marks of a move record (b_gamt::kou).
-inline constexpr int kKoCapture = 1;  // a lone stone took a lone stone
-inline constexpr int kKoRetake = 2;   // ... the stone that had just taken a ko
+using region::kKoCapture;
+using region::kKoNone;
+using region::kKoRetake;
 
 namespace tsucore {
 

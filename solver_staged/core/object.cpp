@@ -7,11 +7,11 @@ namespace tsucr {
 std::shared_ptr<environment> env;
 
 environment::~environment() {
-    free_blocks(memo.gk);
-    free_blocks(memo.go);
-    free_blocks(memo.gp);
-    free_blocks(memo.gm);
-    free_blocks(memo.gg);
+    region::free_blocks(memo.gk);
+    region::free_blocks(memo.go);
+    region::free_blocks(memo.gp);
+    region::free_blocks(memo.gm);
+    region::free_blocks(memo.gg);
 }
 
 std::shared_ptr<environment> make_environment(unsigned n) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "region/bucket_tree.h"
 #include "solver_staged/core/limits.h"
 
 namespace tsucr {
@@ -84,38 +85,16 @@ static_assert(sizeof(gmsave) == 208 && sizeof(ggsave) == 192);
 
 // One allocation: the link to the next block and 1024 nodes.
 template <class Node>
-struct memo_block {
-    memo_block* next;
-    Node node[limits::memo_nodes];
-};
+using memo_block = region::tree_block<Node, limits::memo_nodes>;
 
 // Bytes a block of the table counts against the budget.
 template <class Node>
 inline constexpr std::int64_t kBlockBytes = static_cast<std::int64_t>(sizeof(memo_block<Node>));
 
-// One table: bucket roots and the block bookkeeping. Zero state = empty table
-// without blocks.
+// One table: the bucket tree's roots and block bookkeeping. Zero state =
+// empty table without blocks; region::free_blocks frees and empties it.
 template <class Node>
-struct memo_table {
-    Node* buckets[limits::memo_buckets];
-    memo_block<Node>* first_block;
-    memo_block<Node>* cur_block;
-    memo_block<Node>* recycle_block;
-    std::int32_t next_free;      // 0 none yet, 1..1023 next node of cur_block, 1024 used up
-    std::int32_t recycle_index;  // next node of recycle_block to try
-    std::int64_t blocks;         // blocks allocated
-};
-
-// Frees every block of the table and empties it (roots, cursors, counter).
-template <class Node>
-void free_blocks(memo_table<Node>& t) {
-    for (memo_block<Node>* b = t.first_block; b;) {
-        memo_block<Node>* next = b->next;
-        std::free(b);
-        b = next;
-    }
-    t = memo_table<Node>{};
-}
+using memo_table = region::bucket_tree<Node, limits::memo_buckets, limits::memo_nodes>;
 
 // The GG wide list: query masks of answered GG questions and the smallest
 // depth of their registration (200 for none), written round robin.

@@ -48,18 +48,19 @@ int first_empty(Node& n) {
 template <class Node>
 Node* node_for_registration(environment& e, memo_table<Node>& t, const pool_words& w, int& slot) {
     const memo_search& last = e.memo.last;
-    Node* parent = nullptr;
-    if (Node* n = tree_find(e, t, last.key_lo, last.key_hi, &parent)) {
-        slot = first_empty(*n);
-        return n;
+    pool_policy p{e, w};
+    const region::tree_found<Node> f = region::tree_find(t, last.key_lo, last.key_hi, p);
+    if (f.node) {
+        slot = first_empty(*f.node);
+        return f.node;
     }
-    Node* n = take_node(e, t, parent, w);
+    Node* n = region::tree_take(t, f.parent, p);
     if (!n) return nullptr;
     *n = Node{};
     std::fill_n(slot_marks(*n), Node::slots, kSlotEmpty);
     n->key_lo = last.key_lo;
     n->key_hi = last.key_hi;
-    tree_insert(e, t, parent, n);
+    region::tree_insert(t, f.parent, n, p);
     slot = 0;
     return n;
 }
@@ -86,39 +87,39 @@ bool is_no_answer(std::uint8_t b) { return (b & kNoAnswerBit) != 0; }
 
 // Searches a question table for the query in the current position; remembers it.
 template <class Node>
-Node* search(environment& e, memo_table<Node>& t, mask query, mask lo, mask hi) {
-    Node* parent = nullptr;
-    Node* n = tree_find(e, t, lo, hi, &parent);
-    remember(e, n, parent, n ? first_empty(*n) : Node::slots, query, lo, hi);
-    return n;
+Node* search(environment& e, memo_table<Node>& t, const pool_words& w, mask query, mask lo, mask hi) {
+    pool_policy p{e, w};
+    const region::tree_found<Node> f = region::tree_find(t, lo, hi, p);
+    remember(e, f.node, f.parent, f.node ? first_empty(*f.node) : Node::slots, query, lo, hi);
+    return f.node;
 }
 
 }  // namespace
 
 int GTGOinit(environment& e) {
-    free_blocks(e.memo.go);
+    region::free_blocks(e.memo.go);
     return 1;
 }
 
 int GTGPinit(environment& e) {
-    free_blocks(e.memo.gp);
+    region::free_blocks(e.memo.gp);
     return 1;
 }
 
 int GTGMinit(environment& e) {
-    free_blocks(e.memo.gm);
+    region::free_blocks(e.memo.gm);
     return 1;
 }
 
 int GTGGinit(environment& e) {
-    free_blocks(e.memo.gg);
+    region::free_blocks(e.memo.gg);
     e.memo.wide = gg_wide_list{};
     return 1;
 }
 
 gosave* SrchGO(environment& e, mask query) {
     const mask* st = current_stones(e);
-    return search(e, e.memo.go, query, query & st[0], query & st[1]);
+    return search(e, e.memo.go, kGoWords, query, query & st[0], query & st[1]);
 }
 
 void RegGO(environment& e, int answer, int kind) {
@@ -132,7 +133,7 @@ void RegGO(environment& e, int answer, int kind) {
 
 int SrchGP(environment& e, mask query, mask extra, int kind, int mode, mask goal) {
     const mask* st = current_stones(e);
-    gpsave* n = search(e, e.memo.gp, query, query & st[0], (query & st[1]) | extra);
+    gpsave* n = search(e, e.memo.gp, kGpWords, query, query & st[0], (query & st[1]) | extra);
     if (!n) return kNoEntry;
     // Slots of no answer may hold goal points of the marked group.
     const b_gamt* mk = string_on<mask>(e.stack.string_map[e.stack.gamt_count], st[0] | st[1], kMarked);
@@ -171,7 +172,7 @@ void RegGP(environment& e, int answer, int kind, mask goal) {
 
 int SrchGM(environment& e, mask query, int kind, mask key_lo, mask key_hi) {
     const mask* st = current_stones(e);
-    gmsave* n = search(e, e.memo.gm, query, key_lo, key_hi);
+    gmsave* n = search(e, e.memo.gm, kGmWords, query, key_lo, key_hi);
     if (!n) return kNoEntry;
     // The string on the node's life point (none when there is no life point).
     const b_gamt* life =
@@ -211,7 +212,7 @@ void RegGM(environment& e, int answer, int kind) {
 
 int SrchGG(environment& e, mask query, int level) {
     const mask* st = current_stones(e);
-    ggsave* n = search(e, e.memo.gg, query, query & st[0], query & st[1]);
+    ggsave* n = search(e, e.memo.gg, kGgWords, query, query & st[0], query & st[1]);
     if (!n) return kGgNotFound;
     for (int s = 0; s < ggsave::slots; ++s) {
         const std::uint8_t c = n->code[s];

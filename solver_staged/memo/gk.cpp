@@ -22,14 +22,18 @@ void put_slot(gksave* n, int s, std::uint8_t kind, int v, int x, int point) {
 }  // namespace
 
 int GTGKinit(environment& e) {
-    free_blocks(e.memo.gk);
+    region::free_blocks(e.memo.gk);
     return 1;
 }
 
-gksave* GTGK(environment& e, const gksave* parent) { return take_node(e, e.memo.gk, parent, kGkWords); }
+gksave* GTGK(environment& e, const gksave* parent) {
+    pool_policy p{e, kGkWords};
+    return region::tree_take(e.memo.gk, parent, p);
+}
 
 gksave* SrchGK(environment& e, mask key_lo, mask key_hi) {
-    return tree_find<gksave>(e, e.memo.gk, key_lo, key_hi, nullptr);
+    pool_policy p{e, kGkWords};
+    return region::tree_find(e.memo.gk, key_lo, key_hi, p).node;
 }
 
 void gk_keys(const environment& e, const ply_record& p, mask& key_lo, mask& key_hi) {
@@ -73,9 +77,10 @@ gksave* RegGK(environment& e) {
     }
 
     // 2. Not probed: an existing node stays as it is; else a new node with slot 0.
-    gksave* parent = nullptr;
-    if (gksave* found = tree_find(e, e.memo.gk, lo, hi, &parent)) return found;
-    gksave* n = GTGK(e, parent);
+    pool_policy pool{e, kGkWords};
+    const region::tree_found<gksave> f = region::tree_find(e.memo.gk, lo, hi, pool);
+    if (f.node) return f.node;
+    gksave* n = region::tree_take(e.memo.gk, f.parent, pool);
     if (!n) {
         e.line.status_word = TSU_NO_MEMORY;
         return nullptr;
@@ -83,7 +88,7 @@ gksave* RegGK(environment& e) {
     *n = gksave{};
     n->key_lo = lo;
     n->key_hi = hi;
-    tree_insert(e, e.memo.gk, parent, n);
+    region::tree_insert(e.memo.gk, f.parent, n, pool);
     put_slot(n, 0, kind, v, x, p.gk_point);
     return n;
 }

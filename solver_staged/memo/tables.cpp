@@ -50,13 +50,13 @@ void GTADinit(environment& e, int keep) {
     const std::uint8_t root_side = defender_root ? 0 : kAttackerToMove;
 
     // GK: bound slots of the other side to move go (all of them without keep).
-    for_each_node(e.memo.gk, [&](gksave& n) {
+    region::for_each_node(e.memo.gk, [&](gksave& n) {
         for (int s = 0; s < gksave::slots; ++s)
             if (!keep || (!(n.kind[s] & kPassMode) && (n.kind[s] & kAttackerToMove) != root_side)) n.kind[s] = 0;
     });
     // GG: with keep and the defender to move, only the no answers go.
     const bool gg_keep = keep && defender_root;
-    for_each_node(e.memo.gg, [&](ggsave& n) {
+    region::for_each_node(e.memo.gg, [&](ggsave& n) {
         compact(n, [&](const ggsave& m, int s) {
             return gg_keep && m.code[s] != kSlotEmpty && m.code[s] != kNoAnswerByte;
         });
@@ -65,7 +65,7 @@ void GTADinit(environment& e, int keep) {
     // GM: the answers of kinds 1 and 2 stay; with keep and the defender to move
     // also every other stage-b answer that is not a no answer.
     const bool gm_more = keep && defender_root;
-    for_each_node(e.memo.gm, [&](gmsave& n) {
+    region::for_each_node(e.memo.gm, [&](gmsave& n) {
         compact(n, [&](const gmsave& m, int s) {
             const std::uint8_t k = m.kind[s];
             if (k == kSlotEmpty) return false;
@@ -76,18 +76,18 @@ void GTADinit(environment& e, int keep) {
     // GO: every slot goes (stage o asks with the problem's mode word). GP
     // stays: stage p asks its questions with a mode word, switch and pass
     // flag of its own, so no answer of it depends on the mode.
-    for_each_node(e.memo.go, [](gosave& n) {
+    region::for_each_node(e.memo.go, [](gosave& n) {
         for (auto& k : n.kind) k = kSlotEmpty;
     });
     e.memo.memo_bytes = bytes(e.memo.gk) + bytes(e.memo.go) + bytes(e.memo.gp) + bytes(e.memo.gm) + bytes(e.memo.gg);
 }
 
 void ptnbuffr(environment& e) {
-    free_blocks(e.memo.gk);
-    free_blocks(e.memo.go);
-    free_blocks(e.memo.gp);
-    free_blocks(e.memo.gm);
-    free_blocks(e.memo.gg);
+    region::free_blocks(e.memo.gk);
+    region::free_blocks(e.memo.go);
+    region::free_blocks(e.memo.gp);
+    region::free_blocks(e.memo.gm);
+    region::free_blocks(e.memo.gg);
     e.memo.memo_bytes = 0;
     e.memo.last = memo_search{};  // no pointer into a freed block is kept
     // Ply records keep no GK node of the freed blocks either.

@@ -1,10 +1,19 @@
-// Move stack: start position from the base board, moves with merges,
-// captures and ko flags, take-backs, the single-liberty query.
+// Move stack: start position from the base board; moves with merges, captures
+// and ko flags, take-backs and the single-liberty query are the region's move
+// stack under the rule of the marked pseudo-string.
 #include "solver_staged/position/movestack.h"
 
-#include <cstring>
+#include "region/movestack.h"
 
 namespace tsucr {
+
+namespace {
+
+// The marked pseudo-string (index 63, side 0) is never captured; a string
+// joined to it is never suicide.
+constexpr region::marked_string_rule<mask, kMarked, kPass> kMarkedRule{};
+
+}  // namespace
 
 void b_gamini(environment& e) {
     movestack_t& k = e.stack;
@@ -92,108 +101,13 @@ void b_gamini(environment& e) {
 }
 
 int b_gamchk(environment& e, int point, int side) {
-    movestack_t& k = e.stack;
-    const int level = k.gamt_count;
-    b_gamt* const r = k.gamt_cur;
-    if (level >= limits::max_moves || r + 1 >= k.gamt + limits::gamt_records) return kStackFull;
-    if (side != 0 && side != 1) return -1;
-    b_gamt* const s = r + 1;
-    b_gamt* const* const row = k.string_map[level];
-    b_gamt** const next = k.string_map[level + 1];
-
-    // 2. A pass: the position and the map row are copied.
-    if (point == kPass) {
-        *s = b_gamt{};
-        s->point = kPass;
-        s->side = side;
-        s->stones[0] = r->stones[0];
-        s->stones[1] = r->stones[1];
-        s->empty = r->empty;
-        std::memcpy(next, row, sizeof k.string_map[0]);
-        k.gamt_count = level + 1;
-        k.gamt_cur = s;
-        return 0;
-    }
-    const mask c = bit(point);
-    if (point < 0 || point >= limits::region_max || !(r->empty & e.geo.region_mask & c)) return -1;
-
-    // 3. The neighbourhood of the point.
-    const mask others_empty = r->empty & ~c;
-    mask adj = e.geo.adj_mask[point];
-    mask diag = e.geo.ring2_mask[point];
-    const mask own = r->stones[side];
-    const mask enemy = r->stones[1 - side];
-    const mask stones = own | enemy;
-
-    // 4. Merge: the own strings next to the point join the new stone.
-    mask string = c;
-    int count = 1;
-    // 5. Captures: enemy strings whose last liberty the move fills; the
-    // pseudo-string is never taken (bit 63 starts the set as a sentinel).
-    mask captured = bit(kMarked);
-    int ncapt = 0;
-    for (int d = 0; d < 4; ++d) {
-        const int j = e.geo.rnbr[point][d];
-        const b_gamt* n = string_on<mask>(row, stones, j);
-        if (!n) continue;
-        if (has(own, j)) {
-            if (n->string & string) continue;
-            string |= n->string;
-            adj |= n->adjacent;
-            diag |= n->ring2;
-            count += n->nstone;
-        } else if (!(n->string & captured) && !(n->adjacent & others_empty)) {
-            captured |= n->string;
-            ncapt += n->nstone;
-        }
-    }
-    captured &= ~bit(kMarked);
-
-    // 6. Suicide: no liberty left and nothing captured.
-    if (!has(string, kMarked) && !(adj & (others_empty | captured))) return -1;
-
-    // 7. The new record.
-    *s = b_gamt{};
-    s->point = point;
-    s->side = side;
-    s->ncapt = ncapt;
-    s->nstone = count;
-    s->empty = others_empty | captured;
-    s->captured = captured;
-    s->string = string;
-    s->adjacent = adj & ~string;
-    s->ring2 = diag & ~string;
-    s->stones[side] = own | c;
-    s->stones[1 - side] = enemy & ~captured;
-    k.gamt_count = level + 1;
-    k.gamt_cur = s;
-
-    // 8. The new row: the string on its points, empty points null, the rest as below.
-    for (int i = 0; i < limits::W; ++i) {
-        if (has(string, i)) next[i] = s;
-        else if (has(others_empty | captured, i)) next[i] = nullptr;
-        else next[i] = row[i];
-    }
-
-    // 9. Ko: a lone stone that took one stone and has no other liberty.
-    if (count == 1 && ncapt == 1 && !(adj & others_empty & ~string & ~captured))
-        s->kou = r->kou != 0 && captured == r->string ? 2 : 1;
-    return ncapt;
+    return region::play_move<mask>(e.stack, e.geo, point, side, kMarkedRule);
 }
 
-void b_gambwd(environment& e) {
-    if (e.stack.gamt_count <= 0) return;
-    --e.stack.gamt_count;
-    --e.stack.gamt_cur;
-}
+void b_gambwd(environment& e) { region::take_back(e.stack); }
 
 int b_atari(const environment& e, int index) {
-    const b_gamt* top = e.stack.gamt_cur;
-    if (!top) return -1;
-    const b_gamt* r = string_on<mask>(e.stack.string_map[e.stack.gamt_count], top->stones[0] | top->stones[1], index);
-    if (!r || has(r->string, kMarked)) return -1;
-    const mask libs = r->adjacent & top->empty;
-    return one(libs) ? low(libs) : -1;
+    return region::single_liberty<mask>(e.stack, index, kMarkedRule.never_captured);
 }
 
 }  // namespace tsucr

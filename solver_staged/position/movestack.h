@@ -4,13 +4,14 @@
 // side 0) is never captured; a string joined to it is never suicide.
 #pragma once
 
+#include "region/movestack.h"
 #include "solver_staged/core/object.h"
 
 namespace tsucr {
 
 // b_gamchk result when the stack holds its 239 moves: nothing was pushed. The
 // caller ends its reading ("not captured") or fails the search in order.
-inline constexpr int kStackFull = -2;
+using region::kStackFull;
 
 // Builds the start position from the base board after a load: the
 // pseudo-string record, one record per string of region stones, string_map

@@ -70,12 +70,12 @@ std::string handed_nodes(const Block* first, const Block* cur, std::uint64_t blo
 template <class M>
 std::string check_gk(const gktable<M>& t, std::size_t* nodes) {
     std::set<const gksave<M>*> handed;
-    std::string e = handed_nodes<gkblock<M>, gksave<M>, kGkNodes>(t.gk_first_block, t.gk_cur_block, t.gk_blocks,
-                                                                  t.gk_next_free, &handed);
+    std::string e = handed_nodes<gkblock<M>, gksave<M>, kGkNodes>(
+        t.first_block, t.cur_block, static_cast<std::uint64_t>(t.blocks), t.next_free, &handed);
     if (!e.empty()) return e;
-    if (t.gk_blocks > t.gk_block_limit) return "more blocks than the budget allows";
+    if (static_cast<std::uint64_t>(t.blocks) > t.gk_block_limit) return "more blocks than the budget allows";
     std::size_t count = 0;
-    e = check_forest(t.gk_buckets, kGkBuckets, handed, &count);
+    e = check_forest(t.buckets, kGkBuckets, handed, &count);
     if (!e.empty()) return e;
     // Every node handed out is filled and linked at once: none is lost.
     if (count != handed.size()) return "nodes handed out but not in any tree";
@@ -87,11 +87,10 @@ std::string check_gp(const gptable& t, std::size_t* nodes) {
     std::set<const gpsave*> handed;
     const std::uint64_t blocks = static_cast<std::uint64_t>(t.gp_bytes / kGpBlockBytes);
     if (t.gp_bytes % kGpBlockBytes != 0) return "byte count is not whole blocks";
-    std::string e =
-        handed_nodes<gpblock, gpsave, kGpNodes>(t.gp_first_block, t.gp_cur_block, blocks, t.gp_next_free, &handed);
+    std::string e = handed_nodes<gpblock, gpsave, kGpNodes>(t.first_block, t.cur_block, blocks, t.next_free, &handed);
     if (!e.empty()) return e;
     std::size_t count = 0;
-    e = check_forest(t.gp_buckets, kGpBuckets, handed, &count);
+    e = check_forest(t.buckets, kGpBuckets, handed, &count);
     if (!e.empty()) return e;
     if (count != handed.size()) return "nodes handed out but not in any tree";
     // Slots: used ones first; each area holds the node's keys and the slot's group.
@@ -128,7 +127,7 @@ std::size_t chain_length(const gpblock* b) {
 
 // The node of keys (lo, hi), found by walking its tree (no lookup state touched).
 const gpsave* gp_find(const gptable& t, std::uint64_t lo, std::uint64_t hi) {
-    const gpsave* n = t.gp_buckets[hi & 0x3ff];
+    const gpsave* n = t.buckets[hi & 0x3ff];
     while (n && !(n->key_hi == hi && n->key_lo == lo))
         n = (Key{n->key_hi, n->key_lo} < Key{hi, lo}) ? n->child[0] : n->child[1];
     return n;
@@ -212,8 +211,8 @@ TYPED_TEST(GkMemo, RandomKeysUnderTinyBudgetKeepTreesValid) {
         }
     }
     EXPECT_EQ(t.gk_fault, 0);
-    EXPECT_EQ(t.gk_blocks, 1u);
-    EXPECT_EQ(chain_length(t.gk_first_block), 1u);
+    EXPECT_EQ(t.blocks, 1);
+    EXPECT_EQ(chain_length(t.first_block), 1u);
     EXPECT_GT(this->st.gk_recycled, 1000);
     EXPECT_EQ(fails, 0);
     EXPECT_EQ(this->st.gk_registrations, 20000);
@@ -246,9 +245,9 @@ TYPED_TEST(GkMemo, BudgetBoundsTheBlocks) {
             const M hi = static_cast<M>(i < kGkBuckets ? i : (static_cast<M>(i) << 10) | 5);
             RegGK<M>(t, st, nullptr, static_cast<M>(i), hi, 0x80, 0, 0, 0);
         }
-        EXPECT_EQ(t.gk_blocks, c.blocks) << "budget " << c.budget;
-        EXPECT_EQ(chain_length(t.gk_first_block), c.blocks) << "budget " << c.budget;
-        EXPECT_LE(static_cast<std::int64_t>(t.gk_blocks) * B, std::max(c.budget, B));
+        EXPECT_EQ(static_cast<std::size_t>(t.blocks), c.blocks) << "budget " << c.budget;
+        EXPECT_EQ(chain_length(t.first_block), c.blocks) << "budget " << c.budget;
+        EXPECT_LE(static_cast<std::int64_t>(t.blocks) * B, std::max(c.budget, B));
         EXPECT_EQ(check_gk(t, nullptr), "");
     }
 }
@@ -397,15 +396,15 @@ TYPED_TEST(GkMemo, ReleaseAndReloadLeaveNothingBehind) {
     auto& t = this->t;
     GTGKinit(t, 3 * kGkBlockBytes<M>);
     for (int i = 0; i < 3 * kGkNodes + 10; ++i) this->add(static_cast<M>(i), static_cast<M>(i * 7));
-    ASSERT_EQ(t.gk_blocks, 3u);
+    ASSERT_EQ(t.blocks, 3);
     ptnbuffr(t);
-    EXPECT_TRUE(all_buckets_empty(t.gk_buckets));
-    EXPECT_EQ(t.gk_first_block, nullptr);
-    EXPECT_EQ(t.gk_cur_block, nullptr);
-    EXPECT_EQ(t.gk_recycle_block, nullptr);
-    EXPECT_EQ(t.gk_next_free, 0);
-    EXPECT_EQ(t.gk_recycle_next, 0);
-    EXPECT_EQ(t.gk_blocks, 0u);
+    EXPECT_TRUE(all_buckets_empty(t.buckets));
+    EXPECT_EQ(t.first_block, nullptr);
+    EXPECT_EQ(t.cur_block, nullptr);
+    EXPECT_EQ(t.recycle_block, nullptr);
+    EXPECT_EQ(t.next_free, 0);
+    EXPECT_EQ(t.recycle_index, 0);
+    EXPECT_EQ(t.blocks, 0);
     EXPECT_EQ(SrchGK(t, M{1}, M{7}), nullptr);
     GTADinit(t, 0, 0);
     // A stray registration after the release allocates anew.
@@ -415,8 +414,8 @@ TYPED_TEST(GkMemo, ReleaseAndReloadLeaveNothingBehind) {
     // A reload frees what the previous problem left.
     for (int i = 0; i < 2 * kGkNodes; ++i) this->add(static_cast<M>(i), static_cast<M>(i * 3));
     EXPECT_EQ(GTGKinit(t, 0), 1);
-    EXPECT_TRUE(all_buckets_empty(t.gk_buckets));
-    EXPECT_EQ(t.gk_blocks, 0u);
+    EXPECT_TRUE(all_buckets_empty(t.buckets));
+    EXPECT_EQ(t.blocks, 0);
     EXPECT_EQ(t.gk_block_limit, 1u);
     EXPECT_EQ(SrchGK(t, M{1}, M{3}), nullptr);
     ASSERT_NE(this->add(1, 3), nullptr);
@@ -599,7 +598,7 @@ TEST_F(GpCache, AnswerOutsideTheRegionIsRefused) {
         ASSERT_EQ(ask(0xff, 2, 0x1), -2);
         EXPECT_EQ(store(v, 2, 0x1), nullptr) << v;
     }
-    EXPECT_EQ(t.gp_first_block, nullptr);
+    EXPECT_EQ(t.first_block, nullptr);
     for (int v : {-1, 0, kGpTarget - 1, kGpPass}) {
         ASSERT_EQ(ask(0xff, 2, 0x1), -2) << v;
         ASSERT_NE(store(v, 2, 0x1), nullptr) << v;
@@ -656,7 +655,7 @@ TEST_F(GpCache, BudgetBoundsTheBlocks) {
             SrchGP(tt, s, st2, 0, 0, ~0ull, 2, 0);
             RegGP(tt, s, 0, 0, c.budget, -1, 2, 0);
         }
-        EXPECT_EQ(chain_length(tt.gp_first_block), c.blocks) << "budget " << c.budget;
+        EXPECT_EQ(chain_length(tt.first_block), c.blocks) << "budget " << c.budget;
         EXPECT_EQ(tt.gp_bytes, static_cast<std::int64_t>(c.blocks) * B);
         EXPECT_EQ(tt.gp_full, c.blocks < 3 ? 1 : 0);
         EXPECT_EQ(check_gp(tt, nullptr), "");
@@ -701,7 +700,7 @@ TEST_F(GpCache, RandomQuestionsUnderTinyBudgetKeepTreesValid) {
         }
     }
     EXPECT_EQ(t.gp_fault, 0);
-    EXPECT_EQ(chain_length(t.gp_first_block), 1u);
+    EXPECT_EQ(chain_length(t.first_block), 1u);
     EXPECT_GT(gp(kGpRecycled), 1000);
     EXPECT_GT(stored, 10000);
 }
@@ -715,14 +714,14 @@ TEST_F(GpCache, ReleaseAndReloadLeaveNothingBehind) {
     }
     ASSERT_EQ(t.gp_bytes, 2 * kGpBlockBytes);
     ptnbuffr(t);
-    EXPECT_TRUE(all_buckets_empty(t.gp_buckets));
-    EXPECT_EQ(t.gp_first_block, nullptr);
-    EXPECT_EQ(t.gp_cur_block, nullptr);
-    EXPECT_EQ(t.gp_recycle_block, nullptr);
+    EXPECT_TRUE(all_buckets_empty(t.buckets));
+    EXPECT_EQ(t.first_block, nullptr);
+    EXPECT_EQ(t.cur_block, nullptr);
+    EXPECT_EQ(t.recycle_block, nullptr);
     EXPECT_EQ(t.gp_found, nullptr);
     EXPECT_EQ(t.gp_parent, nullptr);
-    EXPECT_EQ(t.gp_next_free, 0);
-    EXPECT_EQ(t.gp_recycle_next, 0);
+    EXPECT_EQ(t.next_free, 0);
+    EXPECT_EQ(t.recycle_index, 0);
     EXPECT_EQ(t.gp_bytes, 0);
     EXPECT_EQ(t.gp_full, 1);  // kept until the next load
     GTADinit(t);
@@ -738,8 +737,8 @@ TEST_F(GpCache, ReleaseAndReloadLeaveNothingBehind) {
         store(1, 2, 0);
     }
     GTGPinit(t);
-    EXPECT_TRUE(all_buckets_empty(t.gp_buckets));
-    EXPECT_EQ(t.gp_first_block, nullptr);
+    EXPECT_TRUE(all_buckets_empty(t.buckets));
+    EXPECT_EQ(t.first_block, nullptr);
     stones[0] = 3;
     EXPECT_EQ(ask(~0ull, 2, 0), -2);
     EXPECT_EQ(t.gp_found, nullptr);

@@ -623,7 +623,7 @@ TYPED_TEST(CoreLoad, MemoBudgetAndRequestBudget) {
     cb.pa.memory_budget = 3 * kGkBlockBytes<TypeParam> + 5;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().gk_memo.gk_block_limit, 3u);
-    EXPECT_EQ(this->e().gk_memo.gk_blocks, 0u);
+    EXPECT_EQ(this->e().gk_memo.blocks, 0);
     cb.pa.memory_budget = INT64_MAX;
     ASSERT_EQ(this->load(cb), TSU_RUNNING);
     EXPECT_EQ(this->e().problem.mem_limit, T::is64 ? T::mem_clamp : INT64_MAX);
@@ -647,27 +647,27 @@ TYPED_TEST(CoreLoad, ReloadFreesMemoBlocks) {
         auto* node = GTGK(e.gk_memo, e.report.tsume_st, static_cast<gksave<TypeParam>*>(nullptr));
         ASSERT_NE(node, nullptr);
         node->key_hi = 5;
-        e.gk_memo.gk_buckets[5] = node;
+        e.gk_memo.buckets[5] = node;
         e.line.plies[3].gk = node;
         e.line.cur_ply.gk = node;
         e.node.trial_gk[2] = node;
-        EXPECT_EQ(e.gk_memo.gk_blocks, 1u);
+        EXPECT_EQ(e.gk_memo.blocks, 1);
         if constexpr (width<TypeParam>::is64) {
             const std::uint64_t stones[2] = {1, 2};
             SrchGP(e.gp_memo, e.report.tsume_st, stones, 0, 0, 3, 0, 0);
             ASSERT_NE(RegGP(e.gp_memo, e.report.tsume_st, 0, 0, e.problem.mem_limit, 1, 0, 0), nullptr);
-            EXPECT_NE(e.gp_memo.gp_first_block, nullptr);
+            EXPECT_NE(e.gp_memo.first_block, nullptr);
         }
         this->reload(*next);
-        EXPECT_EQ(e.gk_memo.gk_first_block, nullptr);
-        EXPECT_EQ(e.gk_memo.gk_blocks, 0u);
-        for (auto* b : e.gk_memo.gk_buckets) EXPECT_EQ(b, nullptr);
+        EXPECT_EQ(e.gk_memo.first_block, nullptr);
+        EXPECT_EQ(e.gk_memo.blocks, 0);
+        for (auto* b : e.gk_memo.buckets) EXPECT_EQ(b, nullptr);
         EXPECT_EQ(e.line.plies[3].gk, nullptr);
         EXPECT_EQ(e.line.cur_ply.gk, nullptr);
         EXPECT_EQ(e.node.trial_gk[2], nullptr);
         if constexpr (width<TypeParam>::is64) {
-            EXPECT_EQ(e.gp_memo.gp_first_block, nullptr);
-            for (auto* b : e.gp_memo.gp_buckets) EXPECT_EQ(b, nullptr);
+            EXPECT_EQ(e.gp_memo.first_block, nullptr);
+            for (auto* b : e.gp_memo.buckets) EXPECT_EQ(b, nullptr);
         }
         EXPECT_EQ(e.report.tsume_st.gk_requests, 0);
     }

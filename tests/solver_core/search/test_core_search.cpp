@@ -315,7 +315,7 @@ TYPED_TEST(CoreSearch, VerdictDoesNotDependOnTheBudget) {
         this->load(*p.rows, p.to_move, 1);  // one block of 1024 nodes
         const auto small = this->search();
         recycled = recycled || this->e().report.tsume_st.gk_recycled > 0;
-        EXPECT_EQ(this->e().gk_memo.gk_blocks, this->e().report.tsume_st.gk_registrations > 0 ? 1u : 0u);
+        EXPECT_EQ(this->e().gk_memo.blocks, this->e().report.tsume_st.gk_registrations > 0 ? 1 : 0);
         EXPECT_EQ(small.status, big.status);
         EXPECT_EQ(small.wins, big.wins);
     }
@@ -348,7 +348,7 @@ TYPED_TEST(CoreSearch, StopFinishAndFree) {
     const ::tsume_rs before = *rs;
     rs = tsucore::tsumep(x, TSU_OP_FREE);
     EXPECT_EQ(std::memcmp(&before, rs, sizeof before), 0);
-    EXPECT_EQ(x.gk_memo.gk_first_block, nullptr);
+    EXPECT_EQ(x.gk_memo.first_block, nullptr);
     for (const auto& ply : x.line.plies) EXPECT_EQ(ply.gk, nullptr);
     for (const auto* g : x.node.trial_gk) EXPECT_EQ(g, nullptr);
     const auto rest = this->search();

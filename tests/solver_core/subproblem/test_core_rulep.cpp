@@ -310,7 +310,7 @@ TEST(CoreRuleP, AnswerValues) {
         EXPECT_EQ(e.line.cur_ply.reply_def, c.value) << c.move;
         EXPECT_EQ(e.line.move_seq[0], c.move_seq) << c.move;
         if (c.stored) {
-            const gpsave* g = e.gp_memo.gp_buckets[(e.gp_memo.gp_key_hi) & 0x3ff];
+            const gpsave* g = e.gp_memo.buckets[(e.gp_memo.gp_key_hi) & 0x3ff];
             ASSERT_NE(g, nullptr);
             EXPECT_EQ(g->answer[0], c.value);
             EXPECT_EQ(g->kind[0] & 7, 2);  // defender questions are stored with mode 2
