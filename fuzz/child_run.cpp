@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 namespace vakfuzz {
 
@@ -42,7 +43,7 @@ double written_at(const child_result& r, std::size_t offset) {
 }
 
 child_result run_plan(const std::vector<std::string>& argv, const std::vector<input_piece>& pieces, double timeout_s,
-                      const end_line_fn& is_end) {
+                      const end_line_fn& is_end, const std::vector<std::string>& env) {
     // A program that stops reading its input must not end this process.
     signal(SIGPIPE, SIG_IGN);
     child_result r;
@@ -57,6 +58,19 @@ child_result run_plan(const std::vector<std::string>& argv, const std::vector<in
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The child's environment, made before the fork: between fork and exec a
+    // child of a threaded process may not allocate.
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& x) {
+            return x.size() > name.size() && x.compare(0, name.size(), name) == 0 && x[name.size()] == '=';
+        });
+        if (!replaced) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -65,7 +79,7 @@ child_result run_plan(const std::vector<std::string>& argv, const std::vector<in
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        execv(args[0], args.data());
+        execve(args[0], args.data(), envp.data());
         _exit(127);
     }
     setpgid(pid, pid);

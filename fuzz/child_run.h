@@ -45,9 +45,10 @@ using end_line_fn = std::function<bool(const std::string& line)>;
 // Runs argv (argv[0] the program's path) in a process group of its own, writes
 // the pieces to its standard input in order, each not before its time (then
 // closes it), collects both output streams, and kills the group after
-// timeout_s seconds. Ignores SIGPIPE in this process.
+// timeout_s seconds. `env` entries ("NAME=value") replace or add to this
+// process's environment in the child's. Ignores SIGPIPE in this process.
 child_result run_plan(const std::vector<std::string>& argv, const std::vector<input_piece>& pieces, double timeout_s,
-                      const end_line_fn& is_end = {});
+                      const end_line_fn& is_end = {}, const std::vector<std::string>& env = {});
 
 // The same with the whole input written at once.
 child_result run_child(const std::vector<std::string>& argv, const std::string& input, double timeout_s);

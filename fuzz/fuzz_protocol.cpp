@@ -50,6 +50,12 @@ const vak::COption kOptions[] = {
     {"abort-bound", '\0', "seconds from an abort's arrival to the final line", true, "10", {}},
     {"extract-limit", '\0', "seconds an extract line may take", true, "20", {}},
     {"score-limit", '\0', "seconds a score run may take", true, "60", {}},
+    {"leak-every",
+     '\0',
+     "look for leaks at the end of every k-th run only (the leak check costs about half a run's time)",
+     true,
+     "1",
+     {}},
     {"out", 'o', "folder for the runs that found a fault", true, "build/fuzz-faults", {}},
     {"replay", '\0', "run and judge the run files named after the options", false, "", {}},
 };
@@ -87,6 +93,9 @@ struct campaign {
     vakfuzz::judge_limits judge;
     std::filesystem::path out;
 
+    long leak_every = 1;                 // the leak check on every k-th run
+    std::atomic<long> runs_started = 0;  // for the leak check's turn
+
     std::mutex lock;
     long cases = 0, runs = 0, faults = 0, skipped = 0;
     std::map<std::string, long> case_kinds, run_labels, outcomes, abort_times, differential;
@@ -95,6 +104,16 @@ struct campaign {
     double cpu = 0;
     long staged = 0, core = 0, large_staged = 0, near_limit = 0, past_limit = 0, polled = 0;
 };
+
+// The sanitizer options of the campaign with the leak check off.
+std::string no_leak_options() {
+    const char* set = std::getenv("ASAN_OPTIONS");
+    std::string o = set != nullptr ? set : "";
+    const std::size_t at = o.find("detect_leaks=1");
+    if (at != std::string::npos) o.replace(at, 14, "detect_leaks=0");
+    else o += std::string(o.empty() ? "" : ":") + "detect_leaks=0";
+    return o;
+}
 
 judged_run run_one(campaign& c, const vakfuzz::planned_run& planned) {
     judged_run j;
@@ -107,7 +126,9 @@ judged_run run_one(campaign& c, const vakfuzz::planned_run& planned) {
             return argv;
         }(),
         planned.pieces, planned.timeout,
-        solve ? vakfuzz::end_line_fn(vakfuzz::is_solve_end_line) : vakfuzz::end_line_fn());
+        solve ? vakfuzz::end_line_fn(vakfuzz::is_solve_end_line) : vakfuzz::end_line_fn(),
+        c.runs_started++ % c.leak_every == 0 ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"ASAN_OPTIONS=" + no_leak_options()});
     j.verdict = vakfuzz::judge_run(planned.args, j.result, c.judge, planned.extract_codes);
     return j;
 }
@@ -223,7 +244,9 @@ int run_campaign(campaign& c, int jobs) {
         std::cout << "fuzz: cases from index " << c.first << " of seed " << c.seed << " until " << c.inputs
                   << " runs, ";
     else std::cout << "fuzz: " << c.count << " cases from index " << c.first << " of seed " << c.seed << ", ";
-    std::cout << jobs << " at once, on " << c.program << std::endl;
+    std::cout << jobs << " at once, on " << c.program;
+    if (c.leak_every > 1) std::cout << ", the leak check on every " << c.leak_every << "th run";
+    std::cout << std::endl;
     const auto start = steady::now();
     std::atomic<std::uint64_t> next{0};
     // A line of progress every tenth of the cases or of the runs.
@@ -280,6 +303,7 @@ int run_campaign(campaign& c, int jobs) {
 }
 
 int replay(campaign& c, const std::vector<std::string>& files) {
+    c.leak_every = 1;
     int faults = 0;
     for (const std::string& name : files) {
         const judged_run j = run_one(c, vakfuzz::load_run(name));
@@ -317,6 +341,7 @@ int main(int argc, char* argv[]) {
         c.judge.abort_bound = c.limits.abort_bound = std::stod(cmd.Get("abort-bound"));
         c.limits.extract_line = std::stod(cmd.Get("extract-limit"));
         c.limits.score = std::stod(cmd.Get("score-limit"));
+        c.leak_every = std::max(1L, std::stol(cmd.Get("leak-every")));
         if (!cmd.Get("kind").empty()) {
             for (int k = 0; k < vakfuzz::kCaseKinds; ++k)
                 if (cmd.Get("kind") == kKindWords[k]) c.only = k;
