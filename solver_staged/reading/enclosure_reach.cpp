@@ -175,6 +175,8 @@ void reading::gap_points() {
         }
         // Corner test: a neighbour in K with the diagonal beyond it in K and
         // the one on the other side not; the point and its far neighbour join.
+        // A defender stone on the far neighbour holds that passage: the point
+        // then links the defender's strings and stays out of the reach.
         struct row {
             int nbr, in_diag, out_diag, added;
         };
@@ -182,8 +184,9 @@ void reading::gap_points() {
                                         {2, 0, 1, 1}, {2, 3, 2, 3}, {3, 1, 2, 2}, {3, 0, 3, 0}};
         for (const row& r : rows) {
             if (!inK(g.nbr(p, r.nbr)) || !inK(g.dnbr(p, r.in_diag)) || inK(g.dnbr(p, r.out_diag))) continue;
-            reach |= bit(p);
             const int q = g.nbr(p, r.added);
+            if (on_region(q) && has(D, q)) continue;
+            reach |= bit(p);
             if (on_region(q) && has(E, q)) reach |= bit(q);
         }
     }

@@ -209,6 +209,38 @@ const std::vector<staged_case> kWrongAndMissed = {
      0,
      {1, 2, 7, 8, 14, 21, 22, 49},
      true},
+    // Seki as life, passes counted: the target's three stones and the
+    // defender's strings above share an eye space of six points. The staged
+    // solver listed the kill at 15: after the defender's 7 and the
+    // attacker's 14 the target's last liberty lay between the attacker's
+    // stone and the frame diagonally beyond the target, its enclosure
+    // reading put that point in the wall's reach, and the life test, with the
+    // target cut from its group, read the defender dead there, though it
+    // joins its two eyes at 13. 13 kills by a ko, which the exact phase (the
+    // mode word 0) wins for the attacker; while passes are counted the
+    // defender holds it.
+    {"an eye space of six points in the corner, attacker to kill, passes counted",
+     {"O.OM##", "..OMM#", "O...M#", "MTOOM#", "MMMMM#", "######"},
+     2,
+     1,
+     3,
+     {7},
+     true},
+    {"the same, the mode word 0", {"O.OM##", "..OMM#", "O...M#", "MTOOM#", "MMMMM#", "######"}, 2, 1, 0, {7, 13}, true},
+    {"the same after the attacker's 15",
+     {"O.OM##", "..OMM#", "O..XM#", "MTOOM#", "MMMMM#", "######"},
+     1,
+     1,
+     3,
+     {7},
+     true},
+    {"the same after the attacker's 15 and the defender's 7",
+     {"O.OM##", ".OOMM#", "O..XM#", "MTOOM#", "MMMMM#", "######"},
+     2,
+     1,
+     3,
+     {},
+     true},
     // Big regions (the boards as found) where the two solvers listed
     // different moves. Each group lives whatever the defender does (the
     // attacker finds no kill after the defender's pass either), so a move

@@ -397,6 +397,39 @@ TEST_F(StagedEnclosure, PointsTakenEarlierInAWalkAreNotExaminedAgain) {
     }
 }
 
+// Corner test of the reach: a point beside a stone of the core group, with
+// the group's stone diagonally beyond it on one side and not on the other,
+// joins the reach with its far neighbour, the passage between the two
+// stones. A defender stone on the far neighbour holds the passage: the point
+// is then the defender's link between its strings, not the wall's. In the
+// first board it is the last liberty of the target, which the defender to
+// move fills to join its two eyes; in the reach it split the target from
+// its group, and the life test read the group dead.
+TEST_F(StagedEnclosure, CornerTestStopsAtADefenderStone) {
+    struct corner_case {
+        const char* name;
+        Board rows, point;
+        bool reached;
+    };
+    const std::vector<corner_case> cases = {
+        {"the target's last liberty between its strings",
+         {"O.OM##", ".OOMM#", "O.XXM#", "MTOOM#", "MMMMM#", "######"},
+         {"......", "......", ".*....", "......", "......", "......"},
+         false},
+        {"the same point with the passage open below it",
+         {"O.OM##", "TOOMM#", "O.XXM#", "M..OM#", "MMMMM#", "######"},
+         {"......", "......", ".*....", ".*....", "......", "......"},
+         true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(k.rows);
+        ASSERT_EQ(run(), 0);
+        check_invariants();
+        EXPECT_EQ(rec().enc_reach & at(k.point), k.reached ? at(k.point) : 0u);
+    }
+}
+
 TEST_F(StagedEnclosure, SymmetricBoardsReadAlike) {
     const std::vector<Board> boards = {
         {"......M", ".XXX..M", ".X.X..M", ".XXX..M", "...O..M", "T.....M", "MMMMMMM"},
