@@ -76,8 +76,8 @@ position position_of(const tsucr::environment& e, const tsucr::ply_record& p, in
 // Whether GK holds ply p as lost: a slot of its kind under its keys.
 bool held_as_lost(tsucr::environment& e, const tsucr::ply_record& p) {
     mask lo, hi;
-    tsucr::gk_keys(e, p, lo, hi);
-    const tsucr::gksave* n = tsucr::SrchGK(e, lo, hi);
+    tsucr::gk_keys(e.geo, p, lo, hi);
+    const tsucr::gksave* n = tsucr::SrchGK(e.memo, e.report, lo, hi);
     for (int s = 0; n && s < tsucr::gksave::slots && n->kind[s]; ++s)
         if (n->kind[s] == p.gk_kind) return true;
     return false;
@@ -92,7 +92,7 @@ memo_census::lost_why lost_miss(tsucr::environment& e, const tsucr::ply_record& 
     if (depth < L.base_depth + 2 || (defender && p.life_area_count > 1) || (p.flags & kNoNodeProbe) ||
         ((p.flags & kPassModeFlag) && last_pass && depth > 0 && (L.plies[depth - 1].flags & 0x80)))
         return W::probe_skipped;
-    const tsucr::gksave* n = tsucr::SrchGK(e, lo, hi);
+    const tsucr::gksave* n = tsucr::SrchGK(e.memo, e.report, lo, hi);
     if (!n) return W::no_node;
     // The closest slot: kind, then point, then value.
     W::lost_why best = W::no_node;
@@ -130,7 +130,7 @@ memo_census::won_why won_miss(tsucr::environment& e, const tsucr::ply_record& p,
     const mask F = p.move_area, R = e.geo.region_mask;
     const mask lo = (s.child_stones0 | ~F) & R, hi = s.child_stones1 & F & R;
     if (lo != s.child_lo || hi != s.child_hi) return W::child_key;
-    const tsucr::gksave* n = tsucr::SrchGK(e, lo, hi);
+    const tsucr::gksave* n = tsucr::SrchGK(e.memo, e.report, lo, hi);
     if (!n) return W::child_no_node;
     const bool pm = (p.flags & kPassModeFlag) != 0;
     const int K = pm ? (p.gk_kind & 0xb0) | (defender ? 0 : 0x40)
@@ -200,7 +200,7 @@ struct census_watch {
         ++c.examined;
         line_node& n = line[d0];
         n.pos = position_of(e, p, defender ? 1 : 0);
-        tsucr::gk_keys(e, p, n.key_lo, n.key_hi);
+        tsucr::gk_keys(e.geo, p, n.key_lo, n.key_hi);
         if (seen.emplace(n.pos, 1).second) ++c.distinct;
         const auto it = done.find(n.pos);
         if (it == done.end()) return;

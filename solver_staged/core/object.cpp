@@ -27,10 +27,12 @@ void BanDefine64r(int n) {
     BanDefine(*env, n);
 }
 
-void prnerr(environment& e, fault code) {
-    e.report.internal_error = 1;
-    e.report.internal_code = code;
+void prnerr(report_t& r, fault code) {
+    r.internal_error = 1;
+    r.internal_code = code;
     throw internal_error(code);
 }
+
+void prnerr(environment& e, fault code) { prnerr(e.report, code); }
 
 }  // namespace tsucr

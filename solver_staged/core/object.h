@@ -219,8 +219,10 @@ std::shared_ptr<environment> make_environment(unsigned n);
 // then rewrites its geometry with BanDefine.
 void BanDefine64r(int n);
 
-// Records an internal inconsistency in the object and leaves the running
-// operation; the entry reports TSU_INTERNAL_ERROR.
+// Records an internal inconsistency in the report record and leaves the
+// running operation; the entry reports TSU_INTERNAL_ERROR.
+[[noreturn]] void prnerr(report_t& r, fault code);
+// The same on the object's report record.
 [[noreturn]] void prnerr(environment& e, fault code);
 
 // Runs an entry's operation; an internal inconsistency inside it ends the

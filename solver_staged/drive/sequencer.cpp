@@ -151,7 +151,7 @@ int tseqctl(environment& e) {
             gk_flags(e, d, s);
             if (s == kNodeLost && !(P.flags & kFlagNoGkLost)) {
                 P.node_state = kNodeLost;
-                P.gk_node = RegGK(e);
+                P.gk_node = RegGK(e.memo, e.report, e.line, e.geo);
                 if (L.status_word > 1) return -1;
             }
             if (s == kNodeWon) {

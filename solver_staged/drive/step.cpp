@@ -81,7 +81,7 @@ int cursor_entry(const line_t& L, int d) {
 
 // Drops every reference into the memo blocks before they are freed.
 void free_memo(environment& e) {
-    ptnbuffr(e);
+    ptnbuffr(e.memo, e.line);
     for (ply_record& p : e.line.plies) p.gk_node = nullptr;
     e.line.cur_ply.gk_node = nullptr;
 }
@@ -168,7 +168,7 @@ void free_memo(environment& e) {
     }
     const int old = e.problem.pa.yosekou;
     e.problem.pa.yosekou = mode;
-    GTADinit(e, old != 0 && mode != 0 ? 1 : 0);
+    GTADinit(e.memo, e.line, old != 0 && mode != 0 ? 1 : 0);
     L.win_masks[0] = 0;
     L.win_masks[1] = 0;
     L.status_word = flag != 0 ? 1 : 0;

@@ -23,14 +23,14 @@ std::uint8_t* slot_marks(Node& n) {
     else return n.kind;
 }
 // Stones of the current position.
-const mask* current_stones(environment& e) {
-    if (!e.stack.gamt_cur) prnerr(e, kCensusNoPosition);
-    return e.stack.gamt_cur->stones;
+const mask* current_stones(report_t& r, const movestack_t& s) {
+    if (!s.gamt_cur) prnerr(r, kCensusNoPosition);
+    return s.gamt_cur->stones;
 }
 
 // Remembers a search of a question table.
-void remember(environment& e, void* node, void* parent, int slot, mask query, mask lo, mask hi) {
-    e.memo.last = memo_search{node, parent, slot, query, lo, hi};
+void remember(memo_t& m, void* node, void* parent, int slot, mask query, mask lo, mask hi) {
+    m.last = memo_search{node, parent, slot, query, lo, hi};
 }
 
 // First empty slot of n; Node::slots when every slot is used.
@@ -46,9 +46,9 @@ int first_empty(Node& n) {
 // or reused nodes since the search), or a new node inserted for them; slot =
 // its first empty slot (Node::slots when full). Null when no node can be had.
 template <class Node>
-Node* node_for_registration(environment& e, memo_table<Node>& t, const pool_words& w, int& slot) {
-    const memo_search& last = e.memo.last;
-    pool_policy p{e, w};
+Node* node_for_registration(memo_t& m, report_t& r, memo_table<Node>& t, const pool_words& w, int& slot) {
+    const memo_search& last = m.last;
+    pool_policy p{m, r, w};
     const region::tree_found<Node> f = region::tree_find(t, last.key_lo, last.key_hi, p);
     if (f.node) {
         slot = first_empty(*f.node);
@@ -69,13 +69,13 @@ Node* node_for_registration(environment& e, memo_table<Node>& t, const pool_word
 // host's failure, is never stored): null when the answer is not stored, no
 // node can be had, or every slot of the node is used (counted in full_word).
 template <class Node>
-Node* registration(environment& e, memo_table<Node>& t, const pool_words& w, int answer, int reg_word, int full_word,
-                   int& slot) {
+Node* registration(memo_t& m, report_t& r, memo_table<Node>& t, const pool_words& w, int answer, int reg_word,
+                   int full_word, int& slot) {
     if (answer == kNoEntry) return nullptr;
-    ++stat(e.report.stats, reg_word);
-    Node* n = node_for_registration(e, t, w, slot);
+    ++stat(r.stats, reg_word);
+    Node* n = node_for_registration(m, r, t, w, slot);
     if (n && slot >= Node::slots) {
-        ++stat(e.report.stats, full_word);
+        ++stat(r.stats, full_word);
         return nullptr;
     }
     return n;
@@ -87,96 +87,97 @@ bool is_no_answer(std::uint8_t b) { return (b & kNoAnswerBit) != 0; }
 
 // Searches a question table for the query in the current position; remembers it.
 template <class Node>
-Node* search(environment& e, memo_table<Node>& t, const pool_words& w, mask query, mask lo, mask hi) {
-    pool_policy p{e, w};
+Node* search(memo_t& m, report_t& r, memo_table<Node>& t, const pool_words& w, mask query, mask lo, mask hi) {
+    pool_policy p{m, r, w};
     const region::tree_found<Node> f = region::tree_find(t, lo, hi, p);
-    remember(e, f.node, f.parent, f.node ? first_empty(*f.node) : Node::slots, query, lo, hi);
+    remember(m, f.node, f.parent, f.node ? first_empty(*f.node) : Node::slots, query, lo, hi);
     return f.node;
 }
 
 }  // namespace
 
-int GTGOinit(environment& e) {
-    region::free_blocks(e.memo.go);
+int GTGOinit(memo_t& m) {
+    region::free_blocks(m.go);
     return 1;
 }
 
-int GTGPinit(environment& e) {
-    region::free_blocks(e.memo.gp);
+int GTGPinit(memo_t& m) {
+    region::free_blocks(m.gp);
     return 1;
 }
 
-int GTGMinit(environment& e) {
-    region::free_blocks(e.memo.gm);
+int GTGMinit(memo_t& m) {
+    region::free_blocks(m.gm);
     return 1;
 }
 
-int GTGGinit(environment& e) {
-    region::free_blocks(e.memo.gg);
-    e.memo.wide = gg_wide_list{};
+int GTGGinit(memo_t& m) {
+    region::free_blocks(m.gg);
+    m.wide = gg_wide_list{};
     return 1;
 }
 
-gosave* SrchGO(environment& e, mask query) {
-    const mask* st = current_stones(e);
-    return search(e, e.memo.go, kGoWords, query, query & st[0], query & st[1]);
+gosave* SrchGO(memo_t& m, report_t& r, const movestack_t& s, mask query) {
+    const mask* st = current_stones(r, s);
+    return search(m, r, m.go, kGoWords, query, query & st[0], query & st[1]);
 }
 
-void RegGO(environment& e, int answer, int kind) {
+void RegGO(memo_t& m, report_t& r, int answer, int kind) {
     int s = 0;
-    gosave* n = registration(e, e.memo.go, kGoWords, answer, kGoRegistrations, kGoFull, s);
+    gosave* n = registration(m, r, m.go, kGoWords, answer, kGoRegistrations, kGoFull, s);
     if (!n) return;
     n->answer[s] = answer_byte(answer);
     n->kind[s] = static_cast<std::uint8_t>(kind);
-    n->area[s] = e.memo.last.query;
+    n->area[s] = m.last.query;
 }
 
-int SrchGP(environment& e, mask query, mask extra, int kind, int mode, mask goal) {
-    const mask* st = current_stones(e);
-    gpsave* n = search(e, e.memo.gp, kGpWords, query, query & st[0], (query & st[1]) | extra);
+int SrchGP(memo_t& m, report_t& r, const movestack_t& stack, mask query, mask extra, int kind, int mode, mask goal) {
+    const mask* st = current_stones(r, stack);
+    gpsave* n = search(m, r, m.gp, kGpWords, query, query & st[0], (query & st[1]) | extra);
     if (!n) return kNoEntry;
     // Slots of no answer may hold goal points of the marked group.
-    const b_gamt* mk = string_on<mask>(e.stack.string_map[e.stack.gamt_count], st[0] | st[1], kMarked);
+    const b_gamt* mk = string_on<mask>(stack.string_map[stack.gamt_count], st[0] | st[1], kMarked);
     const mask outside_goal = ~(goal | (mk ? mk->string : 0));
-    const int m = kind & 7;
+    const int want = kind & 7;
     int kept = kNoEntry;
     for (int s = 0; s < gpsave::slots && n->kind[s] != kSlotEmpty; ++s) {
         if ((n->kind[s] ^ kind) & 8) continue;
         const int k = n->kind[s] & 7;
         if (is_no_answer(n->answer[s])) {
-            if (!within(query, n->area[s]) || (n->goal[s] & outside_goal) || !(k == 2 || k == m || m == 0)) continue;
-            ++stat(e.report.stats, kGpAnswers);
+            if (!within(query, n->area[s]) || (n->goal[s] & outside_goal) || !(k == 2 || k == want || want == 0))
+                continue;
+            ++stat(r.stats, kGpAnswers);
             return -1;
         }
-        if (!within(n->area[s], query) || !within(goal, n->goal[s]) || m < k) continue;
+        if (!within(n->area[s], query) || !within(goal, n->goal[s]) || want < k) continue;
         const int a = n->answer[s];
         if (mode == kPass || a == mode || (mode == kEnd && a != kPass)) {
-            ++stat(e.report.stats, kGpAnswers);
+            ++stat(r.stats, kGpAnswers);
             return a;
         }
         if (a != kPass && kept == kNoEntry) kept = a;
     }
-    ++stat(e.report.stats, kept == kNoEntry ? kGpNone : kGpAnswers);
+    ++stat(r.stats, kept == kNoEntry ? kGpNone : kGpAnswers);
     return kept;
 }
 
-void RegGP(environment& e, int answer, int kind, mask goal) {
+void RegGP(memo_t& m, report_t& r, int answer, int kind, mask goal) {
     int s = 0;
-    gpsave* n = registration(e, e.memo.gp, kGpWords, answer, kGpRegistrations, kGpFull, s);
+    gpsave* n = registration(m, r, m.gp, kGpWords, answer, kGpRegistrations, kGpFull, s);
     if (!n) return;
     n->answer[s] = answer_byte(answer);
     n->kind[s] = static_cast<std::uint8_t>(kind);
-    n->area[s] = e.memo.last.query;
+    n->area[s] = m.last.query;
     n->goal[s] = goal;
 }
 
-int SrchGM(environment& e, mask query, int kind, mask key_lo, mask key_hi) {
-    const mask* st = current_stones(e);
-    gmsave* n = search(e, e.memo.gm, kGmWords, query, key_lo, key_hi);
+int SrchGM(memo_t& m, report_t& r, const movestack_t& stack, const line_t& line, mask query, int kind, mask key_lo,
+           mask key_hi) {
+    const mask* st = current_stones(r, stack);
+    gmsave* n = search(m, r, m.gm, kGmWords, query, key_lo, key_hi);
     if (!n) return kNoEntry;
     // The string on the node's life point (none when there is no life point).
-    const b_gamt* life =
-        string_on<mask>(e.stack.string_map[e.stack.gamt_count], st[0] | st[1], e.line.cur_ply.life_point);
+    const b_gamt* life = string_on<mask>(stack.string_map[stack.gamt_count], st[0] | st[1], line.cur_ply.life_point);
     const mask life_string = life ? life->string : 0;
     for (int s = 0; s < gmsave::slots && n->kind[s] != kSlotEmpty; ++s) {
         const int k = n->kind[s];
@@ -193,79 +194,79 @@ int SrchGM(environment& e, mask query, int kind, mask key_lo, mask key_hi) {
             result = n->answer[s];
         }
         if (result == kNoEntry) continue;
-        ++stat(e.report.stats, kGmAnswers);
+        ++stat(r.stats, kGmAnswers);
         return result;
     }
-    ++stat(e.report.stats, kGmNone);
+    ++stat(r.stats, kGmNone);
     return kNoEntry;
 }
 
-void RegGM(environment& e, int answer, int kind) {
+void RegGM(memo_t& m, report_t& r, const line_t& line, int answer, int kind) {
     int s = 0;
-    gmsave* n = registration(e, e.memo.gm, kGmWords, answer, kGmRegistrations, kGmFull, s);
+    gmsave* n = registration(m, r, m.gm, kGmWords, answer, kGmRegistrations, kGmFull, s);
     if (!n) return;
     n->answer[s] = answer_byte(answer);
     n->kind[s] = static_cast<std::uint8_t>(kind);
-    n->point[s] = static_cast<std::uint8_t>(e.line.cur_ply.life_point);
-    n->area[s] = e.memo.last.query;
+    n->point[s] = static_cast<std::uint8_t>(line.cur_ply.life_point);
+    n->area[s] = m.last.query;
 }
 
-int SrchGG(environment& e, mask query, int level) {
-    const mask* st = current_stones(e);
-    ggsave* n = search(e, e.memo.gg, kGgWords, query, query & st[0], query & st[1]);
+int SrchGG(memo_t& m, report_t& r, const movestack_t& stack, mask query, int level) {
+    const mask* st = current_stones(r, stack);
+    ggsave* n = search(m, r, m.gg, kGgWords, query, query & st[0], query & st[1]);
     if (!n) return kGgNotFound;
     for (int s = 0; s < ggsave::slots; ++s) {
         const std::uint8_t c = n->code[s];
         if (c == kSlotEmpty) {
-            e.memo.last.slot = s;
+            m.last.slot = s;
             return kGgNotFound;
         }
         if (is_no_answer(c)) {
             if (!within(query, n->area[s]) || level < n->level[s]) continue;
-            ++stat(e.report.stats, kGgAnswers);
+            ++stat(r.stats, kGgAnswers);
             return -1;
         }
         if (!within(n->area[s], query) || n->level[s] < level) continue;
-        ++stat(e.report.stats, kGgAnswers);
+        ++stat(r.stats, kGgAnswers);
         return c >= kEnd ? -1 : c;
     }
-    ++stat(e.report.stats, kGgFullNode);
+    ++stat(r.stats, kGgFullNode);
     return kGgFull;
 }
 
-int SrchWGG(environment& e, int level) {
-    const mask* st = current_stones(e);
-    b_gamt* const* row = e.stack.string_map[e.stack.gamt_count];
+int SrchWGG(memo_t& m, report_t& r, const movestack_t& stack, const node_t& node, int level) {
+    const mask* st = current_stones(r, stack);
+    b_gamt* const* row = stack.string_map[stack.gamt_count];
     const mask stones = st[0] | st[1];
     mask seen[limits::wide_areas];
     int nseen = 0;
-    for (int j = 0; j < e.memo.wide.count && j < limits::wide_areas; ++j) {
-        const mask c = e.memo.wide.area[j];
+    for (int j = 0; j < m.wide.count && j < limits::wide_areas; ++j) {
+        const mask c = m.wide.area[j];
         // The strings meeting the area, and the neighbours of their side-0 strings.
         mask S = 0, A = 0;
         for (int p : points(mask(c & stones))) {
             if (has(S, p)) continue;
-            const b_gamt* r = string_on<mask>(row, stones, p);
-            if (!r) continue;
-            S |= r->string;
-            if (has(st[0], p)) A |= r->adjacent;
+            const b_gamt* g = string_on<mask>(row, stones, p);
+            if (!g) continue;
+            S |= g->string;
+            if (has(st[0], p)) A |= g->adjacent;
         }
-        if ((S & e.node.vald.marked) || (st[1] & ~S & A)) continue;
+        if ((S & node.vald.marked) || (st[1] & ~S & A)) continue;
         const mask sa = S | A;
         if (std::find(seen, seen + nseen, sa) != seen + nseen) continue;
         seen[nseen++] = sa;
-        const int r = SrchGG(e, c | e.stack.gamt_cur->empty | sa, level);
-        if (r >= 0) return r;
+        const int a = SrchGG(m, r, stack, c | stack.gamt_cur->empty | sa, level);
+        if (a >= 0) return a;
     }
     return -1;
 }
 
-void RegGG(environment& e, int answer, int level, int depth_flag) {
+void RegGG(memo_t& m, report_t& r, const line_t& line, int answer, int level, int depth_flag) {
     if (answer == kNoEntry) return;
-    ++stat(e.report.stats, kGgRegistrations);
-    const mask query = e.memo.last.query;
+    ++stat(r.stats, kGgRegistrations);
+    const mask query = m.last.query;
     int s = 0;
-    ggsave* n = node_for_registration(e, e.memo.gg, kGgWords, s);
+    ggsave* n = node_for_registration(m, r, m.gg, kGgWords, s);
     if (n && s < ggsave::slots) {
         n->code[s] = answer_byte(answer);
         n->level[s] = static_cast<std::uint8_t>(level);
@@ -273,8 +274,8 @@ void RegGG(environment& e, int answer, int level, int depth_flag) {
     }
     if (answer < 0 || depth_flag == 0) return;
     // The wide list: the area with the smallest depth it was answered at.
-    gg_wide_list& w = e.memo.wide;
-    const int depth = depth_flag == 1 ? e.line.depth : limits::depth_limit;
+    gg_wide_list& w = m.wide;
+    const int depth = depth_flag == 1 ? line.depth : limits::depth_limit;
     for (int j = 0; j < w.count; ++j) {
         if (w.area[j] != query) continue;
         if (depth_flag == 1) w.depth[j] = std::min(w.depth[j], depth);

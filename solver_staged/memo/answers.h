@@ -17,39 +17,44 @@ inline constexpr int kGgFull = -85;      // the node's sixteen slots are used
 inline constexpr int kNoEntry = -2;
 
 // Each empties its table and frees its blocks (GG also its wide list); return 1.
-int GTGOinit(environment& e);
-int GTGPinit(environment& e);
-int GTGMinit(environment& e);
-int GTGGinit(environment& e);
+int GTGOinit(memo_t& m);
+int GTGPinit(memo_t& m);
+int GTGMinit(memo_t& m);
+int GTGGinit(memo_t& m);
+
+// Every search and registration counts in r's counter block, and a search
+// reads the current position from the move stack s.
 
 // GO: the node of the query in the current position, or null.
-gosave* SrchGO(environment& e, mask query);
+gosave* SrchGO(memo_t& m, report_t& r, const movestack_t& s, mask query);
 // GO: adds (answer, kind) to the node of the last search, creating the node.
-void RegGO(environment& e, int answer, int kind);
+void RegGO(memo_t& m, report_t& r, int answer, int kind);
 
 // GP: the stored answer for the query (key_hi gains `extra`), -1 a stored no
 // answer, kNoEntry none; `mode` is 63 (first match), 64 (first match that is
 // not the pass) or a focus index (preferred).
-int SrchGP(environment& e, mask query, mask extra, int kind, int mode, mask goal);
+int SrchGP(memo_t& m, report_t& r, const movestack_t& s, mask query, mask extra, int kind, int mode, mask goal);
 // GP: stores (answer, kind, goal) under the last search.
-void RegGP(environment& e, int answer, int kind, mask goal);
+void RegGP(memo_t& m, report_t& r, int answer, int kind, mask goal);
 
 // GM: the stored answer for the query under the caller's keys, -1 a stored no
 // answer, kNoEntry none. Only slots registered at a life point that is a stone
-// of the current life string count.
-int SrchGM(environment& e, mask query, int kind, mask key_lo, mask key_hi);
-// GM: stores (answer, kind) under the last search, with the node's life point.
-void RegGM(environment& e, int answer, int kind);
+// of the current life string (on the line's current ply) count.
+int SrchGM(memo_t& m, report_t& r, const movestack_t& s, const line_t& line, mask query, int kind, mask key_lo,
+           mask key_hi);
+// GM: stores (answer, kind) under the last search, with the line's life point.
+void RegGM(memo_t& m, report_t& r, const line_t& line, int answer, int kind);
 
 // GG: the stored answer point (63 the pass), -1 a stored no answer,
 // kGgNotFound or kGgFull.
-int SrchGG(environment& e, mask query, int level);
-// GG: the areas of the wide list tried against the current position: the
-// first answer that is not negative, else -1.
-int SrchWGG(environment& e, int level);
+int SrchGG(memo_t& m, report_t& r, const movestack_t& s, mask query, int level);
+// GG: the areas of the wide list tried against the current position (the
+// census's marked strings skipped): the first answer that is not negative,
+// else -1.
+int SrchWGG(memo_t& m, report_t& r, const movestack_t& s, const node_t& node, int level);
 // GG: stores (answer, level) under the last search; an answer that is not
 // negative with a non-zero depth flag also enters the wide list (flag 1: at
-// the current depth, otherwise at depth 200).
-void RegGG(environment& e, int answer, int level, int depth_flag);
+// the line's current depth, otherwise at depth 200).
+void RegGG(memo_t& m, report_t& r, const line_t& line, int answer, int level, int depth_flag);
 
 }  // namespace tsucr

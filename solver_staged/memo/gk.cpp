@@ -21,37 +21,37 @@ void put_slot(gksave* n, int s, std::uint8_t kind, int v, int x, int point) {
 
 }  // namespace
 
-int GTGKinit(environment& e) {
-    region::free_blocks(e.memo.gk);
+int GTGKinit(memo_t& m) {
+    region::free_blocks(m.gk);
     return 1;
 }
 
-gksave* GTGK(environment& e, const gksave* parent) {
-    pool_policy p{e, kGkWords};
-    return region::tree_take(e.memo.gk, parent, p);
+gksave* GTGK(memo_t& m, report_t& r, const gksave* parent) {
+    pool_policy p{m, r, kGkWords};
+    return region::tree_take(m.gk, parent, p);
 }
 
-gksave* SrchGK(environment& e, mask key_lo, mask key_hi) {
-    pool_policy p{e, kGkWords};
-    return region::tree_find(e.memo.gk, key_lo, key_hi, p).node;
+gksave* SrchGK(memo_t& m, report_t& r, mask key_lo, mask key_hi) {
+    pool_policy p{m, r, kGkWords};
+    return region::tree_find(m.gk, key_lo, key_hi, p).node;
 }
 
-void gk_keys(const environment& e, const ply_record& p, mask& key_lo, mask& key_hi) {
-    key_lo = (~p.move_area | p.pos_stones[0]) & e.geo.region_mask;
+void gk_keys(const geometry_t& g, const ply_record& p, mask& key_lo, mask& key_hi) {
+    key_lo = (~p.move_area | p.pos_stones[0]) & g.region_mask;
     key_hi = p.move_area & p.pos_stones[1];
 }
 
-gksave* RegGK(environment& e) {
-    ++stat(e.report.stats, kGkRegistrations);
-    const int d = e.line.depth;
-    if (d < 0 || d >= limits::ply_rows) prnerr(e, kMemoBadSlot);
-    const ply_record& p = e.line.plies[d];
+gksave* RegGK(memo_t& m, report_t& r, line_t& line, const geometry_t& g) {
+    ++stat(r.stats, kGkRegistrations);
+    const int d = line.depth;
+    if (d < 0 || d >= limits::ply_rows) prnerr(r, kMemoBadSlot);
+    const ply_record& p = line.plies[d];
     const std::uint8_t kind = p.gk_kind;
     const bool pass_mode = (kind & kPassMode) != 0;
     const int v = pass_mode ? p.ko_point : p.pass_count;
     const int x = p.ko_point2;
     mask lo = 0, hi = 0;
-    gk_keys(e, p, lo, hi);
+    gk_keys(g, p, lo, hi);
 
     // 1. The probed node: recycling may have given it to another position since.
     gksave* held = p.gk_node;
@@ -72,23 +72,23 @@ gksave* RegGK(environment& e) {
                 return held;
             }
         }
-        ++stat(e.report.stats, kGkFull);
+        ++stat(r.stats, kGkFull);
         return held;
     }
 
     // 2. Not probed: an existing node stays as it is; else a new node with slot 0.
-    pool_policy pool{e, kGkWords};
-    const region::tree_found<gksave> f = region::tree_find(e.memo.gk, lo, hi, pool);
+    pool_policy pool{m, r, kGkWords};
+    const region::tree_found<gksave> f = region::tree_find(m.gk, lo, hi, pool);
     if (f.node) return f.node;
-    gksave* n = region::tree_take(e.memo.gk, f.parent, pool);
+    gksave* n = region::tree_take(m.gk, f.parent, pool);
     if (!n) {
-        e.line.status_word = TSU_NO_MEMORY;
+        line.status_word = TSU_NO_MEMORY;
         return nullptr;
     }
     *n = gksave{};
     n->key_lo = lo;
     n->key_hi = hi;
-    region::tree_insert(e.memo.gk, f.parent, n, pool);
+    region::tree_insert(m.gk, f.parent, n, pool);
     put_slot(n, 0, kind, v, x, p.gk_point);
     return n;
 }

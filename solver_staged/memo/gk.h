@@ -11,20 +11,20 @@
 namespace tsucr {
 
 // Empties the table and frees its blocks; returns 1.
-int GTGKinit(environment& e);
+int GTGKinit(memo_t& m);
 
 // A node for a new entry whose insertion parent is `parent` (never that
-// node); null when none can be had.
-gksave* GTGK(environment& e, const gksave* parent);
+// node); null when none can be had. Counts in r's counter block.
+gksave* GTGK(memo_t& m, report_t& r, const gksave* parent);
 
 // The node with these keys, or null.
-gksave* SrchGK(environment& e, mask key_lo, mask key_hi);
+gksave* SrchGK(memo_t& m, report_t& r, mask key_lo, mask key_hi);
 
-// The GK keys of ply record p.
-void gk_keys(const environment& e, const ply_record& p, mask& key_lo, mask& key_hi);
+// The GK keys of ply record p in region g.
+void gk_keys(const geometry_t& g, const ply_record& p, mask& key_lo, mask& key_hi);
 
-// Registers plies[depth] as lost: returns its node, or null when no node
-// could be had (the status word is then 9).
-gksave* RegGK(environment& e);
+// Registers the line's plies[depth] as lost: returns its node, or null when
+// no node could be had (the line's status word is then 9).
+gksave* RegGK(memo_t& m, report_t& r, line_t& line, const geometry_t& g);
 
 }  // namespace tsucr

@@ -25,27 +25,29 @@ struct pool_words {
 // that block, as the core's table does); the answer tables live within the
 // budget, and one without a block only asks its questions again.
 struct pool_policy {
-    environment& e;
+    memo_t& m;
+    report_t& r;
     pool_words w;
     bool keep_parent_children;
 
-    pool_policy(environment& env, const pool_words& words) : e(env), w(words), keep_parent_children(words.gk) {}
+    pool_policy(memo_t& memo, report_t& report, const pool_words& words)
+        : m(memo), r(report), w(words), keep_parent_children(words.gk) {}
 
     // The budget is tested before an allocation: the tables may pass it by one
     // block, and by GK's first one.
     template <class Tree>
     bool may_grow(const Tree& t) const {
-        if (e.memo.mem_limit < e.memo.memo_bytes) e.memo.memo_full = 1;
-        return !e.memo.memo_full || (w.gk && !t.first_block);
+        if (m.mem_limit < m.memo_bytes) m.memo_full = 1;
+        return !m.memo_full || (w.gk && !t.first_block);
     }
     template <class Tree>
     void grew(const Tree&) const {
-        e.memo.memo_bytes += kBlockBytes<typename Tree::node_type>;
+        m.memo_bytes += kBlockBytes<typename Tree::node_type>;
     }
-    void requested() const { ++stat(e.report.stats, w.requests); }
-    void recycled() const { ++stat(e.report.stats, w.recycled); }
+    void requested() const { ++stat(r.stats, w.requests); }
+    void recycled() const { ++stat(r.stats, w.recycled); }
     [[noreturn]] void fail(region::tree_fault f) const {
-        prnerr(e, f == region::tree_fault::cursor ? kMemoBadSlot : kMemoTree);
+        prnerr(r, f == region::tree_fault::cursor ? kMemoBadSlot : kMemoTree);
     }
 };
 

@@ -45,27 +45,27 @@ std::int64_t bytes(const memo_table<Node>& t) {
 
 }  // namespace
 
-void GTADinit(environment& e, int keep) {
-    const bool defender_root = e.line.defender_to_move != 0;
+void GTADinit(memo_t& m, const line_t& line, int keep) {
+    const bool defender_root = line.defender_to_move != 0;
     const std::uint8_t root_side = defender_root ? 0 : kAttackerToMove;
 
     // GK: bound slots of the other side to move go (all of them without keep).
-    region::for_each_node(e.memo.gk, [&](gksave& n) {
+    region::for_each_node(m.gk, [&](gksave& n) {
         for (int s = 0; s < gksave::slots; ++s)
             if (!keep || (!(n.kind[s] & kPassMode) && (n.kind[s] & kAttackerToMove) != root_side)) n.kind[s] = 0;
     });
     // GG: with keep and the defender to move, only the no answers go.
     const bool gg_keep = keep && defender_root;
-    region::for_each_node(e.memo.gg, [&](ggsave& n) {
+    region::for_each_node(m.gg, [&](ggsave& n) {
         compact(n, [&](const ggsave& m, int s) {
             return gg_keep && m.code[s] != kSlotEmpty && m.code[s] != kNoAnswerByte;
         });
     });
-    if (!gg_keep) e.memo.wide = gg_wide_list{};
+    if (!gg_keep) m.wide = gg_wide_list{};
     // GM: the answers of kinds 1 and 2 stay; with keep and the defender to move
     // also every other stage-b answer that is not a no answer.
     const bool gm_more = keep && defender_root;
-    region::for_each_node(e.memo.gm, [&](gmsave& n) {
+    region::for_each_node(m.gm, [&](gmsave& n) {
         compact(n, [&](const gmsave& m, int s) {
             const std::uint8_t k = m.kind[s];
             if (k == kSlotEmpty) return false;
@@ -76,23 +76,23 @@ void GTADinit(environment& e, int keep) {
     // GO: every slot goes (stage o asks with the problem's mode word). GP
     // stays: stage p asks its questions with a mode word, switch and pass
     // flag of its own, so no answer of it depends on the mode.
-    region::for_each_node(e.memo.go, [](gosave& n) {
+    region::for_each_node(m.go, [](gosave& n) {
         for (auto& k : n.kind) k = kSlotEmpty;
     });
-    e.memo.memo_bytes = bytes(e.memo.gk) + bytes(e.memo.go) + bytes(e.memo.gp) + bytes(e.memo.gm) + bytes(e.memo.gg);
+    m.memo_bytes = bytes(m.gk) + bytes(m.go) + bytes(m.gp) + bytes(m.gm) + bytes(m.gg);
 }
 
-void ptnbuffr(environment& e) {
-    region::free_blocks(e.memo.gk);
-    region::free_blocks(e.memo.go);
-    region::free_blocks(e.memo.gp);
-    region::free_blocks(e.memo.gm);
-    region::free_blocks(e.memo.gg);
-    e.memo.memo_bytes = 0;
-    e.memo.last = memo_search{};  // no pointer into a freed block is kept
+void ptnbuffr(memo_t& m, line_t& line) {
+    region::free_blocks(m.gk);
+    region::free_blocks(m.go);
+    region::free_blocks(m.gp);
+    region::free_blocks(m.gm);
+    region::free_blocks(m.gg);
+    m.memo_bytes = 0;
+    m.last = memo_search{};  // no pointer into a freed block is kept
     // Ply records keep no GK node of the freed blocks either.
-    for (ply_record& p : e.line.plies) p.gk_node = nullptr;
-    e.line.cur_ply.gk_node = nullptr;
+    for (ply_record& p : line.plies) p.gk_node = nullptr;
+    line.cur_ply.gk_node = nullptr;
 }
 
 }  // namespace tsucr

@@ -210,11 +210,11 @@ int lowest_nbr(const geometry_t& g, int x, mask s) {
     // 15. Counters and the five memo tables, their blocks freed.
     R.stats = ::tsume_st{};
     e.memo.memo_full = 0;
-    GTGOinit(e);
-    GTGPinit(e);
-    GTGMinit(e);
-    GTGGinit(e);
-    GTGKinit(e);
+    GTGOinit(e.memo);
+    GTGPinit(e.memo);
+    GTGMinit(e.memo);
+    GTGGinit(e.memo);
+    GTGKinit(e.memo);
     e.memo.memo_bytes = 0;
     e.memo.last = memo_search{};
 

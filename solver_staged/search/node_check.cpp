@@ -212,7 +212,7 @@ bool child_is_lost(environment& e, int i, const b_gamt& M) {
         K = (cur.gk_kind & 0xb0) | (attacker ? 0x40 : 0);
         value = trial_ko_value(e, i, cur.ko_point2);
     }
-    const gksave* n = SrchGK(e, key_lo, key_hi);
+    const gksave* n = SrchGK(e.memo, e.report, key_lo, key_hi);
     if (!n) return false;
     const candval_t& T = e.node.cand_eval[i];
     const int stm = L.defender_to_move ? 1 : 0;
@@ -422,8 +422,8 @@ int tsuchk(environment& e, int& pending) {
     L.win_masks[D + 2] = 0;
     if (!skip_probe) {
         mask lo, hi;
-        gk_keys(e, cur, lo, hi);
-        cur.gk_node = SrchGK(e, lo, hi);
+        gk_keys(e.geo, cur, lo, hi);
+        cur.gk_node = SrchGK(e.memo, e.report, lo, hi);
         if (cur.gk_node) {
             if (node_slot_matches(e, cur.gk_node)) {
                 cur.node_state = kNodeLost;

@@ -240,7 +240,7 @@ void tlsctl(environment& e) {
 
     // 1. The memory of earlier answers, at every open defender node.
     if (rs.status < 0 && L.defender_to_move && c.node_state == 1) {
-        const int r = SrchWGG(e, gg_kind(e));
+        const int r = SrchWGG(e.memo, e.report, e.stack, e.node, gg_kind(e));
         if (r >= 0 && settle_node(e, r)) by_stage = true;  // an excluded move settles nothing
     }
 
@@ -307,22 +307,22 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
             as.stage_phase = 1;
             if (i == kAnswerNone) {
                 c.first_reply = kPass;
-                RegGP(e, kPass, 0, goals);
+                RegGP(e.memo, e.report, kPass, 0, goals);
             }
             a.index = -1;
         } else if (as.stage_phase == 1) {
             if (c.first_reply < 0) {
                 c.first_reply = i == kPass ? -1 : i;
-                RegGP(e, c.first_reply, 1, goals);
+                RegGP(e.memo, e.report, c.first_reply, 1, goals);
             } else {
                 c.second_reply = i;
-                if (i < kPass) RegGP(e, i, 1, goals);
+                if (i < kPass) RegGP(e.memo, e.report, i, 1, goals);
             }
             if (c.goal_side == 0 && c.flags >= 0) as.stage_phase = 2;
             else end();
         } else {
             c.first_reply = i == kPass ? -1 : i;
-            RegGP(e, c.first_reply, 2, goals);
+            RegGP(e.memo, e.report, c.first_reply, 2, goals);
             end();
         }
         break;
@@ -330,7 +330,7 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
     case 3: {
         const int k = e.stage.stage_cursor;
         const int stored = a.failed ? kAnswerFailed : (k == 1 || k == 3) ? (move == kAnswerNone ? kPass : -1) : a.index;
-        if (!a.failed) RegGM(e, stored, k + 8);
+        if (!a.failed) RegGM(e.memo, e.report, e.line, stored, k + 8);
         a.index = tlqtrans(e, k, stored);
         break;
     }
@@ -387,7 +387,7 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
             } else {
                 const int k = s.stage_cursor;
                 const int stored = k == kBDestroy ? (move == kAnswerNone ? kPass : -1) : a.index;
-                RegGM(e, stored, k == kBPairWin ? 0 : k);
+                RegGM(e.memo, e.report, e.line, stored, k == kBPairWin ? 0 : k);
                 a.index = tlbtrans(e, k, stored);
             }
             break;
@@ -396,7 +396,7 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
                 s.stage_pending = 0;
             } else if (a.index >= 0) {
                 const bool shifted = e.question.rq.row_shift != 0 || e.question.rq.col_shift != 0;
-                RegGG(e, a.index, kind, shifted ? 3 : 1);
+                RegGG(e.memo, e.report, e.line, a.index, kind, shifted ? 3 : 1);
                 s.stage_pending = 0;
                 settle_node(e, a.index);
             }
@@ -407,7 +407,8 @@ void attacker_answer(environment& e, converted_answer& a, int move, int reply) {
                 s.stage_cursor = s.stage_c_count;
                 s.stage_pending = 0;
             } else if (a.index >= 0 && s.stage_cursor >= 0 && s.stage_cursor < s.stage_c_count) {
-                RegGG(e, a.index, kind, e.stages.stage_c_list[s.stage_cursor].outer == 0 ? 1 : 0);
+                RegGG(e.memo, e.report, e.line, a.index, kind,
+                      e.stages.stage_c_list[s.stage_cursor].outer == 0 ? 1 : 0);
                 settle_node(e, a.index);
                 s.stage_cursor += 1;
             }

@@ -223,7 +223,7 @@ int tlaexe(environment& e) {
 
     // 1. The previous question was answered with no move.
     if (s.stage_pending) {
-        RegGG(e, -1, kind, 0);
+        RegGG(e.memo, e.report, e.line, -1, kind, 0);
         s.stage_pending = 0;
         return 0;
     }
@@ -304,7 +304,7 @@ int tlaexe(environment& e) {
     if (getpab(e, f, bit(target)).set != f) return 0;
 
     // 8. Memory.
-    const int known = SrchGG(e, f, kind);
+    const int known = SrchGG(e.memo, e.report, e.stack, f, kind);
     if (known >= 0 && known <= kPass) {
         if (!settle_node(e, known)) return 0;  // an excluded move settles nothing here
         c.flags |= kSettledFromMemo;

@@ -473,7 +473,7 @@ int tlbexe(environment& e) {
 
     // 6. Memory.
     const int gm_kind = kind == kBPairWin ? 0 : kind;
-    const int known = SrchGM(e, Q, gm_kind, Q & Ast, Q & Dst);
+    const int known = SrchGM(e.memo, e.report, e.stack, e.line, Q, gm_kind, Q & Ast, Q & Dst);
     if (known != kNoEntry) {
         tlbtrans(e, kind, known);
         if (c.node_state == 2) return 1;

@@ -272,14 +272,14 @@ int tlcexe(environment& e) {
         }
         if (target < 0) {
             // A failed question stores nothing; a no-move answer is remembered.
-            if (!(s.answer_flags & kFailedAnswer)) RegGG(e, -1, kind, 0);
+            if (!(s.answer_flags & kFailedAnswer)) RegGG(e.memo, e.report, e.line, -1, kind, 0);
             s.stage_cursor = k + 1;
             s.stage_pending = 0;
             return 0;
         }
     } else {
         // 3. Memory.
-        const int known = SrchGG(e, r.area, kind);
+        const int known = SrchGG(e.memo, e.report, e.stack, r.area, kind);
         if (known >= 0 && known <= kPass) {
             if (!settle_node(e, known)) {
                 s.stage_cursor = k + 1;

@@ -717,7 +717,7 @@ int tloexe(environment& e) {
             return next();
         }
     const mask V = (r.area & c.move_area) | ((r.neighbours | r.diagonal) & v.marked & (v.stone[0] | v.stone[1]));
-    if (const gosave* n = SrchGO(e, V)) {
+    if (const gosave* n = SrchGO(e.memo, e.report, e.stack, V)) {
         for (int s = 0; s < gosave::slots && n->kind[s] != kSlotEmpty; ++s) {
             if (n->area[s] != V || n->kind[s] < 1 || n->kind[s] > 5) continue;
             r.answer = n->answer[s] & kNoAnswerBit ? -1 : n->answer[s];
@@ -758,7 +758,7 @@ void tloreg(environment& e, int move, int reply) {
         } else {
             r.answer = -1;
             r.code = 1;
-            RegGO(e, -1, 1);
+            RegGO(e.memo, e.report, -1, 1);
             next();
         }
         return;
@@ -773,7 +773,7 @@ void tloreg(environment& e, int move, int reply) {
     if (code) {
         r.code = code;
         r.answer = ti;
-        RegGO(e, ti, code);
+        RegGO(e.memo, e.report, ti, code);
     } else {
         // A winner elsewhere: the record is closed unanswered, so it is not asked again.
         r.code = 2;

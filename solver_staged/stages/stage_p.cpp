@@ -507,7 +507,7 @@ int tlpexe(environment& e) {
 
     // Memory, then the question.
     c.question_mask = area;
-    const int r = SrchGP(e, area, 0, f, m, as.stage_p_mask2);
+    const int r = SrchGP(e.memo, e.report, e.stack, area, 0, f, m, as.stage_p_mask2);
     const bool read_for_attacker = c.goal_side == 0 && !flag31;
     if (r >= 0) {
         if (f == 0) {

@@ -409,7 +409,7 @@ int tlqexe(environment& e) {
     mask f = ((r.area | r.diagonal) & g.region_mask) | (r.adjacent & ~wall & g.region_mask);
     mask goal = r.diagonal | (f & r.stones);
 
-    const int a = SrchGM(e, f, k + 8, f & st0, f & (goal | st1));
+    const int a = SrchGM(e.memo, e.report, e.stack, e.line, f, k + 8, f & st0, f & (goal | st1));
     if (a != kNoEntry) {
         as.stage_q_board_ready = 0;
         tlqtrans(e, k, a);

@@ -223,7 +223,7 @@ TEST_F(StagedNodeCheck, GkProbeOfTheNodeAndOfItsParent) {
     ASSERT_NE(areas, 0u);
     cur().gk_point = tsucr::low(areas);
     L.plies[4] = cur();
-    ASSERT_NE(tsucr::RegGK(e()), nullptr);
+    ASSERT_NE(tsucr::RegGK(e().memo, e().report, e().line, e().geo), nullptr);
 
     // The same node again: the probe finds it lost.
     const int hits = e().report.stats.gk_hits[L.defender_to_move];
@@ -287,7 +287,7 @@ TEST_F(StagedNodeCheck, RegisteredLossIsFoundAgain) {
         ASSERT_TRUE(tsucr::has(cur().life_areas, cur().life_point)) << "the search registers no such node";
         const int last = e().geo.region_index[L.move_seq[D - 1]];
         L.plies[D] = cur();
-        ASSERT_NE(tsucr::RegGK(e()), nullptr);
+        ASSERT_NE(tsucr::RegGK(e().memo, e().report, e().line, e().geo), nullptr);
 
         check();
         EXPECT_EQ(cur().node_state, tsucr::kNodeLost) << "the node's own probe";

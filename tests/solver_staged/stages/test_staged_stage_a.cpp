@@ -145,7 +145,7 @@ TEST_F(StagedStageA, RememberedAnswersSettleOrSkip) {
         tsucr::tlachk(e());
         ASSERT_EQ(e().stage.stage_a_count, 1);
         ASSERT_EQ(tsucr::tlaexe(e()), 0);  // searched the table for combination 1, then skipped
-        tsucr::RegGG(e(), k.stored, tsucr::gg_kind(e()), 1);
+        tsucr::RegGG(e().memo, e().report, e().line, k.stored, tsucr::gg_kind(e()), 1);
         e().stage.stage_cursor = 0;
         e().line.cur_ply.excluded = k.excluded;
         int ret = 0;

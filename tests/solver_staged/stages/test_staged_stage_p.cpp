@@ -68,21 +68,21 @@ protected:
             as.stage_phase = 1;
             if (a == kNone) {
                 c.first_reply = 63;
-                tsucr::RegGP(en, 63, 0, Gs);
+                tsucr::RegGP(en.memo, en.report, 63, 0, Gs);
             }
         } else if (as.stage_phase == 1) {
             if (c.first_reply < 0) {
                 c.first_reply = a == 63 ? -1 : a;
-                tsucr::RegGP(en, c.first_reply, 1, Gs);
+                tsucr::RegGP(en.memo, en.report, c.first_reply, 1, Gs);
             } else {
                 c.second_reply = a;
-                if (a < 63) tsucr::RegGP(en, a, 1, Gs);
+                if (a < 63) tsucr::RegGP(en.memo, en.report, a, 1, Gs);
             }
             if (c.goal_side == 0 && c.flags >= 0) as.stage_phase = 2;
             else end();
         } else {
             c.first_reply = a == 63 ? -1 : a;
-            tsucr::RegGP(en, c.first_reply, 2, Gs);
+            tsucr::RegGP(en.memo, en.report, c.first_reply, 2, Gs);
             end();
         }
         en.report.rs.status = TSU_ANSWERED;

@@ -177,9 +177,11 @@ TEST_F(StagedStageQ, StoredAnswersOfItsOwnKinds) {
     const mask st1 = e().stack.gamt_cur->stones[1];
     const mask f = r.area | r.adjacent;
     const mask goal = f & r.stones;
-    EXPECT_EQ(tsucr::SrchGM(e(), f, 9, f & st0, f & (goal | st1)), tsucr::kNoEntry);
-    tsucr::RegGM(e(), 63, 9);
-    EXPECT_EQ(tsucr::SrchGM(e(), f, 8, f & st0, f & (goal | st1)), tsucr::kNoEntry);
+    EXPECT_EQ(tsucr::SrchGM(e().memo, e().report, e().stack, e().line, f, 9, f & st0, f & (goal | st1)),
+              tsucr::kNoEntry);
+    tsucr::RegGM(e().memo, e().report, e().line, 63, 9);
+    EXPECT_EQ(tsucr::SrchGM(e().memo, e().report, e().stack, e().line, f, 8, f & st0, f & (goal | st1)),
+              tsucr::kNoEntry);
 
     e().stage.stage_cursor = 1;
     e().report.rs.status = TSU_RUNNING;
