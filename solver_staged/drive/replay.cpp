@@ -21,9 +21,9 @@ int judge_last(environment& e, int d, int pending, int f) {
     const bool def = e.line.defender_to_move != 0;
     if (def && has(e.geo.class3_pts | e.geo.kind3_pts, f)) return TSU_SEQ_POINTLESS_ATTACKER;
     // The move must at least be legal.
-    const int r = b_gamchk(e, f, e.line.defender_to_move);
+    const int r = b_gamchk(e.stack, e.geo, f, e.line.defender_to_move);
     if (r < 0) return TSU_SEQ_REJECTED;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     const vald_t& v = e.node.vald;
     if (def) return has(v.tmask | v.tmask_open, f) ? TSU_SEQ_POINTLESS_DEFENDER : TSU_SEQ_POINTLESS;
     if (has(v.tmask, f)) return TSU_SEQ_POINTLESS_ATTACKER;
@@ -59,7 +59,7 @@ int judge_last(environment& e, int d, int pending, int f) {
     }
 
     // From the start position.
-    b_gamini(e);
+    b_gamini(e, e.problem, e.geo, e.stack);
     const int mp = e.problem.marked_point;
     L.defender_to_move = mp >= 0 && mp < nn && e.ban[mp] != e.problem.pa.to_move ? 1 : 0;
     L.attacker_to_move = 1 - L.defender_to_move;

@@ -117,7 +117,7 @@ int tseqctl(environment& e) {
             if (r < 0 || r > kPass) prnerr(e, kSeqBadList);
             if (has(P.excluded, r)) continue;
             const int mv = r == kPass ? -1 : e.geo.region_points[r];
-            const int g = b_gamchk(e, r, L.defender_to_move);
+            const int g = b_gamchk(e.stack, e.geo, r, L.defender_to_move);
             if (g == kStackFull) prnerr(e, kSeqStackFull);
             if (g < 0) continue;
             L.move_seq[d] = mv;
@@ -170,7 +170,7 @@ int tseqctl(environment& e) {
         if (s != kNodeWon) L.win_move = -1;
         const int m = L.move_seq[d - 1];
         L.depth = d - 1;
-        b_gambwd(e);
+        b_gambwd(e.stack);
         L.defender_to_move ^= 1;
         L.attacker_to_move ^= 1;
         L.colour_to_move ^= 3;

@@ -43,19 +43,18 @@ void setksts(const geometry_t& g, node_t& node, int rec, mask empty, mask stones
     }
 }
 
-void gamvalp(environment& e) {
-    vald_t& v = e.node.vald;
-    const geometry_t& g = e.geo;
-    const b_gamt* t = e.stack.gamt_cur;
-    if (!t || e.stack.gamt_count < 0 || e.stack.gamt_count >= limits::map_levels) prnerr(e, kCensusNoPosition);
+void gamvalp(const geometry_t& g, movestack_t& st, node_t& node, report_t& rep) {
+    vald_t& v = node.vald;
+    const b_gamt* t = st.gamt_cur;
+    if (!t || st.gamt_count < 0 || st.gamt_count >= limits::map_levels) prnerr(rep, kCensusNoPosition);
 
     // 1. Clear the node and take the position.
     clrvald(v);
-    for (candval_t& c : e.node.cand_eval) c = candval_t{};
+    for (candval_t& c : node.cand_eval) c = candval_t{};
     v.stone[0] = g.region_mask & t->stones[0];
     v.stone[1] = g.region_mask & t->stones[1];
     v.empty = t->empty;
-    e.node.cur_strings = e.stack.string_map[e.stack.gamt_count];
+    node.cur_strings = st.string_map[st.gamt_count];
     const mask stones = t->stones[0] | t->stones[1];
 
     // 2. Strings: one representative each, liberties, atari and short-liberty sets.
@@ -72,15 +71,15 @@ void gamvalp(environment& e) {
             continue;
         }
         if (has(done, i)) continue;
-        b_gamt* r = e.node.cur_strings[i];
-        if (!r) prnerr(e, kCensusNoString);
+        b_gamt* r = node.cur_strings[i];
+        if (!r) prnerr(rep, kCensusNoString);
         if (has(r->string, kMarked) && i != kMarked) continue;  // listed at index 63
         const int s = has(t->stones[0], i) ? 0 : 1;
         r->repr = i;
         v.reps |= bit(i);
         v.side_reps[s] |= bit(i);
-        e.node.string_list[v.nstrings++] = i;
-        e.node.side_lists[s][v.side_count[s]++] = i;
+        node.string_list[v.nstrings++] = i;
+        node.side_lists[s][v.side_count[s]++] = i;
         r->libs = v.empty & r->adjacent;
         r->nlib = i == kMarked || (r->string & g.class3_pts) ? kEnd : cnt(r->libs);
         switch (r->nlib) {
@@ -105,8 +104,8 @@ void gamvalp(environment& e) {
     }
 
     // 3-4. Eyes and ko points of the current position.
-    setksts(g, e.node, kCurrent, v.empty, t->stones[0], t->stones[1], v.atari, lone_libs & ~shared);
-    candval_t& cur = e.node.cand_eval[kCurrent];
+    setksts(g, node, kCurrent, v.empty, t->stones[0], t->stones[1], v.atari, lone_libs & ~shared);
+    candval_t& cur = node.cand_eval[kCurrent];
     v.nkos[0] = cur.nkos_def;
     v.nkos[1] = cur.nkos_att;
     v.kos_def = cur.kos_def;
@@ -128,7 +127,7 @@ void gamvalp(environment& e) {
     }
 
     // 6. The marked pseudo-string and the current record's short-liberty sets.
-    const b_gamt* mk = e.node.cur_strings[kMarked];
+    const b_gamt* mk = node.cur_strings[kMarked];
     v.marked = mk ? mk->string : 0;
     v.marked_libs = mk ? mk->libs : 0;
     cur.atari = v.atari;

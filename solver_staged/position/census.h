@@ -12,9 +12,11 @@ namespace tsucr {
 // values).
 void clrvald(vald_t& v);
 
-// The census of the current position into vald, cand_eval[kCurrent], string_list,
-// side_lists and cur_strings.
-void gamvalp(environment& e);
+// The census of the current position of stack st (region g) into the node's
+// vald, cand_eval[kCurrent], string_list, side_lists and cur_strings; writes
+// repr, libs and nlib of the position's string records. No position on the
+// stack or a stone without a string record fails in order (prnerr on r).
+void gamvalp(const geometry_t& g, movestack_t& st, node_t& node, report_t& r);
 
 // Classifies the empty points of `empty` (outside the kind-3 and class-3
 // points of geometry g) that have no empty neighbour into the node's record

@@ -15,9 +15,8 @@ constexpr region::marked_string_rule<mask, kMarked, kPass> kMarkedRule{};
 
 }  // namespace
 
-void b_gamini(environment& e) {
-    movestack_t& k = e.stack;
-    geometry_t& g = e.geo;
+void b_gamini(const ::environment& board, const problem_t& problem, geometry_t& g, movestack_t& st) {
+    movestack_t& k = st;
     k.gamt_count = 0;
     b_gamt** row = k.string_map[0];
     for (int i = 0; i < limits::W; ++i) row[i] = nullptr;
@@ -26,8 +25,8 @@ void b_gamini(environment& e) {
     // The frame may come in several strings; all of them are this one string,
     // so its neighbours are those of every kind-4 point (the points whose
     // neighbour tables name index 63), not only of the string on the marked point.
-    const int mp = e.problem.marked_point;
-    const bool mp_on = mp >= 0 && mp < e.bpoints && e.bst[mp];
+    const int mp = problem.marked_point;
+    const bool mp_on = mp >= 0 && mp < board.bpoints && board.bst[mp];
     mask frame_adj = g.marked_adj, frame_ring = g.marked_ring2;
     for (int i = 0; i < limits::region_max && g.region_points[i] >= 0; ++i) {
         if (has(g.adj_mask[i], kMarked)) frame_adj |= bit(i);
@@ -36,7 +35,7 @@ void b_gamini(environment& e) {
     b_gamt& ps = k.gamt[0];
     ps = b_gamt{};
     ps.point = kMarked;
-    ps.nstone = mp_on ? e.bst[mp]->nstone : 0;
+    ps.nstone = mp_on ? board.bst[mp]->nstone : 0;
     ps.string = bit(kMarked);
     ps.adjacent = frame_adj & ~bit(kMarked);
     ps.ring2 = frame_ring & ~bit(kMarked);
@@ -49,20 +48,20 @@ void b_gamini(environment& e) {
     // pseudo-string; those of every frame string share one record, the one
     // index 63 maps to.
     mask acc[2] = {bit(kMarked), 0};
-    const int marked_colour = mp_on ? e.ban[mp] : -1;
+    const int marked_colour = mp_on ? board.ban[mp] : -1;
     int top = 1;
     b_gamt* joined = nullptr;
     g.region_mask = 0;
     for (int i = 0; i < limits::region_max && g.region_points[i] >= 0; ++i) {
         g.region_mask |= bit(i);
         const int p = g.region_points[i];
-        if (p >= e.bpoints || !e.bst[p]) continue;
-        const int side = e.ban[p] == marked_colour ? 0 : 1;
+        if (p >= board.bpoints || !board.bst[p]) continue;
+        const int side = board.ban[p] == marked_colour ? 0 : 1;
         if (has(acc[side], i)) continue;
         mask string = 0, adj = 0, ring = 0;
         int guard = kStoneRecords;
-        for (const ::ishi* s = e.bst[p]; s && guard-- > 0; s = s->next) {
-            const int j = s->pos >= 0 && s->pos < e.bpoints ? g.region_index[s->pos] : kOutside;
+        for (const ::ishi* s = board.bst[p]; s && guard-- > 0; s = s->next) {
+            const int j = s->pos >= 0 && s->pos < board.bpoints ? g.region_index[s->pos] : kOutside;
             if (j < 0 || j >= limits::W) continue;  // a stone outside the region adds nothing
             string |= bit(j);
             adj |= g.adj_mask[j];
@@ -81,7 +80,7 @@ void b_gamini(environment& e) {
             r->side = side;
             if (on_frame) joined = r;
         }
-        r->nstone += e.bst[p]->nstone;
+        r->nstone += board.bst[p]->nstone;
         r->string |= string;
         r->adjacent = (r->adjacent | adj) & ~r->string;
         r->ring2 = (r->ring2 | ring) & ~r->string;
@@ -100,14 +99,14 @@ void b_gamini(environment& e) {
     g.region_size = cnt(g.region_mask);
 }
 
-int b_gamchk(environment& e, int point, int side) {
-    return region::play_move<mask>(e.stack, e.geo, point, side, kMarkedRule);
+int b_gamchk(movestack_t& st, const geometry_t& g, int point, int side) {
+    return region::play_move<mask>(st, g, point, side, kMarkedRule);
 }
 
-void b_gambwd(environment& e) { region::take_back(e.stack); }
+void b_gambwd(movestack_t& st) { region::take_back(st); }
 
-int b_atari(const environment& e, int index) {
-    return region::single_liberty<mask>(e.stack, index, kMarkedRule.never_captured);
+int b_atari(const movestack_t& st, int index) {
+    return region::single_liberty<mask>(st, index, kMarkedRule.never_captured);
 }
 
 }  // namespace tsucr

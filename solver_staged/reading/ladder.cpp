@@ -49,7 +49,7 @@ private:
     }
     int mover(int d) const { return (d & 1) ? side_ : chaser_; }
     void unwind() {
-        while (e_.stack.gamt_count > base_count_) b_gambwd(e_);
+        while (e_.stack.gamt_count > base_count_) b_gambwd(e_.stack);
     }
     [[noreturn]] void fail_hard(fault code) {
         unwind();
@@ -276,13 +276,13 @@ ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
     if (!has(t->stones[side_], point_)) {
         if (d & 1) fail_hard(kLadderSelfCapture);
         const b_gamt* cs = str(x);
-        if (t->ncapt == 1 && cs && cs->nstone >= 2 && b_atari(e_, x) == point_) {
+        if (t->ncapt == 1 && cs && cs->nstone >= 2 && b_atari(e_.stack, x) == point_) {
             // Snapback: the escaper takes back the capturing string.
-            const int rc = b_gamchk(e_, point_, side_);
+            const int rc = b_gamchk(e_.stack, e_.geo, point_, side_);
             if (rc == kStackFull) return kGiveUp;
             if (rc < 0) return kWin;  // no retake: the capture stands
-            const bool retaker_in_atari = b_atari(e_, point_) != -1;
-            b_gambwd(e_);
+            const bool retaker_in_atari = b_atari(e_.stack, point_) != -1;
+            b_gambwd(e_.stack);
             return retaker_in_atari ? kWin : kFail;
         }
         if ((opt_ & 1) && t->kou && flag_[d] == kKoMove) {
@@ -314,7 +314,7 @@ ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
         return kDeeper;
     }
     const mask a0 = t->stones[0] & g.class2_pts & ~marked();
-    if (a0 && b_atari(e_, low(a0)) != -1) return kFail;
+    if (a0 && b_atari(e_.stack, low(a0)) != -1) return kFail;
     return kDeeper;
 }
 
@@ -335,10 +335,10 @@ mask ladder_reading::run() {
         if (s->nstone == 1) {
             for (int x : points(libs)) {
                 if (!within(e_.geo.adj_mask[x], t->stones[side_])) continue;
-                const int rc = b_gamchk(e_, x, chaser_);
+                const int rc = b_gamchk(e_.stack, e_.geo, x, chaser_);
                 if (rc == kStackFull) return 0;
                 if (rc >= 0) {
-                    b_gambwd(e_);
+                    b_gambwd(e_.stack);
                     continue;
                 }
                 // An eye the chaser cannot fill: no ladder unless a neighbour is short of liberties.
@@ -362,7 +362,7 @@ mask ladder_reading::run() {
     // The move of depth d-1 (on the stack) has won or failed: its consequence.
     // True when the reading ends.
     auto decided = [&](bool wins) -> bool {
-        b_gambwd(e_);
+        b_gambwd(e_.stack);
         --d;
         if (!wins) return false;
         if (d == 0) {
@@ -371,7 +371,7 @@ mask ladder_reading::run() {
             return !(opt_ & 2);
         }
         // A win at d refutes the move of d-1.
-        b_gambwd(e_);
+        b_gambwd(e_.stack);
         --d;
         return false;
     };
@@ -390,7 +390,7 @@ mask ladder_reading::run() {
         }
         const int x = e_.shicand[e_.shidep[d]++];
         const int m = mover(d);
-        const int rc = b_gamchk(e_, x, m);
+        const int rc = b_gamchk(e_.stack, e_.geo, x, m);
         if (rc == kStackFull) {
             unwind();
             return 0;

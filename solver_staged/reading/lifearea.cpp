@@ -19,10 +19,10 @@ struct area_rec {
 // attacker's capture at l leaves a string of several stones in atari.
 bool stands_after_capture(environment& e, int l) {
     const b_gamt* const before = e.stack.gamt_cur;
-    if (b_gamchk(e, l, 0) < 0) return false;  // refused or the stack is full: nothing pushed, no reading
+    if (b_gamchk(e.stack, e.geo, l, 0) < 0) return false;  // refused or the stack is full: nothing pushed, no reading
     bool joins = false;
-    if (e.stack.gamt_cur->nstone != 1) joins = b_atari(e, l) >= 0;
-    b_gambwd(e);
+    if (e.stack.gamt_cur->nstone != 1) joins = b_atari(e.stack, l) >= 0;
+    b_gambwd(e.stack);
     if (e.stack.gamt_cur != before) prnerr(e, kLifeAreaNotRestored);
     return joins;
 }

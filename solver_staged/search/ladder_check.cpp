@@ -203,12 +203,12 @@ bool cut_fails(environment& e, const ladder_ctx& c, const cut_view& w, int p) {
         return true;
     if (within(an, w.enc_area)) return false;
     // Read it: the cut fails when it is illegal or its stone is caught.
-    const int r = b_gamchk(e, p, 1);
+    const int r = b_gamchk(e.stack, e.geo, p, 1);
     if (r == kStackFull) return false;  // no room to read: not shown to fail
     if (r < 0) return true;
     bool fails = false;
     if (r != 1) fails = b_shichk(e, p, 1, c.kf[1]) != 0;
-    b_gambwd(e);
+    b_gambwd(e.stack);
     return fails;
 }
 
@@ -314,7 +314,7 @@ void read_candidates(environment& e, ladder_ctx& c) {
     for (int r = 0; r < kRegionMax && g.region_points[r] != -1; ++r) {
         if (has(cur.excluded, r)) continue;
         // 3.1 A move the stack refuses is no candidate.
-        const int played = b_gamchk(e, r, m);
+        const int played = b_gamchk(e.stack, e.geo, r, m);
         if (played == kStackFull) continue;
         if (played < 0) {
             cur.excluded |= bit(r);
@@ -380,7 +380,7 @@ void read_candidates(environment& e, ladder_ctx& c) {
         // 3.7 Failing cuts after the attacker's move (its trial records are this node's).
         if (m == 0 && tried_string(e, r)) trial_cuts(e, c, r);
         // 3.8
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
 }
 

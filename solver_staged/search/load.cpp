@@ -205,7 +205,7 @@ int lowest_nbr(const geometry_t& g, int x, mask s) {
     }
 
     // 14. The start position of the move stack.
-    b_gamini(e);
+    b_gamini(e, e.problem, e.geo, e.stack);
 
     // 15. Counters and the five memo tables, their blocks freed.
     R.stats = ::tsume_st{};

@@ -363,7 +363,7 @@ int tsuchk(environment& e, int& pending) {
     cur = ply_record{};
     L.move_seq[D] = -1;
     L.answer_extra = 0;
-    gamvalp(e);
+    gamvalp(e.geo, e.stack, e.node, e.report);
     cur.life_point = -1;
     cur.life_seed = kNone;
     cur.answer_word = cur.first_reply = cur.second_reply = cur.q_reply = -1;
@@ -510,7 +510,7 @@ int tsuchk(environment& e, int& pending) {
         for (int i = 0; i < limits::region_max && g.region_points[i] != -1; ++i) {
             if (has(cur.excluded, i)) continue;
             // A move the stack refuses (or has no room for) is no candidate.
-            if (b_gamchk(e, i, stm) < 0) {
+            if (b_gamchk(e.stack, e.geo, i, stm) < 0) {
                 cur.excluded |= bit(i);
                 refused |= bit(i);
                 continue;
@@ -527,7 +527,7 @@ int tsuchk(environment& e, int& pending) {
             const b_gamt M = tm ? *tm : *e.stack.gamt_cur;
             if ((tm ? tm->nlib : cnt(mask(M.adjacent & M.empty))) == 1) v.self_atari |= bit(i);
             if (D > B && q != 0) {
-                b_gambwd(e);
+                b_gambwd(e.stack);
                 if (q == kQuickDrop) {
                     dropped |= bit(i);
                     continue;
@@ -542,7 +542,7 @@ int tsuchk(environment& e, int& pending) {
                 break;
             }
             if (q == kQuickDrop) {
-                b_gambwd(e);
+                b_gambwd(e.stack);
                 dropped |= bit(i);
                 continue;
             }
@@ -554,7 +554,7 @@ int tsuchk(environment& e, int& pending) {
             // 20. In pass mode a ko capture of the ko stone is no candidate.
             if (pass_mode(cur.flags) && M.kou && has(M.captured, cur.ko_point)) {
                 cur.excluded |= bit(i);
-                b_gambwd(e);
+                b_gambwd(e.stack);
                 continue;
             }
             // 21. A child found lost in the GK table wins the node.
@@ -565,14 +565,14 @@ int tsuchk(environment& e, int& pending) {
                 v.settled |= bit(i);
                 L.move_seq[D] = g.region_points[i];
                 if (D > B) {
-                    b_gambwd(e);
+                    b_gambwd(e.stack);
                     break;
                 }
                 cur.node_state = kNodeOpen;
             }
             // 22-23. Shape marks with the move on the board, then take it back.
             shape_marks(e, i, captures);
-            b_gambwd(e);
+            b_gambwd(e.stack);
         }
     }
 

@@ -186,7 +186,7 @@ int repchk(environment& e) {
     int matches = 0;
     for (int j = 0; j < limits::region_max; ++j) {
         if (!has(v.empty, j) || has(v.shared_libs[d], j) || (e.geo.adj_mask[j] & v.multi[d])) continue;
-        if (b_gamchk(e, j, d) < 0) continue;
+        if (b_gamchk(e.stack, e.geo, j, d) < 0) continue;
         const b_gamt* t = e.stack.gamt_cur;
         if (D > w) {
             for (int k = D - 1; k >= w; k -= 2) {
@@ -200,7 +200,7 @@ int repchk(environment& e) {
                 if (cur.ko_point <= 62 && t->kou == 0 && top->kou == 0) cur.ko_point = kNone;
             }
         }
-        b_gambwd(e);
+        b_gambwd(e.stack);
     }
     if (matches >= 2) cur.flags |= kFlagRepeatMove | kFlagRepeatMoves;
     else if (recent) cur.flags |= kFlagRepeatMove;

@@ -20,7 +20,7 @@ struct staged_attack_node : staged_node {
     // root; true when the node is left open (its candidates to be ordered).
     bool prepare(const std::vector<std::string>& rows) {
         if (load(rows, 2, [](code_board& b) { b.pa.memory_budget = 1 << 20; }) != TSU_RUNNING) return false;
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         int pending = 0;
         tsucr::tsuchk(e(), pending);
         return e().report.internal_error == 0 && e().line.cur_ply.node_state == tsucr::kNodeOpen;

@@ -35,9 +35,9 @@ struct staged_eval_node : staged_node {
         if (edit) edit(en);
         const tsucr::mask cands = en.node.vald.empty & en.geo.region_mask & (only ? only(en) : ~tsucr::mask{0});
         for (int a : tsucr::points(cands)) {
-            if (tsucr::b_gamchk(en, a, 0) < 0) continue;
+            if (tsucr::b_gamchk(en.stack, en.geo, a, 0) < 0) continue;
             tsucr::sichk(en, a, tsucr::kPass, nullptr);
-            tsucr::b_gambwd(en);
+            tsucr::b_gambwd(en.stack);
         }
         return s;
     }

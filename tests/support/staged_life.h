@@ -22,7 +22,7 @@ inline const std::vector<std::vector<std::string>> kStagedOpenShapes = {
 // Census and life test of a loaded shape, as the node check starts them; the
 // life test's result.
 inline int census_and_life(tsucr::environment& e) {
-    tsucr::gamvalp(e);
+    tsucr::gamvalp(e.geo, e.stack, e.node, e.report);
     tsucr::ply_record& c = e.line.cur_ply;
     c = tsucr::ply_record{};
     c.life_point = -1;

@@ -57,7 +57,7 @@ protected:
         L().win_move = m;
     }
     void back_to_root(int defender) {
-        while (e().stack.gamt_count > 0) tsucr::b_gambwd(e());
+        while (e().stack.gamt_count > 0) tsucr::b_gambwd(e().stack);
         L().depth = 0;
         L().defender_to_move = defender;
         L().attacker_to_move = 1 - defender;

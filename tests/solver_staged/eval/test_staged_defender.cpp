@@ -396,9 +396,9 @@ TEST_F(StagedDefender, PassTwoPliesBackKeepsThatPlysCandidates) {
     load(vaktest::kStagedOpenShapes[2]);
     tsucr::tmskset(e());
     for (int a : tsucr::points(V().tmask_open & V().empty)) {
-        if (tsucr::b_gamchk(e(), a, 1) < 0) continue;
+        if (tsucr::b_gamchk(e().stack, e().geo, a, 1) < 0) continue;
         tsucr::lichk(e(), a);
-        tsucr::b_gambwd(e());
+        tsucr::b_gambwd(e().stack);
         V().quick_tested |= bit(a);
     }
     ASSERT_GE(e().line.cur_ply.life_point, 0);
@@ -638,12 +638,12 @@ TEST_F(StagedDefender, EveryListedPointAtLeastOne) {
         load(rows);
         std::vector<int> pts;
         for (int a : tsucr::points(V().empty & e().geo.region_mask)) {
-            if (tsucr::b_gamchk(e(), a, 1) < 0) continue;
+            if (tsucr::b_gamchk(e().stack, e().geo, a, 1) < 0) continue;
             tsucr::lichk(e(), a);
-            tsucr::b_gambwd(e());
+            tsucr::b_gambwd(e().stack);
             pts.push_back(a);
         }
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         for (int phase = 0; phase < 5; ++phase) {
             d = gamval1data_t{};
             list(pts);
@@ -681,9 +681,9 @@ TEST_F(StagedDefender, WholeEvaluationOnRandomNodes) {
         tsucr::tmskset(env);
         tsucr::vald_t& v = env.node.vald;
         for (int a : tsucr::points(v.tmask_open & v.empty)) {
-            if (tsucr::b_gamchk(env, a, 1) < 0) continue;
+            if (tsucr::b_gamchk(env.stack, env.geo, a, 1) < 0) continue;
             tsucr::lichk(env, a);
-            tsucr::b_gambwd(env);
+            tsucr::b_gambwd(env.stack);
             v.quick_tested |= bit(a);
         }
         if (env.line.cur_ply.life_point < 0 || env.line.cur_ply.life_point >= 63) continue;

@@ -37,7 +37,7 @@ protected:
 
     void load(const Board& rows, bool ladder = false) {
         ASSERT_EQ(node.load(rows, 1), TSU_RUNNING);
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         tsucr::ply_record& c = e().line.cur_ply;
         c = tsucr::ply_record{};
         c.life_point = -1;
@@ -54,9 +54,9 @@ protected:
     const tsucr::candval_t& ce(int p) { return e().node.cand_eval[p]; }
     // The defender's trial of a and its eye analysis (the current position's first).
     void trial(int a) {
-        ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+        ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 1), 0);
         tsucr::lichk(e(), a);
-        tsucr::b_gambwd(e());
+        tsucr::b_gambwd(e().stack);
         EXPECT_EQ(tsucr::mechk(e(), data, a), 0);
     }
 };
@@ -334,9 +334,9 @@ TEST_F(StagedMechk, EveryDefenderTrialOfOpenShapes) {
             const mask region = e().geo.region_mask;
             const mask moves = e().stack.gamt_cur->empty & region;
             for (int a : tsucr::points(moves)) {
-                if (tsucr::b_gamchk(e(), a, 1) < 0) continue;
+                if (tsucr::b_gamchk(e().stack, e().geo, a, 1) < 0) continue;
                 tsucr::lichk(e(), a);
-                tsucr::b_gambwd(e());
+                tsucr::b_gambwd(e().stack);
                 ASSERT_EQ(tsucr::mechk(e(), data, a), 0);
                 ++calls;
                 const tsucr::eye_rec& r = data.rec[a];
@@ -415,9 +415,9 @@ TEST_F(StagedMechk, ChangesOnlyItsOwnRecords) {
     // node); nothing else of the working object or the work record.
     load(kBulkyFive);
     const int a = node.idx(0, 1);
-    ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 1), 0);
     tsucr::lichk(e(), a);
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
     for (int cand : {63, a}) {
         SCOPED_TRACE(cand);
         tsucr::environment& env = e();

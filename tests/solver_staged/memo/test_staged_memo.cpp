@@ -71,7 +71,7 @@ protected:
                          [&](vaktest::code_board& b) { b.pa.memory_budget = budget; }),
                   TSU_RUNNING);
         e = &s.e();
-        tsucr::gamvalp(*e);
+        tsucr::gamvalp(e->geo, e->stack, e->node, e->report);
     }
     int word(int w) { return tsucr::stat(e->report.stats, w); }
 

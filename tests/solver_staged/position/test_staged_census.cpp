@@ -119,14 +119,14 @@ TEST_F(StagedCensus, RandomPlayoutsAgainstAFloodFill) {
             int k = static_cast<int>(rng() % tsucr::cnt(empty)), i = 63;
             for (int p : tsucr::points(empty))
                 if (k-- == 0) i = p;
-            if (tsucr::b_gamchk(*e, i, side) < 0) continue;
+            if (tsucr::b_gamchk(e->stack, e->geo, i, side) < 0) continue;
             ASSERT_GE(gamchk(*e, e->geo.region_points[i], side == 0 ? 2 : 1), 0);
             ++played;
-            tsucr::gamvalp(*e);
+            tsucr::gamvalp(e->geo, e->stack, e->node, e->report);
             ASSERT_EQ(compare_with_flood(), "") << "game " << game << " ply " << ply;
         }
         for (; played > 0; --played) {
-            tsucr::b_gambwd(*e);
+            tsucr::b_gambwd(e->stack);
             gambwd(*e);
         }
     }
@@ -140,7 +140,7 @@ TEST_F(StagedCensus, MarkedAndClassThreeStrings) {
         b.codes[1 * 5 + 1] = point_code(kKindOwn, 3);  // O on a class-3 point
         b.codes[4 * 5 + 3] = kKindOther;               // X beside M: one board string
     });
-    tsucr::gamvalp(*e);
+    tsucr::gamvalp(e->geo, e->stack, e->node, e->report);
     const tsucr::vald_t& v = e->node.vald;
     EXPECT_EQ(compare_with_flood(), "");
     EXPECT_TRUE(has(v.reps, 63));
@@ -167,7 +167,7 @@ TEST_F(StagedCensus, KoPoints) {
     };
     for (const Case& c : cases) {
         load(c.rows);
-        tsucr::gamvalp(*e);
+        tsucr::gamvalp(e->geo, e->stack, e->node, e->report);
         const int p = s.idx(1, 2);
         EXPECT_EQ(compare_with_flood(), "") << c.why;
         EXPECT_EQ(has(e->node.vald.kos_att, p), c.ko) << c.why;
@@ -186,7 +186,7 @@ TEST_F(StagedCensus, EyesGapsAndOpenEdge) {
         "X..X..",
         "M....b",
     });
-    tsucr::gamvalp(*e);
+    tsucr::gamvalp(e->geo, e->stack, e->node, e->report);
     EXPECT_EQ(compare_with_flood(), "");
     const tsucr::vald_t& v = e->node.vald;
     const tsucr::candval_t& cur = e->node.cand_eval[63];

@@ -41,7 +41,7 @@ protected:
     // Plays region index i on the move stack and on the string board; the stack's result.
     int play(int i, int side) {
         const int want = i == 63 ? 0 : gamchk(*e, e->geo.region_points[i], colour(side));
-        const int got = tsucr::b_gamchk(*e, i, side);
+        const int got = tsucr::b_gamchk(e->stack, e->geo, i, side);
         EXPECT_EQ(got, want) << "index " << i << " side " << side;
         return got;
     }
@@ -123,7 +123,7 @@ TEST_F(StagedMoveStack, RandomSequencesAgainstTheStringBoard) {
         while (played-- > 0) {
             const b_gamt* top = e->stack.gamt_cur;
             if (top->point != 63) gambwd(*e);
-            tsucr::b_gambwd(*e);
+            tsucr::b_gambwd(e->stack);
             ASSERT_EQ(compare_with_board(), "") << "take-back in game " << game;
         }
     }
@@ -132,19 +132,19 @@ TEST_F(StagedMoveStack, RandomSequencesAgainstTheStringBoard) {
 TEST_F(StagedMoveStack, ExactRestoreAfterTakeBack) {
     load(kWalled);
     const int a = s.idx(1, 1), b = s.idx(2, 2), c = s.idx(0, 1);
-    ASSERT_GE(tsucr::b_gamchk(*e, a, 0), 0);
+    ASSERT_GE(tsucr::b_gamchk(e->stack, e->geo, a, 0), 0);
     const b_gamt top = *e->stack.gamt_cur;
     b_gamt* row[64];
     std::memcpy(row, e->stack.string_map[1], sizeof row);
-    ASSERT_GE(tsucr::b_gamchk(*e, b, 1), 0);
-    ASSERT_GE(tsucr::b_gamchk(*e, c, 0), 0);
-    ASSERT_GE(tsucr::b_gamchk(*e, 63, 1), 0);
-    for (int k = 0; k < 3; ++k) tsucr::b_gambwd(*e);
+    ASSERT_GE(tsucr::b_gamchk(e->stack, e->geo, b, 1), 0);
+    ASSERT_GE(tsucr::b_gamchk(e->stack, e->geo, c, 0), 0);
+    ASSERT_GE(tsucr::b_gamchk(e->stack, e->geo, 63, 1), 0);
+    for (int k = 0; k < 3; ++k) tsucr::b_gambwd(e->stack);
     EXPECT_EQ(e->stack.gamt_count, 1);
     EXPECT_EQ(std::memcmp(&top, e->stack.gamt_cur, sizeof top), 0);
     EXPECT_EQ(std::memcmp(row, e->stack.string_map[1], sizeof row), 0);
-    tsucr::b_gambwd(*e);
-    tsucr::b_gambwd(*e);  // nothing more to take back
+    tsucr::b_gambwd(e->stack);
+    tsucr::b_gambwd(e->stack);  // nothing more to take back
     EXPECT_EQ(e->stack.gamt_count, 0);
 }
 
@@ -165,14 +165,14 @@ TEST_F(StagedMoveStack, KoFlags) {
     EXPECT_EQ(play(b, 1), 1);
     EXPECT_EQ(e->stack.gamt_cur->kou, 1);
     EXPECT_EQ(e->stack.gamt_cur->captured, bit(a));
-    EXPECT_EQ(tsucr::b_atari(*e, b), a);  // the ko stone's single liberty
+    EXPECT_EQ(tsucr::b_atari(e->stack, b), a);  // the ko stone's single liberty
     EXPECT_EQ(play(a, 0), 1);
     EXPECT_EQ(e->stack.gamt_cur->kou, 2);
     EXPECT_EQ(e->stack.gamt_cur->captured, bit(b));
     EXPECT_EQ(compare_with_board(), "");
 
     load({"T.OO#", ".OXXO", "..O..", ".....", "####M"});
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(2, 3), 1), 2);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(2, 3), 1), 2);
     EXPECT_EQ(e->stack.gamt_cur->kou, 0);
     EXPECT_EQ(e->stack.gamt_cur->captured, s.cells({{1, 2}, {1, 3}}));
 }
@@ -185,37 +185,37 @@ TEST_F(StagedMoveStack, PseudoStringAndPass) {
     const b_gamt* joined = e->stack.string_map[0][63];
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->string, bit(63) | bit(s.idx(3, 4)));  // X on the board string of M
-    EXPECT_EQ(tsucr::b_atari(*e, s.idx(3, 4)), -1);
+    EXPECT_EQ(tsucr::b_atari(e->stack, s.idx(3, 4)), -1);
     // Filling the last region liberties of the joined string captures nothing.
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(2, 4), 1), 0);
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(3, 3), 1), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(2, 4), 1), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(3, 3), 1), 0);
     EXPECT_TRUE(has(e->stack.gamt_cur->stones[0], s.idx(3, 4)));
     // A pass copies the position and the row.
     const b_gamt before = *e->stack.gamt_cur;
-    EXPECT_EQ(tsucr::b_gamchk(*e, 63, 0), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, 63, 0), 0);
     EXPECT_EQ(e->stack.gamt_cur->point, 63);
     EXPECT_EQ(e->stack.gamt_cur->stones[0], before.stones[0]);
     EXPECT_EQ(e->stack.gamt_cur->stones[1], before.stones[1]);
     EXPECT_EQ(e->stack.gamt_cur->empty, before.empty);
     EXPECT_EQ(std::memcmp(e->stack.string_map[2], e->stack.string_map[3], sizeof e->stack.string_map[0]), 0);
-    for (int k = 0; k < 3; ++k) tsucr::b_gambwd(*e);
+    for (int k = 0; k < 3; ++k) tsucr::b_gambwd(e->stack);
     EXPECT_EQ(e->stack.gamt_cur, start);
 
     load({"T.O", ".O.", "O.M"});
     // Side 0 on a point without liberty next to the marked stone joins it.
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(1, 2), 0), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(1, 2), 0), 0);
     EXPECT_EQ(e->stack.gamt_cur->string, bit(63) | bit(s.idx(1, 2)));
     EXPECT_EQ(e->stack.string_map[1][63], e->stack.gamt_cur);
-    tsucr::b_gambwd(*e);
+    tsucr::b_gambwd(e->stack);
     // Side 0 between three defender stones: suicide, nothing pushed.
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(0, 1), 0), -1);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(0, 1), 0), -1);
     EXPECT_EQ(e->stack.gamt_count, 0);
     // An occupied point, a point off the region or a bad side: refused.
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(1, 1), 0), -1);
-    EXPECT_EQ(tsucr::b_gamchk(*e, 64, 0), -1);
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(1, 0), 2), -1);
-    EXPECT_EQ(tsucr::b_atari(*e, s.idx(0, 0)), -1);  // two liberties
-    EXPECT_EQ(tsucr::b_atari(*e, s.idx(0, 1)), -1);  // empty
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(1, 1), 0), -1);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, 64, 0), -1);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(1, 0), 2), -1);
+    EXPECT_EQ(tsucr::b_atari(e->stack, s.idx(0, 0)), -1);  // two liberties
+    EXPECT_EQ(tsucr::b_atari(e->stack, s.idx(0, 1)), -1);  // empty
 }
 
 TEST_F(StagedMoveStack, RegionStonesJoinedToTheMarkedStringKeepItsNeighbours) {
@@ -241,10 +241,10 @@ TEST_F(StagedMoveStack, EveryFrameStringIsOnePseudoString) {
     EXPECT_EQ(ps->string, bit(63));
     EXPECT_EQ(ps->adjacent, s.cells({{0, 3}, {1, 3}, {3, 0}, {4, 1}, {3, 4}, {4, 3}}));
     // A side-0 stone beside any frame string joins the pseudo-string.
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(3, 0), 0), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(3, 0), 0), 0);
     EXPECT_EQ(e->stack.gamt_cur->string, bit(63) | bit(s.idx(3, 0)));
     EXPECT_EQ(e->stack.string_map[1][63], e->stack.gamt_cur);
-    tsucr::b_gambwd(*e);
+    tsucr::b_gambwd(e->stack);
 
     load({"T..XM", "....M", "....#", "X....", "M...M"});
     const b_gamt* joined = e->stack.string_map[0][63];
@@ -253,26 +253,26 @@ TEST_F(StagedMoveStack, EveryFrameStringIsOnePseudoString) {
     EXPECT_EQ(e->stack.string_map[0][s.idx(0, 3)], joined);
     EXPECT_EQ(e->stack.string_map[0][s.idx(3, 0)], joined);
     EXPECT_EQ(joined->adjacent, s.cells({{0, 2}, {1, 3}, {2, 0}, {3, 1}, {4, 1}, {3, 4}, {4, 3}}));
-    EXPECT_EQ(tsucr::b_atari(*e, s.idx(0, 3)), -1);
+    EXPECT_EQ(tsucr::b_atari(e->stack, s.idx(0, 3)), -1);
     // The defender's stone beside either joined stone meets the same record.
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(0, 2), 1), 0);
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(2, 0), 1), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(0, 2), 1), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(2, 0), 1), 0);
     EXPECT_EQ(e->stack.string_map[2][63], joined);
     EXPECT_TRUE(has(e->stack.gamt_cur->stones[0], s.idx(0, 3)));
 }
 
 TEST_F(StagedMoveStack, FullStackIsRefusedCleanly) {
     load(kWalled);
-    for (int k = 0; k < 239; ++k) ASSERT_EQ(tsucr::b_gamchk(*e, 63, k % 2), 0) << k;
+    for (int k = 0; k < 239; ++k) ASSERT_EQ(tsucr::b_gamchk(e->stack, e->geo, 63, k % 2), 0) << k;
     EXPECT_EQ(e->stack.gamt_count, 239);
     const b_gamt* top = e->stack.gamt_cur;
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(1, 1), 0), tsucr::kStackFull);
-    EXPECT_EQ(tsucr::b_gamchk(*e, 63, 0), tsucr::kStackFull);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(1, 1), 0), tsucr::kStackFull);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, 63, 0), tsucr::kStackFull);
     EXPECT_EQ(e->stack.gamt_count, 239);
     EXPECT_EQ(e->stack.gamt_cur, top);
-    for (int k = 0; k < 239; ++k) tsucr::b_gambwd(*e);
+    for (int k = 0; k < 239; ++k) tsucr::b_gambwd(e->stack);
     EXPECT_EQ(e->stack.gamt_count, 0);
-    EXPECT_EQ(tsucr::b_gamchk(*e, s.idx(1, 1), 0), 0);
+    EXPECT_EQ(tsucr::b_gamchk(e->stack, e->geo, s.idx(1, 1), 0), 0);
 }
 
 }  // namespace

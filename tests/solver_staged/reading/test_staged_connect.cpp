@@ -48,7 +48,7 @@ protected:
     vaktest::staged_node node;
     void load(const Board& rows) {
         ASSERT_EQ(node.load(rows), TSU_RUNNING);
-        tsucr::gamvalp(node.e());
+        tsucr::gamvalp(node.e().geo, node.e().stack, node.e().node, node.e().report);
     }
     tsucr::environment& e() { return node.e(); }
 };
@@ -140,7 +140,7 @@ TEST_F(StagedConnect, ResultsWithinMarkedWithinShared) {
         rows[6][0] = 'M';
         if (round % 3 == 0) rows[3][rng() % 7] = 'c';  // a class-3 point
         if (node.load(rows) != TSU_RUNNING) continue;
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         for (int s = 0; s < 2; ++s) {
             const result r = connections(e(), s);
             EXPECT_EQ(r.cnn & ~r.marked, 0u);

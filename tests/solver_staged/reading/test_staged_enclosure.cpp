@@ -26,7 +26,7 @@ protected:
     tsucr::h_exx_t out{};
     void load(const Board& rows, int to_move = 1) {
         ASSERT_EQ(node.load(rows, to_move), TSU_RUNNING);
-        tsucr::gamvalp(node.e());
+        tsucr::gamvalp(node.e().geo, node.e().stack, node.e().node, node.e().report);
         tsucr::iki_pairs(node.e());
         out = {};
     }

@@ -45,7 +45,7 @@ protected:
                   TSU_RUNNING);
         e().line.defender_to_move = defender_to_move;
         e().line.attacker_to_move = 1 - defender_to_move;
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
     }
     tsucr::environment& e() { return node.e(); }
     tsucr::vald_t& v() { return node.e().node.vald; }

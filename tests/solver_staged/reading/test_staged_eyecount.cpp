@@ -22,7 +22,7 @@ protected:
     vaktest::staged_node node;
     void load(const Board& rows, int sekiiki = 0) {
         ASSERT_EQ(node.load(rows, 1, [&](vaktest::code_board& b) { b.pa.sekiiki = sekiiki; }), TSU_RUNNING);
-        tsucr::gamvalp(node.e());
+        tsucr::gamvalp(node.e().geo, node.e().stack, node.e().node, node.e().report);
     }
     tsucr::environment& e() { return node.e(); }
     tsucr::vald_t& v() { return node.e().node.vald; }

@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(node.load(rows), TSU_RUNNING);
         e().line.defender_to_move = defender_to_move;
         e().line.attacker_to_move = 1 - defender_to_move;
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         // The open area: every region point but the defender's stones.
         v().open_area = e().geo.region_mask & ~e().stack.gamt_cur->stones[1];
     }

@@ -169,7 +169,7 @@ TEST_F(StagedLadder, StringsThatDoNotQualifyGiveNothing) {
     EXPECT_EQ(tsucr::b_shichk(e(), idx(3, 2), 2, 3), 0u);
     // An attacker string joined to the marked stone, in atari at (0,2): never read.
     load({"MX....", "OO....", "......", "......", ".....T", "######"});
-    ASSERT_EQ(tsucr::b_atari(e(), idx(0, 1)), -1);
+    ASSERT_EQ(tsucr::b_atari(e().stack, idx(0, 1)), -1);
     EXPECT_EQ(read(0, 1, 0, 3), 0u);
 }
 
@@ -217,7 +217,7 @@ TEST_F(StagedLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
         load(kLadder);
         int side = 0;
         while (e().stack.gamt_count < tsucr::limits::max_moves - room) {
-            ASSERT_EQ(tsucr::b_gamchk(e(), tsucr::kPass, side), 0);
+            ASSERT_EQ(tsucr::b_gamchk(e().stack, e().geo, tsucr::kPass, side), 0);
             side ^= 1;
         }
         const mask got = read(3, 2, 1, 3);
@@ -251,7 +251,7 @@ TEST_F(StagedLadder, RandomPositionsReadCleanly) {
         const bool near_full = round % 4 == 0;
         const int passes =
             near_full ? tsucr::limits::max_moves - 1 - static_cast<int>(rng() % 6) : static_cast<int>(rng() % 3);
-        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucr::b_gamchk(en, tsucr::kPass, j & 1), 0);
+        for (int j = 0; j < passes; ++j) ASSERT_EQ(tsucr::b_gamchk(en.stack, en.geo, tsucr::kPass, j & 1), 0);
         const tsucr::b_gamt* top = en.stack.gamt_cur;
         for (int i = 0; i < tsucr::limits::region_max; ++i) {
             const tsucr::b_gamt* s = en.stack.string_map[en.stack.gamt_count][i];
@@ -266,8 +266,8 @@ TEST_F(StagedLadder, RandomPositionsReadCleanly) {
                 ++read_count;
                 for (int q : tsucr::points(got[opt])) {
                     ASSERT_TRUE(tsucr::has(top->empty, q)) << "first move on a non-empty point";
-                    ASSERT_GE(tsucr::b_gamchk(en, q, side ^ 1), 0) << "illegal first move";
-                    tsucr::b_gambwd(en);
+                    ASSERT_GE(tsucr::b_gamchk(en.stack, en.geo, q, side ^ 1), 0) << "illegal first move";
+                    tsucr::b_gambwd(en.stack);
                 }
             }
             if (near_full) continue;

@@ -24,7 +24,7 @@ protected:
     vaktest::staged_node node;
     void load(const Board& rows, int to_move = 1, const std::function<void(vaktest::code_board&)>& edit = {}) {
         ASSERT_EQ(node.load(rows, to_move, edit), TSU_RUNNING);
-        tsucr::gamvalp(node.e());
+        tsucr::gamvalp(node.e().geo, node.e().stack, node.e().node, node.e().report);
         // The node check's start of the working ply: the whole region as the move area.
         tsucr::ply_record& c = e().line.cur_ply;
         c.life_point = -1;

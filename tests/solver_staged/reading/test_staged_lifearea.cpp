@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(node.load(rows), TSU_RUNNING);
         e().line.defender_to_move = defender_to_move;
         e().line.attacker_to_move = 1 - defender_to_move;
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         e().line.cur_ply = tsucr::ply_record{};
         e().line.cur_ply.goal_side = goal_side;
         e().line.cur_ply.life_zone = e().geo.region_mask;

@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(node.load(rows), TSU_RUNNING);
         e().line.defender_to_move = defender_to_move;
         e().line.attacker_to_move = 1 - defender_to_move;
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         e().line.cur_ply = tsucr::ply_record{};
     }
     tsucr::environment& e() { return node.e(); }

@@ -32,7 +32,7 @@ struct both {
     bool load(const std::vector<std::string>& rows, int sekiiki) {
         auto edit = [&](code_board& b) { b.pa.sekiiki = sekiiki; };
         if (s.load(rows, 1, edit) != TSU_RUNNING || c.load(rows, 1, edit) != TSU_RUNNING) return false;
-        tsucr::gamvalp(s.e());
+        tsucr::gamvalp(s.e().geo, s.e().stack, s.e().node, s.e().report);
         tsucore::gamvalp(*c.obj);
         return true;
     }
@@ -154,7 +154,7 @@ TEST(StagedShape, RefusalsAndFilter) {
     ASSERT_EQ(s.load({"#######", "##O.O##", "##O.O##", "##XOO##", "#######", "#######", "T#####M"}, 1,
                      [](code_board& b) { b.pa.sekiiki = 0; }),
               TSU_RUNNING);
-    tsucr::gamvalp(s.e());
+    tsucr::gamvalp(s.e().geo, s.e().stack, s.e().node, s.e().report);
     auto pf = [&](const Cells& cells, int flag) {
         return tsucr::pfchk(s.e(), flag, 63, vaktest::area_flood(s.e(), s.cells(cells)));
     };
@@ -212,7 +212,7 @@ TEST(StagedShape, OpponentStonesArea) {
 TEST(StagedShape, MarkedCentre) {
     vaktest::staged_node s;
     ASSERT_EQ(s.load({"#######", "#######", "###.###", "##.M.##", "###.###", "#######", "T######"}), TSU_RUNNING);
-    tsucr::gamvalp(s.e());
+    tsucr::gamvalp(s.e().geo, s.e().stack, s.e().node, s.e().report);
     // Four points around it, not connected: listed by hand, with their outside neighbours.
     tsucr::flood_t f;
     f.set = s.cells({{2, 3}, {3, 2}, {3, 4}, {4, 3}});

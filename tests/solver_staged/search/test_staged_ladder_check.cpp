@@ -30,7 +30,7 @@ protected:
     bool load(const Board& rows, int to_move, int passes = 0) {
         if (node.load(rows, to_move) != TSU_RUNNING) return false;
         for (int j = 0; j < passes; ++j)
-            if (tsucr::b_gamchk(e(), tsucr::kPass, j & 1) != 0) return false;
+            if (tsucr::b_gamchk(e().stack, e().geo, tsucr::kPass, j & 1) != 0) return false;
         vaktest::census_and_life(e());
         tsucr::ply_record& c = e().line.cur_ply;
         c.excluded = v().stone[0] | v().stone[1];
@@ -38,11 +38,11 @@ protected:
         c.ko_point = c.ko_point2 = tsucr::kNone;
         const int side = e().line.defender_to_move ? 1 : 0;
         for (int i : tsucr::points(v().empty)) {
-            if (tsucr::b_gamchk(e(), i, side) < 0) continue;
+            if (tsucr::b_gamchk(e().stack, e().geo, i, side) < 0) continue;
             if (side) tsucr::lichk(e(), i);
             else tsucr::sichk(e(), i, 63, nullptr);
             v().quick_tested |= bit(i);
-            tsucr::b_gambwd(e());
+            tsucr::b_gambwd(e().stack);
         }
         return true;
     }
@@ -89,7 +89,7 @@ TEST_F(StagedLadderCheck, RefusedCandidateIsExcluded) {
     const Board rows = {"MMMMMM", "......", "..X...", ".XT...", ".X.X..", "X.X..."};
     ASSERT_TRUE(load(rows, 1));
     const int eye = node.idx(5, 1);
-    ASSERT_LT(tsucr::b_gamchk(e(), eye, 1), 0);
+    ASSERT_LT(tsucr::b_gamchk(e().stack, e().geo, eye, 1), 0);
     ASSERT_FALSE(tsucr::has(e().line.cur_ply.excluded, eye));
     run();
     EXPECT_TRUE(tsucr::has(e().line.cur_ply.excluded, eye));

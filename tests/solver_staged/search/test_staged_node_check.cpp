@@ -42,7 +42,7 @@ public:
     // Runs the node check; checks that the stack is as found (after a census,
     // which writes the current strings' liberties into their records).
     int check(int& pending) {
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         const vaktest::staged_stack before(e());
         const int g = tsucr::tsuchk(e(), pending);
         EXPECT_TRUE(vaktest::staged_stack(e()) == before) << "stack not restored";
@@ -58,14 +58,14 @@ public:
         auto& L = e().line;
         L.plies[L.depth] = L.cur_ply;
         L.move_seq[L.depth] = i == tsucr::kPass ? -1 : e().geo.region_points[i];
-        ASSERT_GE(tsucr::b_gamchk(e(), i, L.defender_to_move), 0);
+        ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, i, L.defender_to_move), 0);
         ++L.depth;
         std::swap(L.defender_to_move, L.attacker_to_move);
     }
     // Takes the last move back and returns to its ply.
     void ascend() {
         auto& L = e().line;
-        tsucr::b_gambwd(e());
+        tsucr::b_gambwd(e().stack);
         --L.depth;
         std::swap(L.defender_to_move, L.attacker_to_move);
         L.cur_ply = L.plies[L.depth];
@@ -79,8 +79,8 @@ public:
         if (cur().node_state != tsucr::kNodeOpen) return;
         const int side = e().line.defender_to_move;
         for (int i : tsucr::points(mask(e().geo.region_mask & ~cur().excluded))) {
-            EXPECT_GE(tsucr::b_gamchk(e(), i, side), 0) << "an open candidate the stack refuses: " << i;
-            tsucr::b_gambwd(e());
+            EXPECT_GE(tsucr::b_gamchk(e().stack, e().geo, i, side), 0) << "an open candidate the stack refuses: " << i;
+            tsucr::b_gambwd(e().stack);
         }
         EXPECT_EQ(cur().ladder_strings, v().ladder_strings);
     }
@@ -119,7 +119,7 @@ TEST_F(StagedNodeCheck, SuicideOnAClass3PointIsExcluded) {
           "#########"},
          2);
     const int c = node.idx(0, 5);
-    ASSERT_LT(tsucr::b_gamchk(e(), c, 0), 0);
+    ASSERT_LT(tsucr::b_gamchk(e().stack, e().geo, c, 0), 0);
     int pending = 0;
     check(pending);
     EXPECT_TRUE(tsucr::has(cur().excluded, c));

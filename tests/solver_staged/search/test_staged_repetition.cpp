@@ -50,14 +50,15 @@ protected:
             p.repeat_ply = -1;
             const auto [r, c] = moves[k];
             const bool pass = r < 0;
-            ASSERT_GE(tsucr::b_gamchk(e(), pass ? tsucr::kPass : node.idx(r, c), side_at(k)), 0) << "ply " << k;
+            ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, pass ? tsucr::kPass : node.idx(r, c), side_at(k)), 0)
+                << "ply " << k;
             L().move_seq[k] = pass ? -1 : node.pt(r, c);
         }
         const int D = static_cast<int>(moves.size());
         L().depth = D;
         L().defender_to_move = side_at(D);
         L().attacker_to_move = 1 - side_at(D);
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         cur() = tsucr::ply_record{};
         cur().goal_side = D < static_cast<int>(goals.size()) ? goals[D] : 1;
         cur().flags = D < static_cast<int>(flags.size()) ? flags[D] : 0;
@@ -197,7 +198,9 @@ TEST_F(StagedRepetition, TrialRepeatingTwoPliesBack) {
         play(k.line);
         const bool pass = k.trial.first < 0;
         const int side = L().defender_to_move;
-        ASSERT_GE(tsucr::b_gamchk(e(), pass ? tsucr::kPass : node.idx(k.trial.first, k.trial.second), side), 0);
+        ASSERT_GE(
+            tsucr::b_gamchk(e().stack, e().geo, pass ? tsucr::kPass : node.idx(k.trial.first, k.trial.second), side),
+            0);
         const vaktest::staged_stack before(e());
         EXPECT_EQ(tsucr::repchkx(e()), k.want);
         EXPECT_TRUE(vaktest::staged_stack(e()) == before) << "repchkx changes nothing";

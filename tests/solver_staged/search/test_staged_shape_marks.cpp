@@ -38,12 +38,12 @@ protected:
     // Plays i, runs its quick test and, when marks is set, its shape marks;
     // takes the move back. False when the stack refuses the move.
     bool try_candidate(int i, bool marks = true) {
-        if (tsucr::b_gamchk(e(), i, side()) < 0) return false;
+        if (tsucr::b_gamchk(e().stack, e().geo, i, side()) < 0) return false;
         if (side()) tsucr::lichk(e(), i);
         else tsucr::sichk(e(), i, 63, nullptr);
         v().quick_tested |= bit(i);
         if (marks) tsucr::shape_marks(e(), i, captures);
-        tsucr::b_gambwd(e());
+        tsucr::b_gambwd(e().stack);
         return true;
     }
     // The quick test and shape marks of every empty region point.

@@ -35,7 +35,7 @@ protected:
                         b.codes[b.at(r, c)] = point_code(kKindOther, 3);
         });
         EXPECT_EQ(s, TSU_RUNNING);
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         tsucr::ply_record& c = e().line.cur_ply;
         c.life_point = -1;
         c.life_seed = 63;
@@ -56,12 +56,12 @@ protected:
                 const int a = node.idx(r, c);
                 if (a >= 63 || !tsucr::has(e().stack.gamt_cur->empty, a)) continue;
                 const int side = e().line.defender_to_move ? 1 : 0;
-                if (tsucr::b_gamchk(e(), a, side) < 0) {
+                if (tsucr::b_gamchk(e().stack, e().geo, a, side) < 0) {
                     out[r][c] = 'x';
                     continue;
                 }
                 const int got = side ? tsucr::lichk(e(), a) : tsucr::sichk(e(), a, seed, nullptr);
-                tsucr::b_gambwd(e());
+                tsucr::b_gambwd(e().stack);
                 out[r][c] = got < 0 ? '-' : static_cast<char>('0' + got);
             }
         return out;
@@ -112,7 +112,7 @@ TEST_F(StagedTrial, VerdictsOnTheFirstLine) {
 TEST_F(StagedTrial, DefenderTwoEyesRecords) {
     load(kTwoEyeSpace, 1);
     const int a = node.idx(0, 2);
-    ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 1), 0);
     EXPECT_EQ(tsucr::lichk(e(), a), 2);
     const tsucr::candval_t& rec = e().node.cand_eval[a];
     const mask eyes = node.cells({{0, 1}, {0, 3}});
@@ -135,20 +135,20 @@ TEST_F(StagedTrial, DefenderTwoEyesRecords) {
     EXPECT_TRUE(tsucr::has(mk->string, 63));
     EXPECT_EQ(mk->repr, 63);
     EXPECT_EQ(mk->nlib, tsucr::kEnd) << "the frame counts as never short of liberties";
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
 }
 
 TEST_F(StagedTrial, DefenderMoveLeavingOneEye) {
     load(kTwoEyeSpace, 1);
     const int a = node.idx(0, 1);
-    ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 1), 0);
     EXPECT_EQ(tsucr::lichk(e(), a), 1);
     const tsucr::candval_t& rec = e().node.cand_eval[a];
     EXPECT_EQ(rec.eye_areas, node.cells({{0, 2}, {0, 3}})) << "one area of two points";
     EXPECT_EQ(rec.eye_areas2, rec.eye_areas) << "it raised the count by one";
     EXPECT_EQ(rec.eye_double, 0u);
     EXPECT_TRUE(tsucr::has(v().eye_moves, a)) << "the area lies next to the move";
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
 }
 
 TEST_F(StagedTrial, AttackerWithoutDefenderSide) {
@@ -156,21 +156,21 @@ TEST_F(StagedTrial, AttackerWithoutDefenderSide) {
     // marked as tried and in si_marks2, and no target zone is drawn.
     load(kTwoEyeSpace, 2);
     const int a = node.idx(0, 2);
-    ASSERT_GE(tsucr::b_gamchk(e(), a, 0), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 0), 0);
     EXPECT_EQ(tsucr::sichk(e(), a, 63, nullptr), -1);
     EXPECT_TRUE(tsucr::has(v().tried, a));
     EXPECT_TRUE(tsucr::has(v().si_marks2, a));
     EXPECT_EQ(e().node.cand_eval[a].tgt_zone, 0u);
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
     // An end point: a target zone around the defender's stones.
     const int b = node.idx(0, 1);
-    ASSERT_GE(tsucr::b_gamchk(e(), b, 0), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, b, 0), 0);
     EXPECT_EQ(tsucr::sichk(e(), b, 63, nullptr), 0);
     const tsucr::candval_t& rec = e().node.cand_eval[b];
     EXPECT_TRUE(tsucr::within(mask(e().stack.gamt_cur->stones[1] & e().geo.region_mask), rec.tgt_zone));
     EXPECT_EQ(rec.tgt_zone & rec.enc_wall, 0u);
     EXPECT_TRUE(tsucr::has(rec.group, 63)) << "the enclosure's group holds the frame";
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
 }
 
 TEST_F(StagedTrial, TrialRowsAreRebuiltForEachTrial) {
@@ -182,7 +182,7 @@ TEST_F(StagedTrial, TrialRowsAreRebuiltForEachTrial) {
     const int empty_pt = node.idx(0, 3);
     for (auto& r : e().node.trial_map[a]) r = &e().node.trial_gamt[a][0];
     EXPECT_EQ(tsucr::trial_string(e(), a, empty_pt), nullptr) << "a row without its played stone reads as none";
-    ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 1), 0);
     tsucr::lichk(e(), a);
     const mask stones = e().stack.gamt_cur->stones[0] | e().stack.gamt_cur->stones[1];
     for (int i = 0; i < 64; ++i) {
@@ -198,7 +198,7 @@ TEST_F(StagedTrial, TrialRowsAreRebuiltForEachTrial) {
     EXPECT_EQ(tsucr::trial_string(e(), a, -1), nullptr);
     EXPECT_EQ(tsucr::trial_string(e(), a, 64), nullptr);
     EXPECT_EQ(tsucr::trial_string(e(), 64, a), nullptr);
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
 }
 
 TEST_F(StagedTrial, EyeUnitsOfParts) {
@@ -206,7 +206,7 @@ TEST_F(StagedTrial, EyeUnitsOfParts) {
     // two units (0). A part that meets the group links counts two (0).
     load(kFiveSpace, 2);
     const int a = node.idx(0, 5);
-    ASSERT_GE(tsucr::b_gamchk(e(), a, 0), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 0), 0);
     tsucr::sichk(e(), a, 63, nullptr);
     EXPECT_EQ(tsucr::sichk_ss(e(), a, 0, 0), 2);
     EXPECT_EQ(tsucr::sichk_ss(e(), a, node.cells({{0, 1}}), 0), 2);
@@ -214,7 +214,7 @@ TEST_F(StagedTrial, EyeUnitsOfParts) {
     EXPECT_TRUE(tsucr::within(node.cells({{0, 1}, {0, 3}}), e().node.cand_eval[a].small_after));
     const mask three = node.cells({{0, 1}, {0, 2}, {0, 3}});
     EXPECT_EQ(tsucr::sichk_ss(e(), a, three, node.cells({{0, 4}})), 0) << "three points beside a link count two units";
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
 }
 
 }  // namespace
@@ -235,13 +235,13 @@ TEST_F(StagedTrial, DefenderFillingItsOwnLibertyBesideTheWall) {
             ASSERT_EQ(node.load(b, first ? 1 : 2), TSU_RUNNING);
             tsucr::line_t& L = e().line;
             if (!first) {
-                ASSERT_GE(tsucr::b_gamchk(e(), tsucr::kPass, 0), 0);
+                ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, tsucr::kPass, 0), 0);
                 L.move_seq[0] = -1;
                 L.plies[0] = tsucr::ply_record{};
             }
             const int D = first ? 1 : 2;
             const int d = node.idx(0, 6);
-            ASSERT_GE(tsucr::b_gamchk(e(), d, 1), 0);
+            ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, d, 1), 0);
             L.depth = D;
             L.move_seq[D - 1] = node.pt(0, 6);
             L.defender_to_move = 0;
@@ -251,7 +251,7 @@ TEST_F(StagedTrial, DefenderFillingItsOwnLibertyBesideTheWall) {
             P.life_point = -1;
             P.life_zone = P.move_area = e().geo.region_mask;
             P.shared_libs_tm = shared ? bit(d) : 0;
-            tsucr::gamvalp(e());
+            tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
             tsucr::ply_record& c = L.cur_ply;
             c.life_point = -1;
             c.life_seed = d;
@@ -260,9 +260,9 @@ TEST_F(StagedTrial, DefenderFillingItsOwnLibertyBesideTheWall) {
             std::string got;
             for (int col = 1; col <= 4; ++col) {
                 const int a = node.idx(0, col);
-                ASSERT_GE(tsucr::b_gamchk(e(), a, 0), 0);
+                ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 0), 0);
                 got += static_cast<char>('0' + tsucr::sichk(e(), a, d, e().stack.gamt_cur - 1));
-                tsucr::b_gambwd(e());
+                tsucr::b_gambwd(e().stack);
             }
             EXPECT_EQ(got, shared || first ? "0000" : "4444");
         }
@@ -276,17 +276,17 @@ TEST_F(StagedTrial, KoValueOfATrial) {
     const Board ko = {".XO...M", "X.XO..M", ".XO...M", "......M", "T.....M", "MMMMMMM", "#######"};
     load(ko, 1);
     const int take = node.idx(1, 1), quiet = node.idx(3, 3);
-    ASSERT_EQ(tsucr::b_gamchk(e(), take, 1), 1);
+    ASSERT_EQ(tsucr::b_gamchk(e().stack, e().geo, take, 1), 1);
     tsucr::lichk(e(), take);
     ASSERT_NE(e().stack.gamt_cur->kou, 0);
     EXPECT_EQ(tsucr::trial_ko_value(e(), take, tsucr::kNone), take);
-    tsucr::b_gambwd(e());
-    ASSERT_GE(tsucr::b_gamchk(e(), quiet, 1), 0);
+    tsucr::b_gambwd(e().stack);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, quiet, 1), 0);
     tsucr::lichk(e(), quiet);
     EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, tsucr::kNone), tsucr::kNone);
     EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, node.idx(1, 1)), tsucr::kNone) << "empty point: no string";
     EXPECT_EQ(tsucr::trial_ko_value(e(), quiet, node.idx(1, 2)), tsucr::kNone) << "the attacker's stone is no ko";
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
     EXPECT_EQ(tsucr::trial_ko_value(e(), 64, tsucr::kNone), tsucr::kNone) << "no trial";
 }
 
@@ -304,9 +304,10 @@ TEST_F(StagedTrial, DefenderStoneInsideAnAreaGivesNoTwoEyes) {
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 3; ++col) {
                 const int a = node.idx(row, col);
-                if (!tsucr::has(e().stack.gamt_cur->empty, a) || tsucr::b_gamchk(e(), a, 1) < 0) continue;
+                if (!tsucr::has(e().stack.gamt_cur->empty, a) || tsucr::b_gamchk(e().stack, e().geo, a, 1) < 0)
+                    continue;
                 const int q = tsucr::lichk(e(), a);
-                tsucr::b_gambwd(e());
+                tsucr::b_gambwd(e().stack);
                 const bool wins = std::find(r.wins.begin(), r.wins.end(), node.pt(row, col)) != r.wins.end();
                 EXPECT_TRUE(q != 2 || wins) << "(" << row << "," << col << ") sekiiki " << seki;
             }

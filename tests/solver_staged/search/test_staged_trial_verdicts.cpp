@@ -49,7 +49,7 @@ public:
     // Keeps the examined node as its ply and plays region index i for the side to move.
     bool descend(int i) {
         auto& L = e().line;
-        if (tsucr::b_gamchk(e(), i, L.defender_to_move) < 0) return false;
+        if (tsucr::b_gamchk(e().stack, e().geo, i, L.defender_to_move) < 0) return false;
         L.plies[L.depth] = L.cur_ply;
         L.move_seq[L.depth] = e().geo.region_points[i];
         ++L.depth;
@@ -95,9 +95,9 @@ public:
         if (e().line.depth == 0) {
             // The root lists every candidate its trial settles as a winning first move.
             for (int i : tsucr::points(e().line.answer_extra)) {
-                if (tsucr::b_gamchk(e(), i, side) < 0) return "a listed move the stack refuses";
+                if (tsucr::b_gamchk(e().stack, e().geo, i, side) < 0) return "a listed move the stack refuses";
                 const int w = reference_winner(1 - side, side);
-                tsucr::b_gambwd(e());
+                tsucr::b_gambwd(e().stack);
                 ++claims;
                 if (w >= 0 && w != side)
                     return vaktest::board_text(rows) + (side ? "defender" : "attacker") + " to move, the trial of " +
@@ -132,7 +132,7 @@ public:
             if (!descend(i)) continue;
             walk(plies - 1, budget, found, path + " " + std::to_string(e().geo.region_points[i]));
             auto& L = e().line;
-            tsucr::b_gambwd(e());
+            tsucr::b_gambwd(e().stack);
             L.depth = D;
             std::swap(L.defender_to_move, L.attacker_to_move);
             L.cur_ply = here;
@@ -151,9 +151,9 @@ TEST_F(StagedTrialVerdicts, RecapturingTheSeedStoneSettlesNothing) {
         ASSERT_TRUE(descend(node.idx(r, c)));
     }
     const int recapture = node.idx(3, 0);
-    ASSERT_GE(tsucr::b_gamchk(e(), recapture, 0), 0);
+    ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, recapture, 0), 0);
     ASSERT_EQ(reference_winner(1, 0), 1) << "the defender lives after the recapture";
-    tsucr::b_gambwd(e());
+    tsucr::b_gambwd(e().stack);
     EXPECT_EQ(claim_refuted(), "");
     EXPECT_TRUE(tsucr::has(e().node.vald.quick_tested, recapture));
 

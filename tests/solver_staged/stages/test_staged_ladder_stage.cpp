@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(node.load(kFourSpace, 2), TSU_RUNNING);
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         tsucr::ply_record& c = e().line.cur_ply;
         c.life_point = -1;
         c.life_seed = 63;
@@ -48,9 +48,9 @@ protected:
     // the move: the room left is the target, its row and the first line.
     int trial(int r, int c) {
         const int a = node.idx(r, c);
-        EXPECT_GE(tsucr::b_gamchk(e(), a, 0), 0);
+        EXPECT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 0), 0);
         tsucr::sichk(e(), a, 63, nullptr);
-        tsucr::b_gambwd(e());
+        tsucr::b_gambwd(e().stack);
         e().node.vald.tried |= bit(a);
         e().node.cand_eval[a] = tsucr::candval_t{};
         e().node.cand_eval[a].group = attackers | bit(a);

@@ -183,9 +183,9 @@ TEST_F(StagedPipeline, ABaseWinThatCannotBeTakenAtTheCursorReopensTheBase) {
         start(TSU_RULE_A);
         // The defender's trial of (1,0), as the node check runs it.
         const int a = node.idx(1, 0);
-        ASSERT_GE(tsucr::b_gamchk(e(), a, 1), 0);
+        ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 1), 0);
         tsucr::lichk(e(), a);
-        tsucr::b_gambwd(e());
+        tsucr::b_gambwd(e().stack);
         pose();
         tsucr::b_gamt* t = e().node.trial_map[a][a];
         ASSERT_NE(t, nullptr) << "the candidate's trial record";

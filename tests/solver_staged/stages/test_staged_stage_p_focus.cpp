@@ -56,9 +56,9 @@ public:
         v.cnn_cand[0] |= gaps;
         v.tried = 0;
         for (int a : tsucr::points(gaps)) {
-            ASSERT_GE(tsucr::b_gamchk(e(), a, 0), 0);
+            ASSERT_GE(tsucr::b_gamchk(e().stack, e().geo, a, 0), 0);
             tsucr::sichk(e(), a, 63, nullptr);
-            tsucr::b_gambwd(e());
+            tsucr::b_gambwd(e().stack);
         }
         v.tried = gaps;
     }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override { load(kFiveSpace); }
     void load(const Board& rows) {
         ASSERT_EQ(node.load(rows, 2, [](vaktest::code_board& b) { b.pa.rule_bits = TSU_RULE_Q; }), TSU_RUNNING);
-        tsucr::gamvalp(e());
+        tsucr::gamvalp(e().geo, e().stack, e().node, e().report);
         tsucr::ply_record& c = e().line.cur_ply;
         c.life_point = node.idx(0, 0);
         c.life_seed = 63;
@@ -219,7 +219,7 @@ protected:
     vaktest::staged_node node;
     void load(const Board& rows) {
         ASSERT_EQ(node.load(rows, 2, [](vaktest::code_board& b) { b.pa.rule_bits = TSU_RULE_Q; }), TSU_RUNNING);
-        tsucr::gamvalp(node.e());
+        tsucr::gamvalp(node.e().geo, node.e().stack, node.e().node, node.e().report);
         tsucr::ply_record& c = node.e().line.cur_ply;
         c.life_point = -1;
         c.life_seed = 63;
