@@ -32,20 +32,20 @@ using flood_t = region::flood_t<mask>;
 // Grows seed (taken whole) inside area through adj_mask: the points reached
 // (listed wave by wave), their orthogonal and diagonal neighbours outside them.
 // Defined here, not in the kernel's unit: inlined, a flood keeps only what its caller reads.
-inline flood_t getpa(const environment& e, mask area, mask seed) {
-    return region::flood_listed<mask>(e.geo.adj_mask, e.geo.ring2_mask, area, seed);
+inline flood_t getpa(const geometry_t& g, mask area, mask seed) {
+    return region::flood_listed<mask>(g.adj_mask, g.ring2_mask, area, seed);
 }
 
 // The same growth through bpdat, without the list (count 0).
-inline flood_t getpab(const environment& e, mask area, mask seed) {
-    return region::flood_sliced<mask>(e.geo.bpdat, area, seed);
+inline flood_t getpab(const geometry_t& g, mask area, mask seed) {
+    return region::flood_sliced<mask>(g.bpdat, area, seed);
 }
 
 // The breadth-first flood from `from` inside area up to and including the
 // wave that first touches `to`, plus the points of `to` it touches; 0 when
 // the two are not connected inside area.
-inline mask getpath(const environment& e, mask area, mask from, mask to) {
-    return region::flood_path<mask>(e.geo.bpdat[0], area, from, to);
+inline mask getpath(const geometry_t& g, mask area, mask from, mask to) {
+    return region::flood_path<mask>(g.bpdat[0], area, from, to);
 }
 
 }  // namespace tsucr

@@ -65,7 +65,7 @@ void g0_open_parts(g0_view& x, g0_scratch& s) {
     mask exit = 0;
     flood_t bf;
     if (v.side_count[1] == 0) {
-        bf = getpab(x.e, w.eval_open, s.big_part);
+        bf = getpab(x.e.geo, w.eval_open, s.big_part);
         s.big_flood = bf.set;
     } else {
         mask extra = 0;
@@ -81,7 +81,7 @@ void g0_open_parts(g0_view& x, g0_scratch& s) {
                 extra |= r->string;
             }
         }
-        bf = getpab(x.e, w.eval_open | extra, s.big_part);
+        bf = getpab(x.e.geo, w.eval_open | extra, s.big_part);
         s.big_flood = bf.set;
         if (escape) return;
     }
@@ -180,7 +180,7 @@ void edge_cuts(g0_view& x, g0_scratch& s, mask gap_union) {
         const candval_t& ce = x.C(c);
         if (!(ce.enc_gaps & rem)) continue;
         const mask area = g.region_mask & ~((ce.enc_gaps & g.edge_pts) | ce.enc_wall);
-        const flood_t f = getpab(x.e, area, ls ? area & ls->adjacent : 0);
+        const flood_t f = getpab(x.e.geo, area, ls ? area & ls->adjacent : 0);
         const mask F = f.set | (ls ? ls->string : 0);
         const mask gs = rem & ce.enc_gaps & f.adj;
         if (!gs) continue;
@@ -359,7 +359,7 @@ void g0_string_marks(g0_view& x, g0_scratch& s) {
     // 21. Defender strings.
     w.eval_esc_adj = 0;
     const mask A = g.region_mask & ~(v.tmask_fixed | x.C63().ob_pts2);
-    const mask F = getpab(x.e, A, A & v.tgroup_adj).set;
+    const mask F = getpab(x.e.geo, A, A & v.tgroup_adj).set;
     for (int i = v.side_count[1] - 1; i >= 0; --i) {
         const int rep = nd.side_lists[1][i];
         const b_gamt* d = x.str(rep);

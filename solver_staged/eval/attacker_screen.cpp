@@ -321,7 +321,7 @@ void cut_set(g0_view& x, g0_scratch& s) {
         for (int q : points(C.me_pts2))
             if (const b_gamt* t = x.trial_str(p, q); t && (t->adjacent & C.ob_pts2)) area &= ~t->libs;
         if (!(area & v.tgroup_adj)) continue;
-        const flood_t F = getpab(x.e, area, area & v.tgroup_adj);
+        const flood_t F = getpab(x.e.geo, area, area & v.tgroup_adj);
         if (cnt(s.cut_strings & ~F.set) <= 2) continue;
         s.cut_set |= bit(p);
         s.cut_region[p] = g.region_mask & ~F.set;
@@ -341,7 +341,7 @@ void g0_screen(g0_view& x, g0_scratch& s) {
     // 3. Auxiliary sets.
     const mask oe = w.eval_outside & v.empty;
     if (oe) {
-        const flood_t f = getpab(x.e, oe, oe);
+        const flood_t f = getpab(x.e.geo, oe, oe);
         s.out_empties = (f.set | f.adj) & v.empty;
     }
     s.race.out_pts = s.race.out_libs = s.race.out_pts2 = 0;

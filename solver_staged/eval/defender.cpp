@@ -78,14 +78,14 @@ void gamval1_setup(environment& e, gamval1data_t& d, gamval1work_t& w) {
 
     // 7. What the target group cannot reach is outside too.
     const mask R = v.region & ~(w.closed | w.blocked);
-    const mask F = getpab(e, R, V.tgroup_adj & R).set;
+    const mask F = getpab(e.geo, R, V.tgroup_adj & R).set;
     d.outside |= v.region & ~F;
     d.inside_free = v.region & ~(d.outside | v.D);
 
     // 8. Closeness: flood rank from the life-point string, nearer is larger.
     {
         const mask area = v.region & ~w.closed;
-        const flood_t f = getpa(e, area, (v.LP.adjacent | v.LP.string) & area);
+        const flood_t f = getpa(e.geo, area, (v.LP.adjacent | v.LP.string) & area);
         for (int k = 0; k < f.count; ++k) d.closeness[f.points[k]] = f.count - 1 - k;
     }
 

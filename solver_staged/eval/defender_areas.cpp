@@ -109,7 +109,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
         d.goal_area = r63.eye_space;
     else d.goal_area = V.open_area;
     {
-        const flood_t f = getpab(e, d.goal_area, d.goal_area);
+        const flood_t f = getpab(e.geo, d.goal_area, d.goal_area);
         d.goal_adj = f.adj;
         d.goal_diag = f.ring2;
     }
@@ -171,7 +171,7 @@ void gamval1_areas(environment& e, gamval1data_t& d, gamval1work_t& w) {
             if (!(s1.second & V.tgroup)) Z |= s1.second;
             if (Z) {
                 const mask R = v.region & ~(w.closed | w.blocked);
-                const mask P = getpath(e, R, V.tgroup_adj, Z) & getpath(e, R, Z, V.tgroup_adj);
+                const mask P = getpath(e.geo, R, V.tgroup_adj, Z) & getpath(e.geo, R, Z, V.tgroup_adj);
                 if (P) {
                     mask K = 0;
                     v.strings_back(0, [&](const b_gamt& s, int r) {

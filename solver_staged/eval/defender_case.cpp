@@ -153,7 +153,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
         const int n = cnt(Al);
         if (n <= 4 && (Al & r63.non_eyes)) continue;
         if (n < 10) {
-            const int code = pfchk(e, 1, kNone, area_of(v, Al));
+            const int code = pfchk(e, e.geo, e.problem, e.stack, e.node, 1, kNone, area_of(v, Al));
             bool to_count = true;
             if (code < 0) {
                 to_count = true;
@@ -310,7 +310,7 @@ void gamval1_case(environment& e, gamval1data_t& d, gamval1work_t& w) {
                 break;
             }
             if ((m >= 0 && (Bc & v.g.adj(m) & cp.lib2)) || R == 0x100) break;
-            const int code = pfchk(e, 1, p, area_of(v, Ac));
+            const int code = pfchk(e, e.geo, e.problem, e.stack, e.node, 1, p, area_of(v, Ac));
             if (code == 0 || (code < 0 && C)) break;
             if ((code & 0xc) == 8) {
                 if ((Ac & w.overlap) || (code & 0xc0) == 0x80) d.weak_cands |= bit(p);
@@ -535,7 +535,7 @@ void gamval1_cands(environment& e, gamval1data_t& d) {
 
     // 1. Neighbourhood of the goal area.
     {
-        const flood_t f = getpab(e, d.goal_area, d.goal_area);
+        const flood_t f = getpab(e.geo, d.goal_area, d.goal_area);
         d.goal_adj = f.adj;
         d.goal_diag = f.ring2 & ~f.adj;
     }

@@ -433,7 +433,7 @@ void p3work::rescue() {
     mask FR = 0, FN = 0;
     int best = 0;
     while (ZS) {
-        const flood_t f = getpab(v.e, ZS, lowbit(ZS));
+        const flood_t f = getpab(v.e.geo, ZS, lowbit(ZS));
         ZS &= ~f.set;
         const int n = cnt(f.set);
         if ((f.set & v.A & d.goal_area) && n > best) {

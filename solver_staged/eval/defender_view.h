@@ -120,7 +120,7 @@ inline flood_t area_of(const view& v, mask area) {
 template <class F>
 void split_parts(const environment& e, mask m, F&& f) {
     while (m) {
-        const mask part = getpab(e, m, lowbit(m)).set;
+        const mask part = getpab(e.geo, m, lowbit(m)).set;
         m &= ~part;
         f(part);
     }

@@ -87,7 +87,7 @@ mask eval_inputs(environment& e, eval_work_t& w, open_parts_t* parts) {
     mask rest = w.eval_open;
     while (rest) {
         const int seed = low(rest);
-        const flood_t f = getpab(e, w.eval_open, bit(seed));
+        const flood_t f = getpab(e.geo, w.eval_open, bit(seed));
         rest &= ~f.set;
         open_part& p = o.parts[o.count++];
         p = open_part{cnt(f.set), 0, 0, 0, seed, f.set, f.adj, f.ring2};
@@ -101,7 +101,7 @@ mask eval_inputs(environment& e, eval_work_t& w, open_parts_t* parts) {
             p.code = -1;
             p.verdict = 2;
         } else {
-            p.code = pfchk(e, 1, kPass, getpa(e, f.set, bit(seed)));
+            p.code = pfchk(e, e.geo, e.problem, e.stack, e.node, 1, kPass, getpa(e.geo, f.set, bit(seed)));
             if (p.code < 0) p.verdict = 2;
             else if ((p.code & kShapeHigh) == kShapeHighSettled) by_links = true;
             else if ((p.code & kShapeMid) == kShapeMidOne) p.verdict = 1;

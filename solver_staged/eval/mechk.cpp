@@ -306,7 +306,7 @@ void live_zone_and_census(work& w) {
         if (w.edge(p) ? (n & BLOCK & g.line2_pts) != 0 : (has(v.shared_libs[0], p) && (n & BLOCK))) HOLE |= bit(p);
     }
     const mask seed = w.str(w.e.line.cur_ply.life_point);
-    const flood_t f = getpab(w.e, mask(w.R & ~BLOCK & ~HOLE), seed);
+    const flood_t f = getpab(w.e.geo, mask(w.R & ~BLOCK & ~HOLE), seed);
     w.LIVE = f.set | (f.adj & E);
     w.rec.live_zone = w.LIVE;
     w.rec.closed_pts = w.AC | (w.R & ~w.LIVE);

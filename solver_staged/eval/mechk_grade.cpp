@@ -463,7 +463,7 @@ void free_area_listing(work& w, grade_sets& s) {
     s.EYEC = w.EYES;
     int k = 0;
     while (FA) {
-        const flood_t f = getpab(w.e, FA, lowbit(FA));
+        const flood_t f = getpab(w.e.geo, FA, lowbit(FA));
         const mask F = f.set, FO = f.adj & w.R, FR = f.ring2 & w.R;
         FA &= ~F;
         if (cnt(F) > 2 || (F & s.EYEC) || !within(FO, mask(w.GROUP | LH)) || ((F | FO) & w.EYES)) continue;
@@ -529,7 +529,7 @@ void closing_listing(work& w, grade_sets& s) {
     space_t cl[64];
     int ncl = 0;
     while (CL) {
-        const flood_t f = getpab(w.e, CL, lowbit(CL));
+        const flood_t f = getpab(w.e.geo, CL, lowbit(CL));
         const mask F = f.set, FO = f.adj & w.R, FR = f.ring2 & w.R;
         const int n = cnt(F);
         CL &= ~F;

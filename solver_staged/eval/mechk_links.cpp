@@ -348,7 +348,7 @@ void walk_start(work& w) {
     const mask mk_pts = mk ? ((mk->string | mk->adjacent) & w.R) : 0;
     const mask mk_libs = mk ? (mk->libs & w.R) : 0;
     const mask area = w.R & ~w.SEEDSET & ~w.ATWALL & ~LH & ~(w.WALLS & ~w.UNTOUCHED);
-    const flood_t f = getpab(w.e, area, mask(mk_pts & area));
+    const flood_t f = getpab(w.e.geo, area, mask(mk_pts & area));
     const mask OUTF = f.set, OUTADJ = f.adj & w.R;
     w.INSIDE = w.R & ~(w.WALLS | w.ATWALL | OUTF | OUTADJ);
     // 8.4-8.7

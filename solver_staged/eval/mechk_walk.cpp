@@ -156,7 +156,7 @@ void walk_point(work& w, walk_state& ws, int x) {
         }
     }
     if ((has(E, z) && !(nz & ws.phase_in)) || (has(A, z) && (nx & D & C.atari))) {
-        w.IN &= ~getpab(w.e, w.IN, bz).set;
+        w.IN &= ~getpab(w.e.geo, w.IN, bz).set;
         return;
     }
 
@@ -192,7 +192,7 @@ void walk_point(work& w, walk_state& ws, int x) {
         if (!T) {
             w.IN &= ~(nz | bx | nx);
         } else {
-            const flood_t f = getpab(w.e, mask(w.IN & ~w.RL), T);
+            const flood_t f = getpab(w.e.geo, mask(w.IN & ~w.RL), T);
             const mask F = f.set, FO = f.adj & w.R;
             const mask TF = FO & E & ~bx;
             if (TF & NB) {
@@ -233,7 +233,7 @@ void walk(work& w) {
                 return;
             }
             const mask area = w.PASS & w.R;
-            const flood_t f = getpab(w.e, area, mask(mk_pts & area));
+            const flood_t f = getpab(w.e.geo, area, mask(mk_pts & area));
             const mask fadj = f.adj & w.R;
             const mask Rr = w.R & ~f.set & ~fadj & ~(w.GROUP | w.ATWALL);
             if (within(w.IN, Rr)) return;
@@ -321,7 +321,7 @@ void list_spaces(work& w) {
     const mask SOFT = w.BND & ~w.CUTS & ~w.CUTP;
     mask arounds = 0;
     while (w.SP) {
-        const flood_t f = getpab(w.e, w.SP, lowbit(w.SP));
+        const flood_t f = getpab(w.e.geo, w.SP, lowbit(w.SP));
         const mask F = f.set, FO = f.adj & w.R, FR = f.ring2 & w.R;
         const int n = cnt(F);
         bool dropped = false;
@@ -438,7 +438,7 @@ void merge_spaces(work& w) {
             }
             w.EYES |= X;
             si.area |= sj.area | X;
-            const flood_t f = getpab(w.e, si.area, X);
+            const flood_t f = getpab(w.e.geo, si.area, X);
             si.size = cnt(f.set);
             si.around = f.adj & w.R;
             si.ring = f.ring2 & w.R;

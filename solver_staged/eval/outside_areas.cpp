@@ -43,7 +43,7 @@ void flood(work& k) {
     const mask R = k.g.region_mask;
     const mask me2 = k.C.me_pts2;
     const mask FA = k.ZSTR | (R & ~k.ZSTR & ~(k.S1 & ~me2) & (k.ZADJ0 | k.v.tmask_fixed | (me2 & k.S1)));
-    k.FL = getpab(k.e, R & FA, (k.GX | k.GRP) & R).set;
+    k.FL = getpab(k.e.geo, R & FA, (k.GX | k.GRP) & R).set;
 }
 
 // The points the attacker's side controls.

@@ -75,7 +75,7 @@ bool supplementary(const work& k, const mark_sets& s) {
     }
     if ((k.PS & C.lib3) && !(nx & s.me2)) {
         if (s.ns >= 2) {
-            const mask P = getpath(k.e, k.HI, k.bx, k.GXE) & C.bad_moves;
+            const mask P = getpath(k.e.geo, k.HI, k.bx, k.GXE) & C.bad_moves;
             if (cnt(P) >= 2) return true;
             if (one(P)) {
                 const int q = low(P);

@@ -286,7 +286,7 @@ void enclosed_areas(work& k) {
     int nrec = 0;
     mask rest = g.region_mask & ~U & ~k.GXE;
     while (rest) {
-        const flood_t f = getpab(k.e, rest, lowbit(rest));
+        const flood_t f = getpab(k.e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         const mask W = f.ring2 & ~C.cnn_cand & ~zna & ~f.adj;
         if (judge_area(k, f.set, f.adj, W, U, EA, EAS, pairs, zna) && nrec < limits::W)
@@ -347,7 +347,7 @@ void result_stage(work& k) {
         if ((k.g.adj(p) & g.line2_pts & k.GXE) && (k.g.adj(p) & g.edge_pts & (k.OB | k.E)))
             l2e |= bit(p) | (k.g.adj(p) & g.edge_pts & k.E);
     const mask area = R & ~((k.OB & ~C.atari & ~k.WEAK) | l2e | goodl);
-    flood_t f = getpab(k.e, area, v.tgroup_adj & area);
+    flood_t f = getpab(k.e.geo, area, v.tgroup_adj & area);
     mask dout = R & ~f.set & ~f.adj;
     k.RES = k.U23 | k.FLX;
     {
@@ -370,7 +370,7 @@ void result_stage(work& k) {
             }
         }
         if (redo) {
-            f = getpab(k.e, area, cp.life_areas & k.S1 & area);
+            f = getpab(k.e.geo, area, cp.life_areas & k.S1 & area);
             dout = R & ~f.set & ~f.adj;
         }
     }
@@ -432,7 +432,7 @@ void result_stage(work& k) {
                 const mask M = R & ~qs & ~DFL & ~(u44 & k.E & g.edge_pts);
                 const b_gamt* mk = k.pos.rec(kMarked);
                 const mask seed = mk ? mask(mk->adjacent & M) : mask(0);
-                w.eval_marks = seed ? mask(w.eval_marks & getpab(k.e, M, seed).set) : mask(0);
+                w.eval_marks = seed ? mask(w.eval_marks & getpab(k.e.geo, M, seed).set) : mask(0);
             }
         } else {
             w.eval_marks = 0;
@@ -449,7 +449,7 @@ void result_stage(work& k) {
     int nareas = 0;
     mask last = 0, last_adj = 0;
     while (rest) {
-        const flood_t a = getpab(k.e, rest, lowbit(rest));
+        const flood_t a = getpab(k.e.geo, rest, lowbit(rest));
         rest &= ~a.set;
         ++nareas;
         last = a.set;
@@ -476,8 +476,8 @@ void result_stage(work& k) {
         if (cnt(last) < 3 || (!((last | last_adj) & k.PS) && within(last, w.eval_open_closed))) {
             unique = true;
         } else if ((last & k.PS) || (last_adj & k.RES & ~w.eval_outside)) {
-            const flood_t a = getpa(k.e, last, lowbit(last));
-            const int code = pfchk(k.e, 1, k.x, a);
+            const flood_t a = getpa(k.e.geo, last, lowbit(last));
+            const int code = pfchk(k.e, k.e.geo, k.e.problem, k.e.stack, k.e.node, 1, k.x, a);
             const int hi = (code >> 6) & 3;
             unique = code >= 0 && (hi == 2 || (hi == 3 && cp.goal_side == 0));
         }

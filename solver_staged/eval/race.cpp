@@ -172,7 +172,7 @@ void race_areas(race_work& k, const btlchkargs_t& a) {
     const candval_t& C = k.C;
     mask rest = g.region_mask & ~k.KG & ~k.W0 & ~k.Z;
     while (rest) {
-        const flood_t f = getpab(k.e, rest, lowbit(rest));
+        const flood_t f = getpab(k.e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         const mask A = f.set, B = f.adj;
         if (within(A, k.X)) continue;

@@ -25,8 +25,8 @@ struct connection_reading {
     mask marked = 0, recorded = 0, u = 0;
     mask link[limits::W] = {};
 
-    connection_reading(const environment& e, int s, b_gamt* const* m, mask sh, mask o, mask p, mask a, mask l2)
-        : g(e.geo), side(s), smap(m), shared(sh), own(o), opp(p), atari(a), lib2(l2) {
+    connection_reading(const geometry_t& geo, int s, b_gamt* const* m, mask sh, mask o, mask p, mask a, mask l2)
+        : g(geo), side(s), smap(m), shared(sh), own(o), opp(p), atari(a), lib2(l2) {
         E = g.region_mask & ~own & ~opp;
         if (const b_gamt* mk = str(kMarked)) {
             S63 = mk->string;
@@ -367,12 +367,12 @@ mask connection_reading::second_pass(mask& dropped) const {
 
 }  // namespace
 
-mask cnnchk(const environment& e, int side, b_gamt* const* smap, mask shared, mask own, mask opp, mask atari, mask lib2,
+mask cnnchk(const geometry_t& g, int side, b_gamt* const* smap, mask shared, mask own, mask opp, mask atari, mask lib2,
             mask /*lib3*/, mask& marked, mask& dropped) {
     marked = 0;
     dropped = 0;
     if ((side != 0 && side != 1) || !smap) return 0;
-    connection_reading r(e, side, smap, shared, own, opp, atari, lib2);
+    connection_reading r(g, side, smap, shared, own, opp, atari, lib2);
     if (side == 0) r.build_walk();
     r.first_pass();
     marked = r.marked;

@@ -93,7 +93,7 @@ void reading::find_pockets() {
     const mask P0 = g.region_mask & ~out.adjacent & ~A;
     mask left = P0;
     while (left) {
-        const flood_t f = getpab(e, P0, lowbit(left));
+        const flood_t f = getpab(e.geo, P0, lowbit(left));
         const mask X = f.set, B = f.adj;
         left &= ~X;
         const int n = cnt(X);
@@ -233,12 +233,12 @@ void reading::edge_strings() {
         if (!s || (s->string & out.string) || !(s->string & g.edge_pts)) continue;
         const mask outside = g.region_mask & ~out.string & ~s->string;
         for (mask left = outside; left;) {
-            const flood_t f = getpa(e, outside, lowbit(left));
+            const flood_t f = getpa(e.geo, outside, lowbit(left));
             left &= ~f.set;
             const mask part = f.set, B = f.adj;
             bool joins = false;
             if (within(B, s->string)) {
-                if (s->nstone >= 6) joins = (pfchk(e, 0, a, f) & 0xff) == 0x55;
+                if (s->nstone >= 6) joins = (pfchk(e, e.geo, e.problem, e.stack, e.node, 0, a, f) & 0xff) == 0x55;
             } else if (!(part & s->libs) || !(s->ring2 & out.string) || !(s->adjacent & rec.enc_extra)) {
                 joins = false;
             } else if (cnt(mask(part & ~s->libs & ~D)) <= 1) {
@@ -323,7 +323,7 @@ void reading::outside_areas() {
     free_area = 0;
     const mask outside = g.region_mask & ~wall;
     for (mask left = outside; left && nareas < limits::W;) {
-        const mask part = getpab(e, outside, lowbit(left)).set;
+        const mask part = getpab(e.geo, outside, lowbit(left)).set;
         left &= ~part;
         areas[nareas++] = part;
         const int n = cnt(part);

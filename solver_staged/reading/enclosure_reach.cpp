@@ -20,7 +20,7 @@ bool on_region(int i) { return i >= 0 && i < limits::region_max; }
 void reading::target_flood() {
     const mask from = on_region(seed) ? bit(seed) : D;
     const mask room = g.region_mask & ~out.string;
-    target = getpab(e, room, from & room).set;
+    target = getpab(e.geo, room, from & room).set;
     if (on_region(seed) && on_region(a) && !has(target, e.line.cur_ply.life_point)) e.node.vald.si_marks2 |= bit(a);
 
     mask holding = 0, all = 0;
@@ -233,7 +233,7 @@ void reading::reach_flood() {
         // 13.1 The flood.
         const mask room = (g.region_mask & ~gaps & ~wall) | (released & gaps & ~reach);
         const mask from = (room & rec.enc_seed) ? room & rec.enc_seed : room & D & target;
-        const flood_t f = getpab(e, room, from);
+        const flood_t f = getpab(e.geo, room, from);
         const mask FA = f.set, FB = f.adj & g.region_mask;
 
         // 13.2 First walk: edge points of the boundary whose line runs out

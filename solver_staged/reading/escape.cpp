@@ -66,7 +66,10 @@ constexpr std::array<std::int32_t, kRouteEntries> make_tardtbl() {
 
 // The reading of one escchk call: the position and the sets every rule reads.
 struct escape_reading {
-    environment& e;
+    const ::environment& board;
+    problem_t& problem;
+    const node_t& node;
+    const line_t& line;
     const geometry_t& g;
     vald_t& v;
     const candval_t& cur;  // record 63: the current position
@@ -75,14 +78,16 @@ struct escape_reading {
     mask safe = 0;        // the defender's safe connection points
     mask R0 = 0, R1 = 0, R2 = 0, R3 = 0;
 
-    explicit escape_reading(environment& en) : e(en), g(en.geo), v(en.node.vald), cur(en.node.cand_eval[kCurrent]) {
-        A = e.stack.gamt_cur->stones[0];
-        D = e.stack.gamt_cur->stones[1];
+    escape_reading(const ::environment& bd, const geometry_t& geo, problem_t& pr, const movestack_t& st, node_t& nd,
+                   const line_t& ln)
+        : board(bd), problem(pr), node(nd), line(ln), g(geo), v(nd.vald), cur(nd.cand_eval[kCurrent]) {
+        A = st.gamt_cur->stones[0];
+        D = st.gamt_cur->stones[1];
         E = v.empty;
     }
 
     // The string on p and its fields; empty for a point without a stone.
-    const b_gamt* str(int p) const { return string_on<mask>(e.node.cur_strings, A | D, p); }
+    const b_gamt* str(int p) const { return string_on<mask>(node.cur_strings, A | D, p); }
     mask stones(int p) const { return str(p) ? str(p)->string : 0; }
     mask libs(int p) const { return str(p) ? str(p)->libs : 0; }
     mask adjacent(int p) const { return str(p) ? str(p)->adjacent : 0; }
@@ -104,10 +109,10 @@ struct escape_reading {
 
 // 1. The previous move's region index, 64 at the root or after a pass.
 void escape_reading::previous_point() {
-    const int d = e.line.depth;
+    const int d = line.depth;
     if (d <= 0 || d > limits::ply_rows) return;
-    const int m = e.line.move_seq[d - 1];
-    if (m < 0 || m >= e.bpoints) return;
+    const int m = line.move_seq[d - 1];
+    if (m < 0 || m >= board.bpoints) return;
     const int i = g.region_index[m];
     if (region_point(i)) prev = i;
 }
@@ -145,7 +150,7 @@ void escape_reading::escaping_strings() {
         took = false;
         for (int k = n - 1; k >= 0; --k) {
             if (taken[k]) continue;
-            const b_gamt* s = str(e.node.side_lists[1][k]);
+            const b_gamt* s = str(node.side_lists[1][k]);
             if (!s) continue;
             const mask K = s->adjacent & A & v.atari & g.class2_pts;
             if (!K && s->nlib < 2) continue;
@@ -172,12 +177,12 @@ void escape_reading::escaping_strings() {
 void escape_reading::chain(int k) {
     int c[6];
     for (int i = 0; i < 6; ++i) {
-        const int x = e.problem.edge_chains[k][i];
+        const int x = problem.edge_chains[k][i];
         c[i] = x >= 0 && x < limits::W ? x : kNone;
     }
     // 4.1 A chain without its first point.
     if (c[0] == kNone) {
-        e.problem.edge_chain_result[k] = -1;
+        problem.edge_chain_result[k] = -1;
         return;
     }
 
@@ -189,7 +194,7 @@ void escape_reading::chain(int k) {
     if (has(A, c[1]) || has(D, c[5])) code |= 1 << 5;
     for (int i = 2; i < 6; ++i)
         if (has(A, c[i])) code |= 1 << (i + 4);
-    e.problem.edge_chain_result[k] = code;
+    problem.edge_chain_result[k] = code;
     std::int32_t T = tardtbl[static_cast<std::size_t>(code)];
     mask CH = 0, N = 0;
     for (int x : c) {
@@ -205,7 +210,7 @@ void escape_reading::chain(int k) {
     const mask Z = N | chain_def;
     mask DL = 0, DA = 0, AA = 0;
     for (int j = v.nstrings - 1; j >= 0; --j) {
-        const b_gamt* s = str(e.node.string_list[j]);
+        const b_gamt* s = str(node.string_list[j]);
         if (!s || s->nlib > 2) continue;
         if (s->side == 1 && (s->adjacent & N)) {
             DL |= s->libs;
@@ -220,7 +225,7 @@ void escape_reading::chain(int k) {
     if (const mask P = g.diag(c[0]) & A & ~g.class2_pts & ~bit(kMarked)) {
         dq = low(P);
         v.esc_strings2 |= stones(dq);
-        const b_gamt* mk = e.node.cur_strings[kMarked];
+        const b_gamt* mk = node.cur_strings[kMarked];
         const mask mk_libs = mk ? mk->libs : 0;
         if (nstone(dq) >= 2 && (libs(dq) & mk_libs & v.cnn[0])) {
             v.esc_strings2 &= ~stones(dq);
@@ -254,7 +259,7 @@ void escape_reading::chain(int k) {
     }
 
     // 4.6 Defender to move.
-    if (e.line.defender_to_move) {
+    if (line.defender_to_move) {
         if (code == 2) {
             if ((stones(c[1]) & ~CH & ~g.edge_pts) || (libs(c[1]) & v.cnn_cand[1])) v.esc_pts |= bit(c[3]);
         } else {
@@ -444,7 +449,7 @@ void escape_reading::prev_string(const int* c) {
 
 // 5. Results of all chains.
 void escape_reading::results() {
-    v.esc_moves = e.line.defender_to_move ? R0 : R2;
+    v.esc_moves = line.defender_to_move ? R0 : R2;
     v.esc_def_stones = D & R3;
     v.esc_strings = ((R3 | R1) & v.esc_border) | (v.esc_border_adj & A & v.atari & g.class2_pts);
     v.esc_area |= D & R1;
@@ -454,10 +459,11 @@ void escape_reading::results() {
 
 const std::array<std::int32_t, kRouteEntries> tardtbl = make_tardtbl();
 
-int escchk(environment& e) {
-    const int chains = std::min(e.problem.edge_chain_count, static_cast<int>(limits::edge_chains));
-    if (chains <= 0 || !e.stack.gamt_cur || !e.node.cur_strings) return 0;
-    escape_reading r(e);
+int escchk(const ::environment& board, const geometry_t& g, problem_t& problem, const movestack_t& st, node_t& node,
+           const line_t& line) {
+    const int chains = std::min(problem.edge_chain_count, static_cast<int>(limits::edge_chains));
+    if (chains <= 0 || !st.gamt_cur || !node.cur_strings) return 0;
+    escape_reading r(board, g, problem, st, node, line);
     r.previous_point();
     r.safe_points();
     r.escaping_strings();

@@ -28,7 +28,9 @@ extern const std::array<std::int32_t, kRouteEntries> tardtbl;
 // esc_border_adj, esc_strings2, esc_pts, esc_ext, esc_moves, esc_def_stones,
 // esc_strings, esc_area) and writes the chain code of each edge chain to
 // problem.edge_chain_result (-1 for a chain without a first point). Returns 0;
-// writes nothing without edge chains.
-int escchk(environment& e);
+// writes nothing without edge chains. Reads the board, the region, the stack
+// and the line (the previous move, the side to move).
+int escchk(const ::environment& board, const geometry_t& g, problem_t& problem, const movestack_t& st, node_t& node,
+           const line_t& line);
 
 }  // namespace tsucr

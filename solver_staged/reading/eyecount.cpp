@@ -15,12 +15,12 @@ constexpr int kSmallCode = 0xaa;  // the code of a part of one or two points
 
 }  // namespace
 
-int iki_ss(environment& e, mask area, mask guard) {
-    vald_t& v = e.node.vald;
-    const geometry_t& g = e.geo;
-    const mask D = e.stack.gamt_cur->stones[1];
-    const mask A = e.stack.gamt_cur->stones[0];
-    const bool defender_moves = e.line.defender_to_move != 0;
+int iki_ss(const ::environment& board, const geometry_t& g, const problem_t& problem, const movestack_t& st,
+           node_t& node, line_t& line, mask area, mask guard) {
+    vald_t& v = node.vald;
+    const mask D = st.gamt_cur->stones[1];
+    const mask A = st.gamt_cur->stones[0];
+    const bool defender_moves = line.defender_to_move != 0;
 
     // 1. The open points of the area.
     mask S = area & v.open_area & ~D & g.region_mask;
@@ -30,7 +30,7 @@ int iki_ss(environment& e, mask area, mask guard) {
     while (S) {
         const int o = low(S);
         v.area_seeds |= bit(o);
-        const flood_t f = getpa(e, S, bit(o));
+        const flood_t f = getpa(g, S, bit(o));
         const mask P = f.set, B = f.adj, Q = f.ring2;
         v.area_adj |= B;
         const int n = cnt(P);
@@ -41,7 +41,7 @@ int iki_ss(environment& e, mask area, mask guard) {
             code = kSmallCode;
             small = true;
         } else if (n <= 9 && !(B & guard)) {
-            code = pfchk(e, 1, kCurrent, f);
+            code = pfchk(board, g, problem, st, node, 1, kCurrent, f);
             const bool tight = within(B, v.tgroup) && within(v.tgroup_adj, P | v.enc_wall);
             if (field(code, tight ? 2 : 3) == 2) {
                 u = 1;
@@ -51,7 +51,7 @@ int iki_ss(environment& e, mask area, mask guard) {
         if (small) v.small_areas |= P;
 
         // 3. The record of the part.
-        candval_t& rec = e.node.cand_eval[o];
+        candval_t& rec = node.cand_eval[o];
         rec.inner_code = code;
         rec.inner_span = P | B | Q;
         if (!defender_moves) rec.inner_part = P;
@@ -61,9 +61,9 @@ int iki_ss(environment& e, mask area, mask guard) {
             const bool edge_eye_broken = within(P, g.edge_pts) && (Q & A & ~v.atari);
             const bool lone_eye_broken = n == 1 && (Q & v.enc_wall) && (Q & A & ~v.enc_wall);
             if (!edge_eye_broken && !lone_eye_broken) v.inner_eyes |= P;
-            if (e.problem.pa.sekiiki && !(P & v.touch[1])) {
-                const mask empty = P & e.stack.gamt_cur->empty;
-                mask& excluded = e.line.cur_ply.excluded;
+            if (problem.pa.sekiiki && !(P & v.touch[1])) {
+                const mask empty = P & st.gamt_cur->empty;
+                mask& excluded = line.cur_ply.excluded;
                 if (cnt(empty) == 2) {
                     if (defender_moves) {
                         if (!(P & g.corner_pts)) excluded |= P;
@@ -84,25 +84,25 @@ int iki_ss(environment& e, mask area, mask guard) {
     return units < 2 ? 1 : 0;
 }
 
-int iki_si(environment& e, mask area, int point) {
-    vald_t& v = e.node.vald;
-    const geometry_t& g = e.geo;
-    const mask A = e.stack.gamt_cur->stones[0];
-    const mask D = e.stack.gamt_cur->stones[1];
-    const bool defender_moves = e.line.defender_to_move != 0;
-    const bool sekiiki = e.problem.pa.sekiiki != 0;
+int iki_si(const ::environment& board, const geometry_t& g, const problem_t& problem, const movestack_t& st,
+           node_t& node, const line_t& line, mask area, int point) {
+    vald_t& v = node.vald;
+    const mask A = st.gamt_cur->stones[0];
+    const mask D = st.gamt_cur->stones[1];
+    const bool defender_moves = line.defender_to_move != 0;
+    const bool sekiiki = problem.pa.sekiiki != 0;
 
     // 1. A target group in atari has no eyes to count.
     if (v.tgroup & v.atari) return 0;
     const mask S = area & ~v.tgroup & ~v.enc_area & g.region_mask;
     if (!S) return 0;
     // The key string, when there is one.
-    const b_gamt* key = point >= 0 ? string_on<mask>(e.node.cur_strings, A | D, point) : nullptr;
+    const b_gamt* key = point >= 0 ? string_on<mask>(node.cur_strings, A | D, point) : nullptr;
 
     int c = 0;
     // 2. Each part the target group encloses.
     for (mask rest = S; rest;) {
-        const flood_t f = getpa(e, S, lowbit(rest));
+        const flood_t f = getpa(g, S, lowbit(rest));
         const mask P = f.set, B = f.adj, Q = f.ring2;
         rest &= ~P;
         if (B & ~v.tgroup) continue;  // not enclosed by the target group
@@ -111,7 +111,7 @@ int iki_si(environment& e, mask area, int point) {
         // 2.1. The base value and the shape code.
         int l = c, h = kSmallCode;
         if (n > 2) {
-            h = pfchk(e, 1, kCurrent, f);
+            h = pfchk(board, g, problem, st, node, 1, kCurrent, f);
             bool two = false;
             if (h < 0) {
                 two = sekiiki && n >= 11 && !(P & A);
@@ -127,7 +127,7 @@ int iki_si(environment& e, mask area, int point) {
             if (two) l = c + 2;
         }
         // 2.2. The record of the part.
-        candval_t& rec = e.node.cand_eval[low(P)];
+        candval_t& rec = node.cand_eval[low(P)];
         rec.outer_verdict = h;
         rec.outer_span = P | B | Q;
 

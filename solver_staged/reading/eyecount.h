@@ -12,12 +12,17 @@ namespace tsucr {
 
 // 1 when the open parts of area (vald.open_area less defender stones) give
 // fewer than two eye units, also when there is no open point; else 0. A part
-// whose boundary meets guard is never judged by shape.
-int iki_ss(environment& e, mask area, mask guard);
+// whose boundary meets guard is never judged by shape. Reads the board, the
+// region, the switch, the stack and the line's side to move; writes the
+// node's records and, with the sekiiki switch, cur_ply.excluded.
+int iki_ss(const ::environment& board, const geometry_t& g, const problem_t& problem, const movestack_t& st,
+           node_t& node, line_t& line, mask area, mask guard);
 
 // 2 when the parts of area enclosed by vald.tgroup (outside vald.enc_area)
 // give at least two eyes, else 0; 0 at once when the target group is in
-// atari. point is the key string's region index, -1 none.
-int iki_si(environment& e, mask area, int point);
+// atari. point is the key string's region index, -1 none. Reads the same
+// records as iki_ss; writes the node's records.
+int iki_si(const ::environment& board, const geometry_t& g, const problem_t& problem, const movestack_t& st,
+           node_t& node, const line_t& line, mask area, int point);
 
 }  // namespace tsucr

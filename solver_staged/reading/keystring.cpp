@@ -13,20 +13,22 @@ namespace {
 
 // The node as cgrsel reads it.
 struct key_reading {
-    const environment& e;
     const geometry_t& g;
+    const node_t& node;
+    const line_t& line;
     const vald_t& v;
     const mask area;
     mask A = 0, D = 0, O = 0, EYES = 0;
     int largest = -1, second = -1;  // representatives of the two largest defender strings
 
-    key_reading(const environment& en, mask ar) : e(en), g(en.geo), v(en.node.vald), area(ar) {
-        A = e.stack.gamt_cur->stones[0];
-        D = e.stack.gamt_cur->stones[1];
+    key_reading(const geometry_t& geo, const movestack_t& st, const node_t& nd, const line_t& ln, mask ar)
+        : g(geo), node(nd), line(ln), v(nd.vald), area(ar) {
+        A = st.gamt_cur->stones[0];
+        D = st.gamt_cur->stones[1];
         O = v.open_area;
     }
 
-    const b_gamt* str(int p) const { return string_on<mask>(e.node.cur_strings, A | D, p); }
+    const b_gamt* str(int p) const { return string_on<mask>(node.cur_strings, A | D, p); }
 
     void eyes_and_largest();
     int score(const b_gamt& s) const;
@@ -35,13 +37,13 @@ struct key_reading {
 
 // 1. The eye areas the defender has made and the two largest strings.
 void key_reading::eyes_and_largest() {
-    const line_t& L = e.line;
+    const line_t& L = line;
     EYES = v.inner_eyes;
     const int back = L.defender_to_move ? 2 : 1;
     if (L.depth >= back && L.depth - back < limits::ply_rows) EYES |= L.plies[L.depth - back].b_eyes;
     int most = 0, next = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
-        const int p = e.node.side_lists[1][k];
+        const int p = node.side_lists[1][k];
         const b_gamt* s = str(p);
         if (!s) continue;
         if (largest < 0 || s->nstone > most) {
@@ -70,7 +72,7 @@ int key_reading::liberty_measure(const b_gamt& s, mask& C) const {
     const mask R = area & ~v.marked & ~s.string;
     const mask seed = inO & R;
     if (!seed) return plain;  // no open neighbour in the area: nothing to split
-    const mask F = getpab(e, R, lowbit(seed)).set;
+    const mask F = getpab(g, R, lowbit(seed)).set;
     if (O & ~F) return 4096 - 64 * std::abs(cnt(F) - cnt(mask(area & ~F)));
 
     // The string's flood covers the open area: how many strings and seeds it joins.
@@ -89,7 +91,7 @@ int key_reading::liberty_measure(const b_gamt& s, mask& C) const {
         if (t->adjacent & O) ++k;
     }
     const mask R3 = area & ~v.enc_wall & ~D;
-    if (s.adjacent & R3) k += 4 * cnt(mask(v.area_seeds & getpab(e, R3, s.adjacent & R3).set));
+    if (s.adjacent & R3) k += 4 * cnt(mask(v.area_seeds & getpab(g, R3, s.adjacent & R3).set));
     C = H;
     for (int x : points(mask(A & O & C))) {
         if (const b_gamt* t = str(x)) {
@@ -99,14 +101,14 @@ int key_reading::liberty_measure(const b_gamt& s, mask& C) const {
     }
     const mask K = s.string | (H & A) | s.libs;
     const b_gamt* big = str(s.string & bit(largest) ? second : largest);
-    const mask F2 = big ? getpab(e, g.region_mask & ~K, big->string).set : 0;
+    const mask F2 = big ? getpab(g, g.region_mask & ~K, big->string).set : 0;
     return cnt(mask((H | (g.region_mask & ~F2) | (R2 & g.edge_pts) | K) & O)) + 64 * k;
 }
 
 // 2. The score of one string of the area.
 int key_reading::score(const b_gamt& s) const {
     // Case 1: a string in atari the attacker can take.
-    if (s.nlib == 1 && (!e.line.defender_to_move || !(s.adjacent & v.atari & O))) return s.nstone;
+    if (s.nlib == 1 && (!line.defender_to_move || !(s.adjacent & v.atari & O))) return s.nstone;
     // Case 2: a string wholly on the first line.
     if (within(s.string, g.edge_pts)) return s.nstone + 64;
     // Case 3: liberties, then the eye bonus.
@@ -122,15 +124,15 @@ int key_reading::score(const b_gamt& s) const {
 
 }  // namespace
 
-int cgrsel(const environment& e, mask area) {
-    const vald_t& v = e.node.vald;
-    if (v.side_count[1] <= 0 || !e.stack.gamt_cur || !e.node.cur_strings) return -1;
-    key_reading r(e, area);
+int cgrsel(const geometry_t& g, const movestack_t& st, const node_t& node, const line_t& line, mask area) {
+    const vald_t& v = node.vald;
+    if (v.side_count[1] <= 0 || !st.gamt_cur || !node.cur_strings) return -1;
+    key_reading r(g, st, node, line, area);
     r.eyes_and_largest();
-    const mask pockets = e.node.cand_eval[kCurrent].enc_extra;
+    const mask pockets = node.cand_eval[kCurrent].enc_extra;
     int best = -1, best_score = 0, best_stones = 0;
     for (int k = 0; k < v.side_count[1]; ++k) {
-        const int p = e.node.side_lists[1][k];
+        const int p = node.side_lists[1][k];
         const b_gamt* s = r.str(p);
         if (!s || !(s->string & area) || within(s->string, pockets)) continue;
         // 3. The higher score, then the bigger string, then the earlier one.

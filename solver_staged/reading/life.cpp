@@ -16,16 +16,16 @@ bool on_region(int i) { return i >= 0 && i < limits::region_max; }
 
 }  // namespace
 
-void iki_pairs(environment& e) {
-    vald_t& v = e.node.vald;
-    const b_gamt* t = e.stack.gamt_cur;
+void iki_pairs(const geometry_t& g, const movestack_t& st, node_t& node, line_t& line) {
+    vald_t& v = node.vald;
+    const b_gamt* t = st.gamt_cur;
     const mask stones = t->stones[0] | t->stones[1];
-    b_gamt* const* smap = e.node.cur_strings;
+    b_gamt* const* smap = node.cur_strings;
 
     // 1. Pairs of one side's strings: shared liberties and touching points.
     for (int s = 0; s < 2; ++s) {
         const int count = v.side_count[s] < limits::W ? v.side_count[s] : limits::W;
-        const int* list = e.node.side_lists[s];
+        const int* list = node.side_lists[s];
         for (int i = 0; i < count; ++i) {
             const b_gamt* si = string_on<mask>(smap, stones, list[i]);
             if (!si) continue;
@@ -45,16 +45,16 @@ void iki_pairs(environment& e) {
             }
         }
     }
-    const int tm = e.line.defender_to_move ? 1 : 0;
-    e.line.cur_ply.shared_libs_tm = v.shared_libs[tm];
-    candval_t& cur = e.node.cand_eval[kCurrent];
+    const int tm = line.defender_to_move ? 1 : 0;
+    line.cur_ply.shared_libs_tm = v.shared_libs[tm];
+    candval_t& cur = node.cand_eval[kCurrent];
     cur.touch = v.touch[tm];
 
     // 2. Connection points of both sides.
     const mask A = t->stones[0], D = t->stones[1];
     mask dropped = 0;
-    v.cnn[0] = cnnchk(e, 0, smap, v.shared_libs[0], A, D, v.atari, v.lib2, v.lib3, v.cnn_cand[0], dropped);
-    v.cnn[1] = cnnchk(e, 1, smap, v.shared_libs[1], D, A, v.atari, v.lib2, v.lib3, v.cnn_cand[1], cur.cnn_drop);
+    v.cnn[0] = cnnchk(g, 0, smap, v.shared_libs[0], A, D, v.atari, v.lib2, v.lib3, v.cnn_cand[0], dropped);
+    v.cnn[1] = cnnchk(g, 1, smap, v.shared_libs[1], D, A, v.atari, v.lib2, v.lib3, v.cnn_cand[1], cur.cnn_drop);
 }
 
 namespace {
@@ -147,7 +147,7 @@ int life_reading::life_zone(int n, mask& zone) {
     mask F = 0;
     zone = 0;
     if (U) {
-        const flood_t f = getpab(e, Z, U);
+        const flood_t f = getpab(e.geo, Z, U);
         F = f.set;
         zone = F | (f.adj & E);
     }
@@ -178,10 +178,10 @@ void life_reading::examine(mask X, mask guard) {
     const int k = cur.life_area_count;
     if (k >= limits::life_areas) return;
     v.outside_areas = v.outer_areas = v.outside_eyes = v.area_seeds = v.tgroup = v.tgroup_adj = 0;
-    const int r = iki_ss(e, X, guard);
+    const int r = iki_ss(e, e.geo, e.problem, e.stack, e.node, e.line, X, guard);
     if (r == 1 && !(X & v.esc_area)) return;
     life_area_rec& a = e.node.life_area_recs[k];
-    a.point = cgrsel(e, X);
+    a.point = cgrsel(e.geo, e.stack, e.node, e.line, X);
     a.diagonals = 0;
     mask J = gncon(kMarked, a.point, v.cnn[1], v.side_count[1], e.node.side_lists[1], e.node.cur_strings);
     // The problem is the target string's: an area that holds it is read
@@ -199,7 +199,7 @@ void life_reading::examine(mask X, mask guard) {
         v.tgroup_adj |= s->adjacent;
         a.diagonals |= s->ring2;
     }
-    a.verdict = iki_si(e, X, a.point);
+    a.verdict = iki_si(e, e.geo, e.problem, e.stack, e.node, e.line, X, a.point);
     a.tgroup = v.tgroup;
     a.tgroup_adj = v.tgroup_adj;
     a.outside_areas = v.outside_areas;
@@ -239,9 +239,9 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
     ply_record& cur = L.cur;
 
     // 1-2. Pairs and connection points.
-    iki_pairs(e);
+    iki_pairs(e.geo, e.stack, e.node, e.line);
     // 3. Escape.
-    escchk(e);
+    escchk(e, e.geo, e.problem, e.stack, e.node, e.line);
     // 4. Escape candidates.
     L.escape_candidates();
 
@@ -287,7 +287,7 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
         if (s && (s->nlib > 1 || (s->nlib == 1 && (s->adjacent & L.A & v.atari)))) W |= s->string;
     }
     for (mask H = zone & ~v.enc_reach & ~v.enc_wall; H;) {
-        const flood_t f = getpab(e, H, lowbit(H));
+        const flood_t f = getpab(e.geo, H, lowbit(H));
         const mask X = f.set, B = f.adj;
         const int k = cur.life_area_count;
         // The tables hold eight areas: with eight recorded, no scratch entry.

@@ -11,8 +11,8 @@ namespace tsucr {
 
 // The pair census of both sides' strings (shared liberties, single shared
 // liberties, touching points) and their connection points, into vald, record
-// 63 and cur_ply; the census must be current.
-void iki_pairs(environment& e);
+// 63 and cur_ply; the census must be current (the position on the stack).
+void iki_pairs(const geometry_t& g, const movestack_t& st, node_t& node, line_t& line);
 
 // The life test of the current node. seed: the defender's latest move (0..62)
 // or 63 for none; n: the ply whose predecessor's life zone bounds the seed

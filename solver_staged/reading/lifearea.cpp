@@ -65,7 +65,7 @@ void ikiarchk(environment& e) {
         // 3. Areas: parts of the life zone bounded only by standing stones.
         mask Z = ply.life_zone & ~(st.stage_q_stones | v.enc_wall);
         while (Z && count < kLifeAreaRecords) {
-            const flood_t F = getpab(e, Z, lowbit(Z));
+            const flood_t F = getpab(e.geo, Z, lowbit(Z));
             Z &= ~F.set;
             if (F.adj & ~st.stage_q_stones) continue;
             bool cut = false;
@@ -122,7 +122,7 @@ void ikiarchk(environment& e) {
 
         // 6. Verdict with life areas.
         if (st.lifearea_masks[0]) {
-            const mask outer = getpab(e, st.lifearea_masks[1], st.lifearea_masks[1]).adj;
+            const mask outer = getpab(e.geo, st.lifearea_masks[1], st.lifearea_masks[1]).adj;
             st.lifearea_masks[2] = outer & ~(v.enc_wall | st.lifearea_masks[0]);
             if (!st.lifearea_masks[2]) {
                 st.lifearea_verdict = 4;

@@ -9,15 +9,15 @@ namespace {
 
 // The node as both functions read it.
 struct mask_reading {
-    environment& e;
+    const node_t& node;
     const geometry_t& g;
     vald_t& v;
     mask A = 0, D = 0, SA = 0, E = 0, R = 0;
     mask marked = 0, mlibs = 0;
 
-    explicit mask_reading(environment& en) : e(en), g(en.geo), v(en.node.vald) {
-        A = e.stack.gamt_cur->stones[0];
-        D = e.stack.gamt_cur->stones[1];
+    mask_reading(const geometry_t& geo, const movestack_t& st, node_t& nd) : node(nd), g(geo), v(nd.vald) {
+        A = st.gamt_cur->stones[0];
+        D = st.gamt_cur->stones[1];
         SA = v.stone[0];
         E = v.empty;
         R = v.enc_reach | v.enc_wall;
@@ -25,7 +25,7 @@ struct mask_reading {
         mlibs = v.marked_libs;
     }
 
-    const b_gamt* str(int p) const { return string_on<mask>(e.node.cur_strings, A | D, p); }
+    const b_gamt* str(int p) const { return string_on<mask>(node.cur_strings, A | D, p); }
     void fix(mask m) {
         v.tmask_open &= ~m;
         v.tmask_fixed |= m;
@@ -165,20 +165,19 @@ mask mask_reading::pruned_settled() const {
 
 }  // namespace
 
-void tmskset(environment& e) {
-    vald_t& v = e.node.vald;
-    const geometry_t& g = e.geo;
-    ply_record& ply = e.line.cur_ply;
+void tmskset(const geometry_t& g, const movestack_t& st, node_t& node, line_t& line) {
+    vald_t& v = node.vald;
+    ply_record& ply = line.cur_ply;
     // 1. Start: without a life zone every point is in the target area, none open.
     if (!ply.life_zone) {
         v.tmask = g.region_mask;
         v.tmask_open = 0;
         return;
     }
-    if (!e.stack.gamt_cur || !e.node.cur_strings) return;
-    mask_reading r(e);
-    v.tmask_fixed = g.class3_pts | g.kind3_pts | e.node.ecb_extra[0] | e.node.ecb_extra[1];
-    const flood_t F = getpab(e, ply.move_area & ~r.R, ply.life_areas & r.D & ~r.R);
+    if (!st.gamt_cur || !node.cur_strings) return;
+    mask_reading r(g, st, node);
+    v.tmask_fixed = g.class3_pts | g.kind3_pts | node.ecb_extra[0] | node.ecb_extra[1];
+    const flood_t F = getpab(g, ply.move_area & ~r.R, ply.life_areas & r.D & ~r.R);
     v.tmask = F.set | ((F.adj | v.tgroup_adj) & v.enc_reach) | (g.region_mask & v.tgroup);
     v.tmask_open = v.tmask_open0 = v.tmask & ~v.tmask_fixed;
 
@@ -211,7 +210,7 @@ void tmskset(environment& e) {
     mask KL = 0;
     const int nd = v.side_count[1];
     for (int k = 0; k < nd; ++k) {
-        const b_gamt* s = r.str(e.node.side_lists[1][k]);
+        const b_gamt* s = r.str(node.side_lists[1][k]);
         if (!s) continue;
         if (s->nstone == 1 && s->nlib == 1 && within(s->libs, mask(v.kos_def & ~v.shared_libs2[1])) &&
             within(s->adjacent, mask(v.kos_def | r.marked)))
@@ -225,7 +224,7 @@ void tmskset(environment& e) {
 
     // 8. Defender strings, second pass.
     for (int k = 0; k < nd; ++k) {
-        const b_gamt* s = r.str(e.node.side_lists[1][k]);
+        const b_gamt* s = r.str(node.side_lists[1][k]);
         if (!s) continue;
         const mask M = s->adjacent & r.mlibs, P = s->adjacent & J;
         if (M & J) {
@@ -238,7 +237,7 @@ void tmskset(environment& e) {
             }
         }
         v.tmask_open &= ~(s->libs & KL);
-        if (e.line.defender_to_move) continue;
+        if (line.defender_to_move) continue;
         for (int p : points(mask(s->libs & r.mlibs & g.line2_pts & ~P))) {
             if (!(r.g.adj(p) & r.mlibs & g.line2_pts)) continue;
             const mask ee = r.g.adj(p) & s->libs & g.edge_pts;
@@ -257,13 +256,13 @@ void tmskset(environment& e) {
     }
 }
 
-void dmskset(environment& e) {
-    vald_t& v = e.node.vald;
-    if (!e.stack.gamt_cur || !e.node.cur_strings) return;
-    mask_reading r(e);
-    const mask pockets = e.node.cand_eval[kCurrent].enc_extra;
+void dmskset(const geometry_t& g, const movestack_t& st, node_t& node, line_t& line) {
+    vald_t& v = node.vald;
+    if (!st.gamt_cur || !node.cur_strings) return;
+    mask_reading r(g, st, node);
+    const mask pockets = node.cand_eval[kCurrent].enc_extra;
     for (int ka = 0; ka < v.side_count[0]; ++ka) {
-        const b_gamt* a = r.str(e.node.side_lists[0][ka]);
+        const b_gamt* a = r.str(node.side_lists[0][ka]);
         // 1. Strong attacker strings inside the open area.
         if (!a || a->nlib < 3 || (a->string & ~v.open_area)) continue;
         // 2. Its centre: a stone that touches every other stone of it.
@@ -279,7 +278,7 @@ void dmskset(environment& e) {
         if (q >= 0 && !(a->adjacent & pockets)) continue;
         // 3. Each strong defender string sharing liberties with it.
         for (int kd = 0; kd < v.side_count[1]; ++kd) {
-            const b_gamt* d = r.str(e.node.side_lists[1][kd]);
+            const b_gamt* d = r.str(node.side_lists[1][kd]);
             if (!d || d->nlib < 3) continue;
             const mask SL = a->libs & d->libs;
             if (!SL) continue;
@@ -317,7 +316,7 @@ void dmskset(environment& e) {
             if (!OUT) continue;
             v.dmask |= OUT;
             if (!P) OUT &= ~bit(low(X));
-            e.line.cur_ply.excluded |= OUT;
+            line.cur_ply.excluded |= OUT;
         }
     }
 }

@@ -22,8 +22,10 @@ using tsucore::kCentreEmpty;
 //   T         area points next to an own stone
 //   centre    candidates for a centre whose box covers the area
 struct lookup {
-    const environment& e;
+    const ::environment& board;
     const geometry_t& g;
+    const movestack_t& stack;
+    const node_t& node;
     bool filter_on;
     int count;
     mask area;
@@ -58,13 +60,13 @@ struct lookup {
 bool lookup::select(int flag, int cand) {
     const mask* stones = nullptr;
     if (cand >= 0 && cand < limits::region_max) {
-        stones = e.node.trial_gamt[cand][cand].stones;
+        stones = node.trial_gamt[cand][cand].stones;
         if (!has(stones[0] | stones[1], cand)) return false;  // the trial move is not recorded
-        map = e.node.trial_map[cand];
+        map = node.trial_map[cand];
     } else {
-        if (!e.stack.gamt_cur || !e.node.cur_strings) return false;
-        stones = e.stack.gamt_cur->stones;
-        map = e.node.cur_strings;
+        if (!stack.gamt_cur || !node.cur_strings) return false;
+        stones = stack.gamt_cur->stones;
+        map = node.cur_strings;
     }
     own = stones[flag ? 1 : 0];
     opp = stones[flag ? 0 : 1];
@@ -117,7 +119,7 @@ int lookup::opponent_area() const {
 int lookup::table(int c) const {
     if (c == kMarked) return filter(tsucore::shape_code(tsucore::detbl0[0], centre_kind(c)));
     const int p = g.region_points[c];
-    const int zone = p >= 0 && p < e.bpoints ? e.zone[p] : tsucore::kZoneInside;
+    const int zone = p >= 0 && p < board.bpoints ? board.zone[p] : tsucore::kZoneInside;
     const int s = 2 * (zone & 3);
     int nb[8];
     for (int k = 0; k < 8; ++k) nb[k] = g.rnbr8[c][(s + k) & 7];
@@ -255,12 +257,14 @@ int lookup::rules() {
 
 }  // namespace
 
-int pfchk(const environment& e, int flag, int cand, const flood_t& f) {
+int pfchk(const ::environment& board, const geometry_t& g, const problem_t& problem, const movestack_t& st,
+          const node_t& node, int flag, int cand, const flood_t& f) {
     // 1. One or two points.
     if (f.count < 3) return kShapeAllTwo;
     const mask area = f.set;
     const mask border = f.adj;
-    lookup L{e, e.geo, flag == 1 && e.problem.pa.sekiiki == 0, std::min(f.count, limits::W), area, f.points, border};
+    lookup L{board, g,        st,    node, flag == 1 && problem.pa.sekiiki == 0, std::min(f.count, limits::W),
+             area,  f.points, border};
     // 2. The position; refusals.
     if (!L.select(flag, cand)) return -1;
     if (border & L.opp) return -1;
@@ -270,7 +274,7 @@ int pfchk(const environment& e, int flag, int cand, const flood_t& f) {
     if (within(area, L.opp)) return L.opponent_area();
     L.centre &= L.own | area;
     // 6. A region point as centre; 7. only the marked pseudo-string; 8. no centre.
-    if (L.centre & e.geo.region_mask) return L.table(low(mask(L.centre & e.geo.region_mask)));
+    if (L.centre & g.region_mask) return L.table(low(mask(L.centre & g.region_mask)));
     if (L.centre) return L.table(kMarked);
     return L.rules();
 }

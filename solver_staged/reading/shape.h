@@ -26,6 +26,8 @@ inline constexpr int kShapeFirstTwo = 0x00a;  // fields 0 and 1 hold 2
 // switch) or side 0 (flag 0: own stones side 0's with the pseudo-string), in
 // the position after the trial move at cand (0..62; its trial records must
 // hold that move, -1 otherwise) or in the current position (cand 63 or above).
-int pfchk(const environment& e, int flag, int cand, const flood_t& f);
+// Reads the board's zones, the region, the switch, the stack and the node.
+int pfchk(const ::environment& board, const geometry_t& g, const problem_t& problem, const movestack_t& st,
+          const node_t& node, int flag, int cand, const flood_t& f);
 
 }  // namespace tsucr

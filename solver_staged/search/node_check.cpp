@@ -167,10 +167,10 @@ seed_t life_seed(environment& e) {
     // A seed stone captured since then no longer marks the target's side.
     if (!passed && s.point >= 0 && s.point < limits::region_max && has(top->stones[1], s.point)) {
         cur.life_seed = s.point;
-        cur.move_area = getpab(e, area, bit(s.point)).set;
+        cur.move_area = getpab(e.geo, area, bit(s.point)).set;
     } else {
         s = seed_t{};
-        cur.move_area = getpab(e, area, top->stones[1] & g.region_mask).set;
+        cur.move_area = getpab(e.geo, area, top->stones[1] & g.region_mask).set;
     }
     return s;
 }
@@ -199,7 +199,7 @@ bool child_is_lost(environment& e, int i, const b_gamt& M) {
     const b_gamt* mk = node_string(e, kMarked);
     if (attacker && cur.life_seed < kNone && mk && has(mk->adjacent, i)) {
         const b_gamt* tm = trial_string(e, i, kMarked);
-        F = getpab(e, cur.move_area & ~(tm ? tm->string : 0), bit(cur.life_seed)).set;
+        F = getpab(e.geo, cur.move_area & ~(tm ? tm->string : 0), bit(cur.life_seed)).set;
     }
     const mask key_lo = (M.stones[0] | ~F) & g.region_mask;
     const mask key_hi = M.stones[1] & F & g.region_mask;
@@ -244,7 +244,7 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     vald_t& v = e.node.vald;
     ply_record& cur = e.line.cur_ply;
     const geometry_t& g = e.geo;
-    tmskset(e);
+    tmskset(e.geo, e.stack, e.node, e.line);
     v.open_area &= v.tmask_open0;
     const mask weak = v.empty & ~v.tmask_open0;
     const mask wall = e.stack.gamt_cur->stones[0] & g.region_mask & ~v.tmask_open0;
@@ -252,7 +252,7 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     v.enc_wall_ext |= wall;
     v.enc_area |= weak | wall;
     e.node.cand_eval[kCurrent].enc_area |= weak | wall;
-    dmskset(e);
+    dmskset(e.geo, e.stack, e.node, e.line);
     if (cur.node_state != kNodeOpen) return;
     ikiarchk(e);
     const int t = tenchk(e);

@@ -168,7 +168,7 @@ int sichk_ss(environment& e, int a, mask part, mask links) {
     // 2. Each piece from its lowest point.
     for (mask rest = part; rest;) {
         const int s = low(rest);
-        const flood_t f = getpa(e, part, bit(s));
+        const flood_t f = getpa(e.geo, part, bit(s));
         const mask P = f.set, N = f.adj, G = f.ring2;
         rest &= ~P;
         const int k = cnt(P);
@@ -184,7 +184,9 @@ int sichk_ss(environment& e, int a, mask part, mask links) {
         const bool tight = within(N, v.tgroup) && within(v.tgroup_adj, mask(P | rec.enc_wall));
         const candval_t& life = e.node.cand_eval[s];
         const mask span = P | N | G;
-        const int code = life.inner_span == span && unchanged(e, c, span) ? life.inner_code : pfchk(e, 1, a, f);
+        const int code = life.inner_span == span && unchanged(e, c, span)
+                             ? life.inner_code
+                             : pfchk(e, e.geo, e.problem, e.stack, e.node, 1, a, f);
         if (code < 0 || field(code, tight ? 2 : 3) != 2) {
             n += 2;
         } else {
@@ -224,7 +226,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     // 3. Connection points of the attacker.
     mask marked = 0, dropped = 0;
     mask result =
-        cnnchk(e, 0, e.node.trial_map[a], rec.shared_libs, st0, st1, c.atari, c.lib2, c.lib3, marked, dropped);
+        cnnchk(e.geo, 0, e.node.trial_map[a], rec.shared_libs, st0, st1, c.atari, c.lib2, c.lib3, marked, dropped);
     rec.cnn_drop = dropped;
 
     // 4. Escape filter: connection points beside the escape candidates stay
@@ -266,7 +268,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     const mask Dom = cur.life_zone & ~mk_str & ~(reach & mk_libs);
     flood_t F{};
     if (on_region(seed)) {
-        F = getpab(e, Dom, Dom & rec.enc_seed);
+        F = getpab(e.geo, Dom, Dom & rec.enc_seed);
         const b_gamt* lp = str(cur.life_point);
         const b_gamt* pp = D > 0 && D <= limits::ply_rows ? str(e.line.plies[D - 1].life_point) : nullptr;
         bool misses_area = false;
@@ -277,7 +279,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
         else if (cur.life_area_count > 1 && (v.open_area & ~F.set & ~v.small_areas) && misses_area)
             v.si_marks2 |= bit(a);
     } else {
-        F = getpab(e, Dom, cur.life_areas & st1 & Dom);
+        F = getpab(e.geo, Dom, cur.life_areas & st1 & Dom);
     }
     // 7. The reach zone.
     rec.reach_zone = F.set | (F.adj & reach);
@@ -316,7 +318,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
         }
         // 9.4 Parts without a way out.
         for (mask rest = Wm; rest;) {
-            const mask part = getpab(e, V, lowbit(rest)).set;
+            const mask part = getpab(e.geo, V, lowbit(rest)).set;
             rest &= ~part;
             if (!(part & g.class3_pts) || !(part & v.esc_border)) {
                 rec.esc_after &= ~part;
@@ -334,7 +336,7 @@ int sichk(environment& e, int a, int seed, const b_gamt* move) {
     mask U = 0, ADJ = 0, DIAG = 0, last = 0;
     int counted = 0;
     for (mask rest = S; rest;) {
-        const flood_t o = getpab(e, S, lowbit(rest));
+        const flood_t o = getpab(e.geo, S, lowbit(rest));
         rest &= ~o.set;
         last = o.set;
         bool keep;
@@ -493,7 +495,7 @@ int lichk(environment& e, int a) {
 
     // 3. Connection points of the defender.
     mask marked = 0, dropped = 0;
-    const mask result = cnnchk(e, 1, row, shared, st1, st0, c.atari, c.lib2, c.lib3, marked, dropped);
+    const mask result = cnnchk(e.geo, 1, row, shared, st1, st0, c.atari, c.lib2, c.lib3, marked, dropped);
     rec.cnn_cand = marked;
     rec.cnn_drop = dropped;
 
@@ -586,7 +588,7 @@ int lichk(environment& e, int a) {
     mask last_part = 0;
     for (mask rest = Q; rest;) {
         const int s = low(rest);
-        const flood_t f = getpa(e, Q, bit(s));
+        const flood_t f = getpa(e.geo, Q, bit(s));
         const mask p = f.set, B = f.adj, G = f.ring2;
         rest &= ~p;
         const int k = cnt(p);
@@ -601,7 +603,9 @@ int lichk(environment& e, int a) {
         if (k >= 3) {
             const candval_t& life = e.node.cand_eval[s];
             const mask span = p | B | G;
-            code = life.outer_span == span && unchanged(e, c, span) ? life.outer_verdict : pfchk(e, 1, a, f);
+            code = life.outer_span == span && unchanged(e, c, span)
+                       ? life.outer_verdict
+                       : pfchk(e, e.geo, e.problem, e.stack, e.node, 1, a, f);
             full = true;
         }
         last_code = code;
@@ -660,7 +664,10 @@ int lichk(environment& e, int a) {
     if (parts >= 2) return 0;
     if (last_k < 3) return 1;
     int code = last_code;
-    if (!full) code = last_k < 10 ? pfchk(e, 1, a, getpa(e, last_part, lowbit(last_part))) : 0;
+    if (!full)
+        code = last_k < 10
+                   ? pfchk(e, e.geo, e.problem, e.stack, e.node, 1, a, getpa(e.geo, last_part, lowbit(last_part)))
+                   : 0;
     return code >= 0 && (code & 0xc) == 8 ? 1 : 0;
 }
 

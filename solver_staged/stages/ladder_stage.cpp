@@ -115,12 +115,12 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
 
     // Every part of the region outside V must leave no living room.
     for (mask left = rest; left;) {
-        const flood_t part = getpa(e, left, lowbit(left));
+        const flood_t part = getpa(e.geo, left, lowbit(left));
         left &= ~part.set;
         if (part.set & ce.esc_after) return false;
         const mask K = part.set & F;
         if (!K) continue;
-        const flood_t k = getpa(e, K, lowbit(K));
+        const flood_t k = getpa(e.geo, K, lowbit(K));
         if (k.set != K) return false;
         const int n = cnt(K);
         if (n <= 2) continue;
@@ -131,7 +131,7 @@ bool ladder_stage_passes(environment& e, int c, mask* answers) {
             if (t->nstone <= 2 && within(K, t->string | t->libs)) continue;
         }
         if ((k.adj & ~T) && ((k.adj & T & ~st1) || (K & T))) return false;
-        if ((pfchk(e, 1, c, k) & 0xc0) != 0x80) return false;
+        if ((pfchk(e, e.geo, e.problem, e.stack, e.node, 1, c, k) & 0xc0) != 0x80) return false;
     }
     return true;
 }

@@ -155,7 +155,7 @@ void tlachk(environment& e) {
     // 7. The held points, and the parts of the life zone enclosed by them.
     S |= X;
     for (mask Z = c.life_zone & g.region_mask & ~(D | wall | S); Z;) {
-        const flood_t F = getpab(e, Z, lowbit(Z));
+        const flood_t F = getpab(e.geo, Z, lowbit(Z));
         Z &= ~F.set;
         if (within(F.adj & g.region_mask, S | D)) S |= F.set;
     }
@@ -163,7 +163,7 @@ void tlachk(environment& e) {
     // 8. One record per connected part of S.
     S &= g.region_mask;
     while (S) {
-        const flood_t F = getpab(e, S, lowbit(S));
+        const flood_t F = getpab(e.geo, S, lowbit(S));
         const mask P = F.set;
         S &= ~P;
         mask outer = 0;
@@ -301,7 +301,7 @@ int tlaexe(environment& e) {
     }
 
     // 7. One connected area holding the target.
-    if (getpab(e, f, bit(target)).set != f) return 0;
+    if (getpab(e.geo, f, bit(target)).set != f) return 0;
 
     // 8. Memory.
     const int known = SrchGG(e.memo, e.report, e.stack, f, kind);
@@ -334,7 +334,7 @@ int tlaexe(environment& e) {
     if (f & g.edge_pts) {
         mask E = 0, E1 = 0;
         for (mask rest = g.region_mask & ~f; rest;) {
-            const flood_t P = getpab(e, rest, lowbit(rest));
+            const flood_t P = getpab(e.geo, rest, lowbit(rest));
             rest &= ~P.set;
             const bool marked = (P.adj & v.marked) || (P.set & g.marked_adj);
             const bool edge = (P.set & g.edge_pts) != 0;

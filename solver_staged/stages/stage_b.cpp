@@ -151,11 +151,11 @@ void tlbchk(environment& e) {
     while (N) {
         const mask P = N & v.open_area;
         if (!P) {
-            const flood_t F = getpab(e, N, lowbit(N));
+            const flood_t F = getpab(e.geo, N, lowbit(N));
             c.b_open |= (reach & F.adj) | N;
             break;
         }
-        const flood_t F = getpab(e, N, lowbit(P));
+        const flood_t F = getpab(e.geo, N, lowbit(P));
         mask area = F.set, adjacent = F.adj, diagonal = F.ring2;
         N &= ~area;
         if (!(area & c.life_zone) || !(adjacent & life->string)) continue;
@@ -310,7 +310,7 @@ int take_sure_eye(environment& e) {
 // The region points a flood from seed reaches inside area.
 mask reach_from(const environment& e, mask area, mask seed) {
     seed &= area;
-    return seed ? getpab(e, area, seed).set : mask{0};
+    return seed ? getpab(e.geo, area, seed).set : mask{0};
 }
 
 // Score of point x of R as an extra empty point of the question (0: not taken).
@@ -415,7 +415,7 @@ int tlbexe(environment& e) {
         }
         const mask through = (L | (life->libs & empty)) & ~P2 & ~K & ~t;
         for (mask rest = through & L; rest;) {
-            const flood_t F = getpab(e, through, lowbit(rest));
+            const flood_t F = getpab(e.geo, through, lowbit(rest));
             rest &= ~F.set;
             if ((F.adj & K) && (F.adj & P2)) {
                 t |= (F.set | F.adj | F.ring2) & L;

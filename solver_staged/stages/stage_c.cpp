@@ -56,11 +56,11 @@ bool question_area(const environment& e, mask P, mask Padj, mask J, mask& H, sta
     // 5. The outside: reached from the marked stones, and at most one more part.
     const mask out = g.region_mask & ~Q;
     const mask seed = g.marked_adj & out;
-    const flood_t F1 = seed ? getpab(e, out, seed) : flood_t{};
+    const flood_t F1 = seed ? getpab(e.geo, out, seed) : flood_t{};
     if (F1.adj & Q & A) return false;
     const mask rest = out & ~F1.set;
     mask outer = 0;
-    if (rest) outer = getpab(e, rest, lowbit(rest)).set;
+    if (rest) outer = getpab(e.geo, rest, lowbit(rest)).set;
     if (outer && ((outer & v.enc_area) || within(outer, A))) return false;
     if (rest & ~outer) return false;
     // 6. Two points of the outer set the question leaves empty.
@@ -196,7 +196,7 @@ void tlcchk(environment& e) {
             continue;
         }
         for (mask rest = g.region_mask & ~J & ~I; rest && s.stage_c_count < kStageCRecords;) {
-            const flood_t F = getpab(e, rest, lowbit(rest));
+            const flood_t F = getpab(e.geo, rest, lowbit(rest));
             const mask P = F.set;
             rest &= ~P;
             if (cnt(P) < 8 || !within(B, P) || !(P & c.life_zone) || cnt(mask(P & D)) <= 2) continue;

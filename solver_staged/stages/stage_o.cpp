@@ -207,14 +207,14 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     mask A0 = Z | (N8 & ~st0 & ~Kc);
     if (!(A0 & Pn)) A0 |= Pn | Pd;
     const mask seed = lowbit(Z);
-    mask R0 = getpa(e, A0 & ((empty & Nz) | ~T) & g.region_mask, seed).set;
+    mask R0 = getpa(e.geo, A0 & ((empty & Nz) | ~T) & g.region_mask, seed).set;
     if (!within(Z, R0) || !(Z & ~v.enc_area)) return false;
     // 6. Parts of the move area outside R0.
     const mask bq = b & ~st0;
     mask best = 0;
     int best_score = W * 2;
     for (mask rest = c.move_area & g.region_mask & ~R0; rest;) {
-        const flood_t f = getpa(e, rest, lowbit(rest));
+        const flood_t f = getpa(e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         const mask P = f.set;
         const mask Np = f.adj & ~R0;
@@ -280,12 +280,12 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     }
     // 10. Area.
     const mask Af = Ae & ~removed;
-    const flood_t f1 = getpa(e, Af, seed);
+    const flood_t f1 = getpa(e.geo, Af, seed);
     if (!within(Z, f1.set) || !(f1.set & Pn)) return false;
     mask J = 0;
     for (int p : points(mask(f1.adj & Pn & empty)))
         if (e.geo.adj(p) & Pn & Ae) J |= bit(p);
-    const flood_t fa = getpa(e, Af | J, seed);
+    const flood_t fa = getpa(e.geo, Af | J, seed);
     const mask A = fa.set;
     if (!(fa.adj & g.line2_pts)) return false;
     for (int k = 0; k < nstr; ++k) {
@@ -309,12 +309,12 @@ bool o_check::subset(std::uint32_t m, stage_o_rec& out) const {
     }
     const mask Ke = v.enc_area | (Bo & empty) | strings_adj;
     for (mask rest = A & ~X1; rest;) {
-        const flood_t part = getpa(e, rest, lowbit(rest));
+        const flood_t part = getpa(e.geo, rest, lowbit(rest));
         rest &= ~part.set;
         const mask pieces = (part.set & ~Ke) | (part.set & st1 & adj_of(st1));
         int count = 0;
         for (mask pr = pieces; pr && count < 2;) {
-            const flood_t piece = getpa(e, pr, lowbit(pr));
+            const flood_t piece = getpa(e.geo, pr, lowbit(pr));
             pr &= ~piece.set;
             count += cnt(piece.set) > 2 ? 2 : 1;
         }

@@ -132,7 +132,7 @@ bool p_check::make_parts() {
         if ((n & g.line2_pts) && !(n & g.edge_pts)) cuts |= bit(p);
     }
     for (mask rest = g.region_mask & ~S & ~cuts; rest && nparts < W;) {
-        const flood_t f = getpa(e, rest, lowbit(rest));
+        const flood_t f = getpa(e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         const mask a = f.set;
         if (a & v.node_excl) continue;
@@ -226,7 +226,7 @@ mask p_check::question_area(const p_part& w) const {
     }
     mask t = e1 | (X & empty);
     for (mask rest = g.region_mask & ~t & ~v.enc_area; rest;) {
-        const flood_t f = getpa(e, rest, lowbit(rest));
+        const flood_t f = getpa(e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         if (within(f.adj, t)) t |= f.set;
     }
@@ -265,7 +265,7 @@ void p_check::wall_and_inner(mask t) {
         if (e.geo.adj(p) & ~t) R0 |= bit(p);
     mask R = R0;
     if (const mask seed = R0 & ~V) {
-        const flood_t f = getpa(e, (t & ~Wl & ~V) | seed, seed);
+        const flood_t f = getpa(e.geo, (t & ~Wl & ~V) | seed, seed);
         R |= f.set | (f.adj & V);
     }
     as.stage_p_wall = Wl;
@@ -453,14 +453,15 @@ int tlpexe(environment& e) {
                 }
                 const mask Z = I & ~st1 & ~around;
                 if (Z) {
-                    const flood_t z = getpa(e, Z, lowbit(Z));
-                    ok = z.set == Z && (cnt(Z) <= 2 || (pfchk(e, 1, kCurrent, z) & 0xc0) == 0x80);
+                    const flood_t z = getpa(e.geo, Z, lowbit(Z));
+                    ok = z.set == Z &&
+                         (cnt(Z) <= 2 || (pfchk(e, e.geo, e.problem, e.stack, e.node, 1, kCurrent, z) & 0xc0) == 0x80);
                 }
             }
             if (ok) {
                 const mask open = g.region_mask & ~Gs;
                 const mask seed = open & ~area;
-                const mask reach = seed ? getpa(e, open, seed).set : 0;
+                const mask reach = seed ? getpa(e.geo, open, seed).set : 0;
                 if (!(reach & area)) {
                     as.stage_p_point = 1;
                     c.second_reply = kPass;

@@ -82,7 +82,7 @@ bool focus_choice::group() {
 bool focus_choice::inner() {
     int best = 0;
     for (mask rest = I; rest;) {
-        const flood_t f = getpa(e, rest, lowbit(rest));
+        const flood_t f = getpa(e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         const int n = cnt(f.set);
         if (n > best) best = n, P = f.set, NP = f.adj;
@@ -107,7 +107,7 @@ void focus_choice::entries() {
     }
     B &= ~Gl & ~(Gd & g.edge_pts);
     for (mask rest = B; rest;) {
-        const flood_t f = getpa(e, rest, lowbit(rest));
+        const flood_t f = getpa(e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         Qp |= f.set;
         Qa |= f.adj;

@@ -96,7 +96,7 @@ bool q_check::candidates() {
 // Step 5: the parts of the region outside the listed strings become records.
 bool q_check::areas() {
     for (mask rest = g.region_mask & ~listed & ~pseudo; rest && count < W;) {
-        const flood_t f = getpa(e, rest, lowbit(rest));
+        const flood_t f = getpa(e.geo, rest, lowbit(rest));
         rest &= ~f.set;
         const mask P = f.set;
         const mask next = f.adj & listed;
@@ -250,7 +250,7 @@ bool q_check::links() {
             const bool two = nbl && !within(nbl, node_stones(e, low(nbl)));
             if (two) {
                 const mask near = nb8(e, x) & listed & ~r.area & ~pseudo;
-                if (near && getpa(e, near, lowbit(near)).set != near) return false;
+                if (near && getpa(e.geo, near, lowbit(near)).set != near) return false;
             } else {
                 collected |= e.geo.diag(x) & ~pseudo;
             }
@@ -306,13 +306,13 @@ bool final_check(environment& e) {
     // The pseudo-string's own region stones start the flood, else its neighbours in the wall.
     const mask seed = ps ? (ps->string & g.region_mask) | (ps->adjacent & (big | wall)) : 0;
     flood_t fl{};
-    if (seed) fl = getpa(e, big | wall | seed, seed);
+    if (seed) fl = getpa(e.geo, big | wall | seed, seed);
     const mask edge_diag = fl.ring2 & g.edge_pts;
     const mask rest = g.region_mask & ~st1 & ~fl.set & ~((v.enc_area | fl.adj | edge_diag | fl.set) & ~st1);
     if (cnt(rest) <= 2) return true;
-    const flood_t part = getpa(e, rest, lowbit(rest));
+    const flood_t part = getpa(e.geo, rest, lowbit(rest));
     if (part.set != rest) return false;
-    return ((pfchk(e, 1, kCurrent, part) >> 6) & 3) == 2;
+    return ((pfchk(e, e.geo, e.problem, e.stack, e.node, 1, kCurrent, part) >> 6) & 3) == 2;
 }
 
 // The decision over the records' codes.
@@ -454,7 +454,7 @@ int tlqexe(environment& e) {
         if (cnt(mask(Rg & ~r.area & ~C1)) <= 2) return 1;
         if (const mask Or = O & g.region_mask) {
             const mask start = Or & (wall | s.stage_q_wall_adj);
-            if (!start || getpa(e, Or, start).set != Or) return 1;
+            if (!start || getpa(e.geo, Or, start).set != Or) return 1;
         }
         goal |= r.area & st1;
 

@@ -71,7 +71,7 @@ struct staged_stack {
 
 // An area flooded as the lookup's callers flood it: from its lowest point.
 inline tsucr::flood_t area_flood(const tsucr::environment& e, tsucr::mask area) {
-    return tsucr::getpa(e, area, tsucr::lowbit(area));
+    return tsucr::getpa(e.geo, area, tsucr::lowbit(area));
 }
 
 }  // namespace vaktest

@@ -124,20 +124,20 @@ TEST_F(StagedFlood, FloodsAgainstBreadthFirstSearch) {
         adj &= ~set;
         ring &= ~set;
 
-        const tsucr::flood_t f = tsucr::getpa(s.e(), area, seed);
+        const tsucr::flood_t f = tsucr::getpa(s.e().geo, area, seed);
         EXPECT_EQ(f.set, set);
         EXPECT_EQ(f.adj, adj);
         EXPECT_EQ(f.ring2, ring);
         ASSERT_EQ(f.count, std::popcount(set));
         for (int k = 1; k < f.count; ++k) EXPECT_LE(d[f.points[k - 1]], d[f.points[k]]) << "wave order";
-        const tsucr::flood_t g = tsucr::getpab(s.e(), area, seed);
+        const tsucr::flood_t g = tsucr::getpab(s.e().geo, area, seed);
         EXPECT_EQ(g.set, set);
         EXPECT_EQ(g.adj, adj);
         EXPECT_EQ(g.ring2, ring);
         EXPECT_EQ(g.count, 0);
     }
     // An empty seed: nothing at all.
-    const tsucr::flood_t f = tsucr::getpa(s.e(), ~mask{0}, 0);
+    const tsucr::flood_t f = tsucr::getpa(s.e().geo, ~mask{0}, 0);
     EXPECT_EQ(f.count, 0);
     EXPECT_EQ(f.set | f.adj | f.ring2, 0u);
 }
@@ -146,7 +146,7 @@ TEST_F(StagedFlood, PathsAgainstBreadthFirstSearch) {
     for (int t = 0; t < 300; ++t) {
         const mask area = random_mask(6);
         const mask from = random_mask(1), to = random_mask(1);
-        const mask got = tsucr::getpath(s.e(), area, from, to);
+        const mask got = tsucr::getpath(s.e().geo, area, from, to);
         const mask f = from & area;
         if (!f || !(to & area)) {
             EXPECT_EQ(got, 0u);

@@ -394,7 +394,7 @@ TEST_F(StagedDefender, TwoEyeGate) {
 // candidates are that ply's candidates (the eye analysis may only drop some).
 TEST_F(StagedDefender, PassTwoPliesBackKeepsThatPlysCandidates) {
     load(vaktest::kStagedOpenShapes[2]);
-    tsucr::tmskset(e());
+    tsucr::tmskset(e().geo, e().stack, e().node, e().line);
     for (int a : tsucr::points(V().tmask_open & V().empty)) {
         if (tsucr::b_gamchk(e().stack, e().geo, a, 1) < 0) continue;
         tsucr::lichk(e(), a);
@@ -678,7 +678,7 @@ TEST_F(StagedDefender, WholeEvaluationOnRandomNodes) {
         if (n.load(rows, 1) != TSU_RUNNING) continue;
         tsucr::environment& env = n.e();
         if (vaktest::census_and_life(env) != 0) continue;
-        tsucr::tmskset(env);
+        tsucr::tmskset(env.geo, env.stack, env.node, env.line);
         tsucr::vald_t& v = env.node.vald;
         for (int a : tsucr::points(v.tmask_open & v.empty)) {
             if (tsucr::b_gamchk(env.stack, env.geo, a, 1) < 0) continue;

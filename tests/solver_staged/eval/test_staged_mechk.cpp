@@ -44,7 +44,7 @@ protected:
         c.life_seed = 63;
         c.move_area = e().geo.region_mask;
         life = tsucr::iki(e(), 63, 0, nullptr);
-        tsucr::tmskset(e());
+        tsucr::tmskset(e().geo, e().stack, e().node, e().line);
         if (ladder) v().ladder_strings = v().atari & v().stone[0];
         data = tsucr::gamval1data_t{};
         data.outside = v().enc_area;

@@ -38,7 +38,7 @@ result connections(tsucr::environment& e, int s) {
     const mask st0 = e.stack.gamt_cur->stones[0], st1 = e.stack.gamt_cur->stones[1];
     result r{};
     r.shared = shared_libs(e, s);
-    r.cnn = tsucr::cnnchk(e, s, e.node.cur_strings, r.shared, s ? st1 : st0, s ? st0 : st1, v.atari, v.lib2, v.lib3,
+    r.cnn = tsucr::cnnchk(e.geo, s, e.node.cur_strings, r.shared, s ? st1 : st0, s ? st0 : st1, v.atari, v.lib2, v.lib3,
                           r.marked, r.dropped);
     return r;
 }
@@ -112,13 +112,13 @@ TEST_F(StagedConnect, EmptySharedSetGivesNothing) {
     load({".OO....", "O#.....", "O......", ".......", "......T", ".......", "M......"});
     mask marked = ~mask{0}, dropped = ~mask{0};
     const tsucr::vald_t& v = e().node.vald;
-    EXPECT_EQ(tsucr::cnnchk(e(), 1, e().node.cur_strings, 0, v.stone[1], v.stone[0] | bit(63), v.atari, v.lib2, v.lib3,
-                            marked, dropped),
+    EXPECT_EQ(tsucr::cnnchk(e().geo, 1, e().node.cur_strings, 0, v.stone[1], v.stone[0] | bit(63), v.atari, v.lib2,
+                            v.lib3, marked, dropped),
               0u);
     EXPECT_EQ(marked, 0u);
     EXPECT_EQ(dropped, 0u);
     // A side other than 0 and 1 reads nothing.
-    EXPECT_EQ(tsucr::cnnchk(e(), 2, e().node.cur_strings, ~mask{0}, v.stone[1], v.stone[0], v.atari, v.lib2, v.lib3,
+    EXPECT_EQ(tsucr::cnnchk(e().geo, 2, e().node.cur_strings, ~mask{0}, v.stone[1], v.stone[0], v.atari, v.lib2, v.lib3,
                             marked, dropped),
               0u);
 }

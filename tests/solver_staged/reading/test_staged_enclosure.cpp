@@ -27,7 +27,7 @@ protected:
     void load(const Board& rows, int to_move = 1) {
         ASSERT_EQ(node.load(rows, to_move), TSU_RUNNING);
         tsucr::gamvalp(node.e().geo, node.e().stack, node.e().node, node.e().report);
-        tsucr::iki_pairs(node.e());
+        tsucr::iki_pairs(node.e().geo, node.e().stack, node.e().node, node.e().line);
         out = {};
     }
     tsucr::environment& e() { return node.e(); }
@@ -146,7 +146,7 @@ TEST_F(StagedEnclosure, TargetAreaKeepsToTheOutsideAreaOfTheSeed) {
     const int seed = node.idx(0, 0);
     const mask wall_string = at({"....*..", "....*..", "*****..", ".......", ".......", ".......", "......."});
     // Through the wall's stones the flood from the seed reaches the target...
-    ASSERT_TRUE(tsucr::getpab(e(), e().geo.region_mask & ~bit(63), bit(seed)).set & D());
+    ASSERT_TRUE(tsucr::getpab(e().geo, e().geo.region_mask & ~bit(63), bit(seed)).set & D());
     // ...but the seed's outside area holds no defender stone: result 1, the
     // group's liberties set, the record and ecb_extra untouched.
     e().node.ecb_extra[0] = e().node.ecb_extra[1] = 0x5;

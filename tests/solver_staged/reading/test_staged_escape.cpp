@@ -83,7 +83,7 @@ TEST_F(StagedEscape, ProblemWithoutEdgeChainsWritesNothing) {
     load({"M......", ".......", "...T...", ".......", ".......", ".......", "......."}, {}, 1);
     ASSERT_EQ(e().problem.edge_chain_count, 0);
     e().problem.edge_chain_result[0] = 77;
-    EXPECT_EQ(tsucr::escchk(e()), 0);
+    EXPECT_EQ(tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line), 0);
     for (mask m : escape_masks()) EXPECT_EQ(m, 0u);
     EXPECT_EQ(e().problem.edge_chain_result[0], 77);
 }
@@ -93,7 +93,7 @@ TEST_F(StagedEscape, ChainWithoutFirstPointIsSkipped) {
     ASSERT_EQ(e().problem.edge_chain_count, 2);
     e().problem.edge_chains[0][0] = tsucr::kNone;
     e().problem.edge_chains[1][0] = tsucr::kNone;
-    tsucr::escchk(e());
+    tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
     EXPECT_EQ(e().problem.edge_chain_result[0], -1);
     EXPECT_EQ(e().problem.edge_chain_result[1], -1);
     EXPECT_EQ(v().esc_moves | v().esc_pts | v().esc_ext | v().esc_area | v().esc_strings, 0u);
@@ -123,7 +123,7 @@ TEST_F(StagedEscape, ChainCodesTellWhatStandsOnTheChain) {
         ASSERT_EQ(e().problem.edge_chain_count, 2);
         EXPECT_EQ(e().problem.edge_chains[0][0], node.idx(6, 2));
         EXPECT_EQ(e().problem.edge_chains[1][0], node.idx(6, 3));
-        tsucr::escchk(e());
+        tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
         EXPECT_EQ(e().problem.edge_chain_result[0], k.code0);
         EXPECT_EQ(e().problem.edge_chain_result[1], k.code1);
     }
@@ -136,7 +136,7 @@ TEST_F(StagedEscape, EmptyChainsGiveTheInnerPointsAsMoves) {
         SCOPED_TRACE(dtm);
         load(kChains, {}, dtm);
         const mask inner = cells({{5, 2}, {4, 2}, {5, 1}, {4, 1}, {5, 3}, {5, 4}, {4, 4}});
-        tsucr::escchk(e());
+        tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
         EXPECT_EQ(v().esc_moves, inner);
         EXPECT_EQ(v().esc_ext, 0u);
         EXPECT_EQ(v().esc_area, 0u);
@@ -156,7 +156,7 @@ TEST_F(StagedEscape, DefenderStoneOnTheFirstLineOpensTheRoute) {
     for (int dtm : {1, 0}) {
         SCOPED_TRACE(dtm);
         load(kChains, {{{6, 2}, 'P'}}, dtm);
-        tsucr::escchk(e());
+        tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
         EXPECT_EQ(v().esc_area, cells({{6, 2}}));
         if (dtm) {
             EXPECT_EQ(v().esc_moves, 0u);
@@ -181,7 +181,7 @@ TEST_F(StagedEscape, Code82OpensOnlyAgainstAShortAttackerString) {
     for (const auto& [cells_, open] : {std::pair{base, false}, std::pair{with_c4, true}}) {
         SCOPED_TRACE(open);
         load(kChains, cells_, 1);
-        tsucr::escchk(e());
+        tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
         EXPECT_EQ(e().problem.edge_chain_result[0], 82);
         EXPECT_EQ(e().problem.edge_chain_result[1], 1 + 32 + 128);
         const mask ch0 = cells({{6, 2}, {6, 3}, {5, 2}, {4, 2}, {5, 1}, {4, 1}});
@@ -202,7 +202,7 @@ TEST_F(StagedEscape, LastMoveWithoutSecondLineNeighbourAddsNoPoint) {
     load(kChains, {{{6, 2}, 'P'}, {{6, 1}, 'X'}}, 0);
     e().line.depth = 1;
     e().line.move_seq[0] = node.pt(6, 2);
-    tsucr::escchk(e());
+    tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
     ASSERT_EQ(e().problem.edge_chain_result[1], 2);
     EXPECT_EQ(v().esc_pts, cells({{5, 1}}));
     EXPECT_FALSE(tsucr::has(v().esc_pts, 0));
@@ -223,7 +223,7 @@ TEST_F(StagedEscape, LastMoveBesideTheEmptyFirstPoint) {
         e().line.depth = 1;
         e().line.move_seq[0] = node.pt(6, 1);
         v().marked_libs = cells({k.lib});
-        tsucr::escchk(e());
+        tsucr::escchk(e(), e().geo, e().problem, e().stack, e().node, e().line);
         ASSERT_EQ(e().problem.edge_chain_result[0], 0);
         EXPECT_EQ(v().esc_pts, k.want_is_lib ? cells({k.lib}) : 0u);
     }

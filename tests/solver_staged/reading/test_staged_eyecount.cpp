@@ -59,7 +59,7 @@ TEST_F(StagedEyeCount, OpenPartsCountUnits) {
         load(rows);
         v().open_area = e().geo.region_mask;
         const mask area = node.marks(k.area);
-        EXPECT_EQ(tsucr::iki_ss(e(), area, 0), k.want);
+        EXPECT_EQ(tsucr::iki_ss(e(), e().geo, e().problem, e().stack, e().node, e().line, area, 0), k.want);
         const mask open = area & ~e().stack.gamt_cur->stones[1];
         if (!open) {
             EXPECT_EQ(v().area_seeds, 0u) << "nothing written without an open point";
@@ -81,7 +81,7 @@ TEST_F(StagedEyeCount, SmallEyeInsideTheStonesIsAnInnerEye) {
     load(rows);
     v().open_area = e().geo.region_mask;
     const mask eye = node.cells({{2, 2}, {2, 3}});
-    EXPECT_EQ(tsucr::iki_ss(e(), eye, 0), 1);
+    EXPECT_EQ(tsucr::iki_ss(e(), e().geo, e().problem, e().stack, e().node, e().line, eye, 0), 1);
     EXPECT_EQ(v().inner_eyes, eye);
     EXPECT_EQ(v().small_areas, eye);
     EXPECT_EQ(v().area_adj, node.cells({{1, 2}, {1, 3}, {2, 1}, {2, 4}, {3, 2}, {3, 3}}));
@@ -94,16 +94,18 @@ TEST_F(StagedEyeCount, EnclosedOnePointPartsAreEyes) {
     load(rows);
     target_group(group);
     const mask eye1 = node.cells({{0, 1}}), eye2 = node.cells({{0, 3}});
-    EXPECT_EQ(tsucr::iki_si(e(), eye1 | eye2, -1), 2);
+    EXPECT_EQ(tsucr::iki_si(e(), e().geo, e().problem, e().stack, e().node, e().line, eye1 | eye2, -1), 2);
     EXPECT_EQ(v().outside_eyes, eye1 | eye2);
     EXPECT_EQ(e().node.cand_eval[tsucr::low(eye1)].outer_verdict, 0xaa);
     load(rows);
     target_group(group);
-    EXPECT_EQ(tsucr::iki_si(e(), eye1, -1), 0) << "one eye";
+    EXPECT_EQ(tsucr::iki_si(e(), e().geo, e().problem, e().stack, e().node, e().line, eye1, -1), 0) << "one eye";
     // A part that is not enclosed by the target group counts nothing.
     load(rows);
     target_group(group);
-    EXPECT_EQ(tsucr::iki_si(e(), eye1 | eye2 | node.cells({{3, 3}}), -1), 2);
+    EXPECT_EQ(
+        tsucr::iki_si(e(), e().geo, e().problem, e().stack, e().node, e().line, eye1 | eye2 | node.cells({{3, 3}}), -1),
+        2);
     EXPECT_EQ(v().outside_areas & node.cells({{3, 3}}), 0u);
 }
 
@@ -113,7 +115,7 @@ TEST_F(StagedEyeCount, TargetGroupInAtariHasNoEyes) {
     load(rows);
     target_group(rows, 'O');
     ASSERT_NE(v().tgroup & v().atari, 0u) << "the drawn group is not in atari";
-    EXPECT_EQ(tsucr::iki_si(e(), node.cells({{0, 1}}), -1), 0);
+    EXPECT_EQ(tsucr::iki_si(e(), e().geo, e().problem, e().stack, e().node, e().line, node.cells({{0, 1}}), -1), 0);
     EXPECT_EQ(v().outside_eyes, 0u);
 }
 
@@ -129,7 +131,7 @@ TEST_F(StagedEyeCount, OpenPointAwayFromTheGroupCountsOnlyWithSekiiki) {
         target_group(rows, 'O');
         e().line.defender_to_move = 0;
         const mask P = node.cells({{3, 3}, {2, 3}, {4, 3}, {3, 2}, {3, 4}});
-        EXPECT_EQ(tsucr::iki_si(e(), P, -1), 0);
+        EXPECT_EQ(tsucr::iki_si(e(), e().geo, e().problem, e().stack, e().node, e().line, P, -1), 0);
         const int code = e().node.cand_eval[tsucr::low(P)].outer_verdict;
         ASSERT_NE(code & 3, 1) << "the shape reads as two eyes with the attacker to move";
         EXPECT_EQ(v().outside_areas, P);

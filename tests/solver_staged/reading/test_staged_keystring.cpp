@@ -30,7 +30,7 @@ protected:
     }
     tsucr::environment& e() { return node.e(); }
     tsucr::vald_t& v() { return node.e().node.vald; }
-    int cgrsel(mask area) { return tsucr::cgrsel(e(), area); }
+    int cgrsel(mask area) { return tsucr::cgrsel(e().geo, e().stack, e().node, e().line, area); }
 };
 
 // A string of four in atari (its liberty (6,2)), the target's single stone

@@ -157,8 +157,8 @@ TEST_F(StagedLifeArea, AfterTheLifeTestAndTheMasks) {
             ASSERT_EQ(node.load(rows, to_move), TSU_RUNNING);
             if (census_and_life(e()) != 0) continue;
             ++open_nodes;
-            tsucr::tmskset(e());
-            tsucr::dmskset(e());
+            tsucr::tmskset(e().geo, e().stack, e().node, e().line);
+            tsucr::dmskset(e().geo, e().stack, e().node, e().line);
             const int verdict = check();
             EXPECT_GE(verdict, 0);
             EXPECT_LE(verdict, 4);

@@ -47,7 +47,7 @@ TEST_F(StagedMasks, NoLifeZoneTargetsTheWholeRegion) {
     load({"M......", ".......", "..X....", ".......", "...O...", ".......", "T......"}, 0);
     ply().excluded = bit(5);
     v().tmask_open = ~mask{0};
-    tsucr::tmskset(e());
+    tsucr::tmskset(e().geo, e().stack, e().node, e().line);
     EXPECT_EQ(v().tmask, e().geo.region_mask);
     EXPECT_EQ(v().tmask_open, 0u);
     EXPECT_EQ(v().tmask_fixed, 0u);
@@ -66,7 +66,7 @@ TEST_F(StagedMasks, FirstLineLibertiesExcludedOnlyWithTheAttackerToMove) {
         ply().life_zone = ply().move_area = ply().life_areas = e().geo.region_mask;
         v().marked_libs = v().empty;
         v().tgroup = node.cells({{5, 3}, {6, 3}});
-        tsucr::tmskset(e());
+        tsucr::tmskset(e().geo, e().stack, e().node, e().line);
         EXPECT_EQ(v().tmask, e().geo.region_mask);
         EXPECT_EQ(v().tmask_open0, e().geo.region_mask);
         expect_split();
@@ -87,7 +87,7 @@ TEST_F(StagedMasks, SharedLibertyAtTheWallMayLeaveAgain) {
     v().shared_libs[0] = p;
     v().enc_gaps = cells({{2, 1}, {2, 3}, {3, 1}, {3, 3}, {4, 1}, {4, 2}, {4, 3}});
     v().tgroup = cells({{6, 3}});
-    EXPECT_NO_THROW(tsucr::tmskset(e()));
+    EXPECT_NO_THROW(tsucr::tmskset(e().geo, e().stack, e().node, e().line));
     EXPECT_FALSE(tsucr::has(v().tmask, node.idx(3, 2)));
     EXPECT_EQ(v().tmask & node.marks({"", "", "", "", "", "*******", "*******"}),
               node.marks({"", "", "", "", "", "*******", "*******"}));
@@ -100,7 +100,7 @@ TEST_F(StagedMasks, SharedLibertyAtTheWallMayLeaveAgain) {
     v().enc_reach = p;
     v().shared_libs[0] = p;
     v().tgroup = cells({{6, 3}});
-    tsucr::tmskset(e());
+    tsucr::tmskset(e().geo, e().stack, e().node, e().line);
     EXPECT_TRUE(tsucr::has(v().tmask, node.idx(3, 2)));
 }
 
@@ -136,7 +136,7 @@ TEST_F(StagedMasks, DefenceMaskOfAPairOfStrongStrings) {
         load(k.rows, 0);
         v().open_area = e().geo.region_mask;
         if (!k.open_all) v().open_area &= ~cells({{2, 0}});
-        tsucr::dmskset(e());
+        tsucr::dmskset(e().geo, e().stack, e().node, e().line);
         EXPECT_EQ(v().dmask, node.marks(k.dmask));
         EXPECT_EQ(ply().excluded, node.marks(k.excluded));
     }
@@ -152,8 +152,8 @@ TEST_F(StagedMasks, AfterTheLifeTestTheOpenPartLiesInTheTargetArea) {
             if (census_and_life(e()) != 0) continue;
             ++open_nodes;
             const mask excluded = ply().excluded;
-            tsucr::tmskset(e());
-            tsucr::dmskset(e());
+            tsucr::tmskset(e().geo, e().stack, e().node, e().line);
+            tsucr::dmskset(e().geo, e().stack, e().node, e().line);
             expect_split();
             EXPECT_TRUE(tsucr::within(v().tmask, e().geo.region_mask));
             EXPECT_TRUE(tsucr::within(v().tmask_open0, e().geo.region_mask));

@@ -38,7 +38,8 @@ struct both {
     }
     // The staged lookup of the cells as eye space of side flag.
     int staged(const Cells& cells, int flag) const {
-        return tsucr::pfchk(s.e(), flag, 63, vaktest::area_flood(s.e(), s.cells(cells)));
+        return tsucr::pfchk(s.e(), s.e().geo, s.e().problem, s.e().stack, s.e().node, flag, 63,
+                            vaktest::area_flood(s.e(), s.cells(cells)));
     }
     // The core's lookup of the same cells: the defender's (flag 1) or the attacker's.
     int core(const Cells& cells, int flag) const {
@@ -156,7 +157,8 @@ TEST(StagedShape, RefusalsAndFilter) {
               TSU_RUNNING);
     tsucr::gamvalp(s.e().geo, s.e().stack, s.e().node, s.e().report);
     auto pf = [&](const Cells& cells, int flag) {
-        return tsucr::pfchk(s.e(), flag, 63, vaktest::area_flood(s.e(), s.cells(cells)));
+        return tsucr::pfchk(s.e(), s.e().geo, s.e().problem, s.e().stack, s.e().node, flag, 63,
+                            vaktest::area_flood(s.e(), s.cells(cells)));
     };
     // Two points: 0x2aa whatever the border holds.
     EXPECT_EQ(pf({{1, 3}, {2, 3}}, 1), 0x2aa);
@@ -165,7 +167,9 @@ TEST(StagedShape, RefusalsAndFilter) {
     // Own stones only: no verdict.
     EXPECT_EQ(pf({{2, 4}, {3, 4}, {3, 3}}, 1), -1);
     // A trial candidate whose trial records do not hold its move: no verdict.
-    EXPECT_EQ(tsucr::pfchk(s.e(), 1, 5, vaktest::area_flood(s.e(), s.cells({{1, 3}, {2, 3}, {3, 3}}))), -1);
+    EXPECT_EQ(tsucr::pfchk(s.e(), s.e().geo, s.e().problem, s.e().stack, s.e().node, 1, 5,
+                           vaktest::area_flood(s.e(), s.cells({{1, 3}, {2, 3}, {3, 3}}))),
+              -1);
 }
 
 // The straight three inside: 0x25a; with the seki switch off the defender's
@@ -219,8 +223,9 @@ TEST(StagedShape, MarkedCentre) {
     f.count = tsucr::bptstk(f.set, f.points);
     for (int i = 0; i < f.count; ++i) f.adj |= s.e().geo.adj_mask[f.points[i]];
     f.adj &= ~f.set;
-    EXPECT_EQ(tsucr::pfchk(s.e(), 0, 63, f), 0x088);
-    EXPECT_EQ(tsucr::pfchk(s.e(), 1, 63, f), -1);  // the marked stone borders the defender's area
+    EXPECT_EQ(tsucr::pfchk(s.e(), s.e().geo, s.e().problem, s.e().stack, s.e().node, 0, 63, f), 0x088);
+    EXPECT_EQ(tsucr::pfchk(s.e(), s.e().geo, s.e().problem, s.e().stack, s.e().node, 1, 63, f),
+              -1);  // the marked stone borders the defender's area
 }
 
 // Rules without a centre: a straight four inside an all-own border (N4), two
