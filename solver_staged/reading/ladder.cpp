@@ -21,14 +21,18 @@ constexpr int kDepthBound = std::min(limits::map_levels, kLadderDepth);
 
 class ladder_reading {
 public:
-    ladder_reading(environment& e, int point, int side, int opt)
-        : e_(e),
+    ladder_reading(::environment& board, const geometry_t& g, movestack_t& st, report_t& r, int point, int side,
+                   int opt)
+        : board_(board),
+          g_(g),
+          stack_(st),
+          report_(r),
           point_(point),
           side_(side),
           chaser_(side ^ 1),
           opt_(opt),
-          base_count_(e.stack.gamt_count),
-          base_top_(e.stack.gamt_cur) {}
+          base_count_(st.gamt_count),
+          base_top_(st.gamt_cur) {}
 
     mask run();
 
@@ -37,29 +41,32 @@ private:
 
     // The record of the string on index i in the top position; null for no stone.
     const b_gamt* str(int i) const {
-        const b_gamt* t = e_.stack.gamt_cur;
-        return string_on<mask>(e_.stack.string_map[e_.stack.gamt_count], t->stones[0] | t->stones[1], i);
+        const b_gamt* t = stack_.gamt_cur;
+        return string_on<mask>(stack_.string_map[stack_.gamt_count], t->stones[0] | t->stones[1], i);
     }
     // Liberties of a string in the top position.
-    mask libs_of(const b_gamt* s) const { return s->adjacent & e_.stack.gamt_cur->empty; }
+    mask libs_of(const b_gamt* s) const { return s->adjacent & stack_.gamt_cur->empty; }
     // Stones of the marked pseudo-string in the top position.
     mask marked() const {
-        const b_gamt* r = e_.stack.string_map[e_.stack.gamt_count][kMarked];
+        const b_gamt* r = stack_.string_map[stack_.gamt_count][kMarked];
         return r ? r->string : 0;
     }
     int mover(int d) const { return (d & 1) ? side_ : chaser_; }
     void unwind() {
-        while (e_.stack.gamt_count > base_count_) b_gambwd(e_.stack);
+        while (stack_.gamt_count > base_count_) b_gambwd(stack_);
     }
     [[noreturn]] void fail_hard(fault code) {
         unwind();
-        prnerr(e_, code);
+        prnerr(report_, code);
     }
     bool generate(int d, mask s0);
     void scan(int d, const b_gamt* s, mask libs, mask* G);
     verdict judge(int d, int x, int m);
 
-    environment& e_;
+    ::environment& board_;  // its shicand, shidep and shiend are the reading's store
+    const geometry_t& g_;
+    movestack_t& stack_;
+    report_t& report_;
     const int point_, side_, chaser_, opt_;
     const int base_count_;
     const b_gamt* const base_top_;
@@ -70,20 +77,20 @@ private:
 // the blocks of the shallower depths. False when the store or the depth bound is full.
 bool ladder_reading::generate(int d, mask s0) {
     if (d >= kDepthBound) return false;
-    const geometry_t& g = e_.geo;
-    const b_gamt* t = e_.stack.gamt_cur;
+    const geometry_t& g = g_;
+    const b_gamt* t = stack_.gamt_cur;
     const b_gamt* s = str(point_);
     const mask libs = libs_of(s);
     const int m = mover(d);
-    const int q = d == 0 ? 0 : e_.shiend[d - 1];
-    e_.shidep[d] = q;
+    const int q = d == 0 ? 0 : board_.shiend[d - 1];
+    board_.shidep[d] = q;
 
     // 1-2. The first rule that applies: an empty class-3 point on the second
     // line next to the string; a liberty shared with the marked pseudo-string;
     // no liberty; else the liberty scan.
     mask G[6] = {};
     const mask e0 = g.class3_pts & s->adjacent & g.line2_pts & t->empty;
-    const b_gamt* mk = e_.stack.string_map[e_.stack.gamt_count][kMarked];
+    const b_gamt* mk = stack_.string_map[stack_.gamt_count][kMarked];
     if (e0) {
         G[5] = e0;
     } else if (side_ == 0 && mk && (mk->adjacent & libs)) {
@@ -103,14 +110,14 @@ bool ladder_reading::generate(int d, mask s0) {
         taken |= grp;
         for (int x : points(grp)) {
             if (end >= kLadderCands) return false;
-            e_.shicand[end++] = x;
+            board_.shicand[end++] = x;
         }
     }
     if (d == 1 && s->nstone == 1) {
         if (end >= kLadderCands) return false;
-        e_.shicand[end++] = kPass;  // a lone escaper may pass
+        board_.shicand[end++] = kPass;  // a lone escaper may pass
     }
-    e_.shiend[d] = end;
+    board_.shiend[d] = end;
     flag_[d] = 0;
     return true;
 }
@@ -118,8 +125,8 @@ bool ladder_reading::generate(int d, mask s0) {
 // Sorts the liberties of the string s into the groups G[1..5] by what a stone
 // of the side to move would gain there.
 void ladder_reading::scan(int d, const b_gamt* s, mask libs, mask* G) {
-    const geometry_t& g = e_.geo;
-    const b_gamt* t = e_.stack.gamt_cur;
+    const geometry_t& g = g_;
+    const b_gamt* t = stack_.gamt_cur;
     const mask E = t->empty;
     const int m = mover(d);
     const bool escaper_moves = m == side_;
@@ -241,8 +248,8 @@ void ladder_reading::scan(int d, const b_gamt* s, mask libs, mask* G) {
 
 // Judges the move x just played at depth d by side m.
 ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
-    const geometry_t& g = e_.geo;
-    const b_gamt* t = e_.stack.gamt_cur;
+    const geometry_t& g = g_;
+    const b_gamt* t = stack_.gamt_cur;
 
     // 2. Ko: the immediate recapture of a ko is never played.
     if (t->kou) {
@@ -276,13 +283,13 @@ ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
     if (!has(t->stones[side_], point_)) {
         if (d & 1) fail_hard(kLadderSelfCapture);
         const b_gamt* cs = str(x);
-        if (t->ncapt == 1 && cs && cs->nstone >= 2 && b_atari(e_.stack, x) == point_) {
+        if (t->ncapt == 1 && cs && cs->nstone >= 2 && b_atari(stack_, x) == point_) {
             // Snapback: the escaper takes back the capturing string.
-            const int rc = b_gamchk(e_.stack, e_.geo, point_, side_);
+            const int rc = b_gamchk(stack_, g_, point_, side_);
             if (rc == kStackFull) return kGiveUp;
             if (rc < 0) return kWin;  // no retake: the capture stands
-            const bool retaker_in_atari = b_atari(e_.stack, point_) != -1;
-            b_gambwd(e_.stack);
+            const bool retaker_in_atari = b_atari(stack_, point_) != -1;
+            b_gambwd(stack_);
             return retaker_in_atari ? kWin : kFail;
         }
         if ((opt_ & 1) && t->kou && flag_[d] == kKoMove) {
@@ -314,14 +321,14 @@ ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
         return kDeeper;
     }
     const mask a0 = t->stones[0] & g.class2_pts & ~marked();
-    if (a0 && b_atari(e_.stack, low(a0)) != -1) return kFail;
+    if (a0 && b_atari(stack_, low(a0)) != -1) return kFail;
     return kDeeper;
 }
 
 mask ladder_reading::run() {
     // 1. Only a string of side, apart from the pseudo-string, short of liberties.
     if (point_ < 0 || point_ >= limits::region_max || (side_ != 0 && side_ != 1) || !base_top_) return 0;
-    const b_gamt* t = e_.stack.gamt_cur;
+    const b_gamt* t = stack_.gamt_cur;
     if (!has(t->stones[side_], point_)) return 0;
     const b_gamt* s = str(point_);
     if (!s || has(s->string, kMarked)) return 0;
@@ -334,17 +341,17 @@ mask ladder_reading::run() {
     if ((opt_ & 1) && c == 2) {
         if (s->nstone == 1) {
             for (int x : points(libs)) {
-                if (!within(e_.geo.adj_mask[x], t->stones[side_])) continue;
-                const int rc = b_gamchk(e_.stack, e_.geo, x, chaser_);
+                if (!within(g_.adj_mask[x], t->stones[side_])) continue;
+                const int rc = b_gamchk(stack_, g_, x, chaser_);
                 if (rc == kStackFull) return 0;
                 if (rc >= 0) {
-                    b_gambwd(e_.stack);
+                    b_gambwd(stack_);
                     continue;
                 }
                 // An eye the chaser cannot fill: no ladder unless a neighbour is short of liberties.
                 bool weak = false;
                 for (int k = 0; k < 4; ++k) {
-                    const b_gamt* r = str(e_.geo.rnbr[x][k]);
+                    const b_gamt* r = str(g_.rnbr[x][k]);
                     if (r && r != s && r->side == side_ && cnt(libs_of(r)) < 3) weak = true;
                 }
                 if (!weak) return 0;
@@ -362,21 +369,21 @@ mask ladder_reading::run() {
     // The move of depth d-1 (on the stack) has won or failed: its consequence.
     // True when the reading ends.
     auto decided = [&](bool wins) -> bool {
-        b_gambwd(e_.stack);
+        b_gambwd(stack_);
         --d;
         if (!wins) return false;
         if (d == 0) {
-            if (e_.stack.gamt_cur != base_top_) fail_hard(kLadderNotRestored);
-            result |= bit(e_.shicand[e_.shidep[0] - 1]);
+            if (stack_.gamt_cur != base_top_) fail_hard(kLadderNotRestored);
+            result |= bit(board_.shicand[board_.shidep[0] - 1]);
             return !(opt_ & 2);
         }
         // A win at d refutes the move of d-1.
-        b_gambwd(e_.stack);
+        b_gambwd(stack_);
         --d;
         return false;
     };
     for (;;) {
-        if (e_.shidep[d] >= e_.shiend[d]) {
+        if (board_.shidep[d] >= board_.shiend[d]) {
             if (d == 0) break;
             // Every answer at d failed: the move of d-1 wins, unless it rests
             // on a ko capture that does not count (K1).
@@ -388,9 +395,9 @@ mask ladder_reading::run() {
             if (decided(wins)) break;
             continue;
         }
-        const int x = e_.shicand[e_.shidep[d]++];
+        const int x = board_.shicand[board_.shidep[d]++];
         const int m = mover(d);
-        const int rc = b_gamchk(e_.stack, e_.geo, x, m);
+        const int rc = b_gamchk(stack_, g_, x, m);
         if (rc == kStackFull) {
             unwind();
             return 0;
@@ -412,14 +419,14 @@ mask ladder_reading::run() {
         ++d;  // the move of the new depth-1 is x
         if (decided(v == kWin)) break;
     }
-    if (e_.stack.gamt_cur != base_top_ || e_.stack.gamt_count != base_count_) fail_hard(kLadderNotRestored);
+    if (stack_.gamt_cur != base_top_ || stack_.gamt_count != base_count_) fail_hard(kLadderNotRestored);
     return result;
 }
 
 }  // namespace
 
-mask b_shichk(environment& e, int point, int side, int opt) {
-    ladder_reading reading(e, point, side, opt);
+mask b_shichk(::environment& board, const geometry_t& g, movestack_t& st, report_t& r, int point, int side, int opt) {
+    ladder_reading reading(board, g, st, r, point, side, opt);
     return reading.run();
 }
 

@@ -14,7 +14,8 @@ namespace tsucr {
 // three or more liberties). opt bit 0: the escaper wins kos; bit 1: collect
 // every winning first move (else the first one found). A full candidate store,
 // the depth bound or a full move stack ends the reading as "not captured" (0).
-// The move stack is as found on return; shicand, shidep and shiend are scratch.
-mask b_shichk(environment& e, int point, int side, int opt);
+// The move stack st is as found on return; the board's shicand, shidep and
+// shiend are scratch; an inconsistency fails in order (prnerr on r).
+mask b_shichk(::environment& board, const geometry_t& g, movestack_t& st, report_t& r, int point, int side, int opt);
 
 }  // namespace tsucr

@@ -142,7 +142,7 @@ void read_strings(environment& e, ladder_ctx& c) {
         if (pass_mode && S->nlib == 1 && ((K == c.o && q != cur.ko_point) || (K == c.m && q != cur.ko_point2)))
             bits = S->libs;
         if (!bits) {
-            bits = b_shichk(e, q, K, read_option(e, c, *S, K));
+            bits = b_shichk(e, e.geo, e.stack, e.report, q, K, read_option(e, c, *S, K));
             if (bits & c.kos[K ^ 1]) bits |= c.kos[K ^ 1] & S->libs;
             if (!bits) continue;
         }
@@ -207,7 +207,7 @@ bool cut_fails(environment& e, const ladder_ctx& c, const cut_view& w, int p) {
     if (r == kStackFull) return false;  // no room to read: not shown to fail
     if (r < 0) return true;
     bool fails = false;
-    if (r != 1) fails = b_shichk(e, p, 1, c.kf[1]) != 0;
+    if (r != 1) fails = b_shichk(e, e.geo, e.stack, e.report, p, 1, c.kf[1]) != 0;
     b_gambwd(e.stack);
     return fails;
 }
@@ -301,7 +301,7 @@ bool rescues(environment& e, const ladder_ctx& c, int r, const b_gamt& M, int s)
     const mask X = c.m == 0 ? C->string : C->adjacent;
     if (!(X & v.tmask_open)) return false;
     if (N2->nstone >= 2 && cnt(libs2) <= 1) return false;
-    return b_shichk(e, s, c.m, c.kf[c.m]) == 0;
+    return b_shichk(e, e.geo, e.stack, e.report, s, c.m, c.kf[c.m]) == 0;
 }
 
 // Step 3: each candidate of the side to move, played on the board.
@@ -334,7 +334,7 @@ void read_candidates(environment& e, ladder_ctx& c) {
         // 3.3 Self-ladder.
         mask bits = 0;
         if (M.nlib <= 2) {
-            bits = M.nlib == 1 && M.nstone >= 2 ? M.libs : b_shichk(e, r, m, c.kf[m]);
+            bits = M.nlib == 1 && M.nstone >= 2 ? M.libs : b_shichk(e, e.geo, e.stack, e.report, r, m, c.kf[m]);
             if (M.nlib == 1 && M.nstone == 2 && M.ncapt == 0 &&
                 (M.libs & (eyes(R63, o) | v.cnn[m]) & v.shared_libs[m])) {
                 const int f = low(M.libs);

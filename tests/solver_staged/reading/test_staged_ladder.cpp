@@ -38,7 +38,7 @@ protected:
     // Reads the ladder and checks that the stack is exactly as before.
     mask read(int r, int c, int side, int opt) {
         const vaktest::staged_stack before(e());
-        const mask got = tsucr::b_shichk(e(), idx(r, c), side, opt);
+        const mask got = tsucr::b_shichk(e(), e().geo, e().stack, e().report, idx(r, c), side, opt);
         EXPECT_TRUE(vaktest::staged_stack(e()) == before) << "stack not restored after the reading";
         return got;
     }
@@ -164,9 +164,9 @@ TEST_F(StagedLadder, StringsThatDoNotQualifyGiveNothing) {
     EXPECT_EQ(read(2, 2, 1, 3), 0u);
     EXPECT_EQ(read(5, 5, 1, 3), 0u);
     // Indexes out of range, a side out of range.
-    EXPECT_EQ(tsucr::b_shichk(e(), -1, 1, 3), 0u);
-    EXPECT_EQ(tsucr::b_shichk(e(), tsucr::kMarked, 0, 3), 0u);
-    EXPECT_EQ(tsucr::b_shichk(e(), idx(3, 2), 2, 3), 0u);
+    EXPECT_EQ(tsucr::b_shichk(e(), e().geo, e().stack, e().report, -1, 1, 3), 0u);
+    EXPECT_EQ(tsucr::b_shichk(e(), e().geo, e().stack, e().report, tsucr::kMarked, 0, 3), 0u);
+    EXPECT_EQ(tsucr::b_shichk(e(), e().geo, e().stack, e().report, idx(3, 2), 2, 3), 0u);
     // An attacker string joined to the marked stone, in atari at (0,2): never read.
     load({"MX....", "OO....", "......", "......", ".....T", "######"});
     ASSERT_EQ(tsucr::b_atari(e().stack, idx(0, 1)), -1);
@@ -260,7 +260,7 @@ TEST_F(StagedLadder, RandomPositionsReadCleanly) {
             mask got[4];
             for (int opt = 0; opt < 4; ++opt) {
                 const vaktest::staged_stack before(en);
-                got[opt] = tsucr::b_shichk(en, i, side, opt);
+                got[opt] = tsucr::b_shichk(en, en.geo, en.stack, en.report, i, side, opt);
                 ASSERT_TRUE(vaktest::staged_stack(en) == before) << "index " << i << " opt " << opt;
                 ASSERT_EQ(en.report.internal_error, 0);
                 ++read_count;

@@ -69,7 +69,7 @@ TEST_F(StagedLadderCheck, AttackerCapturesTheTargetInALadder) {
     EXPECT_TRUE(tsucr::within(first, node.cells({{3, 3}, {4, 2}}))) << "only the two ataris chase";
     for (int p : tsucr::points(first)) EXPECT_TRUE(tsucr::has(e().node.cand_eval[p].ladder_strs, t));
     // The reader agrees on the position.
-    EXPECT_NE(tsucr::b_shichk(e(), t, 1, 3), 0u);
+    EXPECT_NE(tsucr::b_shichk(e(), e().geo, e().stack, e().report, t, 1, 3), 0u);
 }
 
 TEST_F(StagedLadderCheck, DefenderExtensionRunsIntoTheLadder) {
