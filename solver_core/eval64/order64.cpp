@@ -458,8 +458,11 @@ void tsuchk_g(tsuobj<M>& e) {
 
     // Sort: descending priority, ties in index order.
     std::int32_t* list = e.line.cand_list[d];
+    // A root read out lists moves the evaluations leave unrated: they come last.
+    const bool read_out = root_read_out(e);
     int n = 0;
     for (int p : points(open)) {
+        if (read_out && pr[p] < 1) pr[p] = 1;
         const int val = pr[p];
         if (val < 1) prnerr(e, kOrderNoPriority);
         int at = n;

@@ -26,6 +26,16 @@ b_gamt<M>* node_string(const tsuobj<M>& e, int i) {
     return string_on<M>(e.node.cur_strings, e.node.cur_stones, i);
 }
 
+// The censused node is the problem's root (not a replayed line) with the
+// attacker to move and the target in atari: the root is won at once, and it
+// reads out every move the stack takes (the root lists every winning first move).
+template <class M>
+bool root_read_out(const tsuobj<M>& e) {
+    if (e.line.depth != 0 || e.line.base_depth != 0 || e.line.defender_to_move != 0) return false;
+    const b_gamt<M>* t = node_string(e, width<M>::target_index);
+    return t && t->nlib == 1;
+}
+
 // Union of the strings of the censused position that have a stone in pts;
 // points without a stone add nothing.
 template <class M>

@@ -343,6 +343,15 @@ int tsuchk(tsuobj<M>& e) {
     }
     const ply_record<M>* const parent = d > 0 ? &e.line.plies[d - 1] : nullptr;
     const bool last_pass = d > 0 && top->point == PASS;
+    // The problem's root (not a replay) lists every winning first move. With the
+    // attacker to move and the target in atari the root is won already, and the
+    // readings that narrow a live fight's candidates say nothing of the other
+    // moves that keep the win: every move the stack takes is read out.
+    const bool problem_root = d == 0 && e.line.base_depth == 0;
+    const bool root_won = root_read_out(e);
+    // The stones, the opponent's eyes and the host's exclusions; the pass is the
+    // end-of-line rule's below.
+    const M root_open = cp.excluded & ~bit<M>(PASS);
 
     // 5. Kind byte of the node.
     const int to_move_bit = stm ? kGkDefenderToMove : 0;
@@ -515,6 +524,9 @@ int tsuchk(tsuobj<M>& e) {
     }
 
     // 16. Trial moves.
+    M root_captures = 0;  // the problem's root: moves that capture the target at once
+    M unplayable = 0;     // a root read out: points the stack refuses
+    if (cp.state == kNodeOpen && root_won) cp.excluded = root_open | (cp.excluded & bit<M>(PASS));
     if (cp.state == kNodeOpen) {
         // The child's kind byte: the defender moves next when the attacker is to move here.
         const int child_to_move_bit = stm == 0 ? kGkDefenderToMove : 0;
@@ -534,6 +546,11 @@ int tsuchk(tsuobj<M>& e) {
             const int r = b_gamchk(e.stack, e.geo, i, stm);
             if (r == kGamtFull) prnerr(e, kChkStackFull);
             if (r < 0) {
+                if (root_won) {
+                    unplayable |= bi;
+                    cp.excluded |= bi;
+                    continue;
+                }
                 if constexpr (T::is64) {
                     if ((stm == 0 ? e.geo.class3_pts : e.geo.class6_pts) & bi) {
                         cp.excluded |= bi;
@@ -564,10 +581,18 @@ int tsuchk(tsuobj<M>& e) {
                 q = lichk(e, i);
             } else {
                 if (t->captured & (goals | bit<M>(TGT))) {
-                    cp.state = kNodeWon;
                     e.line.move_seq[d] = pt;
                     b_gambwd(e.stack);
-                    if (d < e.line.base_depth || (T::is64 && d == 0)) {
+                    if (problem_root) {
+                        // The problem's root lists every winning first move: the
+                        // capture is one of them, reported by the sequencer in turn
+                        // with the moves the search proves.
+                        e.line.base_quick_wins |= bi;
+                        root_captures |= bi;
+                        continue;
+                    }
+                    cp.state = kNodeWon;
+                    if (d < e.line.base_depth) {
                         e.line.base_verdict = TSU_GOAL_CAPTURED;
                         return T::is64 ? pt : -1;
                     }
@@ -679,6 +704,10 @@ int tsuchk(tsuobj<M>& e) {
     // 18./19. Candidate filters of the defender and of the attacker.
     if (cp.state == kNodeOpen && stm == 1) defender_filter(e.geo, e.node, cp);
     if (cp.state == kNodeOpen && stm == 0 && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
+    // No filter takes a capture of the target from the root's list, nor, at a
+    // root read out, any other move.
+    cp.excluded &= ~root_captures;
+    if (cp.state == kNodeOpen && root_won) cp.excluded = root_open | unplayable | (cp.excluded & bit<M>(PASS));
 
     // 20. Narrow search: a node deep in a long list is left alone.
     if (cp.state == kNodeOpen && (e.problem.tsume_pa.rule_bits & TSU_RULE_NARROW) && d > 2 &&

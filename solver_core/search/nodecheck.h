@@ -23,7 +23,10 @@ inline constexpr int kBaseReusedList = 1;
 
 // Examines the node at e.depth. Returns, 32-bit: the board point the sequencer
 // returned (n*n for the pass) or -1; 64-bit: -1, or the board point of a
-// capturing move when base_verdict became TSU_GOAL_CAPTURED. At the base of a replay a
+// capturing move when base_verdict became TSU_GOAL_CAPTURED (on a replayed line;
+// at the problem's root a capture of the target is one listed first move among
+// the others, and a root with the target in atari reads out every move the
+// stack takes). At the base of a replay a
 // repetition returns n*n+2 (recapture-type repetition, state 6) or -1 (states
 // 5 and 7) at once. Side results: cur_ply, base_verdict, move_seq[depth],
 // last_refutation, root_verdict (only while the status word is a pass flag),

@@ -134,19 +134,26 @@ int tseqctl(tsuobj<M>& e) {
                         continue;
                     }
                 }
+                const int pt = c == PASS ? -1 : e.geo.region_points[c];
                 if (!(e.stack.gamt_cur->stones[1] & (bit<M>(TGT) | e.problem.goal_mask))) {
                     b_gambwd(e.stack);
-                    continue;
+                    // The move captured the target: below the root the node check has
+                    // already won the node with it; the problem's root, which lists
+                    // every winning first move, reports it as one.
+                    if (d != 0 || e.line.base_depth != 0) continue;
+                    e.line.move_seq[d] = pt;
+                    s = kNodeWon;
+                } else {
+                    e.line.move_seq[d] = pt;
+                    e.line.depth = d + 1;
+                    e.line.defender_to_move = 1 - e.line.defender_to_move;
+                    e.line.attacker_to_move = 1 - e.line.attacker_to_move;
+                    if (e.line.depth >= T::depth_limit) e.line.status_word = TSU_DEPTH_LIMIT;
+                    return pt;
                 }
-                const int pt = c == PASS ? -1 : e.geo.region_points[c];
-                e.line.move_seq[d] = pt;
-                e.line.depth = d + 1;
-                e.line.defender_to_move = 1 - e.line.defender_to_move;
-                e.line.attacker_to_move = 1 - e.line.attacker_to_move;
-                if (e.line.depth >= T::depth_limit) e.line.status_word = TSU_DEPTH_LIMIT;
-                return pt;
+            } else {
+                s = kNodeLost;  // the list is exhausted: lost
             }
-            s = kNodeLost;  // the list is exhausted: lost
         }
 
         // The decided node: its code, and the marks it leaves on the line.

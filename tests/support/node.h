@@ -14,6 +14,7 @@
 
 #include "solver_core/core/mask.h"
 #include "solver_core/core/tsuobj.h"
+#include "solver_core/position/census.h"
 #include "tests/support/point_codes.h"
 
 namespace vaktest {
@@ -111,10 +112,11 @@ bool try_open_root(core_node<M>& P, const Rows& rows, int to_move);
 template <class M>
 bool descend(tsuobj<M>& e, int index);
 
-// An open node with the attacker to move.
+// An open node with the attacker to move in a live fight: a root where the
+// target can be captured at once is read out move by move, not rated as one.
 template <class M>
 bool attacker_node(const tsuobj<M>& e) {
-    return e.line.cur_ply.state == 1 && e.line.defender_to_move == 0;
+    return e.line.cur_ply.state == 1 && e.line.defender_to_move == 0 && !tsucore::root_read_out(e);
 }
 
 // A node of a test problem: the rows, who moves first, and the defender's

@@ -66,9 +66,9 @@ bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
 }
 
 // The core either exhausts the root (final status 0 to 3, or 12 / 13 when a
-// last pass with pass flag 1 found nothing) or settles it by rule: an immediate
-// capture of the target or a settled root node (4 to 7 in the 32-bit build, 18 in
-// the 64-bit build) reports one winning move and ends. After an exhausted root on
+// last pass with pass flag 1 found nothing) or, in the 32-bit build, settles it
+// by rule (4 to 7): a settled root node reports one winning move and ends. A
+// target the attacker can capture at once settles nothing: the root is read out. After an exhausted root on
 // a critical or lost position its winning first moves are exactly the reference's.
 // On a settled position (the pass wins as well) an exhausted root lists the pass
 // but may leave out a board move that does no more than a listed one: a settled
@@ -100,7 +100,7 @@ int compare(const judged& j, const settings& s, int yosekou = 3, long long max_s
          << vaktest::board_text(j.pr.rows) << "reference " << moves_text(j.wins, nn) << " core "
          << moves_text(d.wins, nn) << " status " << d.status << " stage " << d.stage;
     const bool exhausted = (d.status >= 0 && d.status <= 3) || d.status == 12 || d.status == 13;
-    const bool by_rule = (d.status >= 4 && d.status <= 7) || (s.width == 64 && d.status == TSU_GOAL_CAPTURED);
+    const bool by_rule = s.width == 32 && d.status >= 4 && d.status <= 7;
     EXPECT_TRUE(exhausted || by_rule) << what.str();
     if (!exhausted && !by_rule) return out;
     // A move whose verdict hangs on a ko or a repetition may go either way.
@@ -250,6 +250,59 @@ TEST(CoreAgreementCases, MinimizedDisagreements) {
         ASSERT_TRUE(reference_answer(cases[k], seki[k], j));
         ASSERT_FALSE(j.wins.empty());
         for (const auto& s : {kSettings[0], kSettings[3]}) compare(j, s);
+    }
+}
+
+// An attacker to move that can capture the target at once, at every setting
+// and with both mode words: the root lists the capture and every other winning
+// first move, read out to the end (the capture settles no root):
+//  - taking a neighbouring stone in atari keeps the target in atari, and the
+//    defender's connection at the target's liberty runs out of liberties;
+//  - connecting the attacker's stone in atari to the frame: the target and the
+//    defender's other string share their last liberty, and filling it is suicide
+//    (a corner, and the same shape inside a wider frame).
+TEST(CoreAgreementCases, TargetCapturableAtOnce) {
+    struct capture_case {
+        tiny_problem pr;
+        int sekiiki;
+    };
+    const std::vector<capture_case> cases = {
+        {{"take the neighbour in atari", {".OMM##", "..TM##", "OXOM##", "MOOM##", "MMMM##", "######"}, 2}, 0},
+        {{"connect to the frame", {"#######", "MMMMMM#", "MOOOOM#", "MMT.OM#", "M.XOMM#", "MMOOM##", "#MMMM##"}, 2}, 1},
+        {{"connect to the frame, wider frame",
+          {"#######", "#MMMMM#", "#MOOOM#", "MMT.OM#", "M.XOMM#", "M.OOM##", "MMMMM##"},
+          2},
+         1},
+    };
+    for (const auto& c : cases) {
+        judged j;
+        ASSERT_TRUE(reference_answer(c.pr, c.sekiiki, j)) << c.pr.name;
+        ASSERT_FALSE(j.settled) << c.pr.name;
+        std::set<int> sure;
+        for (const int p : j.wins)
+            if (!j.ko_moves.count(p)) sure.insert(p);
+        ASSERT_GE(sure.size(), 2u) << c.pr.name;
+        for (const auto& s : kSettings)
+            for (const int yosekou : {0, 3}) {
+                compare(j, s, yosekou);
+                drive_options o;
+                o.width = s.width;
+                o.flat = s.flat;
+                o.memory_budget = s.budget;
+                o.rule_p = s.rule_p;
+                o.to_move = c.pr.to_move;
+                o.sekiiki = c.sekiiki;
+                o.yosekou = yosekou;
+                const auto d = vaktest::drive_core(c.pr.rows, o);
+                const int nn = static_cast<int>(c.pr.rows.size() * c.pr.rows.size());
+                const std::string what = std::string(c.pr.name) + ", " + s.name + ", yosekou " +
+                                         std::to_string(yosekou) + "\n" + vaktest::board_text(c.pr.rows) +
+                                         "reference " + moves_text(j.wins, nn) + " core " + moves_text(d.wins, nn) +
+                                         " status " + std::to_string(d.status);
+                EXPECT_TRUE((d.status >= 0 && d.status <= 3) || d.status == 12 || d.status == 13)
+                    << "the root was not read out, " << what;
+                for (const int p : sure) EXPECT_TRUE(d.wins.count(p)) << "a winning move missed, " << what;
+            }
     }
 }
 

@@ -187,9 +187,11 @@ TEST(CoreAgreement64, BothWidths) {
     }
     EXPECT_LE(left_out, 3);
     EXPECT_GE(compared, 320);
-    // The suite reads real fights, not only positions settled at the root.
+    // The suite reads real fights, not only positions settled at the root; a
+    // target the attacker can capture at once settles no root (the capture is
+    // listed with the other winning first moves), so no root ends by rule.
     EXPECT_GE(with_wins, 100);
-    EXPECT_GE(by_rule, 10);
+    EXPECT_EQ(by_rule, 0);
     EXPECT_GT(nodes64, 5000);
 }
 

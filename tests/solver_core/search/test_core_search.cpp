@@ -269,29 +269,18 @@ TYPED_TEST(CoreSearch, MaskedFirstMovesAreNoAnswers) {
     }
 }
 
-// A capture of the target at the root: an ordinary win in the 32-bit build,
-// after which the settled root answers 4 and keeps it; status 18 with the
-// capturing move in the 64-bit build.
+// A capture of the target at the problem's root is one winning first move
+// among the others: it settles nothing, it is reported at the base like the
+// moves the search proves, and the root is read out to the end at both widths.
+// Here the attacker's pass wins too: the defender cannot fill its last liberty
+// (suicide).
 TYPED_TEST(CoreSearch, CaptureAtTheRoot) {
     this->load(kAtari, 2);
     auto& e = this->e();
-    const ::tsume_rs* rs = tsucore::tsumep(e, TSU_OP_STEP);
-    if constexpr (TestFixture::T::is64) {
-        EXPECT_EQ(rs->status, TSU_GOAL_CAPTURED);
-        EXPECT_EQ(rs->move, this->pt(0, 1));
-    } else {
-        EXPECT_EQ(rs->status, TSU_RUNNING);
-        EXPECT_EQ(rs->move, this->pt(0, 1));
-        EXPECT_EQ(rs->depth, 0);
-        rs = tsucore::tsumep(e, TSU_OP_STEP);
-        EXPECT_EQ(rs->status, TSU_BASE_DEAD_ATTACKER);
-        EXPECT_EQ(e.line.status_word, TSU_BASE_DEAD_ATTACKER);
-        rs = tsucore::tsumep(e, TSU_OP_STEP);
-        EXPECT_EQ(rs->status, TSU_BASE_DEAD_ATTACKER);
-        // Re-arming clears it.
-        EXPECT_EQ(tsucore::tsumej(e, 0, 1)->status, TSU_RUNNING);
-        EXPECT_EQ(e.line.status_word, 0);
-    }
+    const auto o = this->search();
+    EXPECT_EQ(o.wins, (std::set<int>{this->pt(0, 1), this->nn()}));
+    EXPECT_EQ(o.status, TSU_END_ATTACKER_FIRST);
+    EXPECT_EQ(e.line.status_word, 0);
     EXPECT_EQ(e.line.depth, 0);
     EXPECT_EQ(e.stack.gamt_count, 0);
 }
