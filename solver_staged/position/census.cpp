@@ -1,6 +1,8 @@
 // Node census: clrvald, gamvalp and setksts.
 #include "solver_staged/position/census.h"
 
+#include <cstring>
+
 namespace tsucr {
 
 void clrvald(vald_t& v) {
@@ -48,9 +50,13 @@ void gamvalp(const geometry_t& g, movestack_t& st, node_t& node, report_t& rep) 
     const b_gamt* t = st.gamt_cur;
     if (!t || st.gamt_count < 0 || st.gamt_count >= limits::map_levels) prnerr(rep, kCensusNoPosition);
 
-    // 1. Clear the node and take the position.
+    // 1. Clear the node and take the position. Only the records of region
+    // points (indexes 0 up to the highest) and the current position's are
+    // ever written, so only those are cleared: nothing reads the others.
     clrvald(v);
-    for (candval_t& c : node.cand_eval) c = candval_t{};
+    const int used = g.region_mask ? high(g.region_mask) + 1 : 0;
+    std::memset(static_cast<void*>(node.cand_eval), 0, sizeof(candval_t) * used);
+    node.cand_eval[kCurrent] = candval_t{};
     v.stone[0] = g.region_mask & t->stones[0];
     v.stone[1] = g.region_mask & t->stones[1];
     v.empty = t->empty;

@@ -399,8 +399,7 @@ void close(environment& e, ladder_ctx& c, int lastmv) {
     for (int s = 0; s < 2; ++s)
         if (!within(v.cnn[s], v.cnn_cand[s])) prnerr(e, kLadderCnnOutside);
     auto drop_all = [&](mask x, mask keep_for) {
-        for (int r = 0; r < kRegionMax; ++r) {
-            if (has(keep_for, r)) continue;
+        for (int r : points(mask(g.region_mask & ~keep_for))) {
             e.node.cand_eval[r].cnn &= ~x;
             e.node.cand_eval[r].cnn_cand &= ~x;
         }
