@@ -35,7 +35,6 @@ struct staged_case {
     std::set<int> wins;  // the right winning first moves (board points, n*n the pass)
     bool reference;      // the reference reads the root in a moment
     bool flat = true;    // the flat ordering reads the region in a moment (not the big ones)
-    bool cores = true;   // both core widths list the same moves (false: a known miss of the cores)
 };
 
 int side(const staged_case& c) { return static_cast<int>(c.rows.size()); }
@@ -84,7 +83,6 @@ void check_case(const staged_case& c) {
         EXPECT_EQ(d.wins, c.wins) << run_text(flat ? "staged, flat" : "staged", d, nn);
     }
     for (const int width : {32, 64}) {
-        if (!c.cores) break;
         auto o = options(c, 0);
         o.width = width;
         const drive_result d = vaktest::drive_core(c.rows, o);
@@ -249,16 +247,14 @@ const std::vector<staged_case> kWrongAndMissed = {
     // 25 kill by a ko the attacker wins (the defender captures at 19, the
     // attacker's 25 and 20 take the stone back as a ko and the defender has
     // no threat), which both solvers find after the pass and the capture at
-    // 19. The cores list 15 alone at this root.
+    // 19.
     {"a target in atari beside a ko, attacker to kill, passes counted",
      {"#MMMMM", "#MOOOM", "MMT.OM", "M.XOMM", "M.OOM#", "MMMMM#"},
      2,
      1,
      3,
      {15, 19, 25, 36},
-     true,
-     true,
-     false},
+     true},
     // The same without the point 25: the pass kills by the ko at 30.
     {"a target in atari beside a ko, no room below, attacker to kill, passes counted",
      {"#######", "MMMMMM#", "MOOOOM#", "MMT.OM#", "M.XOMM#", "MMOOM##", "#MMMM##"},
@@ -266,9 +262,7 @@ const std::vector<staged_case> kWrongAndMissed = {
      1,
      3,
      {24, 29, 49},
-     true,
-     true,
-     false},
+     true},
     // Big regions (the boards as found) where the two solvers listed
     // different moves. Each group lives whatever the defender does (the
     // attacker finds no kill after the defender's pass either), so a move
