@@ -551,11 +551,15 @@ int tsuchk(tsuobj<M>& e) {
                     cp.excluded |= bi;
                     continue;
                 }
-                if constexpr (T::is64) {
-                    if ((stm == 0 ? e.geo.class3_pts : e.geo.class6_pts) & bi) {
-                        cp.excluded |= bi;
-                        continue;
-                    }
+                // The eye rule never examines frame marks inside the region (nor,
+                // at 64 bits, the points beside the marked strings), so they are
+                // never closed as the opponent's eyes: a move there may be
+                // suicide, and is then no move. Anywhere else it is a fault.
+                M never_eyes = e.geo.kind3_pts;
+                if constexpr (T::is64) never_eyes |= e.geo.kind6_pts | e.geo.class3_pts | e.geo.class6_pts;
+                if (never_eyes & bi) {
+                    cp.excluded |= bi;
+                    continue;
                 }
                 prnerr(e, kChkUnplayable);
             }

@@ -614,3 +614,33 @@ TEST(CoreSearch64, ThrowInBesideTheFrameIsReadOutAtTheRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame mark of the second kind inside the region ('=', at the right edge of
+// row 6), found by extract on a 9x9 game: the census never reads such a point
+// as an eye, so the defender's stone there can be suicide deep in the reading.
+// An illegal move on a point the eye rule never examines is no move: it is
+// left out, and the search goes on (it ended in an internal error at 64 bits
+// at once; the whole reading is long, so a bound of steps ends it here).
+TEST(CoreSearch, IllegalMoveOnAFrameMarkIsLeftOut) {
+    const std::vector<std::string> rows = {".XOO..O..", "..OOX.O..", "O..O..XXX", "OXTOOO.XX", "OXX..XO..",
+                                           "O.O..X.OX", "MMMMK...=", "###M.O.OX", "####..XX."};
+    for (const int width : {32, 64})
+        for (const int flat : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << width << "-bit, flat " << flat);
+            vaktest::drive_options o;
+            o.width = width;
+            o.to_move = 1;
+            o.sekiiki = 0;
+            o.yosekou = 2;
+            o.flat = flat;
+            o.max_steps = 50'000;
+            const auto d = vaktest::drive_core(rows, o);
+            if (d.load_status != TSU_RUNNING) continue;  // the 32-bit core refuses the second kind's marks
+            EXPECT_NE(d.status, TSU_INTERNAL_ERROR);
+            EXPECT_GT(d.steps, 1000);
+        }
+}
+
+}  // namespace
