@@ -77,17 +77,23 @@ bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
 // filter finds doing what another tried move does. There, and after a root
 // settled by rule, it finds a win and every move it lists wins.
 // `yosekou` is the mode word of the first pass, `max_steps` caps the steps.
-// Returns the count of sure winning board moves an exhausted settled root left out.
-int compare(const judged& j, const settings& s, int yosekou = 3, long long max_steps = 20'000'000) {
-    int out = 0;
+// The drive options of one setting for a problem.
+drive_options options_for(const settings& s, int to_move, int sekiiki, int yosekou) {
     drive_options o;
     o.width = s.width;
     o.flat = s.flat;
     o.memory_budget = s.budget;
     o.rule_p = s.rule_p;
-    o.to_move = j.pr.to_move;
-    o.sekiiki = j.sekiiki;
+    o.to_move = to_move;
+    o.sekiiki = sekiiki;
     o.yosekou = yosekou;
+    return o;
+}
+
+// Returns the count of sure winning board moves an exhausted settled root left out.
+int compare(const judged& j, const settings& s, int yosekou = 3, long long max_steps = 20'000'000) {
+    int out = 0;
+    drive_options o = options_for(s, j.pr.to_move, j.sekiiki, yosekou);
     o.max_steps = max_steps;
     const auto d = vaktest::drive_core(j.pr.rows, o);
     const int n = static_cast<int>(j.pr.rows.size());
@@ -285,14 +291,7 @@ TEST(CoreAgreementCases, TargetCapturableAtOnce) {
         for (const auto& s : kSettings)
             for (const int yosekou : {0, 3}) {
                 compare(j, s, yosekou);
-                drive_options o;
-                o.width = s.width;
-                o.flat = s.flat;
-                o.memory_budget = s.budget;
-                o.rule_p = s.rule_p;
-                o.to_move = c.pr.to_move;
-                o.sekiiki = c.sekiiki;
-                o.yosekou = yosekou;
+                const drive_options o = options_for(s, c.pr.to_move, c.sekiiki, yosekou);
                 const auto d = vaktest::drive_core(c.pr.rows, o);
                 const int nn = static_cast<int>(c.pr.rows.size() * c.pr.rows.size());
                 const std::string what = std::string(c.pr.name) + ", " + s.name + ", yosekou " +
