@@ -250,10 +250,14 @@ TEST(StagedOutside, StageORecordsOfAnotherNodeAreNotRead) {
                 e.astage.stage_o_count = 1;
                 const auto read = outcome(e, n.w, x, n.safe);
                 if (read != none) ++differ;
-                if (!c.changes) EXPECT_EQ(read, none) << vaktest::board_text(rows) << "position " << x;
+                if (!c.changes) {
+                    EXPECT_EQ(read, none) << vaktest::board_text(rows) << "position " << x;
+                }
             }
         }
-        if (c.changes) EXPECT_GT(differ, 0);
+        if (c.changes) {
+            EXPECT_GT(differ, 0);
+        }
     }
 }
 

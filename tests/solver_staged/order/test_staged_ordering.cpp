@@ -91,7 +91,9 @@ TEST_F(StagedOrdering, PassPriorityBySideAndRules) {
         EXPECT_EQ(prio_after(kPass), k.want) << k.defender << k.sekiiki << k.multi;
         // The pass sits by its priority among the points of priority 300 and 1.
         EXPECT_EQ(got[0], k.want > 300 ? kPass : a);
-        if (k.want == 1) EXPECT_EQ(got.back(), kPass);
+        if (k.want == 1) {
+            EXPECT_EQ(got.back(), kPass);
+        }
         EXPECT_EQ(got.size(), 5u);
     }
     // A defender ko that persists through the attacker's passes.
