@@ -193,7 +193,9 @@ int drive(solve_drive& s) {
                 write_final(s);
                 return 0;
             }
-            if (o == sub_outcome::answered && clock_check(s)) return 0;
+            // A refused question (answered as failed) polls too: a search that
+            // asks only such questions would otherwise never see an abort.
+            if (clock_check(s)) return 0;
             continue;
         }
 

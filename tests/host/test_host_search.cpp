@@ -73,6 +73,48 @@ TEST(HostSearch, WaitingLinesAreReadByThePoll) {
     EXPECT_EQ(lines[1], json({{"message", "この状態では手抜きできません"}, {"result", "failure"}}));
 }
 
+// A 63-point region on a whole board where the 64-bit core, with the
+// question rules on, asks question after question that the sub-problem
+// solver refuses: the abort waiting on the input is still read at the first
+// poll, not after the search (which runs for minutes).
+TEST(HostSearch, AnAbortIsPolledBetweenRefusedQuestions) {
+    // clang-format off
+    const Rows board = {
+        "###MO........XO.OM#",
+        "##MMMO...O....MMMM#",
+        "##MOMO..X....OM####",
+        "##M..OOO.....OM####",
+        "##M.MMMMOMO..MM####",
+        "##MMMMOO.OMOMM#####",
+        "####MMO..OMMM######",
+        "####M.OMTOM########",
+        "####MMMOOMM########",
+        "######MMMM#########",
+        "###################",
+        "###################",
+        "###################",
+        "###################",
+        "###################",
+        "###################",
+        "###################",
+        "###################",
+        "###################",
+    };
+    // clang-format on
+    json request = vaktest::solve_request(board, 1, "speed");
+    request["yosekou"] = 3;
+    request["tlchkc"] = request["tlchkp"] = request["tlchkq"] = true;
+    std::istringstream in("{\"abort\":true}\n");
+    std::ostringstream out;
+    vak::CSolver solver;
+    ASSERT_EQ(solver.solve(in, out, request, false), 0);
+    const auto lines = lines_of(out.str());
+    ASSERT_EQ(lines.size(), 1U);
+    json want = kAborted;
+    want["exsts"] = 16;  // the stage of a search other than "normal": the deep pass
+    EXPECT_EQ(lines[0], want);
+}
+
 // Input that arrives as a pipe delivers it: one buffer at a time, and
 // nothing more at the look right after a buffer was taken (the sender has not
 // refilled the pipe yet).
