@@ -97,7 +97,13 @@ void gamvalp(tsuobj<M>& e) {
     node_t<M>& node = e.node;
     vald_t<M>& v = node.vald;
     clrvald(v);
-    std::memset(node.cand_eval, 0, sizeof node.cand_eval);
+    // Records are indexed by region points and by the pseudo-strings (target,
+    // marked strings, the current position); the indexes between them name
+    // nothing and are never read, so only the two used runs are cleared.
+    const int used = (g.region_size >= 0 && g.region_size <= T::target_index) ? g.region_size : T::target_index;
+    std::memset(static_cast<void*>(node.cand_eval), 0, sizeof(candval_t<M>) * used);
+    std::memset(static_cast<void*>(node.cand_eval + T::target_index), 0,
+                sizeof(candval_t<M>) * (T::cand_records - T::target_index));
     if (!st.gamt_cur || st.gamt_count < 0 || st.gamt_count >= T::map_levels) prnerr(e, kCensusNoPosition);
 
     const b_gamt<M>& top = *st.gamt_cur;

@@ -13,7 +13,8 @@ namespace tsucore {
 template <class M>
 void clrvald(vald_t<M>& v);
 
-// Census of the current node: clears vald and every cand_eval record, lists the
+// Census of the current node: clears vald and the cand_eval records of the
+// region points and pseudo-strings (no other index is read), lists the
 // strings (repr, libs and nlib of their records, cur_strings, string_list,
 // side_lists), marks ataris and short-liberty strings, then eyes, kos and gap
 // pairs of the current position (record W-1).

@@ -374,7 +374,7 @@ TEST_F(Order32, CutsAfterAnAttackerMoveThatClosesTheShape) {
     // The defender's cuts are read only after attacker moves.
     load({"MMMMMM", "......", "..X...", ".X....", "......", ".....T"}, 1);
     order();
-    for (int c = 0; c < kRegionMax; ++c) EXPECT_EQ(e->node.cand_eval[c].bad_moves, 0u) << c;
+    for (int c = 0; c < e->geo.region_size; ++c) EXPECT_EQ(e->node.cand_eval[c].bad_moves, 0u) << c;
 }
 
 TEST_F(Order32, OwnEyeFillIsLostAndDroppedWhenNoEnemyStoneTouchesTheEye) {

@@ -750,8 +750,8 @@ TYPED_TEST(CoreCensus, ClrvaldKeepsOnlyTheCarriedFields) {
     EXPECT_GT(cleared, 0);
 }
 
-// Every node starts from cleared records: all candidate records, and every
-// node-record field but the carried ones.
+// Every node starts from cleared records: the candidate records of every region
+// point and pseudo-string, and every node-record field but the carried ones.
 TYPED_TEST(CoreCensus, CensusStartsFromClearedRecords) {
     using M = TypeParam;
     using T = width<M>;
@@ -768,7 +768,9 @@ TYPED_TEST(CoreCensus, CensusStartsFromClearedRecords) {
     EXPECT_EQ(e.node.vald.tried, M{0});
     EXPECT_EQ(e.node.vald.cnn_cand[0], M{5});
     EXPECT_EQ(e.node.vald.eval_moves2, M{9});
+    ASSERT_LT(e.geo.region_size, T::target_index);
     for (int a = 0; a < W; ++a) {
+        if (a >= e.geo.region_size && a < T::target_index) continue;  // indexes that name nothing
         const candval_t<M>& r = e.node.cand_eval[a];
         candval_t<M> want;
         std::memset(static_cast<void*>(&want), 0, sizeof want);
