@@ -707,7 +707,10 @@ int tsuchk(tsuobj<M>& e) {
 
     // 18./19. Candidate filters of the defender and of the attacker.
     if (cp.state == kNodeOpen && stm == 1) defender_filter(e.geo, e.node, cp);
-    if (cp.state == kNodeOpen && stm == 0 && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
+    // The attacker's filters drop moves that another candidate does as well: a
+    // dominated move may still win, and the problem's root lists every winning
+    // first move, so they narrow the nodes below it only.
+    if (cp.state == kNodeOpen && stm == 0 && !problem_root && !(d == 0 && e.line.pass_bonus)) attacker_filters(e);
     // No filter takes a capture of the target from the root's list, nor, at a
     // root read out, any other move.
     cp.excluded &= ~root_captures;

@@ -313,8 +313,12 @@ void capture_ko_marks(environment& e, mask captures) {
 }
 
 void prune_candidates(environment& e) {
+    // The attacker's passes drop moves that another candidate does as well: a
+    // dominated move may still win, and the problem's root lists every winning
+    // first move, so they narrow the nodes below it only.
+    const bool root = e.line.depth == 0 && e.line.base_depth == 0;
     if (e.line.defender_to_move) prune_defender(e);
-    else prune_attacker(e);
+    else if (!root) prune_attacker(e);
 }
 
 }  // namespace tsucr

@@ -20,7 +20,8 @@ void shape_marks(environment& e, int i, mask& captures);
 void capture_ko_marks(environment& e, mask captures);
 
 // Pruning of an open node after the candidate loop: one pass with the
-// defender to move, two with the attacker to move. A candidate outside
+// defender to move, two with the attacker to move below the problem's root
+// (the root lists every winning first move). A candidate outside
 // vald.quick_tested has no trial records here and is never pruned by them.
 void prune_candidates(environment& e);
 

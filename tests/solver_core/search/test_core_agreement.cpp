@@ -73,8 +73,7 @@ bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
 // On a settled position (the pass wins as well) an exhausted root lists the pass
 // but may leave out a board move that does no more than a listed one: a settled
 // liberty fill of a string whose other fill is listed, a point outside the area
-// the target can still use (a move as good as the pass), a move the attacker's
-// filter finds doing what another tried move does. There, and after a root
+// the target can still use (a move as good as the pass). There, and after a root
 // settled by rule, it finds a win and every move it lists wins.
 // `yosekou` is the mode word of the first pass, `max_steps` caps the steps.
 // The drive options of one setting for a problem.
@@ -185,12 +184,28 @@ TEST_P(CoreAgreement, GeneratedProblems) {
         left_out += compare(j, GetParam());
         critical += !j.wins.empty() && !j.settled;
     }
-    // Settled roots leave out seven board moves at every setting: six fills or
-    // outside points of the target masks, one of the attacker's filter.
+    // Settled roots leave out six board moves at every setting: fills or
+    // outside points of the target masks.
     ::testing::Test::RecordProperty("left_out_board_moves", left_out);
-    EXPECT_LE(left_out, 7);
+    EXPECT_LE(left_out, 6);
     EXPECT_GE(all.size(), 300u);
     EXPECT_GE(critical, 120);
+}
+
+// The attacker's (1,0) lies in the pocket that (1,1) closes off against the
+// wall, and kills as well: the root lists it with the other winning first
+// moves, whatever the mode word (at 3 the pass wins too, through a ko).
+TEST_P(CoreAgreement, TheRootKeepsAMoveInAnotherMovesPocket) {
+    const tiny_problem pr{
+        "pocket beside the wall", {"..OOM##", "...OM##", "MMOOM##", "MTOMM##", "MMMM###", "#######", "#######"}, 2};
+    judged j;
+    ASSERT_TRUE(reference_answer(pr, 1, j));
+    ASSERT_TRUE(j.wins.count(7) && !j.ko_moves.count(7) && !j.settled);
+    for (const int yosekou : {3, 0}) {
+        compare(j, GetParam(), yosekou);
+        drive_options o = options_for(GetParam(), pr.to_move, 1, yosekou);
+        EXPECT_TRUE(vaktest::drive_core(pr.rows, o).wins.count(7)) << "yosekou " << yosekou;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, CoreAgreement, ::testing::ValuesIn(kSettings), [](const auto& info) {

@@ -132,6 +132,24 @@ std::vector<problem> generated(unsigned seed, int count, int max_empty, int max_
 
 // ------------------------------------------------------- the reference
 
+// The attacker's (1,0) lies in the pocket that (1,1) closes off against the
+// wall, and kills as well: the root lists it with the other winning first
+// moves, whatever the mode word (at 3 the pass wins too, through a ko).
+TEST(StagedAgreement, TheRootKeepsAMoveInAnotherMovesPocket) {
+    const problem p{
+        "pocket beside the wall", {"..OOM##", "...OM##", "MMOOM##", "MTOMM##", "MMMM###", "#######", "#######"}, 2, 1};
+    const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, 1'000'000);
+    ASSERT_TRUE(r.complete);
+    for (const int yosekou : {3, 0}) {
+        auto o = options(p);
+        o.yosekou = yosekou;
+        const drive_result d = vaktest::drive_staged(p.rows, o);
+        int left_out = 0;
+        EXPECT_EQ(against_reference(p, d, r, left_out), "") << "yosekou " << yosekou << "\n" << run_text(p, d);
+        EXPECT_TRUE(d.wins.count(7)) << "yosekou " << yosekou << "\n" << run_text(p, d);
+    }
+}
+
 TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
     std::vector<problem> all = textbook();
     for (auto& p : generated(2701, 300, 9, 12)) all.push_back(p);
