@@ -91,6 +91,10 @@ struct line_t {
     mask answer_extra;
 };
 
+// The problem's root, which lists every winning first move (the base of a
+// replayed sequence wants one good reply and keeps the rules of the search).
+inline bool problem_root(const line_t& L) { return L.depth == 0 && L.base_depth == 0; }
+
 // Records of the node being examined: the census and the trial positions.
 struct node_t {
     static constexpr int W = limits::W;

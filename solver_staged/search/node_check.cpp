@@ -38,10 +38,6 @@ constexpr int kQuickDecides = 4;
 
 bool pass_mode(std::int32_t flags) { return (flags & kFlagPassMode) != 0; }
 
-// The problem's root, which lists every winning first move (the base of a
-// replayed sequence wants one good reply and keeps the rules of the search).
-bool problem_root(const line_t& L) { return L.depth == 0 && L.base_depth == 0; }
-
 // The node's string on index i; null for no stone.
 const b_gamt* node_string(const environment& e, int i) {
     const vald_t& v = e.node.vald;

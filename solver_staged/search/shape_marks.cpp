@@ -291,8 +291,7 @@ void shape_marks(environment& e, int i, mask& captures) {
     const int d = e.line.defender_to_move ? 1 : 0;
     // The problem's root lists every winning first move: a self-atari that
     // looks pointless may win there as well as any other move.
-    const bool root = e.line.depth == 0 && e.line.base_depth == 0;
-    if (out.exclude && !(root && M.ncapt == 0 && M.nlib == 1)) cur.excluded |= bit(i);
+    if (out.exclude && !(problem_root(e.line) && M.ncapt == 0 && M.nlib == 1)) cur.excluded |= bit(i);
     if (out.mark) cur.chk_moves |= bit(i);
     v.gap_pair[d] |= out.gap_p;
     v.gap_pair[1 - d] |= out.gap_q;
@@ -316,9 +315,8 @@ void prune_candidates(environment& e) {
     // The attacker's passes drop moves that another candidate does as well: a
     // dominated move may still win, and the problem's root lists every winning
     // first move, so they narrow the nodes below it only.
-    const bool root = e.line.depth == 0 && e.line.base_depth == 0;
     if (e.line.defender_to_move) prune_defender(e);
-    else if (!root) prune_attacker(e);
+    else if (!problem_root(e.line)) prune_attacker(e);
 }
 
 }  // namespace tsucr
