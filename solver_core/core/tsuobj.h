@@ -165,6 +165,23 @@ struct eyes_t {
     M ladder_clear[W]{};  // per candidate: defender strings it saves from a ladder
 };
 
+// Ladder answers of the loaded problem. A ladder reading depends on the
+// stones, the ko the last move took, the stack depth and the question only,
+// so the answer of a repeated reading is kept by those, one slot per hash.
+template <class M>
+struct ladder_memo_t {
+    static constexpr int kSlots = 1024;
+    struct slot {
+        M stones[2];
+        M ko_stone;  // the last move's stone when it took a ko, else 0
+        M answer;
+        std::uint32_t problem;   // the load that wrote the slot; 0 never written
+        std::uint32_t question;  // point, side, options, ko state, stack depth
+    };
+    slot slots[kSlots]{};
+    std::uint32_t problem{};  // the current load, never 0 while a problem is loaded
+};
+
 namespace tsucore {
 
 // The pending sub-problem of the rule p: the request, its sub-board and the
@@ -362,6 +379,7 @@ struct tsuobj : ::environment {
     node_t<M> node;                                              // records of the node being examined
     eyes_t<M> eyes;                                              // the eye analysis
     gktable<M> gk_memo{};                                        // GK transposition table
+    ladder_memo_t<M> ladder_memo{};                              // ladder answers of the loaded problem
     [[no_unique_address]] only64<M, gptable> gp_memo{};          // GP answer cache
     [[no_unique_address]] only64<M, tsucore::blocks64_t> x64{};  // rule p and the evaluations
     [[no_unique_address]] tsucore::only32<M, tsucore::blocks32_t> x32{};  // the attacker evaluation

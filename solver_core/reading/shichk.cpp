@@ -433,12 +433,41 @@ M ladder_reading<M>::run() {
     return result;
 }
 
+// The slot and the question word of a reading, or null when it is not kept
+// (no problem loaded, or a question outside the word).
+template <class M>
+typename ladder_memo_t<M>::slot* memo_slot(tsuobj<M>& e, int p, int side, int opt, std::uint32_t& question) {
+    const b_gamt<M>* top = e.stack.gamt_cur;
+    const int depth = e.stack.gamt_count;
+    if (!e.ladder_memo.problem || !top || p < 0 || p >= width<M>::W || (side != 0 && side != 1) || opt < 0 || opt > 3 ||
+        top->kou < 0 || top->kou > 3 || depth < 0 || depth > 0xfff)
+        return nullptr;
+    question = static_cast<std::uint32_t>(p) | static_cast<std::uint32_t>(side) << 6 |
+               static_cast<std::uint32_t>(opt) << 7 | static_cast<std::uint32_t>(top->kou) << 9 |
+               static_cast<std::uint32_t>(depth) << 11;
+    std::uint64_t h = static_cast<std::uint64_t>(top->stones[0]) * 0x9e3779b97f4a7c15ull;
+    h ^= static_cast<std::uint64_t>(top->stones[1]) * 0xc2b2ae3d27d4eb4full;
+    h ^= (h >> 29) ^ (question * 0x165667b19e3779f9ull);
+    h *= 0xff51afd7ed558ccdull;
+    return &e.ladder_memo.slots[(h >> 40) & (ladder_memo_t<M>::kSlots - 1)];
+}
+
 }  // namespace
 
 template <class M>
 M b_shichk(tsuobj<M>& e, int p, int side, int opt) {
+    std::uint32_t question = 0;
+    auto* slot = memo_slot(e, p, side, opt, question);
+    const b_gamt<M>* top = e.stack.gamt_cur;
+    const M ko_stone = top && top->kou ? top->string : M{0};
+    if (slot && slot->problem == e.ladder_memo.problem && slot->question == question &&
+        slot->stones[0] == top->stones[0] && slot->stones[1] == top->stones[1] && slot->ko_stone == ko_stone) {
+        return slot->answer;
+    }
     ladder_reading<M> reading(e, p, side, opt);
-    return reading.run();
+    const M answer = reading.run();
+    if (slot) *slot = {{top->stones[0], top->stones[1]}, ko_stone, answer, e.ladder_memo.problem, question};
+    return answer;
 }
 
 template std::uint32_t b_shichk(tsuobj<std::uint32_t>&, int, int, int);

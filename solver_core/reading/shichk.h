@@ -18,7 +18,8 @@ inline constexpr int kShiAllWins = 2;          // collect every winning first mo
 // winning first move. A full candidate workspace, depth or move stack ends the
 // reading as "not captured". An internal inconsistency (a kShi fault) is
 // recorded after the move stack is restored. The move stack is as found on
-// return; shidep, shiend and shicand are overwritten.
+// return; shidep, shiend and shicand are overwritten. Once a problem is loaded,
+// an answer is kept in the ladder memo and a repeated question is not read again.
 template <class M>
 M b_shichk(tsuobj<M>& e, int p, int side, int opt);
 

@@ -188,6 +188,11 @@ template <class M>
     // Memo blocks of an earlier problem go back whatever this load decides.
     ptnbuffr(e.gk_memo);
     if constexpr (T::is64) ptnbuffr(e.gp_memo);
+    // No ladder answer of an earlier problem is read as this one's.
+    if (++e.ladder_memo.problem == 0) {
+        for (auto& slot : e.ladder_memo.slots) slot.problem = 0;
+        e.ladder_memo.problem = 1;
+    }
     // 32-bit: both sides' evaluations at the ordering's seam, unless one is set.
     if constexpr (!T::is64) {
         if (!tsuctl::order_evaluations().attacker) tsuctl::order_evaluations().attacker = &tsuctl::gamval0;

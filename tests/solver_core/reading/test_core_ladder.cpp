@@ -25,6 +25,7 @@
 #include "solver_core/core/mask.h"
 #include "solver_core/position/movestack.h"
 #include "solver_core/reading/shichk.h"
+#include "solver_core/search/load.h"
 #include "tests/support/core_region.h"
 #include "tests/support/node.h"
 
@@ -256,6 +257,47 @@ TYPED_TEST(CoreLadder, RandomPositionsReadCleanly) {
     }
     EXPECT_GT(read_count, 500);
     EXPECT_GT(captured, 50);
+}
+
+// Ladder answers are kept per loaded problem. These two boards put the same
+// stones on the same region indexes (the target, the marked string, one chaser
+// stone, three empty points), but only in the first is the target caught: in
+// the second the chaser's stone at (0,3) is short of liberties itself, and the
+// target escapes by taking it. An object that read the first must answer the
+// second as a fresh object does.
+TYPED_TEST(CoreLadder, ALoadForgetsTheAnswersOfTheEarlierProblem) {
+    using M = TypeParam;
+    constexpr int tgt = width<M>::target_index;
+    const Board caught = {
+        ".OOOOO.M#", "OOXTMMMM#", "MM.MM####", "#MMM#####", "#########",
+        "#########", "#########", "#########", "#########",
+    };
+    const Board free = {
+        ".O.X.M###", "OOOOMM###", "MMTMM####", "#MMM#####", "#########",
+        "#########", "#########", "#########", "#########",
+    };
+    vaktest::code_board a(caught), b(free);
+    auto load_into = [](tsuobj<M>& e, vaktest::code_board& board) {
+        vaktest::node_budget(board);
+        return tsucore::tsumei(e, board.rec())->status;
+    };
+    const auto alone_a = tsucore::make_object<M>(9), alone_b = tsucore::make_object<M>(9);
+    ASSERT_EQ(load_into(*alone_a, a), TSU_RUNNING);
+    ASSERT_EQ(load_into(*alone_b, b), TSU_RUNNING);
+    const b_gamt<M>*top_a = alone_a->stack.gamt_cur, *top_b = alone_b->stack.gamt_cur;
+    ASSERT_EQ(top_a->stones[0], top_b->stones[0]);
+    ASSERT_EQ(top_a->stones[1], top_b->stones[1]);
+    const M first = tsucore::b_shichk(*alone_a, tgt, 1, 0);
+    const M second = tsucore::b_shichk(*alone_b, tgt, 1, 0);
+    EXPECT_EQ(first, tsucore::bit<M>(vaktest::index_at(*alone_a, 0, 6)));
+    EXPECT_EQ(second, 0u);
+
+    const auto shared = tsucore::make_object<M>(9);
+    ASSERT_EQ(load_into(*shared, a), TSU_RUNNING);
+    EXPECT_EQ(tsucore::b_shichk(*shared, tgt, 1, 0), first);
+    EXPECT_EQ(tsucore::b_shichk(*shared, tgt, 1, 0), first);  // the kept answer
+    ASSERT_EQ(load_into(*shared, b), TSU_RUNNING);
+    EXPECT_EQ(tsucore::b_shichk(*shared, tgt, 1, 0), second);
 }
 
 // In the 32-bit build the attacker's only marked string is the kind-4 one.
