@@ -3,6 +3,7 @@
 // unions. Allocation-free.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "region/bits.h"
@@ -31,14 +32,13 @@ using slice_table = M[mask_bytes<M>][kByteValues];
 template <class M>
 void fill_slices(const M* adj, const M* ring2, slice_table<M>* slices) {
     for (int j = 0; j < mask_bytes<M>; ++j) {
-        for (int k = 0; k < kByteValues; ++k) {
-            M a = 0, r = 0;
-            for (int b : points<std::uint32_t>(static_cast<std::uint32_t>(k))) {
-                a |= adj[kByteBits * j + b];
-                r |= ring2[kByteBits * j + b];
-            }
-            slices[0][j][k] = a;
-            slices[1][j][k] = r;
+        slices[0][j][0] = slices[1][j][0] = 0;
+        // Each byte value adds its lowest bit's neighbours to the entry without it.
+        for (int k = 1; k < kByteValues; ++k) {
+            const int b = kByteBits * j + std::countr_zero(static_cast<unsigned>(k));
+            const int rest = k & (k - 1);
+            slices[0][j][k] = slices[0][j][rest] | adj[b];
+            slices[1][j][k] = slices[1][j][rest] | ring2[b];
         }
     }
 }
