@@ -2,8 +2,9 @@
 // records: start records, then one per move), gamt_cur (the top record, the
 // current position), gamt_count (moves above the start = map level) and
 // string_map[level][index] (the string record on each index; null on every
-// empty point). The record of a move is also the record of the string holding
-// the played stone.
+// empty point), map_extent (no index from it up to Stack::first_pseudo, the
+// first pseudo-string index, holds a record in any row: see extend_map). The
+// record of a move is also the record of the string holding the played stone.
 //
 // What differs between solvers is a rule object:
 //   R::pass             the index that plays the pass
@@ -53,6 +54,32 @@ struct joined_string {
     }
 };
 
+// Widens st.map_extent to the region points of region_mask (those below the
+// pseudo-strings); called at every start position, it never shrinks, so the
+// rows of an earlier problem on the same stack hold nothing past it either.
+template <class M, class Stack>
+void extend_map(Stack& st, std::type_identity_t<M> region_mask) {
+    const int h = high<M>(region_mask & (bit<M>(Stack::first_pseudo) - 1));
+    if (h + 1 > st.map_extent) st.map_extent = h + 1;
+}
+
+// Copies a map row as a whole, or for wide rows only the indexes that can hold
+// a record (below st.map_extent, and the pseudo-strings'), in chunks that
+// compile to plain vector moves; the row read back is the same either way.
+template <class M, class Stack, class Row>
+void copy_row(const Stack& st, Row* to, const Row* from) {
+    constexpr int W = mask_bits<M>;
+    constexpr int kChunk = 8;
+    if constexpr (W <= 32) {
+        std::memcpy(to, from, sizeof(Row) * W);
+    } else {
+        static_assert(Stack::first_pseudo >= W - kChunk, "the last chunk holds every pseudo-string");
+        const int chunks = (st.map_extent + kChunk - 1) / kChunk;
+        for (int i = 0; i < chunks; ++i) std::memcpy(to + kChunk * i, from + kChunk * i, sizeof(Row) * kChunk);
+        std::memcpy(to + (W - kChunk), from + (W - kChunk), sizeof(Row) * kChunk);
+    }
+}
+
 // Plays region index `point` (R::pass the pass) for side (0 attacker, 1
 // defender) on the stack: the stones captured; -1 when the side is not 0 or
 // 1, the point is no empty region point or the move is suicide (nothing
@@ -77,7 +104,7 @@ int play_move(Stack& st, const Geo& g, int point, int side, const Rule& rule) {
         n->stones[0] = s->stones[0];
         n->stones[1] = s->stones[1];
         n->empty = s->empty;
-        std::memcpy(row1, row, sizeof(st.string_map[0]));
+        copy_row<M>(st, row1, row);
         st.gamt_count = k + 1;
         st.gamt_cur = n;
         return 0;
@@ -112,23 +139,29 @@ int play_move(Stack& st, const Geo& g, int point, int side, const Rule& rule) {
     // marked strings' rule keeps it.
     if (!rule.stands(st, pos, side, f, t | c, v)) return -1;
 
-    // The new record.
-    *n = b_gamt<M>{};
+    // The new record, every field written (no clear of the whole record first).
+    static_assert(
+        sizeof(b_gamt<M>) == (7 * sizeof(std::int32_t) + sizeof(M) - 1) / sizeof(M) * sizeof(M) + 8 * sizeof(M),
+        "a move record is seven counts and eight masks: each is written below");
     n->point = point;
+    n->repr = 0;
     n->side = side;
     n->ncapt = captured;
+    n->kou = kKoNone;
     n->nstone = v.nstone;
+    n->nlib = 0;
+    n->stones[side] = own | f;
+    n->stones[1 - side] = opp & ~c;
     n->empty = t | c;
     n->captured = c;
     n->string = v.string;
     n->adjacent = v.adjacent & ~v.string;
     n->ring2 = v.ring2 & ~v.string;
-    n->stones[side] = own | f;
-    n->stones[1 - side] = opp & ~c;
+    n->libs = 0;
 
     // Every empty point maps to null at every level, so the new row is the old
     // one with the captured points emptied and the new string entered.
-    std::memcpy(row1, row, sizeof(st.string_map[0]));
+    copy_row<M>(st, row1, row);
     for (int p : points(c)) row1[p] = nullptr;
     for (int p : points(v.string)) row1[p] = n;
 

@@ -74,7 +74,9 @@ struct geometry_t : region::neighbour_tables<M, width<M>::outside> {
 template <class M>
 struct movestack_t {
     static constexpr int W = width<M>::W;
+    static constexpr int first_pseudo = width<M>::target_index;       // pseudo-strings from here to W-1
     std::int32_t gamt_count{};                                        // moves above the start records = map level
+    std::int32_t map_extent{};                                        // map indexes below it may hold records
     b_gamt<M>* gamt_cur{};                                            // top record: the current position
     b_gamt<M>* string_map[width<M>::map_levels][W]{};                 // per level: string record on each index
     b_gamt<M> gamt[width<M>::gamt_records]{};                         // start records, then one per move

@@ -128,6 +128,7 @@ void b_gamini(const ::environment& board, const problem_t<M>& problem, geometry_
     top.empty = g.region_mask & ~(run[0] | run[1]);
     st.gamt_cur = &top;
     g.region_size = cnt(g.region_mask);
+    region::extend_map<M>(st, g.region_mask);
 }
 
 template <class M>

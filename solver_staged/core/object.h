@@ -57,7 +57,9 @@ struct geometry_t : region::neighbour_tables<mask, limits::outside> {
 // The move stack: the pseudo-string record, a spare, the start strings, one
 // record per move, and per level the string record on each index.
 struct movestack_t {
+    static constexpr int first_pseudo = kMarked;        // the marked pseudo-string's index
     std::int32_t gamt_count;                            // moves pushed since the start position
+    std::int32_t map_extent;                            // map indexes below it may hold records
     b_gamt* gamt_cur;                                   // top record: the current position
     b_gamt* string_map[limits::map_levels][limits::W];  // per level: string on each index (null empty)
     b_gamt gamt[limits::gamt_records];

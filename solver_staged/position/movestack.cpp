@@ -97,6 +97,7 @@ void b_gamini(const ::environment& board, const problem_t& problem, geometry_t& 
     t.empty = g.region_mask & ~(acc[0] | acc[1]);
     k.gamt_cur = &t;
     g.region_size = cnt(g.region_mask);
+    region::extend_map<mask>(k, g.region_mask);
 }
 
 int b_gamchk(movestack_t& st, const geometry_t& g, int point, int side) {

@@ -39,7 +39,9 @@ struct Fixture {
         M region_mask;
     };
     struct stack {
+        static constexpr int first_pseudo = kMarked;
         std::int32_t gamt_count;
+        std::int32_t map_extent;
         region::b_gamt<M>* gamt_cur;
         region::b_gamt<M>* string_map[kLevels][W];
         region::b_gamt<M> gamt[40];
@@ -64,7 +66,15 @@ struct Fixture {
             }
         g.region_mask = (M{1} << 16) - 1;
         region::build_neighbours(g, board, region_index, region_points, g.region_mask | region::bit<M>(kMarked));
-        // Start: the marked pseudo-string (side 0) and an empty region.
+        start(g.region_mask);
+    }
+
+    // Start: the marked pseudo-string (side 0) and an empty region of the
+    // points of region_mask; the map rows above the start keep what they hold.
+    void start(M region_mask) {
+        g.region_mask = region_mask;
+        st.gamt_count = 0;
+        for (auto& r : st.string_map[0]) r = nullptr;
         region::b_gamt<M>& ps = st.gamt[0];
         ps.point = kMarked;
         ps.side = 0;
@@ -77,6 +87,7 @@ struct Fixture {
         top.stones[0] = ps.string;
         top.empty = g.region_mask;
         st.gamt_cur = &top;
+        region::extend_map<M>(st, g.region_mask);
     }
 
     // Plays "Xa" (attacker on a), "Ob" (defender on b) or "X=" (a pass).
@@ -102,10 +113,11 @@ struct Fixture {
         }
         return s;
     }
-    // The map row of the current level names, for every stone, a record holding it.
+    // The map row of the current level names, for every stone, a record holding
+    // it, and nothing on any other index.
     bool map_consistent() const {
         const region::b_gamt<M>& t = *st.gamt_cur;
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < W; ++i) {
             const region::b_gamt<M>* r = st.string_map[st.gamt_count][i];
             const bool stone = region::has(t.stones[0] | t.stones[1], i);
             if (stone != (r != nullptr)) return false;
@@ -194,6 +206,18 @@ TYPED_TEST(RegionMoveStack, FullStackPushesNothing) {
     EXPECT_EQ(r.back(), region::kStackFull);
     EXPECT_EQ(f.st.gamt_count, 11);
     EXPECT_EQ(f.board_rows(), "XXXX/XXXX/XXX./..../");
+}
+
+// A start on a smaller region, after a line that reached its far points, leaves
+// no record of that line in the rows it plays through.
+TYPED_TEST(RegionMoveStack, RestartOnASmallerRegionLeavesNoOldRecords) {
+    Fixture<TypeParam> f;
+    EXPECT_EQ(f.line("Xp Oo Xl Ok"), std::vector<int>(4, 0));
+    EXPECT_TRUE(f.map_consistent());
+    f.start(0xff);  // the top two rows, a to h
+    EXPECT_EQ(f.line("Xa Ob Xg Oh"), std::vector<int>(4, 0));
+    EXPECT_EQ(f.board_rows(), "XO../..XO/..../..../");
+    EXPECT_TRUE(f.map_consistent());
 }
 
 // Taking back restores the earlier position and its strings; the single
