@@ -42,21 +42,24 @@ private:
     static constexpr int kFirstBucket = 1;
     static constexpr int kLastBucket = 5;
 
-    // The record of the string on index i in the position on top of the stack; null for no stone.
-    const b_gamt<M>* str(int i) const {
-        return string_on<M>(e_.stack.string_map[e_.stack.gamt_count],
-                            e_.stack.gamt_cur->stones[0] | e_.stack.gamt_cur->stones[1], i);
+    // The position on top of the stack, read through its string map.
+    position_view<M> view() const {
+        return {e_.stack.string_map[e_.stack.gamt_count], e_.stack.gamt_cur->stones[0] | e_.stack.gamt_cur->stones[1]};
     }
+    // The record of the string on index i in the position on top of the stack; null for no stone.
+    const b_gamt<M>* str(int i) const { return view().rec(i); }
     int mover(int d) const { return (d & 1) ? side_ : side_ ^ 1; }
     // Liberties of a string; a string holding a marked pseudo-point is never short of them.
-    int libcount(const b_gamt<M>* r) const {
-        return (r->string & T::marked_bits) ? W : cnt(r->adjacent & e_.stack.gamt_cur->empty);
+    int libcount(const b_gamt<M>* r) const { return libcount(r, e_.stack.gamt_cur->empty); }
+    static int libcount(const b_gamt<M>* r, M empty) {
+        return (r->string & T::marked_bits) ? W : cnt(r->adjacent & empty);
     }
     // Stones of side k's marked pseudo-string (32-bit: the one on kind4_index).
-    M marked_of(int k) const {
+    M marked_of(int k) const { return marked_of(k, view()); }
+    M marked_of(int k, const position_view<M>& pos) const {
         const b_gamt<M>* r;
-        if constexpr (T::is64) r = str(e_.stack.marked_index[k]);
-        else r = ((void)k, str(T::kind4_index));
+        if constexpr (T::is64) r = pos.rec(e_.stack.marked_index[k]);
+        else r = ((void)k, pos.rec(T::kind4_index));
         return r ? r->string : M{0};
     }
     void unwind() {
@@ -78,7 +81,10 @@ private:
     const int p_, side_, opt_;
     const int base_count_;
     const b_gamt<M>* const base_top_;
-    int flag_[T::map_levels] = {};  // per depth: 0, kKoCapture or kKoSpent
+    // Per depth: 0, kKoCapture or kKoSpent. Not cleared: expand writes the
+    // entry of the depth it opens and judge that of the move it judges, and
+    // only depths at or below the current one are read.
+    int flag_[T::map_levels];
 };
 
 // Opens depth d: its candidates, bucket by bucket, on top of the parent's.
@@ -135,13 +141,15 @@ template <class M>
 void ladder_reading<M>::classify(int d, M libs, M* B) {
     const b_gamt<M>* top = e_.stack.gamt_cur;
     const M E = top->empty;
-    const b_gamt<M>* nr = str(p_);
+    const position_view<M> pos = view();  // read once: the stores into B may alias the position
+    const b_gamt<M>* nr = pos.rec(p_);
     const M N = nr->string, AN = nr->adjacent;
     const int c = cnt(libs);
     const int sm = mover(d);
     const bool chased_moves = sm == side_;
-    const M chaser_marked = marked_of(side_ ^ 1);
+    const M chaser_marked = marked_of(side_ ^ 1, pos);
     const M chaser_stones = top->stones[side_ ^ 1];
+    const M mover_opp = top->stones[sm ^ 1];
 
     for (int L : points(libs)) {
         const M bL = bit<M>(L);
@@ -158,7 +166,7 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
                 ++n_empty;
                 continue;
             }
-            const b_gamt<M>* s = str(o);
+            const b_gamt<M>* s = pos.rec(o);
             if (!s || std::find(met, met + nmet, s) != met + nmet) continue;
             met[nmet++] = s;
             if (chaser_marked & bo) {
@@ -170,7 +178,7 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
                 else if (c == 1) cap |= N;
                 continue;
             }
-            const int v = libcount(s);
+            const int v = libcount(s, E);
             if (v == 1 && s->side == sm) own |= s->adjacent, J |= s->adjacent;
             else if (v == 1) cap |= s->string;
             else if (s->side == sm) J |= s->adjacent;
@@ -216,11 +224,11 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
             for (M x = AN & chaser_stones; x;) {
                 const int i = high(x);
                 x &= ~bit<M>(i);
-                const b_gamt<M>* s = str(i);
+                const b_gamt<M>* s = pos.rec(i);
                 if (!s || (s->string & seen)) continue;
                 seen |= s->string;
                 if (s->string & chaser_marked) continue;
-                const int v = libcount(s);
+                const int v = libcount(s, E);
                 if (v <= 2 && (chased_moves || v == 1)) {
                     B[3] |= s->adjacent & E;
                     if (T::is64 && d == 0) own |= s->adjacent;
@@ -229,16 +237,16 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
         };
         // Escape by capture: opponent strings in atari next to the mover's weak strings.
         auto captures = [&] {
-            const M opp_marked = marked_of(sm ^ 1);
+            const M opp_marked = marked_of(sm ^ 1, pos);
             M seen = 0;
-            for (M x = own & top->stones[sm ^ 1]; x;) {
+            for (M x = own & mover_opp; x;) {
                 const int i = high(x);
                 x &= ~bit<M>(i);
-                const b_gamt<M>* s = str(i);
+                const b_gamt<M>* s = pos.rec(i);
                 if (!s || (s->string & seen)) continue;
                 seen |= s->string;
                 if (s->string & opp_marked) continue;
-                if (libcount(s) == 1) B[4] |= s->adjacent & E;
+                if (libcount(s, E) == 1) B[4] |= s->adjacent & E;
             }
         };
         if (!chased_moves) {
