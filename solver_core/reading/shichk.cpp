@@ -153,23 +153,18 @@ void ladder_reading<M>::classify(int d, M libs, M* B) {
 
     for (int L : points(libs)) {
         const M bL = bit<M>(L);
-        int n_empty = 0, maxl = 0;
+        const M around = geo_.adj_mask[L];
+        const int n_empty = cnt(around & E);
+        int maxl = 0;
         bool n_marked = false;
-        M J = geo_.adj_mask[L], cap = 0, own = 0, oth = 0;
-        const b_gamt<M>* met[4];
-        int nmet = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int o = geo_.rnbr[L][k];
-            if (o < 0 || o > W - 1) continue;
-            const M bo = bit<M>(o);
-            if (E & bo) {
-                ++n_empty;
-                continue;
-            }
+        M J = around, cap = 0, own = 0, oth = 0;
+        // Each string next to L once; what it adds does not depend on the order.
+        M met = 0;
+        for (int o : points(around & ~E)) {
             const b_gamt<M>* s = pos.rec(o);
-            if (!s || std::find(met, met + nmet, s) != met + nmet) continue;
-            met[nmet++] = s;
-            if (chaser_marked & bo) {
+            if (!s || (s->string & met)) continue;
+            met |= s->string;
+            if (has(chaser_marked, o)) {
                 n_marked = true;
                 continue;
             }
