@@ -54,7 +54,9 @@ connections_t<M> cnnchk(const geometry_t<M>& geo, int s, b_gamt<M>* const* map, 
     const M Mlib = mk.adjacent & E0;
 
     M acc = 0, G = 0, X = 0, cand = 0;
-    M R1[W] = {}, R2[W] = {};
+    // Not cleared: a point enters `acc` once, and both entries of it are
+    // written then; the second pass reads the entries of `acc` only.
+    M R1[W], R2[W];
 
     for (M rest = shared; rest;) {
         const int p = high(rest);
@@ -71,8 +73,8 @@ connections_t<M> cnnchk(const geometry_t<M>& geo, int s, b_gamt<M>* const* map, 
             cand |= bp;
             acc |= bp;
             alt |= libs_of<M>(map, N & weak, stones);
-            if (within(N, weak) && !(D & opp & atari) && cnt(alt) <= 3) R1[p] = alt;
-            R2[p] |= alt & ~bp;
+            R1[p] = within(N, weak) && !(D & opp & atari) && cnt(alt) <= 3 ? alt : M{0};
+            R2[p] = alt & ~bp;
         };
         auto mark = [&] { cand |= bp; };
 
@@ -84,6 +86,7 @@ connections_t<M> cnnchk(const geometry_t<M>& geo, int s, b_gamt<M>* const* map, 
                 if ((geo.edge_pts & bp) && (N & own & ~geo.edge_pts)) {
                     cand |= bp;
                     acc |= bp;
+                    R1[p] = R2[p] = 0;
                 }
                 continue;
             }
