@@ -50,12 +50,14 @@ struct eyework {
     // Census.
     M move = 0, att = 0, def = 0, empty = 0, move_str = 0, move_adj = 0, captured = 0;
     M shlib = 0, conn = 0, tgroup = 0, atari = 0, lib2 = 0;
-    int alist[W]{}, na = 0, dlist[W]{}, nd = 0;
+    // The point lists are not cleared: entries below their counts are written
+    // before they are read.
+    int alist[W], na = 0, dlist[W], nd = 0;
     M lost = 0, caught = 0, outside = 0, open = 0, rich = 0, atari_str = 0, capt = 0, capt_adj = 0, tg_adj = 0;
     M counted = 0, sealed_str = 0, spare_libs = 0, partner[W]{};
-    int watch[W]{}, nwatch = 0;
+    int watch[W], nwatch = 0;
     M splib = 0, live = 0, live_census = 0, live_adj = 0, live_ring = 0, live_lib2 = 0, shared2 = 0, near = 0;
-    int cut_list[W]{}, ncut = 0;
+    int cut_list[W], ncut = 0;
     M cuts = 0, occ[6]{}, cut = 0, weak_att = 0;
     M wall_set = 0, def_wall = 0, def_wall_adj = 0;  // 64-bit build
 
