@@ -690,14 +690,21 @@ void enclosure_work<M>::link_stones() {
 // closes toward the target side becomes a connection point.
 template <class M>
 void enclosure_work<M>::gaps_and_cuts() {
-    // Rank of each point in the flood from the target's neighbours (-1 unreached).
+    // Rank of each point in the flood from the target's neighbours (-1
+    // unreached), through the wall as it stands now; flooded when a gap first
+    // asks for it.
+    const M rank_area = region & ~wall;
     int rank[W];
-    for (int i = 0; i < W; ++i) rank[i] = -1;
-    {
-        const M area = region & ~wall;
-        const flood_t<M> side = getpa(g, area, Tg->adjacent & area);
-        for (int k = 0; k < side.count; ++k) rank[side.points[k]] = k;
-    }
+    bool ranked = false;
+    auto rank_of = [&](int x) {
+        if (!ranked) {
+            ranked = true;
+            for (int i = 0; i < W; ++i) rank[i] = -1;
+            const flood_t<M> side = getpa(g, rank_area, Tg->adjacent & rank_area);
+            for (int k = 0; k < side.count; ++k) rank[side.points[k]] = k;
+        }
+        return rank[x];
+    };
     auto in_firm = [&](int i) { return has(firm, i); };
     auto closed_pair = [&](int x, int y) {
         return (in_firm(x) && in_firm(y)) || (x >= W && in_firm(y)) || (y >= W && in_firm(x));
@@ -725,7 +732,8 @@ void enclosure_work<M>::gaps_and_cuts() {
         const b_gamt<M>& X = str(p1);
         if (X.libs & claimed) continue;
         if (within(g.adj_mask[p2], bq | other)) continue;
-        if (rank[p1] < 0 || rank[p2] < 0 || rank[p1] >= rank[p2]) continue;
+        const int r1 = rank_of(p1), r2 = rank_of(p2);
+        if (r1 < 0 || r2 < 0 || r1 >= r2) continue;
         C.cnn |= bq;
         if (att_current) e.node.vald.cnn[0] |= bq;
         CNN |= bq;
