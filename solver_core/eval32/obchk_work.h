@@ -63,12 +63,14 @@ struct obwork : tsucore::analysed_position<mask> {
     // Walls and area passes.
     mask wall_strs = 0, wall_adj = 0, wall_link_pts = 0, gap_strs = 0, carry_set = 0;
     mask live_att = 0, live_att_adj = 0, weak_adj = 0;
-    mask ladder_groups[W]{};
+    // The three lists below are not cleared: entries are appended before they
+    // are read, and read below their counts only.
+    mask ladder_groups[W];
     int nladder = 0;
     mask glib_ext = 0, group_reach = 0, keep_atari = 0, dup_atari_strs = 0;
     mask wall_flood = 0, seed_pts = 0, open_pts = 0;
     mask pass_done = 0, list_reach = 0, cut_marks = 0, two_lib_strs = 0, open_cut = 0;
-    mask semi_sets[W]{};
+    mask semi_sets[W];
     int nsemi = 0;
     mask list_att = 0, list_open = 0;
     int k = 0;
@@ -77,7 +79,7 @@ struct obwork : tsucore::analysed_position<mask> {
     mask firm_att = 0, firm_libs = 0, firm_libs3 = 0, other_att = 0, linked_att = 0;
     mask att_secure = 0, diag_links = 0, cut_pts = 0, contact_pts = 0;
     mask eye_side_def = 0, eye_side_pts = 0, live_firm = 0, wedge_pts = 0, wedge_pairs = 0, rest_pts = 0;
-    encl_area areas[W]{};
+    encl_area areas[W];
     int nareas = 0;
     mask area_pairs = 0, safe_cuts = 0, def_area = 0;
     mask eye_room = 0, eye_parts = 0, eye_border = 0, lone_pts = 0;

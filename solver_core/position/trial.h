@@ -23,7 +23,7 @@ struct analysed_position : position_view<M> {
     const b_gamt<M>* MS = nullptr;
     M Sa = 0, Sd = 0, E = 0, STONES = 0;
     M MOVED = 0, MADJ = 0, MRING = 0, CAP = 0;
-    const b_gamt<M>* strs[2][width<M>::W]{};
+    const b_gamt<M>* strs[2][width<M>::W];  // not cleared: read below count[s] only
     int count[2] = {0, 0};
 
     enum fault { none, no_position, no_string };
