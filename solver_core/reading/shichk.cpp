@@ -121,11 +121,10 @@ bool ladder_reading<M>::expand(int d, M r0) {
     int end = start;
     for (int b = kFirstBucket; b <= kLastBucket; ++b) {
         const M m = B[b] & ~taken & ~left_out;
+        if (!m) continue;
         taken |= m;
-        for (int x : points(m)) {
-            if (end >= kLadderCands) return false;
-            e_.shicand[end++] = x;
-        }
+        if (end + cnt(m) > kLadderCands) return false;
+        for (int x : points(m)) e_.shicand[end++] = x;
     }
     if (d == 1 && nr->nstone == 1) {
         if (end >= kLadderCands) return false;
