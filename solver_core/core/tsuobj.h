@@ -158,6 +158,7 @@ template <class M>
 struct eyes_t {
     static constexpr int W = width<M>::W;
     eyeinfo_t<M> eye_info[W]{};
+    M eye_written{};  // records of eye_info that may hold more than zeros since they were last cleared
     eyespace_t<M> eye_spaces[W]{};
     M eye_outside{};      // points outside the defender's living area
     M eye_inside{};       // region points neither outside nor defender stones

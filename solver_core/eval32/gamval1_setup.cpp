@@ -146,7 +146,9 @@ void gamval1_setup(environment& e, g1_work& w) {
 
     // 5. The eye analysis of the current position.
     eyes.eye_skip = 0;
-    for (auto& r : eyes.eye_info) r = eyeinfo_t{};
+    // Only the records written since the last clear can hold anything.
+    for (int p : points(eyes.eye_written)) eyes.eye_info[p] = eyeinfo_t{};
+    eyes.eye_written = 0;
     mechk(e, kCurrent);
 }
 

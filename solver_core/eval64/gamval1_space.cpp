@@ -280,6 +280,7 @@ struct space_ctx {
     // Removes area i of candidate a's record.
     void delete_area(int a, int i) {
         eyeinfo_t<M>& R = e.eyes.eye_info[a];
+        e.eyes.eye_written |= bit<M>(a);
         candval_t<M>& X = e.node.cand_eval[a];
         if (i == 0) {
             X.me_best[0].cost = X.me_best[1].cost;

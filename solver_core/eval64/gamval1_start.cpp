@@ -219,7 +219,9 @@ requires width<Mw>::is64 void gamval1_start(tsuobj<Mw>& e, g1_sets<Mw>& s) {
 
     // 12. Eye analysis of the current position.
     s.me_done = bit<M>(kCurrentPos);
-    for (auto& r : eyes.eye_info) r = eyeinfo_t<M>{};
+    // Only the records written since the last clear can hold anything.
+    for (int p : points(eyes.eye_written)) eyes.eye_info[p] = eyeinfo_t<M>{};
+    eyes.eye_written = 0;
     eyes.eye_skip = 0;
     mechk(e, T::current);
 

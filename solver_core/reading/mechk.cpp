@@ -1607,6 +1607,7 @@ void eyework<M>::eye_scope() {
 template <class M>
 void eyework<M>::write() {
     eyeinfo_t<M>& r = eyes.eye_info[p];
+    eyes.eye_written |= bit<M>(p);
     const M keep_reach = r.reach;
     r = eyeinfo_t<M>{};
     r.eyes_final = eyes_final;

@@ -164,6 +164,7 @@ void soil(Obj& e, tsucore::g1_sets<M>& s) {
     e.node.vald.eval_moves = e.node.vald.eval_moves2 = ~M{0};
     e.x64.ob.atari_ko_strs = ~M{0};
     std::memset(static_cast<void*>(e.eyes.eye_info), 0x5a, sizeof e.eyes.eye_info);
+    e.eyes.eye_written = ~M{0};  // every record soiled, as by analyses of earlier nodes
     for (auto& t : e.eyes.ladder_clear) t = ~M{0};
     for (auto& o : s.cand_order) o = 77;
     s.me_done = s.eye_space = s.eye_space_adj = s.eye_space_ring = s.link_moves = ~M{0};
