@@ -50,9 +50,8 @@ bool trial_strings(tsuobj<M>& e, int a, trial_sets<M>& sets) {
     b_gamt<M>** const map = node.trial_map[a];
     M seen = 0, shared = 0, single = 0;
     const M trial_stones = top.stones[0] | top.stones[1];
-    for (M rest = sets.reps[0] | sets.reps[1]; rest;) {
-        const int f = high(rest);
-        rest &= ~bit<M>(f);
+    // Strings are disjoint and every set below is a union: the order of the walk does not matter.
+    for (int f : points(sets.reps[0] | sets.reps[1])) {
         const b_gamt<M>* src = string_on<M>(row, trial_stones, f);
         if (!src) prnerr(e, kTrialNoString);
         b_gamt<M>& c = copies[f];
