@@ -747,11 +747,15 @@ void enclosure_work<M>::gaps_and_cuts() {
 // 17. Gaps closed from the target side: walk along the edge from the gap.
 template <class M>
 void enclosure_work<M>::closed_from_target() {
-    const M open2 = region & ~(wall | gaps);
-    const flood_t<M> zone2 = getpab(g, open2, (e.problem.goal_mask | Tg->adjacent) & open2);
-    F2 = zone2.set;
-    adjF2 = zone2.adj;
-    TZ2 = Tg->string | F2;
+    // Only the walks from the gaps, here and in step 18, read the target
+    // side: without gaps it stays empty.
+    if (gaps) {
+        const M open2 = region & ~(wall | gaps);
+        const flood_t<M> zone2 = getpab(g, open2, (e.problem.goal_mask | Tg->adjacent) & open2);
+        F2 = zone2.set;
+        adjF2 = zone2.adj;
+        TZ2 = Tg->string | F2;
+    }
     for (M m = gaps & adjF2; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
@@ -861,15 +865,21 @@ void enclosure_work<M>::closed_from_outside() {
 // points join it when their liberties lie off the target side.
 template <class M>
 void enclosure_work<M>::final_joins() {
+    // The target side past the closed gaps, flooded when a string first asks.
     const M area = region & ~(closed_gaps | wall);
-    const flood_t<M> zone3 = getpab(g, area, (e.problem.goal_mask | Tg->adjacent) & area);
-    const M F3 = zone3.set, adjF3 = zone3.adj;
+    M side = 0;
+    bool flooded = false;
     for (int k = nlist[s] - 1; k >= 0; --k) {
         const b_gamt<M>& X = str(list[s][k]);
         if (!(X.string & wall & ~G.string)) continue;
         if (!(X.adjacent & closed_gaps)) continue;
         if (!(X.adjacent & CNN & G.libs)) continue;
-        if (within(X.libs, F3 | adjF3 | G.libs)) continue;
+        if (!flooded) {
+            const flood_t<M> zone3 = getpab(g, area, (e.problem.goal_mask | Tg->adjacent) & area);
+            side = zone3.set | zone3.adj;
+            flooded = true;
+        }
+        if (within(X.libs, side | G.libs)) continue;
         G.string |= X.string;
         G.libs |= X.libs;
     }
