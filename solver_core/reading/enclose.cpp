@@ -627,7 +627,13 @@ void enclosure_work<M>::link_points() {
     corner_links = DG & g.edge_pts;
     M link_skip = 0;
     if constexpr (T::is64) link_skip = s == 0 ? g.class1_pts : g.class4_pts;
-    for (M m = region & ~(cuts | other | outer); m;) {
+    // A point links only next to a group liberty (nA), diagonal to one (nB)
+    // or diagonal to two group stones (nD). Region points are neighbours both
+    // ways; a pseudo-string's tables hold one of its stones only, so two
+    // pseudo-strings in the group (nD from them alone) send every point through.
+    M near = adj_of(g, GL) | ring2_of(g, GL) | ring2_of(g, G.string & region);
+    if (cnt(G.string & ~region) >= 2) near = region;
+    for (M m = region & ~(cuts | other | outer) & near; m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
         const M bq = bit<M>(q);
