@@ -577,7 +577,9 @@ void enclosure_work<M>::close_edge() {
     GL = G.libs;
     DG = G.ring2 & ~(other | G.adjacent) & region;
     outer = wall;
-    for (M m = g.edge_pts & ~(wall | other | DG); m;) {
+    // Only edge points diagonal to a group liberty see one (h below); edge
+    // points and liberties are region points, neighbours both ways.
+    for (M m = g.edge_pts & ~(wall | other | DG) & ring2_of(g, GL); m;) {
         const int q = high(m);
         m &= ~bit<M>(q);
         if (has(weak | claimed, q)) continue;
