@@ -41,6 +41,7 @@ struct limits {
     static constexpr int memo_buckets = 1024;          // bucket trees per memo table
     static constexpr int memo_nodes = 1024;            // nodes per memo block
     static constexpr int wide_areas = 1024;            // entries of the GG wide list
+    static constexpr int ladder_slots = 4096;          // slots of the ladder answers (a power of two)
     // Memo budget clamp: the largest signed 64-bit value less 0x34008.
     static constexpr std::int64_t mem_clamp = 0x7ffffffffffcbff7LL;
 };

@@ -1,7 +1,7 @@
 // The working object of the staged solver, `tsucr::environment`: the
 // stone-string board of the current side, then one member record per owner.
 // One process-wide handle `env` holds it; every board definition replaces it.
-// Members are zero after construction.
+// Members are zero after construction, but for the ladder answers' slots.
 #pragma once
 
 #include <cstdint>
@@ -54,15 +54,38 @@ struct geometry_t : region::neighbour_tables<mask, limits::outside> {
     mask marked_adj, marked_ring2;  // neighbours of the kind-4 string (bit 63 for kind-4 points)
 };
 
+// Ladder answers since the start position, one per hash slot. When the start
+// strings follow from the stones (see b_gamini), a reading depends on the
+// stones, the ko the last move took, its question and the room on the stack only.
+// The slots are left unset at construction: a slot is read only while its
+// bit of `filled` is up, and only a stored answer raises it.
+struct ladder_memo_t {
+    static constexpr int kSlots = limits::ladder_slots;
+    struct slot {
+        slot() {}  // no clearing: `filled` says which slots hold an answer
+        mask stones[2];
+        mask answer;
+        std::uint32_t question;  // point, side, options, ko state and point
+        std::int16_t depth;      // stack depth of the reading
+        std::int16_t reach;      // moves it had above that depth, -1 the stack ran out
+    };
+    ladder_memo_t() : on(0), filled{} {}  // the slots stay unset
+    std::int32_t on;                      // 1 when answers may be kept (set by b_gamini)
+    mask filled[kSlots / limits::W];      // slots holding an answer of the current start
+    slot slots[kSlots];
+};
+
 // The move stack: the pseudo-string record, a spare, the start strings, one
 // record per move, and per level the string record on each index.
+// Built as a whole without braces: the ladder slots are not cleared.
 struct movestack_t {
-    static constexpr int first_pseudo = kMarked;        // the marked pseudo-string's index
-    std::int32_t gamt_count;                            // moves pushed since the start position
-    std::int32_t map_extent;                            // map indexes below it may hold records
-    b_gamt* gamt_cur;                                   // top record: the current position
-    b_gamt* string_map[limits::map_levels][limits::W];  // per level: string on each index (null empty)
-    b_gamt gamt[limits::gamt_records];
+    static constexpr int first_pseudo = kMarked;          // the marked pseudo-string's index
+    std::int32_t gamt_count{};                            // moves pushed since the start position
+    std::int32_t map_extent{};                            // map indexes below it may hold records
+    b_gamt* gamt_cur{};                                   // top record: the current position
+    b_gamt* string_map[limits::map_levels][limits::W]{};  // per level: string on each index (null empty)
+    b_gamt gamt[limits::gamt_records]{};
+    ladder_memo_t ladder_memo;  // answers of the ladder reader on this stack
 };
 
 // The search line: ply records, candidate rows, the moves played, the root results.
@@ -184,7 +207,7 @@ struct environment : ::environment {
     report_t report{};
     problem_t problem{};
     geometry_t geo{};
-    movestack_t stack{};
+    movestack_t stack;  // its members' own initializers
     line_t line{};
     node_t node{};
     memo_t memo{};

@@ -13,6 +13,27 @@ namespace {
 // joined to it is never suicide.
 constexpr region::marked_string_rule<mask, kMarked, kPass> kMarkedRule{};
 
+// Whether every string record the stack can make follows from the stones
+// alone: each start string of region stones (the pseudo-string aside) is one
+// block of neighbours, counts only its region stones and touches no other
+// string of its side, so taking it and filling its points again rebuilds it.
+bool strings_follow_stones(const geometry_t& g, const movestack_t& st, int top) {
+    const b_gamt& t = st.gamt[top];
+    for (int j = 2; j <= top; ++j) {
+        const b_gamt& r = st.gamt[j];
+        if (has(r.string, kMarked)) continue;
+        if (!r.string || (r.side != 0 && r.side != 1)) return false;
+        if (r.nstone != cnt(r.string) || (r.adjacent & t.stones[r.side])) return false;
+        mask block = bit(low(r.string)), grown = 0;
+        while (grown != block) {
+            grown = block;
+            for (int p : points(grown)) block |= g.adj_mask[p] & r.string;
+        }
+        if (block != r.string) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void b_gamini(const ::environment& board, const problem_t& problem, geometry_t& g, movestack_t& st) {
@@ -98,6 +119,10 @@ void b_gamini(const ::environment& board, const problem_t& problem, geometry_t& 
     k.gamt_cur = &t;
     g.region_size = cnt(g.region_mask);
     region::extend_map<mask>(k, g.region_mask);
+
+    // 5. No ladder answer of an earlier start is read as this one's.
+    for (mask& f : k.ladder_memo.filled) f = 0;
+    k.ladder_memo.on = strings_follow_stones(g, k, top) ? 1 : 0;
 }
 
 int b_gamchk(movestack_t& st, const geometry_t& g, int point, int side) {

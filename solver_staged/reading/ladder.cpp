@@ -35,6 +35,9 @@ public:
           base_top_(st.gamt_cur) {}
 
     mask run();
+    // Moves above the base the reading had on the stack when it played; -1
+    // when the stack ran out (the answer then holds at this depth only).
+    int reach() const { return full_ ? -1 : reach_; }
 
 private:
     enum verdict { kFail, kWin, kDeeper, kGiveUp };
@@ -52,6 +55,13 @@ private:
         return r ? r->string : 0;
     }
     int mover(int d) const { return (d & 1) ? side_ : chaser_; }
+    // b_gamchk, noting how high the stack stood.
+    int play(int x, int side) {
+        reach_ = std::max(reach_, stack_.gamt_count - base_count_);
+        const int rc = b_gamchk(stack_, g_, x, side);
+        if (rc == kStackFull) full_ = true;
+        return rc;
+    }
     void unwind() {
         while (stack_.gamt_count > base_count_) b_gambwd(stack_);
     }
@@ -71,6 +81,8 @@ private:
     const int base_count_;
     const b_gamt* const base_top_;
     int flag_[kDepthBound] = {};
+    int reach_ = 0;
+    bool full_ = false;
 };
 
 // Opens depth d: the five priority groups of its candidates, appended behind
@@ -285,7 +297,7 @@ ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
         const b_gamt* cs = str(x);
         if (t->ncapt == 1 && cs && cs->nstone >= 2 && b_atari(stack_, x) == point_) {
             // Snapback: the escaper takes back the capturing string.
-            const int rc = b_gamchk(stack_, g_, point_, side_);
+            const int rc = play(point_, side_);
             if (rc == kStackFull) return kGiveUp;
             if (rc < 0) return kWin;  // no retake: the capture stands
             const bool retaker_in_atari = b_atari(stack_, point_) != -1;
@@ -342,7 +354,7 @@ mask ladder_reading::run() {
         if (s->nstone == 1) {
             for (int x : points(libs)) {
                 if (!within(g_.adj_mask[x], t->stones[side_])) continue;
-                const int rc = b_gamchk(stack_, g_, x, chaser_);
+                const int rc = play(x, chaser_);
                 if (rc == kStackFull) return 0;
                 if (rc >= 0) {
                     b_gambwd(stack_);
@@ -397,7 +409,7 @@ mask ladder_reading::run() {
         }
         const int x = board_.shicand[board_.shidep[d]++];
         const int m = mover(d);
-        const int rc = b_gamchk(stack_, g_, x, m);
+        const int rc = play(x, m);
         if (rc == kStackFull) {
             unwind();
             return 0;
@@ -423,11 +435,58 @@ mask ladder_reading::run() {
     return result;
 }
 
+// The slot of a reading and its question word, or null when no answer is
+// kept: the memo is off, or the question falls outside the word.
+ladder_memo_t::slot* memo_slot(movestack_t& st, int point, int side, int opt, std::uint32_t& question) {
+    const b_gamt* t = st.gamt_cur;
+    if (!st.ladder_memo.on || !t || point < 0 || point >= limits::region_max || (side != 0 && side != 1) || opt < 0 ||
+        opt > 3 || t->kou < 0 || t->kou > 3)
+        return nullptr;
+    // The ko the last move took: its stone's point.
+    const int ko = t->kou ? t->point & (limits::W - 1) : 0;
+    question = static_cast<std::uint32_t>(point) | static_cast<std::uint32_t>(side) << 6 |
+               static_cast<std::uint32_t>(opt) << 7 | static_cast<std::uint32_t>(t->kou) << 9 |
+               static_cast<std::uint32_t>(ko) << 11;
+    std::uint64_t h = t->stones[0] * 0x9e3779b97f4a7c15ull;
+    h ^= t->stones[1] * 0xc2b2ae3d27d4eb4full;
+    h ^= (h >> 29) ^ (question * 0x165667b19e3779f9ull);
+    h *= 0xff51afd7ed558ccdull;
+    return &st.ladder_memo.slots[(h >> 40) & (ladder_memo_t::kSlots - 1)];
+}
+
+// Whether the answer in slot k (its question and position those of this
+// reading) holds at the stack's depth: the one it was read at, or any where
+// the moves the reading had above its base still fit.
+bool answer_holds(const movestack_t& st, const ladder_memo_t::slot& k) {
+    const int depth = st.gamt_count;
+    if (k.reach < 0) return k.depth == depth;
+    const auto record = st.gamt_cur - st.gamt;
+    return depth + k.reach < limits::map_levels - 1 && record + k.reach + 1 < limits::gamt_records;
+}
+
 }  // namespace
 
 mask b_shichk(::environment& board, const geometry_t& g, movestack_t& st, report_t& r, int point, int side, int opt) {
+    std::uint32_t question = 0;
+    ladder_memo_t::slot* slot = memo_slot(st, point, side, opt, question);
+    ladder_memo_t& memo = st.ladder_memo;
+    const int at = slot ? static_cast<int>(slot - memo.slots) : 0;
+    const b_gamt* t = st.gamt_cur;
+    if (slot && has(memo.filled[at / limits::W], at % limits::W) && slot->question == question &&
+        slot->stones[0] == t->stones[0] && slot->stones[1] == t->stones[1] && answer_holds(st, *slot))
+        return slot->answer;
     ladder_reading reading(board, g, st, r, point, side, opt);
-    return reading.run();
+    const mask answer = reading.run();
+    if (slot) {
+        slot->stones[0] = t->stones[0];
+        slot->stones[1] = t->stones[1];
+        slot->answer = answer;
+        slot->question = question;
+        slot->depth = static_cast<std::int16_t>(st.gamt_count);
+        slot->reach = static_cast<std::int16_t>(reading.reach());
+        memo.filled[at / limits::W] |= bit(at % limits::W);
+    }
+    return answer;
 }
 
 }  // namespace tsucr

@@ -228,6 +228,76 @@ TEST_F(StagedLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
     }
 }
 
+// Ladder answers are kept per start position. These two boards put the same
+// stones on the same region indexes, but only in the first is the target
+// caught: in the second the empty point of the third row is a third liberty
+// of the target's string, which is then no string to read. An object that read the first
+// must answer the second as a fresh object does.
+TEST_F(StagedLadder, ALoadForgetsTheAnswersOfTheEarlierProblem) {
+    const Board caught = {
+        ".OOOOO.M#", "OOXTMMMM#", "MM.MM####", "#MMM#####", "#########",
+        "#########", "#########", "#########", "#########",
+    };
+    const Board free = {
+        ".OOOOO.M#", "#OOXTMMM#", "M#.MM####", "#MMM#####", "#########",
+        "#########", "#########", "#########", "#########",
+    };
+    vaktest::code_board a(caught), b(free);
+    auto load_into = [](tsucr::environment& en, vaktest::code_board& board) {
+        return tsucr::tsumei(en, board.rec())->status;
+    };
+    auto fresh = [] {
+        auto en = tsucr::make_environment(9);
+        BanDefine(*en, 9);
+        return en;
+    };
+    auto target = [](tsucr::environment& en) {
+        return tsucr::b_shichk(en, en.geo, en.stack, en.report, tsucr::target_index(en), 1, 0);
+    };
+    const auto alone_a = fresh(), alone_b = fresh();
+    ASSERT_EQ(load_into(*alone_a, a), TSU_RUNNING);
+    ASSERT_EQ(load_into(*alone_b, b), TSU_RUNNING);
+    ASSERT_EQ(alone_a->stack.gamt_cur->stones[0], alone_b->stack.gamt_cur->stones[0]);
+    ASSERT_EQ(alone_a->stack.gamt_cur->stones[1], alone_b->stack.gamt_cur->stones[1]);
+    ASSERT_EQ(tsucr::target_index(*alone_a), tsucr::target_index(*alone_b));
+    ASSERT_EQ(alone_a->stack.ladder_memo.on, 1);
+    const mask first = target(*alone_a);
+    const mask second = target(*alone_b);
+    EXPECT_EQ(first, tsucr::bit(alone_a->geo.region_index[a.at(0, 6)]));
+    EXPECT_EQ(second, 0u);
+
+    const auto shared = fresh();
+    ASSERT_EQ(load_into(*shared, a), TSU_RUNNING);
+    EXPECT_EQ(target(*shared), first);
+    EXPECT_EQ(target(*shared), first);  // the kept answer
+    ASSERT_EQ(load_into(*shared, b), TSU_RUNNING);
+    EXPECT_EQ(target(*shared), second);
+}
+
+// A kept answer serves another stack depth only while the moves its reading
+// made still fit; a reading the full stack cut short serves its own depth only.
+TEST_F(StagedLadder, AKeptAnswerHoldsWhereTheStackHasRoom) {
+    load(kLadder);
+    ASSERT_EQ(e().stack.ladder_memo.on, 1);
+    const Points caught = {{3, 3}, {4, 2}};
+    EXPECT_EQ(points_of(read(3, 2, 1, 3)), caught);
+    auto pass_to = [&](int count) {
+        int side = e().stack.gamt_count & 1;
+        while (e().stack.gamt_count < count) {
+            ASSERT_EQ(tsucr::b_gamchk(e().stack, e().geo, tsucr::kPass, side), 0);
+            side ^= 1;
+        }
+    };
+    pass_to(tsucr::limits::max_moves - 30);
+    EXPECT_EQ(points_of(read(3, 2, 1, 3)), caught);
+    pass_to(tsucr::limits::max_moves - 1);
+    EXPECT_EQ(read(3, 2, 1, 3), 0u);
+    EXPECT_EQ(read(3, 2, 1, 3), 0u);  // the answer kept for this depth
+    while (e().stack.gamt_count > 0) tsucr::b_gambwd(e().stack);
+    EXPECT_EQ(points_of(read(3, 2, 1, 3)), caught);
+    EXPECT_EQ(e().report.internal_error, 0);
+}
+
 // Random positions, read for every string short of liberties with every
 // option word, on a stack that already holds some passes: the stack is
 // restored, the first moves are legal chaser moves on empty points, and
