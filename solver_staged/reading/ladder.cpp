@@ -80,7 +80,8 @@ private:
     const int point_, side_, chaser_, opt_;
     const int base_count_;
     const b_gamt* const base_top_;
-    int flag_[kDepthBound] = {};
+    // Set by generate for each depth it opens: a depth is read only once opened.
+    int flag_[kDepthBound];
     int reach_ = 0;
     bool full_ = false;
 };
