@@ -30,8 +30,6 @@ struct trial_census {
     mask reps[2] = {0, 0};  // listed points per side
     int own_list[W] = {};   // the mover's side listed (the defender list for lichk)
     int nown = 0;
-    int other_list[W] = {};  // the other side listed
-    int nother = 0;
 
     const b_gamt* str(const environment& e, int a, int i) const {
         return string_on<mask>(e.node.trial_map[a], st[0] | st[1], i);
@@ -100,11 +98,9 @@ trial_census take_census(environment& e, int a, int side) {
         } else {
             if (side == 1 && has(cp->string, kMarked)) {
                 cp->nlib = kEnd;  // the pseudo-string: never short of liberties
-                if (c.nother < W) c.other_list[c.nother++] = O;
                 continue;
             }
             cp->nlib = node_libs - (has(cp->adjacent, a) ? 1 : 0);
-            if (c.nother < W) c.other_list[c.nother++] = O;
         }
         const int nl = cp->nlib;
         if (nl <= 3) c.lib3 |= cp->string;
