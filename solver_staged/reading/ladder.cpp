@@ -19,6 +19,17 @@ constexpr int kKoRefused = 5;
 // Depths one reading may open: the flag words' bound and the store's.
 constexpr int kDepthBound = std::min(limits::map_levels, kLadderDepth);
 
+// The string on point that a ladder of side reads: one of side, apart from
+// the pseudo-string, short of liberties; null for any other.
+const b_gamt* read_string(const movestack_t& st, int point, int side) {
+    const b_gamt* t = st.gamt_cur;
+    if (point < 0 || point >= limits::region_max || (side != 0 && side != 1) || !t) return nullptr;
+    if (!has(t->stones[side], point)) return nullptr;
+    const b_gamt* s = string_on<mask>(st.string_map[st.gamt_count], t->stones[0] | t->stones[1], point);
+    if (!s || has(s->string, kMarked) || cnt(mask(s->adjacent & t->empty)) >= 3) return nullptr;
+    return s;
+}
+
 class ladder_reading {
 public:
     ladder_reading(::environment& board, const geometry_t& g, movestack_t& st, report_t& r, int point, int side,
@@ -340,14 +351,11 @@ ladder_reading::verdict ladder_reading::judge(int d, int x, int m) {
 
 mask ladder_reading::run() {
     // 1. Only a string of side, apart from the pseudo-string, short of liberties.
-    if (point_ < 0 || point_ >= limits::region_max || (side_ != 0 && side_ != 1) || !base_top_) return 0;
+    const b_gamt* s = read_string(stack_, point_, side_);
+    if (!s) return 0;
     const b_gamt* t = stack_.gamt_cur;
-    if (!has(t->stones[side_], point_)) return 0;
-    const b_gamt* s = str(point_);
-    if (!s || has(s->string, kMarked)) return 0;
     const mask libs = libs_of(s);
     const int c = cnt(libs);
-    if (c >= 3) return 0;
 
     // 2. The seed of the root.
     mask s0 = 0;
@@ -468,6 +476,7 @@ bool answer_holds(const movestack_t& st, const ladder_memo_t::slot& k) {
 }  // namespace
 
 mask b_shichk(::environment& board, const geometry_t& g, movestack_t& st, report_t& r, int point, int side, int opt) {
+    if (!read_string(st, point, side)) return 0;  // no reading, nothing kept
     std::uint32_t question = 0;
     ladder_memo_t::slot* slot = memo_slot(st, point, side, opt, question);
     ladder_memo_t& memo = st.ladder_memo;
