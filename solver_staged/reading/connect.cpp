@@ -23,7 +23,7 @@ struct connection_reading {
     mask Z = 0;     // empty points beside it
     mask walk = 0;  // first-line walk set (side 0)
     mask marked = 0, recorded = 0, u = 0;
-    mask link[limits::W] = {};
+    mask link[limits::W];  // read only for recorded points: their first record writes it
 
     connection_reading(const geometry_t& geo, int s, b_gamt* const* m, mask sh, mask o, mask p, mask a, mask l2)
         : g(geo), side(s), smap(m), shared(sh), own(o), opp(p), atari(a), lib2(l2) {
@@ -48,9 +48,9 @@ struct connection_reading {
     mask weak_libs(int x) const { return libs_of(g.adj(x) & own & lib2); }
     void mark(int x) { marked |= bit(x); }
     void record(int x, mask M) {
+        link[x] = has(recorded, x) ? link[x] | M : M;
         recorded |= bit(x);
         marked |= bit(x);
-        link[x] |= M;
     }
 
     void build_walk();
