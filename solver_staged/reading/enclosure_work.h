@@ -28,17 +28,18 @@ struct reading {
     mask reps = 0;             // attacker representatives
     mask atari = 0;            // stones in atari
     mask frame = 0;            // stones of the marked pseudo-string
-    int list[limits::W] = {};  // attacker strings, by representative
+    // The lists below are read only below their counts, each entry written first.
+    int list[limits::W];  // attacker strings, by representative
     int nlist = 0;
-    int linkable[limits::W] = {};  // step 1, in list order
+    int linkable[limits::W];  // step 1, in list order
     int nlinkable = 0;
-    pocket_t pockets[limits::W] = {};
+    pocket_t pockets[limits::W];
     int npockets = 0;
     mask pp_stones = 0, pp_rim = 0;  // pocket pairs
     mask weak = 0;                   // weak outside strings' stones
     mask wall = 0, wall_diag = 0, wall_libs = 0, claimed = 0;
     mask core_group = 0, core_adj = 0;
-    mask areas[limits::W] = {};  // outside areas by their lowest points
+    mask areas[limits::W];  // outside areas by their lowest points
     int nareas = 0;
     mask free_area = 0;  // union of the free outside areas
     bool changed = false;
