@@ -33,8 +33,9 @@ struct work {
     const b_gamt* mv = nullptr;  // the move's string (trial)
     mask SL = 0, TG = 0, LS = 0, CAPT = 0;
     mask OUT0 = 0, OPEN0 = 0;
-    int L0[64] = {}, n0 = 0;  // attacker and defender string representatives, ascending
-    int L1[64] = {}, n1 = 0;
+    // The lists are read only below their counts, each entry written first.
+    int L0[64], n0 = 0;  // attacker and defender string representatives, ascending
+    int L1[64], n1 = 0;
 
     // Outside, free and open sets.
     mask FU = 0, FS = 0, OPEN = 0;
@@ -44,8 +45,8 @@ struct work {
     mask LIVE = 0, FREE = 0, FUp = 0;
     mask EDGELIBS = 0, TGADJ = 0, NONTGADJ = 0, SECOND = 0, UNTOUCHED = 0, SEEN = 0;
     mask PT[64] = {};  // per second liberty: the first liberties that marked it
-    int twolist[64] = {}, ntwo = 0;
-    int pairlist[64] = {}, npair = 0;
+    int twolist[64], ntwo = 0;
+    int pairlist[64], npair = 0;
     mask DATADJ = 0, DS = 0, DADJ = 0, DRING = 0, D2LIBS = 0, PAIRLIBS0 = 0, RECALC = 0, PAIRS = 0;
     // Point classes 0..4 and 5 (opposite sides), split points.
     mask W[6] = {};
@@ -61,7 +62,7 @@ struct work {
     mask IN = 0, BND = 0, BND0 = 0, CUTS = 0, WEAKB = 0, CUTP = 0, VIS = 0, NEXT = 0, EL = 0;
     mask BCUT = 0, SP = 0, EYES = 0, EYELIBS = 0, TIGHT = 0, LIFTED = 0, SMALL = 0, CONN2 = 0;
     mask SHARED = 0, DROPPED = 0, ABSORBED = 0;
-    space_t list[64] = {};
+    space_t list[64];
     int nlist = 0;
 
     work(environment& env, gamval1data_t& d, int c)
