@@ -58,7 +58,7 @@ struct work {
     mask LSX = 0, DLS = 0, WALL = 0, KOA = 0, SAFE = 0, WEAK = 0, DSEL = 0, DAM = 0;
     mask ZSTR = 0, ZADJ0 = 0, ZONE = 0, ZADJ = 0, SPT = 0, WADJ = 0, Z5 = 0, STAGEST = 0, OTHER = 0;
     // Groups, flood and outside areas.
-    mask groups[limits::W] = {};
+    mask groups[limits::W];  // read only below GN, each written as GN grows
     int GN = 0;
     mask GX = 0, GRPL2 = 0, DA1 = 0, DA3 = 0, DA4 = 0, FL = 0, G1 = 0, SLF = 0;
     mask DONE = 0, CUTS = 0, OS3 = 0, SD = 0, ADDED = 0, HI = 0, X18 = 0, OB2 = 0;
