@@ -50,8 +50,8 @@ struct enclosure_work {
     b_gamt<M>* const* map = nullptr;
     M stones[2]{};
     M empty = 0;
-    M sreps[2]{};      // representatives of each side's strings
-    int list[2][W];    // and the lists of them (written by position(), read below nlist only)
+    M sreps[2]{};    // representatives of each side's strings
+    int list[2][W];  // and the lists of them (written by position(), read below nlist only)
     int nlist[2]{};
     M shl = 0;  // liberties shared by two own strings
     M CNN = 0;
