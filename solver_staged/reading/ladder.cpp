@@ -156,24 +156,21 @@ void ladder_reading::scan(int d, const b_gamt* s, mask libs, mask* G) {
     const bool escaper_moves = m == side_;
     const int c = cnt(libs);
     const mask chaser_stones = t->stones[chaser_];
+    // The position, read once for the whole scan.
+    const region::position_view<mask> pos{stack_.string_map[stack_.gamt_count], t->stones[0] | t->stones[1]};
 
     for (int x : points(libs)) {
         const mask bx = bit(x);
         const mask N = g.adj_mask[x];
         mask gain = N, captured = 0, own_atari_adj = 0, side_adj = 0;
-        int maxlib = 0, empties = 0, marked_touch = 0;
-        const b_gamt* met[4];
-        int nmet = 0;
-        for (int k = 0; k < 4; ++k) {
-            const int n = g.rnbr[x][k];
-            if (n > kMarked) continue;  // off the region
-            if (has(E, n)) {
-                ++empties;
-                continue;
-            }
-            const b_gamt* r = str(n);
-            if (!r || std::find(met, met + nmet, r) != met + nmet) continue;
-            met[nmet++] = r;
+        int maxlib = 0, marked_touch = 0;
+        const int empties = cnt(mask(N & E));
+        // Each string next to x once; what it adds does not depend on the order.
+        mask met = 0;
+        for (int n : points(mask(N & ~E))) {
+            const b_gamt* r = pos.rec(n);
+            if (!r || (r->string & met)) continue;
+            met |= r->string;
             if (has(r->string, kMarked)) {
                 ++marked_touch;
                 continue;
@@ -229,7 +226,7 @@ void ladder_reading::scan(int d, const b_gamt* s, mask libs, mask* G) {
         auto chaser_strings = [&](auto&& each) {
             mask seen = 0;
             for (int i : points(mask(s->adjacent & chaser_stones))) {
-                const b_gamt* r = str(i);
+                const b_gamt* r = pos.rec(i);
                 if (!r || (r->string & seen)) continue;
                 seen |= r->string;
                 if (has(r->string, kMarked)) continue;
@@ -255,7 +252,7 @@ void ladder_reading::scan(int d, const b_gamt* s, mask libs, mask* G) {
         if (own_atari_adj) {
             mask seen = 0;
             for (int i : points(mask(own_atari_adj & t->stones[m ^ 1]))) {
-                const b_gamt* r = str(i);
+                const b_gamt* r = pos.rec(i);
                 if (!r || (r->string & seen)) continue;
                 seen |= r->string;
                 if (has(r->string, kMarked)) continue;
