@@ -68,14 +68,12 @@ void gamvalp(const geometry_t& g, movestack_t& st, node_t& node, report_t& rep) 
     mask atari_libs = 0;  // liberties of the strings in atari
     mask shared = 0;      // liberties shared by two strings in atari
     mask lone_libs = 0;   // liberties of single stones in atari
-    for (int i = 0; i < limits::W; ++i) {
-        if (!has(stones, i)) {
-            // An empty first-line point of class 2 amid empty points opens the edge.
-            const mask around = g.adj_mask[i] | g.ring2_mask[i];
-            if (has(t->empty & g.edge_pts & g.class2_pts, i) && within(around, t->empty))
-                v.open_edge |= bit(i) | around;
-            continue;
-        }
+    // An empty first-line point of class 2 amid empty points opens the edge.
+    for (int i : points(mask(t->empty & g.edge_pts & g.class2_pts))) {
+        const mask around = g.adj_mask[i] | g.ring2_mask[i];
+        if (within(around, t->empty)) v.open_edge |= bit(i) | around;
+    }
+    for (int i : points(stones)) {
         if (has(done, i)) continue;
         b_gamt* r = node.cur_strings[i];
         if (!r) prnerr(rep, kCensusNoString);
