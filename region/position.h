@@ -1,5 +1,6 @@
 // The move record of a move stack, which is also the record of the string
-// holding the played stone, and a position read through its string map.
+// holding the played stone, a position read through its string map and its
+// slot in a table of answers.
 // Masks are region masks; a pair [2] is indexed by side (0 attacker, 1
 // defender).
 #pragma once
@@ -70,5 +71,17 @@ private:
         return r ? r->*f : M{0};
     }
 };
+
+// Slot of a position (both sides' stones) and a question word about it in a
+// table of `slots` entries, a power of two: the answer tables of the ladder
+// readers hash their keys here.
+template <class M>
+int position_slot(M stones0, M stones1, std::uint32_t question, int slots) {
+    std::uint64_t h = static_cast<std::uint64_t>(stones0) * 0x9e3779b97f4a7c15ull;
+    h ^= static_cast<std::uint64_t>(stones1) * 0xc2b2ae3d27d4eb4full;
+    h ^= (h >> 29) ^ (question * 0x165667b19e3779f9ull);
+    h *= 0xff51afd7ed558ccdull;
+    return static_cast<int>((h >> 40) & static_cast<std::uint64_t>(slots - 1));
+}
 
 }  // namespace region

@@ -447,11 +447,8 @@ typename ladder_memo_t<M>::slot* memo_slot(tsuobj<M>& e, int p, int side, int op
     question = static_cast<std::uint32_t>(p) | static_cast<std::uint32_t>(side) << 6 |
                static_cast<std::uint32_t>(opt) << 7 | static_cast<std::uint32_t>(top->kou) << 9 |
                static_cast<std::uint32_t>(depth) << 11;
-    std::uint64_t h = static_cast<std::uint64_t>(top->stones[0]) * 0x9e3779b97f4a7c15ull;
-    h ^= static_cast<std::uint64_t>(top->stones[1]) * 0xc2b2ae3d27d4eb4full;
-    h ^= (h >> 29) ^ (question * 0x165667b19e3779f9ull);
-    h *= 0xff51afd7ed558ccdull;
-    return &e.ladder_memo.slots[(h >> 40) & (ladder_memo_t<M>::kSlots - 1)];
+    return &e.ladder_memo
+                .slots[region::position_slot<M>(top->stones[0], top->stones[1], question, ladder_memo_t<M>::kSlots)];
 }
 
 }  // namespace

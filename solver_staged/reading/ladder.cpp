@@ -453,11 +453,8 @@ ladder_memo_t::slot* memo_slot(movestack_t& st, int point, int side, int opt, st
     question = static_cast<std::uint32_t>(point) | static_cast<std::uint32_t>(side) << 6 |
                static_cast<std::uint32_t>(opt) << 7 | static_cast<std::uint32_t>(t->kou) << 9 |
                static_cast<std::uint32_t>(ko) << 11;
-    std::uint64_t h = t->stones[0] * 0x9e3779b97f4a7c15ull;
-    h ^= t->stones[1] * 0xc2b2ae3d27d4eb4full;
-    h ^= (h >> 29) ^ (question * 0x165667b19e3779f9ull);
-    h *= 0xff51afd7ed558ccdull;
-    return &st.ladder_memo.slots[(h >> 40) & (ladder_memo_t::kSlots - 1)];
+    return &st.ladder_memo
+                .slots[region::position_slot<mask>(t->stones[0], t->stones[1], question, ladder_memo_t::kSlots)];
 }
 
 // Whether the answer in slot k (its question and position those of this
