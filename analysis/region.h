@@ -78,7 +78,7 @@ struct region_work {
     void shape();
     void write_codes(int* codes) const;
 
-    // Removes x from the region, except the target's stones.
+    // Removes x from the region, except the target's stones: a region without its target is no problem to load.
     void leave_region(const CBp& x) { region &= ~(x & ~target); }
     void leave_region(int p) {
         if (!target.Test(p)) region.Reset(p);

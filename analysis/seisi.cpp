@@ -146,6 +146,7 @@ int CEval::tsume_ex(CGrv* g, int toMove, int modeWord, int strict, int borderSto
         const bool ownSide = g->target >= 0 && g->target < N && codes[g->target] == toMove;
         value = ownSide && rs->status != TSU_BASE_DEAD_ATTACKER ? N + 2 : N;
     } else if (rs->move >= 0 && rs->status != TSU_ANSWERED) {
+        // Not after an answered question: its record is the asking node's (move -1 at the root), no winning move.
         value = rs->move;
     } else {
         value = rs->status == TSU_NOT_FOUND ? N + 2 : N + 3;

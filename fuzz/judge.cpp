@@ -86,6 +86,25 @@ void judge_ending(const child_result& r, verdict& v) {
 // The run ended by itself with status 0 or 1.
 bool ended(const child_result& r) { return !r.timed_out && !r.signal && (r.status == 0 || r.status == 1); }
 
+// A first line whose board of integers, of a square number of points from 1
+// to 361, holds a colour code other than 0, 1 and 2: every mode refuses it.
+bool odd_colour_code(const std::string& line) {
+    const json j = parse(line);
+    if (!j.is_object()) return false;
+    const json& a = field(j, "board_arrangement");
+    if (!int_array(a) || a.size() > 361 || side_of(a.size()) == 0) return false;
+    return std::any_of(a.begin(), a.end(), [](const json& c) {
+        return c.is_number_unsigned() ? c.get<unsigned long long>() > 2
+                                      : c.get<long long>() < 0 || c.get<long long>() > 2;
+    });
+}
+
+// A board with an odd colour code taken as a board: exit 0 or an answer.
+void judge_odd_colour_code(const child_result& r, const std::vector<std::string>& in, std::size_t answers, verdict& v) {
+    if (ended(r) && !in.empty() && odd_colour_code(in[0]) && (r.status == 0 || answers > 0))
+        add(v, fault_kind::exit_status, "a colour code outside 0, 1, 2 taken: exit " + std::to_string(r.status));
+}
+
 // ---------------------------------------------------------------- solve
 
 // Where the abort line is and when it arrived: the first object line with
@@ -299,6 +318,7 @@ struct solve_judge {
         }
         const bool init_failed = end >= 0 && text_field(v.end, "reason") == "initialization failed";
 
+        judge_odd_colour_code(r, in, out.size(), v);
         if (ended(r) && r.status == 0 && end < 0) add(v, fault_kind::no_end_line, "exit 0 without a final line");
         if (ended(r) && r.status == 1 && r.err.empty() && !init_failed)
             add(v, fault_kind::silent_exit, "exit 1 without a message");
@@ -388,7 +408,7 @@ struct extract_judge {
             return false;
         if (j.contains("player_on_move") && !is_int(j["player_on_move"])) return false;
         const std::size_t cells = j["board_arrangement"].size();
-        return cells <= 361 && side_of(cells) > 0;
+        return cells <= 361 && side_of(cells) > 0 && !odd_colour_code(line);
     }
 
     // Whether an answer carries the boards (a target stone is on the board).
@@ -446,6 +466,7 @@ struct extract_judge {
             if (j["target"] == true) sticky = true;
         }
         const std::size_t A = with_boards.size(), E = in.empty() ? 0 : in.size() - 1;
+        judge_odd_colour_code(r, in, out.size(), v);
         if (ended(r) && r.status == 0 && A == 0) add(v, fault_kind::no_end_line, "exit 0 without an answer");
         if (ended(r) && r.status == 1 && r.err.empty()) add(v, fault_kind::silent_exit, "exit 1 without a message");
         if (ended(r) && r.status == 1 && !in.empty() && well_formed_first_line(in[0]) && A == 0)
@@ -490,7 +511,8 @@ void judge_score(const child_result& r, verdict& v) {
     const int n = board ? side_of(req["board_arrangement"].size()) : 0;
     // A board of integers on a side of 5 to 19, on a line within the bound,
     // is scored, never refused.
-    const bool valid = n >= 5 && n <= 19 && int_array(req["board_arrangement"]) && in[0].size() <= kLineBound;
+    const bool valid = n >= 5 && n <= 19 && int_array(req["board_arrangement"]) && in[0].size() <= kLineBound &&
+                       !odd_colour_code(in[0]);
     const std::vector<std::string> out = lines_of(r.out);
     for (const std::string& line : out) {
         const json j = parse(line);
@@ -533,6 +555,7 @@ void judge_score(const child_result& r, verdict& v) {
         }
     }
     if (out.size() > 1) add(v, fault_kind::wrong_form, std::to_string(out.size()) + " answer lines");
+    judge_odd_colour_code(r, in, out.size(), v);
     if (ended(r) && r.status == 0 && out.empty()) add(v, fault_kind::no_end_line, "exit 0 without an answer");
     if (ended(r) && r.status == 1 && r.err.empty()) add(v, fault_kind::silent_exit, "exit 1 without a message");
     if (ended(r) && r.status == 1 && valid)

@@ -1,5 +1,5 @@
 // Board input record of the extract and solve requests; the board's size
-// check; integer reading.
+// and colour-code checks; integer reading.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,11 +15,16 @@ int square_side(std::size_t cells) {
     return n;
 }
 
-int board_side(std::size_t cells) {
+int board_side(const std::vector<int>& board) {
+    const std::size_t cells = board.size();
     if (cells > static_cast<std::size_t>(kMaxPoints)) throw std::runtime_error("input board is too large.");
     const int n = square_side(cells);
     if (static_cast<std::size_t>(n) * static_cast<std::size_t>(n) != cells)
         throw std::runtime_error("input board size must be a square number");
+    // A point is empty, black or white; any other code is a host's mistake,
+    // not an empty point.
+    for (const int cell : board)
+        if (cell < 0 || cell > 2) throw std::runtime_error("input error: board_arrangement entry is out of range");
     return n;
 }
 

@@ -67,7 +67,7 @@ CSolver::Request read_solve_request(const nlohmann::json& request) {
     r.board = request.get<CVakApp::BoardInput>();
 
     const std::size_t cells = r.board.board_arrangement.size();
-    const int n = board_side(cells);
+    const int n = board_side(r.board.board_arrangement);
     // A board needs a point; the target must be one of them.
     if (n == 0) input_error("input error: board is empty");
     if (r.board.target_stone < 0 || r.board.target_stone >= n * n)

@@ -87,7 +87,7 @@ std::vector<char> CVakApp::MakeScore(const std::vector<int>& board) {
 void score_mode(const nlohmann::json& request, std::ostream& out) {
     const std::vector<int> board = json_ints(request.at("board_arrangement"));
     const std::size_t cells = board.size();
-    board_side(cells);  // the size checks
+    board_side(board);  // the size and colour-code checks
     auto app = std::make_unique<CVakApp>();
     const std::vector<char> chars = app->MakeScore(board);
     json answer;

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void input_error(const char* message) { throw std::runtime_error(message); }
 
-// A colour code of a stone, or 0: cells other than 1 and 2 are empty points.
+// The colour code of a stone, or 0 for an empty point.
 int stone_code(int cell) { return cell == 1 || cell == 2 ? cell : 0; }
 
 }  // namespace
@@ -34,14 +34,14 @@ void CVakApp::check_point(int point) const {
 }
 
 void CVakApp::MakeBoard(const BoardInput& input) {
-    // 1-2. Size checks; a board needs a point.
-    const int n = board_side(input.board_arrangement.size());
+    // 1-2. Size and colour-code checks; a board needs a point.
+    const int n = board_side(input.board_arrangement);
     if (n == 0) input_error("input error: board is empty");
 
     // 3-5. Geometry, the board, target and side to move.
     BanDefine(n);
     const int N = n * n;
-    for (int p = 0; p < kPointTable; ++p) m_ban[p] = p < N ? stone_code(input.board_arrangement[p]) : 0;
+    for (int p = 0; p < kPointTable; ++p) m_ban[p] = p < N ? input.board_arrangement[p] : 0;
     m_tsup = input.target_stone;
     m_player = input.player_on_move == 2 ? 1 : 0;
 

@@ -81,8 +81,7 @@ public:
     // Board side n for the host geometry.
     static void BanDefine(int n);
     // Sets the board up from a first line and runs the first analysis.
-    // Raises "input board is too large.", "input board size must be a square
-    // number" or "input error: board is empty".
+    // Raises the errors of board_side or "input error: board is empty".
     void MakeBoard(const BoardInput& input);
     // Replays the board with point as the edited point (played last; when it
     // is refused previousColour is put back), validates the target, runs the
@@ -156,8 +155,7 @@ class CEval;
 char score_char(const CEval& ev, int p);
 
 // Score mode: one request line ("board_arrangement") to one answer line on
-// out. Raises "input board is too large.", "input board size must be a square
-// number" and "Invalid input".
+// out. Raises the errors of board_side and "Invalid input".
 void score_mode(const nlohmann::json& request, std::ostream& out);
 
 // Reads "board_arrangement", "target_stone" and, when present, "player_on_move",
@@ -166,9 +164,10 @@ void from_json(const nlohmann::json& j, CVakApp::BoardInput& input);
 
 // The side of a board of `cells` points, the largest n with n*n <= cells.
 int square_side(std::size_t cells);
-// The side of a request's board of `cells` points. Raises "input board is too
-// large." past kMaxPoints and "input board size must be a square number".
-int board_side(std::size_t cells);
+// The side of a request's board. Raises "input board is too large." past
+// kMaxPoints, "input board size must be a square number", then "input error:
+// board_arrangement entry is out of range" for a code other than 0, 1, 2.
+int board_side(const std::vector<int>& board);
 
 // A JSON integer as the library converts it (numbers truncated, booleans 0 or 1,
 // other types its type error); floats beyond the int range saturate.

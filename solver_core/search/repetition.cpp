@@ -191,6 +191,7 @@ int repchk(tsuobj<M>& e) {
     const int s = e.line.defender_to_move;
     if (last_pass || s == cur.goal_side) return kRepeatNone;
     int lim = 0, f = -1;
+    // Bit 2 as the test above left it (a ply starts without it): a repetition two plies back sets the window here.
     if (cur.flags & kPlyRepeat2) {
         f = d;
     } else {

@@ -241,23 +241,62 @@ TEST(Region, AreaLimitByBoardSize) {
 
 // ---------------------------------------------------------------- the target's string
 
-// The target's white stone has a neighbour outside the region and the walls;
-// the chain trimming of the shaping leaves it in the region all the same, and
-// it keeps its code.
+// The target's string never leaves the region. In the first board the
+// target's white stone has a neighbour outside the region and the walls; the
+// chain trimming of the shaping leaves it in the region all the same. In the
+// others the target is a first-line stone under the other side's wall, so it
+// lies on that side's edge frame, and the edge pass gives up frame points
+// with the target's stone among them: the region keeps the target, and the
+// problem holds it, coded as the target's colour (without it no solver would
+// load the problem and the extraction would fail).
 TEST(Region, TargetStringStaysInTheRegion) {
-    const whole_board b({
-        "....X..",
-        ".......",
-        ".......",
-        "O......",
-        "..X....",
-        "..X....",
-        "X......",
-    });
-    const growth g(b, 21);
-    ASSERT_EQ(g.result, 1);
-    EXPECT_TRUE(g.region().Test(21));
-    EXPECT_EQ(g.codes[21] & 7, kKindOwn);
+    struct Case {
+        Rows rows;
+        int target;
+    };
+    const Case cases[] = {
+        {{
+             "....X..",
+             ".......",
+             ".......",
+             "O......",
+             "..X....",
+             "..X....",
+             "X......",
+         },
+         21},
+        {{
+             ".O.....OO",
+             "XO..X.XX.",
+             ".O..OXOO.",
+             "X.X..X.OX",
+             "OX.O.O..O",
+             ".XO..OX..",
+             ".X.XXX.XX",
+             ".....XO.O",
+             "X.X.O...X",
+         },
+         36},
+        {{
+             "...O...O.",
+             "OXX.X.X.O",
+             "...X....O",
+             ".....O...",
+             "........X",
+             ".......O.",
+             "..O....O.",
+             ".........",
+             "..XO...X.",
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        const whole_board b(c.rows);
+        const growth g(b, c.target);
+        ASSERT_EQ(g.result, 1) << c.target;
+        EXPECT_TRUE(g.region().Test(c.target)) << c.target;
+        EXPECT_EQ(g.codes[static_cast<std::size_t>(c.target)] & 7, kKindOwn) << c.target;
+    }
 }
 
 // ---------------------------------------------------------------- invariants on many boards

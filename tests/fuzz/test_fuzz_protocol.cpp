@@ -108,6 +108,8 @@ TEST(FuzzJudge, SolveAnswersAndTheirFaults) {
     masked["mask"] = {1, 25};  // point 1 and the pass at the root
     json speed = req;
     speed["detail"] = "speed";
+    json odd_colour = req;
+    odd_colour["board_arrangement"][0] = 3;
     const json progress = {{"examined_points", json::array({{{"position", 2}, {"status", "lose"}}})},
                            {"exsts", 0},
                            {"processing_sequence", {2, 0}},
@@ -214,6 +216,8 @@ TEST(FuzzJudge, SolveAnswersAndTheirFaults) {
         {"a reply too many", req, {abort}, {final_success({1}), reply}, 0, {F::lost_reply}},
         {"refused sound request", req, {}, {}, 1, {F::rejected_valid}},
         {"refused at load, exit 0", req, {}, {init}, 0, {F::exit_status}},
+        {"odd colour code refused", odd_colour, {}, {}, 1, {}},
+        {"odd colour code searched", odd_colour, {}, {final_success({1})}, 0, {F::exit_status}},
     };
     for (const solve_judge_case& c : cases) {
         std::string input = c.request.is_null() ? "" : line(c.request);
@@ -318,6 +322,9 @@ TEST(FuzzJudge, ExtractAnswersAndTheirFaults) {
     const std::string set_flag = json{{"position", 3}, {"type", "black"}, {"target_flag", true}}.dump();
     const json ok = extract_answer(25, "success", false), refused = extract_answer(25, "failure", false);
     const json bare = extract_answer(25, "failure", false, false), core = extract_answer(25, "success", true);
+    std::vector<long long> odd_cells(25, 0);
+    odd_cells[3] = 2147483648LL;
+    const std::string odd_colour = json{{"board_arrangement", odd_cells}, {"target_stone", 3}}.dump();
     using F = fault_kind;
     const mode_judge_case cases[] = {
         {"one answer", {first}, {ok}, 0, {}},
@@ -328,6 +335,8 @@ TEST(FuzzJudge, ExtractAnswersAndTheirFaults) {
         {"bad first line", {"[]"}, {}, 1, {}},
         {"no answer", {first}, {}, 0, {F::no_end_line}},
         {"silent", {first}, {}, 1, {F::silent_exit, F::rejected_valid}},
+        {"odd colour code refused", {odd_colour}, {}, 1, {}},
+        {"odd colour code taken", {odd_colour}, {bare}, 0, {F::exit_status}},
         {"an edit unanswered", {first, edit, edit}, {ok, ok}, 0, {F::lost_reply}},
         {"answers after no target", {first, edit, edit}, {ok, bare, ok}, 0, {F::lost_reply}},
         {"flag dropped", {first, set_flag, edit}, {ok, core, ok}, 0, {F::wrong_echo}},
@@ -372,6 +381,8 @@ TEST(FuzzJudge, ScoreAnswersAndTheirFaults) {
     cells[15] = cells[21] = 2;
     cells[20] = 1;
     const std::string board = json{{"board_arrangement", cells}}.dump();
+    cells[12] = -1;
+    const std::string odd_colour = json{{"board_arrangement", cells}}.dump();
     auto scored = [&](std::vector<std::string> chars) { return json{{"board", chars}, {"result", "success"}}; };
     std::vector<std::string> good(25, "0");
     good[0] = "B";
@@ -400,6 +411,8 @@ TEST(FuzzJudge, ScoreAnswersAndTheirFaults) {
          0,
          {}},
         {"bad side", {json{{"board_arrangement", std::vector<int>(16, 0)}}.dump()}, {}, 1, {}},
+        {"odd colour code refused", {odd_colour}, {}, 1, {}},
+        {"odd colour code scored", {odd_colour}, {failure}, 0, {F::exit_status}},
         {"a line past the bound", {" " + std::string(std::size_t{1} << 20, ' ') + board}, {}, 1, {}},
         {"no answer", {board}, {}, 0, {F::no_end_line}},
         {"refused", {board}, {}, 1, {F::rejected_valid}},

@@ -238,6 +238,16 @@ TEST(HostExtract, BadFirstLines) {
         {R"({"board_arrangement":[],"target_stone":0})", "input error: board is empty\n"},
         {R"({"board_arrangement":[0,0,0],"target_stone":0})", "input board size must be a square number\n"},
         {R"({"target_stone":0})", "[json.exception.out_of_range.403] key 'board_arrangement' not found\n"},
+        {R"({"board_arrangement":[3,1,2,0],"target_stone":1})",
+         "input error: board_arrangement entry is out of range\n"},
+        {R"({"board_arrangement":[1,-1,2,0],"target_stone":0})",
+         "input error: board_arrangement entry is out of range\n"},
+        {R"({"board_arrangement":[1,0,2,2147483648],"target_stone":0})",
+         "input error: board_arrangement entry is out of range\n"},
+        // A target off the board, or on an empty point, is no input error:
+        // the answer says there is no target stone.
+        {R"({"board_arrangement":[1,0,2,0],"target_stone":-1,"player_on_move":2})", ""},
+        {R"({"board_arrangement":[1,0,2,0],"target_stone":4,"player_on_move":2})", ""},
     };
     for (const auto& [line, message] : cases) {
         const run_result r = run_vak({"--mode", "extract"}, line + "\n");

@@ -287,26 +287,37 @@ TEST(ScoreMode, AnswerLines) {
     EXPECT_EQ(out.str(), "{\"result\":\"failure\"}\n");
 }
 
+// Size checks first, then colour codes (any code but 0, 1, 2 is refused, not
+// read as empty), then the side the scorer takes.
 TEST(ScoreMode, SizeErrors) {
     struct Case {
         std::size_t cells;
+        int last;  // code of the last cell, the others empty
         const char* message;
     };
+    const char* const odd = "input error: board_arrangement entry is out of range";
     const Case cases[] = {
-        {362, "input board is too large."},
-        {400, "input board is too large."},
-        {10, "input board size must be a square number"},
-        {16, "Invalid input"},
-        {0, "Invalid input"},
-        {4, "Invalid input"},
+        {362, 0, "input board is too large."},
+        {400, 0, "input board is too large."},
+        {10, 0, "input board size must be a square number"},
+        {16, 0, "Invalid input"},
+        {0, 0, "Invalid input"},
+        {4, 0, "Invalid input"},
+        {25, 3, odd},
+        {25, -1, odd},
+        {81, 2147483647, odd},
+        {16, 7, odd},
+        {362, 3, "input board is too large."},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
+        std::vector<int> cells(c.cells, 0);
+        if (!cells.empty()) cells.back() = c.last;
         try {
-            vak::score_mode({{"board_arrangement", std::vector<int>(c.cells, 0)}}, out);
+            vak::score_mode({{"board_arrangement", cells}}, out);
             ADD_FAILURE() << c.cells << " cells: no failure";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.cells;
+            EXPECT_STREQ(e.what(), c.message) << c.cells << " " << c.last;
         }
         EXPECT_EQ(out.str(), "");
     }

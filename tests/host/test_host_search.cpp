@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <istream>
+#include <mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,10 +79,38 @@ TEST(HostSearch, WaitingLinesAreReadByThePoll) {
     EXPECT_EQ(lines[1], json({{"message", "この状態では手抜きできません"}, {"result", "failure"}}));
 }
 
+// Ends the test program with a failure when the scope it guards has not
+// ended within `bound` of its start: a search that never polls fails at the
+// bound, not after minutes at the test runner's limit.
+class hang_bound {
+public:
+    hang_bound(std::chrono::seconds bound, const char* what)
+        : watcher_([this, bound, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (cv_.wait_for(lock, bound, [this] { return done_; })) return;
+              std::fprintf(stderr, "%s: no end within %lld s\n", what, static_cast<long long>(bound.count()));
+              std::_Exit(1);
+          }) {}
+    ~hang_bound() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        watcher_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread watcher_;  // last: starts once the members above exist
+};
+
 // A 63-point region on a whole board where the 64-bit core, with the
 // question rules on, asks question after question that the sub-problem
 // solver refuses: the abort waiting on the input is still read at the first
-// poll, not after the search (which runs for minutes).
+// poll (after a second), not after the search (which runs for minutes).
 TEST(HostSearch, AnAbortIsPolledBetweenRefusedQuestions) {
     // clang-format off
     const Rows board = {
@@ -107,7 +141,10 @@ TEST(HostSearch, AnAbortIsPolledBetweenRefusedQuestions) {
     std::istringstream in("{\"abort\":true}\n");
     std::ostringstream out;
     vak::CSolver solver;
-    ASSERT_EQ(solver.solve(in, out, request, false), 0);
+    {
+        const hang_bound bound(std::chrono::seconds(20), "the abort between refused questions");
+        ASSERT_EQ(solver.solve(in, out, request, false), 0);
+    }
     const auto lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 1U);
     json want = kAborted;

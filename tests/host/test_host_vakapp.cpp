@@ -119,20 +119,17 @@ TEST(HostVakApp, SideToMove) {
         EXPECT_EQ(set_up(whole_board(kCorner), 0, player)->m_player, side) << player;
 }
 
-// Cells other than 0, 1 and 2 are empty points.
-TEST(HostVakApp, OddCellsAreEmpty) {
-    whole_board b(kCorner);
-    b.cells[1] = 3;
-    b.cells[2] = -1;
-    b.cells[80] = 7;
-    auto app = set_up(b, 0);
-    EXPECT_EQ(app->m_ban[1], 0);
-    EXPECT_EQ(app->m_ban[2], 0);
-    EXPECT_EQ(app->m_ban[80], 0);
-    EXPECT_EQ(app->m_result, vak::kExtractAccepted);
-    // A target on such a cell has no stone.
-    b.cells[0] = 3;
-    EXPECT_EQ(set_up(b, 0)->m_result, vak::kExtractNoTarget);
+// A colour code other than 0, 1 and 2 is refused as an input error, also on
+// the target's point and past the int range (saturated), never read as empty.
+TEST(HostVakApp, OddCellsAreRefused) {
+    const std::pair<int, int> cases[] = {{1, 3}, {2, -1}, {80, 7}, {0, 3}, {40, 2147483647}, {5, -2147483647 - 1}};
+    for (const auto& [point, cell] : cases) {
+        whole_board b(kCorner);
+        b.cells[point] = cell;
+        CVakApp app;
+        EXPECT_EQ(error_of([&] { app.MakeBoard(input(b, 0)); }), "input error: board_arrangement entry is out of range")
+            << point << " " << cell;
+    }
 }
 
 // No stone on the target point, or a target off the board: result 0, the

@@ -148,7 +148,9 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     N.r.s.area_table[W - 1].points = bit(far);
     N.r.x.NTWO = 0;
     tsucore::gamval1_eye_levels(e, N.r.s, N.r.x);
-    EXPECT_EQ(prio(e, N.a), v3_tail(e, N.r, N.a, 1280 - 100));
+    // 1280 less the candidate's area value 100; (1,3) is no corner point and
+    // has no second eye area, so nothing is added.
+    EXPECT_EQ(prio(e, N.a), 1180);
 
     // The same entry met by the candidate's contact set is read.
     open_node N2;
@@ -163,7 +165,7 @@ TEST(Gv1Levels, VariantThreeWithoutATableEntryReadsAnEmptyEntry) {
     N2.r.s.area_table[W - 1].sure = bit(kCurrentPos) | bit(N2.a);
     N2.r.s.area_table[W - 1].points = bit(N2.a);
     tsucore::gamval1_eye_levels(f, N2.r.s, N2.r.x);
-    EXPECT_EQ(prio(f, N2.a), v3_tail(f, N2.r, N2.a, 768));
+    EXPECT_EQ(prio(f, N2.a), 768);
 }
 
 TEST(Gv1Levels, LevelsThatWouldFallBelowOneAreOne) {

@@ -188,6 +188,49 @@ const std::vector<staged_case> kWrongAndMissed = {
      0,
      {21},
      true},
+    // A target string apart from a group that lives: the defender's moves
+    // that make that group's eyes leave the target to be taken. The quick
+    // test read 7 and 8 of the first, 1 of the second, as living moves by the
+    // group they make alive; the life test, reading that group's area, lived
+    // at the same moves.
+    {"target string beside a corner group, defender to live",
+     {".OMMMM#", "...T.M#", ".OMOOM#", ".OMMOM#", "OOMMMM#", "MMM####", "#######"},
+     1,
+     0,
+     0,
+     {},
+     true},
+    {"target stone at the end of a corridor, defender to live",
+     {"...OM##", "O.OOM##", "M.MMM##", "M.M####", "MTM####", "MMM####", "#######"},
+     1,
+     0,
+     0,
+     {},
+     true},
+    // The life test read the group on the left alive with the target cut
+    // from it: 7 and 3 were listed as living moves of the first and the
+    // third, and the kill at 15 was missed in the second.
+    {"target stone below a living corner, defender to live",
+     {".OMM###", "..OM###", ".OOM###", "O..MM##", "M.OTM##", "MMMMM##", "#######"},
+     1,
+     0,
+     0,
+     {},
+     true},
+    {"target stone under the frame, attacker to kill",
+     {"MO..OM#", "MOO.OM#", "M..OOM#", "M.OMMM#", "MMTM###", "#MMM###", "#######"},
+     2,
+     0,
+     0,
+     {3, 15, 16, 22},
+     true},
+    {"target stone beside a living corner, defender to live",
+     {"MO..OM#", "MOO.OM#", "MOMOOM#", "MMMM.M#", "MO.TOM#", "MMMMMM#", "#######"},
+     1,
+     0,
+     0,
+     {},
+     true},
     // A corner the attacker has already won: the staged solver settled the
     // root by the life test and answered the pass alone; the root is read
     // out, as the core reads it, and lists every kill and the pass.

@@ -228,21 +228,32 @@ TEST_F(StagedLadder, FullMoveStackEndsTheReadingAsNotCaptured) {
     }
 }
 
-// Ladder answers are kept per start position. These two boards put the same
+// Ladder answers are kept per start position. Every board here puts the same
 // stones on the same region indexes, but only in the first is the target
-// caught: in the second the empty point of the third row is a third liberty
-// of the target's string, which is then no string to read. An object that read the first
-// must answer the second as a fresh object does.
+// caught (the atari at the right end of the top row). In the second the empty
+// point of the third row is a third liberty of the target's string, which is
+// then no string to read. In the third the target's string has two liberties
+// again and is read through the kept answers, but the attacker's stone beside
+// the target is in atari below it: the defender takes it and no ladder
+// catches the target. An object that read the first board must answer every
+// later one as a fresh object does.
 TEST_F(StagedLadder, ALoadForgetsTheAnswersOfTheEarlierProblem) {
     const Board caught = {
         ".OOOOO.M#", "OOXTMMMM#", "MM.MM####", "#MMM#####", "#########",
         "#########", "#########", "#########", "#########",
     };
-    const Board free = {
-        ".OOOOO.M#", "#OOXTMMM#", "M#.MM####", "#MMM#####", "#########",
-        "#########", "#########", "#########", "#########",
+    struct later_board {
+        const char* name;
+        Board rows;  // not caught
     };
-    vaktest::code_board a(caught), b(free);
+    const later_board later[] = {
+        {"a third liberty",
+         {".OOOOO.M#", "#OOXTMMM#", "M#.MM####", "#MMM#####", "#########", "#########", "#########", "#########",
+          "#########"}},
+        {"the attacker's stone in atari",
+         {".#OOOOO.M", "#OOXTMMM#", "##..#####", "#########", "#########", "#########", "#########", "#########",
+          "#########"}},
+    };
     auto load_into = [](tsucr::environment& en, vaktest::code_board& board) {
         return tsucr::tsumei(en, board.rec())->status;
     };
@@ -254,24 +265,31 @@ TEST_F(StagedLadder, ALoadForgetsTheAnswersOfTheEarlierProblem) {
     auto target = [](tsucr::environment& en) {
         return tsucr::b_shichk(en, en.geo, en.stack, en.report, tsucr::target_index(en), 1, 0);
     };
-    const auto alone_a = fresh(), alone_b = fresh();
+    vaktest::code_board a(caught);
+    const auto alone_a = fresh();
     ASSERT_EQ(load_into(*alone_a, a), TSU_RUNNING);
-    ASSERT_EQ(load_into(*alone_b, b), TSU_RUNNING);
-    ASSERT_EQ(alone_a->stack.gamt_cur->stones[0], alone_b->stack.gamt_cur->stones[0]);
-    ASSERT_EQ(alone_a->stack.gamt_cur->stones[1], alone_b->stack.gamt_cur->stones[1]);
-    ASSERT_EQ(tsucr::target_index(*alone_a), tsucr::target_index(*alone_b));
     ASSERT_EQ(alone_a->stack.ladder_memo.on, 1);
     const mask first = target(*alone_a);
-    const mask second = target(*alone_b);
     EXPECT_EQ(first, tsucr::bit(alone_a->geo.region_index[a.at(0, 6)]));
-    EXPECT_EQ(second, 0u);
+    for (const later_board& l : later) {
+        SCOPED_TRACE(l.name);
+        vaktest::code_board b(l.rows);
+        const auto alone_b = fresh();
+        ASSERT_EQ(load_into(*alone_b, b), TSU_RUNNING);
+        ASSERT_EQ(alone_a->stack.gamt_cur->stones[0], alone_b->stack.gamt_cur->stones[0]);
+        ASSERT_EQ(alone_a->stack.gamt_cur->stones[1], alone_b->stack.gamt_cur->stones[1]);
+        ASSERT_EQ(tsucr::target_index(*alone_a), tsucr::target_index(*alone_b));
+        ASSERT_EQ(alone_b->stack.ladder_memo.on, 1);
+        const mask second = target(*alone_b);
+        EXPECT_EQ(second, 0u);
 
-    const auto shared = fresh();
-    ASSERT_EQ(load_into(*shared, a), TSU_RUNNING);
-    EXPECT_EQ(target(*shared), first);
-    EXPECT_EQ(target(*shared), first);  // the kept answer
-    ASSERT_EQ(load_into(*shared, b), TSU_RUNNING);
-    EXPECT_EQ(target(*shared), second);
+        const auto shared = fresh();
+        ASSERT_EQ(load_into(*shared, a), TSU_RUNNING);
+        EXPECT_EQ(target(*shared), first);
+        EXPECT_EQ(target(*shared), first);  // the kept answer
+        ASSERT_EQ(load_into(*shared, b), TSU_RUNNING);
+        EXPECT_EQ(target(*shared), second);
+    }
 }
 
 // A kept answer serves another stack depth only while the moves its reading

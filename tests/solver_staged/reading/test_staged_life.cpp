@@ -378,21 +378,41 @@ TEST_F(StagedLife, DefenderStoneInsideAnAreaGivesNoTwoEyes) {
     // The corner six after the attacker's vital point and the defender's
     // reply at (0,1), cut from the group at (0,2), then each attacker reply.
     // The shape lookup reads the lone stone as wall, so the area's code
-    // promises two eyes: an alive verdict must be the reference's.
-    const std::vector<std::pair<Board, int>> cases = {
-        {{".O.TM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 2}, {{"XO.TM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 1},
-        {{".OXTM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 1}, {{".O.TM###", "XX.OM###", "OOOOM###", "MMMMM###"}, 1},
-        {{".O.TM###", ".XXOM###", "OOOOM###", "MMMMM###"}, 1},
+    // promises two eyes: an alive verdict must be the reference's. In the
+    // living rows the lone stone stands in an area the attacker cannot
+    // spoil, and the life test must say alive.
+    struct case_t {
+        Board rows;
+        int to_move;
+        bool living;  // the reference lets the defender live, and the verdict must be alive
     };
-    for (auto [rows, to_move] : cases) {
+    const std::vector<case_t> cases = {
+        {{".O.TM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 2, false},
+        {{"XO.TM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 1, false},
+        {{".OXTM###", ".X.OM###", "OOOOM###", "MMMMM###"}, 1, false},
+        {{".O.TM###", "XX.OM###", "OOOOM###", "MMMMM###"}, 1, false},
+        {{".O.TM###", ".XXOM###", "OOOOM###", "MMMMM###"}, 1, false},
+        // The lone stone at (0,1) in a five-point corner: alive whoever moves.
+        {{".O.TM###", "O..OM###", "OOOOM###", "MMMMM###"}, 1, true},
+        {{".O.TM###", "O..OM###", "OOOOM###", "MMMMM###"}, 2, true},
+        // Two lone stones in a corner eight.
+        {{".O..TM##", "..O.OM##", "OOOOOM##", "MMMMMM##"}, 2, true},
+    };
+    for (auto [rows, to_move, living] : cases) {
         rows.resize(8, "########");
         for (const int seki : {0, 1}) {
+            SCOPED_TRACE(rows[0] + " / " + rows[1] + " sekiiki " + std::to_string(seki));
             const auto r = vakref::read({rows, to_move, seki});
             ASSERT_TRUE(r.complete);
             if (r.ko_dependent) continue;
             const bool defender_lives = r.wins.empty() == (to_move == 2);
             load(rows, to_move, [&](vaktest::code_board& b) { b.pa.sekiiki = seki; });
-            EXPECT_TRUE(life() != 2 || defender_lives) << rows[0] << " / " << rows[1] << " sekiiki " << seki;
+            const int verdict = life();
+            EXPECT_TRUE(verdict != 2 || defender_lives);
+            if (living) {
+                EXPECT_TRUE(defender_lives) << "the reference";
+                EXPECT_EQ(verdict, 2);
+            }
         }
     }
 }
