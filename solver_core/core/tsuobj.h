@@ -422,6 +422,14 @@ template <class M, class F>
     }
 }
 
+// The running pass over the root reads the pass as a first move like any other:
+// pass flag 0, or mode word 0 (the whole line exact, where the load's status
+// word of 1 changes nothing of the reading).
+template <class M>
+bool pass_read_as_move(const tsuobj<M>& e) {
+    return e.line.status_word == 0 || e.problem.tsume_pa.yosekou == 0;
+}
+
 // A new working object for side n (base constructed, then BanDefine), not stored.
 template <class M>
 std::shared_ptr<tsuobj<M>> make_object(unsigned n);

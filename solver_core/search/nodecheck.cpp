@@ -166,6 +166,7 @@ void self_atari(tsuobj<M>& e, int i) {
     const M libs = t->adjacent & t->empty;
     if (!one(libs) || t->ncapt != 0 || has(e.node.cand_eval[i].group, i)) return;
     ply_record<M>& cp = e.line.cur_ply;
+    M drop = 0;
 
     M marked_libs, open_area, gaps, reach;
     if constexpr (T::is64) {
@@ -185,11 +186,11 @@ void self_atari(tsuobj<M>& e, int i) {
         // Filling a liberty of one's own marked string.
         if ((libs & marked_libs) && !(t->string & open_area)) {
             spared = t->nstone == 1 || (t->nstone == 2 && has(v.single_shared[1 - stm], i));
-            if (!spared && (libs & gaps)) cp.excluded |= bit<M>(i);
+            if (!spared && (libs & gaps)) drop |= bit<M>(i);
         }
     } else {
         const b_gamt<M>* k4 = node_string(e, T::kind4_index);
-        if (k4 && (libs & k4->adjacent)) cp.excluded |= bit<M>(i);
+        if (k4 && (libs & k4->adjacent)) drop |= bit<M>(i);
     }
 
     if (t->nstone == 1) {
@@ -197,10 +198,15 @@ void self_atari(tsuobj<M>& e, int i) {
         if (e.geo.adj_mask[i] & kos) {
             e.node.vald.gap_pair[stm] |= bit<M>(i);
             e.node.vald.gap_pair[1 - stm] |= libs;
-        } else if ((T::is64 || stm == 0) && !spared && !has(cp.excluded, i) && (libs & reach)) {
-            cp.excluded |= bit<M>(i);
+        } else if ((T::is64 || stm == 0) && !spared && !has(drop, i) && (libs & reach)) {
+            drop |= bit<M>(i);
         }
     }
+    // The problem's root lists every winning first move: a self-atari that
+    // looks pointless (a throw-in, a stone against the frame) may win there as
+    // well as any other move, so it is read out. Below the root, and at a
+    // replay's base, which wants one good reply, it is dropped.
+    if (e.line.depth != 0 || e.line.base_depth != 0) cp.excluded |= drop;
     if constexpr (T::is64)
         if (t->nstone >= 3) cp.big_atari |= bit<M>(i);
 }
@@ -457,13 +463,13 @@ int tsuchk(tsuobj<M>& e) {
             X = v.tmask;
         } else {
             // The root lists every winning first move: on a settled position
-            // (dead or alive whatever the mover does) the pass is one of them.
-            // The defender's pass can only keep a group the life-area check
-            // sees live, or one in seki when seki counts as life; it is read
-            // out, not judged by rule (tenchk). A reply
-            // after a replayed sequence wants one good move, not the list.
-            const bool lists_every_win =
-                d == 0 && e.line.base_depth == 0 && sw == 0 && (stm == 0 || e.node.lifearea_verdict != kAreaUnsettled);
+            // (dead or alive whatever the mover does) the pass is one of them,
+            // for either side, whatever the life-area check makes of the areas
+            // (a live group it leaves unsettled lives after the pass too). The
+            // pass is read out, not judged by rule (tenchk), also under the
+            // mode word 0. A reply after a replayed sequence wants one good
+            // move, not the list.
+            const bool lists_every_win = problem_root && pass_read_as_move(e);
             if (d == 0 && e.line.pass_bonus) {
                 p_ok = true;
             } else {

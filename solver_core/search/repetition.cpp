@@ -294,7 +294,7 @@ int tenchk(tsuobj<M>& e) {
     if (s == e.line.plies[d - 1].goal_side && e.node.vald.nkos[e.line.attacker_to_move] != 0) return kEndNoPass;
     // The defender's pass as the problem's first move is read out, not judged
     // by rule: the attacker may pass back and the defender then has to show its life.
-    if (s == 0 && d == 1 && e.line.base_depth == 0 && e.line.status_word == 0) return kEndPassStays;
+    if (s == 0 && d == 1 && e.line.base_depth == 0 && pass_read_as_move(e)) return kEndPassStays;
     return s == 0 ? kNodeWonByRule : kEndNoPass;
 }
 

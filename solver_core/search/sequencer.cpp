@@ -86,6 +86,35 @@ void refutation_rule(tsuobj<M>& e, int p, bool child_won) {
     }
 }
 
+// The problem's root, whose pass has just won, is settled: any move that keeps
+// the win wins as well, and the readings that narrowed its candidates as in a
+// live fight (target masks, quick tests, shape and dominance rules) say
+// nothing of such moves. Every move the stack takes that the list does not hold
+// yet joins its end, to be read out in turn (the root lists every winning
+// first move). The host's excluded moves stay out.
+template <class M>
+void widen_settled_root(tsuobj<M>& e) {
+    using T = width<M>;
+    ply_record<M>& P = e.line.plies[0];
+    std::int32_t* list = e.line.cand_list[0];
+    M listed = 0;
+    int n = 0;
+    while (n < T::W - 1 && list[n] >= 0 && list[n] < T::W) listed |= bit<M>(list[n++]);
+    const b_gamt<M>& top = *e.stack.gamt_cur;
+    const M closed = listed | top.stones[0] | top.stones[1] | e.problem.root_excluded | e.problem.all_excluded;
+    for (int i = 0; i < T::region_max && e.geo.region_points[i] >= 0 && n < T::W - 1; ++i) {
+        if (has(closed, i)) continue;
+        const int r = b_gamchk(e.stack, e.geo, i, e.line.defender_to_move);
+        if (r == kGamtFull) prnerr(e, kChkStackFull);
+        if (r < 0) continue;
+        b_gambwd(e.stack);
+        list[n++] = i;
+        P.excluded &= ~bit<M>(i);
+        e.line.cand_priority[0][i] = 1;
+    }
+    list[n] = T::list_end;
+}
+
 }  // namespace
 
 template <class M>
@@ -209,7 +238,11 @@ int tseqctl(tsuobj<M>& e) {
             switch (s) {
             case kNodeWon:
             case kNodeWonByRule:
-            case kNodeWonByRepetition: return m >= 0 ? m : nn;
+            case kNodeWonByRepetition:
+                if (m < 0 && d == 0 && e.line.cand_cursor[0] > 0 &&
+                    e.line.cand_list[0][e.line.cand_cursor[0] - 1] == PASS)
+                    widen_settled_root(e);
+                return m >= 0 ? m : nn;
             case kNodeLost:
             case kNodeLostByRule:
             case kNodeLostByRepetition: return -1;

@@ -224,6 +224,11 @@ struct environment : ::environment {
     ~environment();
 };
 
+// The running pass over the root reads the pass as a first move like any other:
+// pass flag 0, or mode word 0 (the whole line exact, where the load's status
+// word of 1 changes nothing of the reading).
+inline bool pass_read_as_move(const environment& e) { return e.line.status_word == 0 || e.problem.pa.yosekou == 0; }
+
 // Region index of the problem's target point, kOutside when it is no region point.
 inline int target_index(const environment& e) {
     const int p = e.problem.pa.target_point;

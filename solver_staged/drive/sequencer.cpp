@@ -90,6 +90,29 @@ void gk_flags(environment& e, int d, int s) {
         P.flags |= kFlagNoGkLost;
 }
 
+// The problem's root, whose pass has just won, is settled: any move that keeps
+// the win wins as well, and the readings that narrowed its candidates as in a
+// live fight (the target area, the quick tests, the shape and pruning rules)
+// say nothing of such moves. Every region point the list does not hold yet
+// joins its end, to be read out in turn (a move the stack refuses is passed
+// over when its turn comes); the host's excluded moves stay out.
+void widen_settled_root(environment& e) {
+    line_t& L = e.line;
+    std::int32_t* list = L.cand_list[0];
+    mask listed = 0;
+    int n = 0;
+    while (n < limits::list_row - 1 && list[n] != kEnd) listed |= bit(list[n++]);
+    const b_gamt& top = *e.stack.gamt_cur;
+    const mask closed = listed | top.stones[0] | top.stones[1] | e.problem.root_mask;
+    for (int i = 0; i < limits::region_max && e.geo.region_points[i] != -1 && n < limits::list_row - 1; ++i) {
+        if (has(closed, i)) continue;
+        list[n++] = i;
+        L.plies[0].excluded &= ~bit(i);
+        L.cand_priority[0][i] = 1;
+    }
+    list[n] = kEnd;
+}
+
 }  // namespace
 
 int tseqctl(environment& e) {
@@ -162,8 +185,11 @@ int tseqctl(environment& e) {
 
         // C. Leave the node.
         if (d == L.base_depth) {
-            if (s == kNodeWon || s == kNodeWonByRule || s == kNodeWonByRepetition)
+            if (s == kNodeWon || s == kNodeWonByRule || s == kNodeWonByRepetition) {
+                if (L.move_seq[d] < 0 && problem_root(L) && listed(L, 0, L.cand_cursor[0] - 1) == kPass)
+                    widen_settled_root(e);
                 return L.move_seq[d] >= 0 ? L.move_seq[d] : nn;
+            }
             return -1;
         }
         e.node.vald.settled = 0;

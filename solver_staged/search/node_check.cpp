@@ -254,11 +254,11 @@ void target_area(environment& e, int v_life, bool& pass_ok) {
     const int t = tenchk(e);
     if (t == kNodeWonByRule || t == kNodeLostByRule) cur.node_state = t;
     // On a settled position (dead or alive whatever the mover does) the pass
-    // is one of the root's winning moves: the end-of-line rule does not take
-    // it from the root's candidates. The defender's pass can only keep a
-    // group the life-area check sees live.
-    const bool lists_every_win =
-        problem_root(e.line) && e.line.status_word == 0 && (!e.line.defender_to_move || e.stage.lifearea_verdict != 0);
+    // is one of the root's winning moves, for either side, whatever the
+    // life-area check makes of the areas (a live group it leaves unsettled
+    // lives after the pass too): the end-of-line rule does not take it from
+    // the root's candidates, also under the mode word 0.
+    const bool lists_every_win = problem_root(e.line) && pass_read_as_move(e);
     if (t == 0 && v_life != 2 && !lists_every_win) pass_ok = false;
     mask area = e.line.defender_to_move ? v.tmask_open : v.tmask;
     // The problem's root lists every winning first move: the attacker's fills

@@ -258,7 +258,7 @@ int tenchk(environment& e) {
     // The defender's pass as the problem's first move is read out, not
     // judged by rule: the attacker may pass back and the defender then has to
     // show its life.
-    if (!d && L.depth == 1 && L.base_depth == 0 && L.status_word == 0) return 1;
+    if (!d && L.depth == 1 && L.base_depth == 0 && pass_read_as_move(e)) return 1;
     return d ? 0 : 4;
 }
 

@@ -68,13 +68,12 @@ bool reference_answer(const tiny_problem& pr, int sekiiki, judged& out) {
 // The core either exhausts the root (final status 0 to 3, or 12 / 13 when a
 // last pass with pass flag 1 found nothing) or, in the 32-bit build, settles it
 // by rule (4 to 7): a settled root node reports one winning move and ends. A
-// target the attacker can capture at once settles nothing: the root is read out. After an exhausted root on
-// a critical or lost position its winning first moves are exactly the reference's.
-// On a settled position (the pass wins as well) an exhausted root lists the pass
-// but may leave out a board move that does no more than a listed one: a settled
-// liberty fill of a string whose other fill is listed, a point outside the area
-// the target can still use (a move as good as the pass). There, and after a root
-// settled by rule, it finds a win and every move it lists wins.
+// target the attacker can capture at once settles nothing: the root is read out.
+// After an exhausted root its winning first moves are exactly the reference's
+// (moves whose verdict hangs on a ko or a repetition aside), on a settled
+// position (the pass wins as well) too: the pass and every harmless move that
+// keeps the win, under either mode word. After a root settled by rule it finds
+// a win and every move it lists wins.
 // `yosekou` is the mode word of the first pass, `max_steps` caps the steps.
 // The drive options of one setting for a problem.
 drive_options options_for(const settings& s, int to_move, int sekiiki, int yosekou) {
@@ -89,7 +88,7 @@ drive_options options_for(const settings& s, int to_move, int sekiiki, int yosek
     return o;
 }
 
-// Returns the count of sure winning board moves an exhausted settled root left out.
+// Returns the count of sure winning first moves an exhausted root left out.
 int compare(const judged& j, const settings& s, int yosekou = 3, long long max_steps = 20'000'000) {
     int out = 0;
     drive_options o = options_for(s, j.pr.to_move, j.sekiiki, yosekou);
@@ -114,18 +113,16 @@ int compare(const judged& j, const settings& s, int yosekou = 3, long long max_s
         if (!j.ko_moves.count(p)) sure.insert(p);
     allowed.insert(j.ko_moves.begin(), j.ko_moves.end());
     for (const int p : d.wins) EXPECT_TRUE(allowed.count(p)) << "a losing move reported, " << what.str();
-    if (exhausted && !j.settled) {
-        for (const int p : sure) EXPECT_TRUE(d.wins.count(p)) << "a winning move missed, " << what.str();
+    if (exhausted) {
+        for (const int p : sure) {
+            EXPECT_TRUE(d.wins.count(p)) << (p == nn ? "the pass missed, " : "a winning move missed, ") << what.str();
+            out += !d.wins.count(p);
+        }
         return out;
     }
     if (!sure.empty()) {
         EXPECT_FALSE(d.wins.empty()) << what.str();
     }
-    if (!exhausted) return out;
-    if (sure.count(nn)) {
-        EXPECT_TRUE(d.wins.count(nn)) << "the pass missed, " << what.str();
-    }
-    for (const int p : sure) out += p != nn && !d.wins.count(p);
     return out;
 }
 
@@ -177,19 +174,55 @@ TEST_P(CoreAgreement, TextbookShapes) {
     EXPECT_EQ(compared, 40);
 }
 
+// Under both mode words: with 0 (the whole line exact, the status word 1 from
+// the load) the root reads the pass as it does with pass flag 0.
 TEST_P(CoreAgreement, GeneratedProblems) {
     const auto& all = generated();
     int critical = 0, left_out = 0;
     for (const auto& j : all) {
-        left_out += compare(j, GetParam());
+        for (const int yosekou : {3, 0}) left_out += compare(j, GetParam(), yosekou);
         critical += !j.wins.empty() && !j.settled;
     }
-    // Settled roots leave out six board moves at every setting: fills or
-    // outside points of the target masks.
-    ::testing::Test::RecordProperty("left_out_board_moves", left_out);
-    EXPECT_LE(left_out, 6);
+    // Settled roots too list every winning first move, at every setting.
+    ::testing::Test::RecordProperty("left_out_moves", left_out);
+    EXPECT_EQ(left_out, 0);
     EXPECT_GE(all.size(), 300u);
     EXPECT_GE(critical, 120);
+}
+
+// Generated problems with the defender to move whose group lives whatever it
+// plays, the pass too (the reference's pass wins whoever wins repetitions):
+// 40 of them, with both seki switches.
+const std::vector<judged>& settled_saves() {
+    static const std::vector<judged> all = [] {
+        std::vector<judged> out;
+        std::mt19937 rng(5454);
+        for (int i = 0; i < 6000 && out.size() < 40; ++i) {
+            auto pr = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3), 6 + i % 9, 20);
+            pr.to_move = 1;
+            const int nn = static_cast<int>(pr.rows.size() * pr.rows.size());
+            // A first reading without the repetition readings skips the pass that loses.
+            const auto quick = vakref::read({pr.rows, 1, (i / 3) % 2}, kNodeCap / 10, false);
+            if (!quick.complete || quick.wins.empty() || quick.wins.back() != nn) continue;
+            judged j;
+            if (!reference_answer(pr, (i / 3) % 2, j)) continue;
+            if (j.settled && !j.ko_moves.count(nn)) out.push_back(j);
+        }
+        return out;
+    }();
+    return all;
+}
+
+// A living group's root lists the pass and every move that keeps the life,
+// filling an eye of its own among them, whatever the life-area check makes of
+// the areas, under both mode words.
+TEST_P(CoreAgreement, SettledSavesListEveryLivingMove) {
+    const auto& all = settled_saves();
+    ASSERT_EQ(all.size(), 40u);
+    int left_out = 0;
+    for (const auto& j : all)
+        for (const int yosekou : {3, 0}) left_out += compare(j, GetParam(), yosekou);
+    EXPECT_EQ(left_out, 0);
 }
 
 // The attacker's (1,0) lies in the pocket that (1,1) closes off against the

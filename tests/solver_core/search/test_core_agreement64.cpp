@@ -75,14 +75,10 @@ constexpr long long kRefCap = 3'000'000;
 // The two runs of one problem give the same answer. Both must end with a
 // verdict of the same kind. After a root settled by rule both report the same
 // winning move. After an exhausted root the final status, the stage and the
-// winning first moves are the same, with two exceptions where the cores may
-// differ without either being wrong:
-//  - a settled position (the pass wins too): a core need not list every move
-//    that does no harm, nor the pass (a root candidate only by the end-of-line
-//    rule); when either lists the pass, both must list some move;
-//  - otherwise a move listed by one run only must be one whose verdict hangs on
-//    a ko or a repetition, or a winning move of a settled position, as the
-//    reference reader finds (a reading it cannot finish is a failure).
+// winning first moves are the same, on a settled position (the pass wins too)
+// as well: both list the pass and every move that keeps the win. A move listed
+// by one run only must be one whose verdict hangs on a ko or a repetition, as
+// the reference reader finds (a reading it cannot finish is a failure).
 // Returns the text of the first difference, empty when the runs agree.
 std::string difference(const problem& p, const drive_result& a, const drive_result& b) {
     const int nn = side(p) * side(p);
@@ -93,20 +89,18 @@ std::string difference(const problem& p, const drive_result& a, const drive_resu
     if (a.status != b.status) return "final status";
     if (a.stage != b.stage) return "stage";
     if (a.wins == b.wins) return "";
-    if (a.wins.count(nn) != b.wins.count(nn)) return "the pass";
-    if (a.wins.count(nn)) return "";
     const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, kRefCap);
     if (!r.complete) return "winning moves, the reference cannot tell";
     const std::set<int> ko(r.ko_moves.begin(), r.ko_moves.end()), wins(r.wins.begin(), r.wins.end());
-    const bool settled = wins.count(nn) != 0;
     std::set<int> only;
     for (const int m : a.wins)
         if (!b.wins.count(m)) only.insert(m);
     for (const int m : b.wins)
         if (!a.wins.count(m)) only.insert(m);
     for (const int m : only)
-        if (!ko.count(m) && !(settled && wins.count(m)))
-            return "winning moves (reference " + moves_text(wins, nn) + ", ko " + moves_text(ko, nn) + ")";
+        if (!ko.count(m))
+            return (m == nn ? "the pass (reference " : "winning moves (reference ") + moves_text(wins, nn) + ", ko " +
+                   moves_text(ko, nn) + ")";
     return "";
 }
 

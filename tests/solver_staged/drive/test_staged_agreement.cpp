@@ -5,6 +5,7 @@
 // the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <sstream>
@@ -88,10 +89,9 @@ std::string run_text(const problem& p, const drive_result& d) {
 // moves, except moves whose verdict hangs on a ko or a repetition. A position
 // the attacker has already won (the pass kills too) is read out like any
 // other root, as the core reads it: the root is exhausted, not settled by a
-// rule, and lists the pass; the board moves it leaves out are counted in
-// left_out. With seki as life the defender's pass stays a candidate on any
-// root, so a pass that lives is listed too.
-std::string against_reference(const problem& p, const drive_result& d, const vakref::ref_reading& r, int& left_out) {
+// rule. On a settled position (the pass wins too, for either side) the root
+// lists the pass and every move that keeps the win.
+std::string against_reference(const problem& p, const drive_result& d, const vakref::ref_reading& r) {
     const int nn = side(p) * side(p);
     const int w = side_to_move_wins(d, p.to_move);
     if (w < 0) return "no verdict";
@@ -104,10 +104,7 @@ std::string against_reference(const problem& p, const drive_result& d, const vak
         if (!wins.count(m) && !ko.count(m)) return "a winning move the reference refutes";
     for (const int m : wins) {
         if (d.wins.count(m) || ko.count(m)) continue;
-        if (!settled) return "a winning move missed";
-        if (m == nn && killed) return "the pass missed";
-        if (m == nn && p.to_move == 1 && p.sekiiki) return "the defender's pass missed";
-        left_out += m != nn;
+        return m == nn ? "the pass missed" : "a winning move missed";
     }
     return "";
 }
@@ -144,8 +141,7 @@ TEST(StagedAgreement, TheRootKeepsAMoveInAnotherMovesPocket) {
         auto o = options(p);
         o.yosekou = yosekou;
         const drive_result d = vaktest::drive_staged(p.rows, o);
-        int left_out = 0;
-        EXPECT_EQ(against_reference(p, d, r, left_out), "") << "yosekou " << yosekou << "\n" << run_text(p, d);
+        EXPECT_EQ(against_reference(p, d, r), "") << "yosekou " << yosekou << "\n" << run_text(p, d);
         EXPECT_TRUE(d.wins.count(7)) << "yosekou " << yosekou << "\n" << run_text(p, d);
     }
 }
@@ -153,13 +149,21 @@ TEST(StagedAgreement, TheRootKeepsAMoveInAnotherMovesPocket) {
 TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
     std::vector<problem> all = textbook();
     for (auto& p : generated(2701, 300, 9, 12)) all.push_back(p);
-    int compared = 0, with_wins = 0, killed = 0, left_out = 0;
+    int compared = 0, with_wins = 0, killed = 0;
     for (const auto& p : all) {
         const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, 1'000'000);
         if (!r.complete) continue;
         const auto d = staged(p);
-        EXPECT_EQ(against_reference(p, d, r, left_out), "")
+        EXPECT_EQ(against_reference(p, d, r), "")
             << run_text(p, d) << " reference "
+            << moves_text(std::set<int>(r.wins.begin(), r.wins.end()), side(p) * side(p));
+        // Under the mode word 0 (the whole line exact, the status word 1 from
+        // the load) the root reads the pass as it does with pass flag 0.
+        auto o = options(p);
+        o.yosekou = 0;
+        const auto d0 = vaktest::drive_staged(p.rows, o);
+        EXPECT_EQ(against_reference(p, d0, r), "")
+            << "yosekou 0, " << run_text(p, d0) << " reference "
             << moves_text(std::set<int>(r.wins.begin(), r.wins.end()), side(p) * side(p));
         ++compared;
         with_wins += exhausted(d) && !d.wins.empty();
@@ -169,7 +173,6 @@ TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
     EXPECT_GE(with_wins, 60);
     // Roots the attacker has already won are read out in full.
     EXPECT_GE(killed, 20);
-    EXPECT_EQ(left_out, 0);
 }
 
 // With seki as life the defender's pass lives wherever the attacker cannot
@@ -179,7 +182,7 @@ TEST(StagedAgreement, TextbookAndGeneratedProblemsAgainstTheReference) {
 // defender to move, where the reference's pass lives.
 TEST(StagedAgreement, SekiAsLifeTheDefendersPassAgainstTheReference) {
     std::mt19937 rng(1);
-    int passes = 0, left_out = 0;
+    int passes = 0;
     for (int i = 0; i < 1500; ++i) {
         const auto t = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3), 12, 16);
         const problem p{t.name + " " + std::to_string(i), t.rows, 1, 1};
@@ -187,28 +190,53 @@ TEST(StagedAgreement, SekiAsLifeTheDefendersPassAgainstTheReference) {
         const auto r = vakref::read({p.rows, 1, 1}, 100'000);
         if (!r.complete || r.wins.empty() || r.wins.back() != nn) continue;
         const auto d = staged(p);
-        EXPECT_EQ(against_reference(p, d, r, left_out), "")
+        EXPECT_EQ(against_reference(p, d, r), "")
             << run_text(p, d) << " reference " << moves_text(std::set<int>(r.wins.begin(), r.wins.end()), nn);
         passes += d.wins.count(nn) != 0;
     }
     EXPECT_GE(passes, 15);
 }
 
+// Generated problems with the defender to move whose group lives whatever it
+// plays, the pass too, with both seki switches and under both mode words: the
+// root lists the pass and every move that keeps the life (filling an eye of
+// its own among them), whatever the life-area check makes of the areas.
+TEST(StagedAgreement, SettledSavesAgainstTheReference) {
+    std::mt19937 rng(5454);
+    int settled = 0;
+    for (int i = 0; i < 6000 && settled < 40; ++i) {
+        const auto t = vaktest::random_tiny(rng, static_cast<vaktest::tiny_place>(i % 3), 6 + i % 9, 20);
+        const problem p{t.name + " " + std::to_string(i), t.rows, 1, (i / 3) % 2};
+        const int nn = side(p) * side(p);
+        const auto quick = vakref::read({p.rows, 1, p.sekiiki}, 30'000, false);
+        if (!quick.complete || quick.wins.empty() || quick.wins.back() != nn) continue;
+        const auto r = vakref::read({p.rows, 1, p.sekiiki}, 300'000);
+        if (!r.complete || std::count(r.ko_moves.begin(), r.ko_moves.end(), nn)) continue;
+        ++settled;
+        for (const int yosekou : {3, 0}) {
+            auto o = options(p);
+            o.yosekou = yosekou;
+            const auto d = vaktest::drive_staged(p.rows, o);
+            EXPECT_EQ(against_reference(p, d, r), "")
+                << "yosekou " << yosekou << ", " << run_text(p, d) << " reference "
+                << moves_text(std::set<int>(r.wins.begin(), r.wins.end()), nn);
+        }
+    }
+    EXPECT_EQ(settled, 40);
+}
+
 // ------------------------------------------------------------ the core
 
 // Two runs of one problem give the same answer: the same verdict for the side
 // to move and, when both read the root to its end, the same winning first
-// moves, except where either may differ without being wrong: in a settled
-// position (the pass wins too) a run need not list every harmless move nor the
-// pass; otherwise a move listed by one run only must be one whose verdict
-// hangs on a ko or a repetition, as the reference reader finds.
+// moves, on a settled position (the pass wins too) as well; a move listed by
+// one run only must be one whose verdict hangs on a ko or a repetition, as the
+// reference reader finds.
 std::string same_answer(const problem& p, const drive_result& a, const drive_result& b) {
-    const int nn = side(p) * side(p);
     const int wa = side_to_move_wins(a, p.to_move), wb = side_to_move_wins(b, p.to_move);
     if (wa < 0 || wb < 0) return "no verdict";
     if (wa != wb) return "verdict";
     if (!exhausted(a) || !exhausted(b) || a.wins == b.wins) return "";
-    if (a.wins.count(nn) || b.wins.count(nn)) return "";
     const auto r = vakref::read({p.rows, p.to_move, p.sekiiki}, 3'000'000);
     if (!r.complete) return "winning moves, the reference cannot tell";
     const std::set<int> ko(r.ko_moves.begin(), r.ko_moves.end());

@@ -164,22 +164,26 @@ const std::vector<staged_case> kWrongAndMissed = {
      0,
      {0, 2, 3, 11, 19},
      true},
-    // 26 fills a liberty of the big string inside the frame.
+    // 26 fills a liberty of the big string inside the frame. The pass kills
+    // too, by a ko the attacker wins in the exact phase (the mode word 0), as
+    // the reference finds under the ko ban and superko.
     {"two strings in the corner, a liberty inside the frame, attacker to kill",
      {"...OTM##", "....MM##", "OOOOOM##", "MM.MMM##", "#MMM####", "########", "########", "########"},
      2,
      1,
      0,
-     {0, 1, 2, 8, 9, 10, 11, 26},
+     {0, 1, 2, 8, 9, 10, 11, 26, 64},
      true},
     // 31 kills: after the defender's 22 the attacker's 21 leaves the target
-    // in atari whatever the group beside it does.
+    // in atari whatever the group beside it does. The pass kills too under
+    // the ko ban and superko (the reference, the defender moving first); a
+    // defender that wins every repetition lives after it.
     {"three-stone target on the edge, attacker to kill",
      {"###MT...", "###MO...", "###MO...", "###MMMO.", "#####MOO", "#####MMM", "########", "########"},
      2,
      1,
      0,
-     {5, 6, 13, 14, 15, 21, 22, 23, 31},
+     {5, 6, 13, 14, 15, 21, 22, 23, 31, 64},
      false},
     {"the same after the attacker's 31 and the defender's 22",
      {"###MT...", "###MO...", "###MO.O.", "###MMMOX", "#####MOO", "#####MMM", "########", "########"},
@@ -317,11 +321,15 @@ const std::vector<staged_case> kWrongAndMissed = {
     // moves its quick test answered by rule one ply down (40 of the last);
     // the core had left out points between the wall and a defender string
     // (57, 51, 126, 53), the same answered moves (50, 58, 112, 40) and 102.
-    // As on any settled root, harmless moves may still be left out, and the
-    // pass is listed with the mode word 0 only where seki counts as life. The
-    // staged solver had also left out the pass of the third: its end-of-line
+    // The staged solver had also left out the pass of the third: its end-of-line
     // rule took the defender's pass from a root whose life areas it leaves
     // unsettled, though with seki as life the attacker finds no kill after it.
+    // Once the pass is found winning, both solvers read out every move the
+    // stack takes, and with the mode word 0 the pass is read as with pass
+    // flag 0: the third, fourth and last list the pass and the harmless moves
+    // the target areas had left out (48 and 90; 109, 110, 111, 120, 127, 132,
+    // 141, 145, 154, 158 and 167; 61 and 63), each checked by reading the
+    // position after it with both solvers (no kill).
     {"big side group, an attacker stone inside, defender to live",
      {"#########MMM", "########MM..", "#######MM...", "######MM..TT", "#####MM.X.T.", "####MM...TT.", "####M..TTT..",
       "####M..T....", "####M..TTT..", "####MM...TT.", "#####MM..T..", "######M..TTT"},
@@ -348,7 +356,7 @@ const std::vector<staged_case> kWrongAndMissed = {
      1,
      1,
      0,
-     {50, 51, 52, 58, 60, 63, 71, 75, 76, 80, 81, 82, 83, 101, 102, 105, 106, 112, 117, 120, 121},
+     {48, 50, 51, 52, 58, 60, 63, 71, 75, 76, 80, 81, 82, 83, 90, 101, 102, 105, 106, 112, 117, 120, 121},
      false,
      false},
     {"big bottom group, defender to live",
@@ -358,7 +366,8 @@ const std::vector<staged_case> kWrongAndMissed = {
      1,
      0,
      0,
-     {121, 125, 126, 135, 136, 138, 147, 148, 149, 150, 151, 152, 160, 161, 162, 163},
+     {109, 110, 111, 120, 121, 125, 126, 127, 132, 135, 136, 138, 141, 145,
+      147, 148, 149, 150, 151, 152, 154, 158, 160, 161, 162, 163, 167, 169},
      false,
      false},
     {"big corner group, two eyes' room, defender to live",
@@ -367,13 +376,64 @@ const std::vector<staged_case> kWrongAndMissed = {
      1,
      0,
      0,
-     {0, 1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 14, 17, 18, 22, 23, 26, 27, 32, 34, 35, 36, 40, 44, 45, 50, 51, 52, 53, 54},
+     {0,  1,  2,  3,  4,  5,  7,  8,  10, 11, 12, 14, 17, 18, 22, 23, 26,
+      27, 32, 34, 35, 36, 40, 44, 45, 50, 51, 52, 53, 54, 61, 63, 100},
      false,
      false},
 };
 
 TEST(StagedCases, WrongVerdictsAndMissedMoves) {
     for (const auto& c : kWrongAndMissed) check_case(c);
+}
+
+// ------------------------------------------------- the root's winning moves
+//
+// Random problems (requests with the mode word 0, as a host sends them)
+// where the core's root listed fewer winning first moves than the staged
+// solver and the reference, cut to 8 points a side. The first three are
+// settled: the pass wins too. Under the mode word 0 the load sets the status
+// word to 1, and the end-of-line rule took the pass from the root's
+// candidates in any pass but the one with pass flag 0 (the staged solver's
+// too, with the defender to move). Without the pass found winning nothing
+// told the root that it was settled, so the target masks kept their live
+// fight's narrowing there: an eye of the living group's own (the first, and
+// 60 of the third) and the dead group's outside liberties (31 and 54 of the
+// second) stayed out. The last is a live fight: the 32-bit core's self-atari
+// rule dropped the defender's 6, whose one liberty touches the frame, though
+// it lives under every ko rule.
+const std::vector<staged_case> kRootLists = {
+    {"a group alive with three one-point eyes, defender to live",
+     {"#####MMM", "####MMOO", "####MOO.", "####MO.O", "####MOO.", "####MMTO", "#####MMM", "########"},
+     1,
+     1,
+     0,
+     {23, 30, 39, 64},
+     true},
+    {"a dead group with a two-point eye, attacker to kill",
+     {"########", "#####MMM", "####MMOO", "####M.O.", "####MMO.", "#####MOT", "#####M.M", "#####MMM"},
+     2,
+     1,
+     0,
+     {29, 31, 39, 54, 64},
+     true},
+    {"a corner group alive with a big eye space and one eye, defender to live",
+     {"########", "########", "MMMM####", "OOOM####", "O.OMM###", "O.OTMMM#", "...OOOM#", "...O.OM#"},
+     1,
+     0,
+     0,
+     {33, 41, 48, 49, 50, 56, 57, 58, 60, 64},
+     true},
+    {"a self-atari against the frame that lives, defender to live",
+     {"MO...X.M", "MO.....M", "MOOX..OM", "MMOOOTOM", "#MMMMMMM", "########", "########", "########"},
+     1,
+     1,
+     0,
+     {6, 11, 14},
+     true},
+};
+
+TEST(StagedCases, RootsListEveryWinningMove) {
+    for (const auto& c : kRootLists) check_case(c);
 }
 
 // ------------------------------------------------ readings that ran away
