@@ -370,6 +370,20 @@ const std::vector<staged_case> kWrongAndMissed = {
      {},
      false,
      false},
+    // Another line from there (the attacker's 79 and 0, moves of the top and
+    // two passes): the defender's 31 threatens the inner chain, the attacker's
+    // 41 joins it to the frame, and then every defender move of the top is a
+    // move elsewhere. Read around that move alone, the attacker's node left
+    // the target's part out of its zone and found no kill.
+    {"the same line later, defender to live",
+     {"X.....XOO", "O.MO...OO", "..MO.OOOX", ".MMO.XXXX", "MMMMM.TXO", "##MOOOOO.", "##MMMMMOO", "###MMMOO.",
+      "###MX.XXO"},
+     1,
+     1,
+     1,
+     {},
+     false,
+     false},
     // Further down that line the target is in atari at 71: the root is
     // settled and every move kills, the capture at 71 among them, which the
     // staged solver had left out.
