@@ -92,6 +92,11 @@ struct life_reading {
         return d > 0 && d <= limits::ply_rows ? &e.line.plies[d - 1] : nullptr;
     }
 
+    // The area of the zone that holds the target string, and whether the
+    // life test recorded it (both unset while the zone holds no target).
+    mask target_area = 0;
+    bool target_recorded = false;
+
     void escape_candidates();
     int life_zone(int n, mask& zone);
     void examine(mask X, mask guard);
@@ -310,6 +315,10 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
             }
             v.small_areas |= v.open_area & X;
         }
+        if (const b_gamt* t = L.target_string(); t && (t->string & X)) {
+            L.target_area = X;
+            L.target_recorded = cur.life_area_count > k || k >= limits::life_areas;
+        }
         // Exclusion test: an area the wall's reach closes (when not recorded).
         if (cur.life_area_count == k && within(B, cur.wall_reach)) cur.excluded |= X;
         H &= ~X;
@@ -321,6 +330,10 @@ int iki(environment& e, int seed, int n, const b_gamt* move) {
     // 10. The best area.
     const int best = L.best_area();
     if (best < 0) return 1;
+    // The problem is the target string's: when its own area of the zone holds
+    // no life (too small, nothing to capture, fewer than two eye units), the
+    // target has failed, whatever other group of its colour may still live.
+    if (L.target_area && !L.target_recorded) return 1;
     const life_area_rec& b = e.node.life_area_recs[best];
     cur.life_point = b.point;
     v.tgroup = b.tgroup;

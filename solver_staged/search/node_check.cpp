@@ -162,12 +162,20 @@ seed_t life_seed(environment& e) {
     const mask area = P.move_area & ~marked_string(e);
     // A seed stone captured since then no longer marks the target's side.
     if (!passed && s.point >= 0 && s.point < limits::region_max && has(top->stones[1], s.point)) {
-        cur.life_seed = s.point;
-        cur.move_area = getpab(e.geo, area, bit(s.point)).set;
-    } else {
-        s = seed_t{};
-        cur.move_area = getpab(e.geo, area, top->stones[1] & g.region_mask).set;
+        const mask F = getpab(e.geo, area, bit(s.point)).set;
+        // The problem is the target string's: a move the target's part of the
+        // area does not reach is played elsewhere (tenuki), and the node is
+        // read around every defender stone, as after a pass.
+        const int t = target_index(e);
+        const b_gamt* ts = t >= 0 && t < limits::region_max && has(top->stones[1], t) ? node_string(e, t) : nullptr;
+        if (!ts || !(ts->string & area) || (ts->string & F)) {
+            cur.life_seed = s.point;
+            cur.move_area = F;
+            return s;
+        }
     }
+    s = seed_t{};
+    cur.move_area = getpab(e.geo, area, top->stones[1] & g.region_mask).set;
     return s;
 }
 

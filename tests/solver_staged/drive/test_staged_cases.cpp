@@ -380,6 +380,74 @@ const std::vector<staged_case> kWrongAndMissed = {
       27, 32, 34, 35, 36, 40, 44, 45, 50, 51, 52, 53, 54, 61, 63, 100},
      false,
      false},
+    // The target's group has one eye at 1 and no other room; the group in the
+    // lower corner, which the target cannot reach, has room for two eyes. The
+    // life test read that group and left the node open, and its target area
+    // left out the capture at 1.
+    {"one-eyed target beside another group's eye space, attacker to kill",
+     {"T.OOM###", "OOOOM###", "MMMMM###", "########", "########", "MMMMM###", "OOOOM###", "....M###"},
+     2,
+     1,
+     1,
+     {1, 56, 57, 58, 59, 64},
+     true},
+    {"the same, defender to live",
+     {"T.OOM###", "OOOOM###", "MMMMM###", "########", "########", "MMMMM###", "OOOOM###", "....M###"},
+     1,
+     1,
+     1,
+     {},
+     true},
+    // A position from a game (52 region points, 25 empty): the attacker's 43
+    // keeps the inner attacker chain joined to the frame (at 31 or 41) and
+    // leaves the target's group one real eye at 71 (53 and 79 are false). The
+    // defender's group at the top has room to live, but the target cannot
+    // reach it; the staged solver read that group and found no kill.
+    {"target's group with one real eye below a living group, attacker to kill",
+     {".........", "..MO...OO", "..MO.OOOX", ".MMO.XXXX", "MMMMM.T.O", "##MOOOOO.", "##MMMMMOO", "###MMMOO.",
+      "###M.OX.O"},
+     2,
+     1,
+     1,
+     {43},
+     false,
+     false},
+    // After 43, the defender's pass and the attacker's 76 (capturing 77): the
+    // staged solver listed every move of the top as living, and the pass.
+    {"the same after 43, a pass and 76, defender to live",
+     {".........", "..MO...OO", "..MO.OOOX", ".MMO.XXXX", "MMMMM.TXO", "##MOOOOO.", "##MMMMMOO", "###MMMOO.",
+      "###MX.X.O"},
+     1,
+     1,
+     1,
+     {},
+     false,
+     false},
+    // Another line from there (the attacker's 79 and 0, moves of the top and
+    // two passes): the defender's 31 threatens the inner chain, the attacker's
+    // 41 joins it to the frame, and then every defender move of the top is a
+    // move elsewhere. Read around that move alone, the attacker's node left
+    // the target's part out of its zone and found no kill.
+    {"the same line later, defender to live",
+     {"X.....XOO", "O.MO...OO", "..MO.OOOX", ".MMO.XXXX", "MMMMM.TXO", "##MOOOOO.", "##MMMMMOO", "###MMMOO.",
+      "###MX.XXO"},
+     1,
+     1,
+     1,
+     {},
+     false,
+     false},
+    // Further down that line the target is in atari at 71: the root is
+    // settled and every move kills, the capture at 71 among them, which the
+    // staged solver had left out.
+    {"the same with the target in atari, attacker to kill",
+     {".........", "..MO...OO", "..MO.OOOX", ".MMO.XXXX", "MMMMMXTXX", "##MOOOOOX", "##MMMMMOO", "###MMMOO.",
+      "###MXXXXO"},
+     2,
+     1,
+     1,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 18, 19, 22, 27, 31, 71, 81},
+     false},
 };
 
 TEST(StagedCases, WrongVerdictsAndMissedMoves) {

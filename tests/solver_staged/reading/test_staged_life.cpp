@@ -3,6 +3,7 @@
 // choice of the best area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -338,6 +339,34 @@ TEST_F(StagedLife, AnAreaWithTheTargetIsReadAroundTheTargetsGroup) {
         const tsucr::b_gamt* key = tsucr::string_on<mask>(e().node.cur_strings, D(), cur().life_point);
         ASSERT_NE(key, nullptr);
         EXPECT_TRUE(tsucr::has(key->string, target)) << "the life point is the target string's";
+    }
+}
+
+TEST_F(StagedLife, TheTargetFailsWhenItsOwnAreaHoldsNoLife) {
+    // The target's group in the top corner has one eye, its only liberty; the
+    // group in the lower corner, cut off from it by the frame, has a
+    // four-point space on the edge. The zone holds both; only the lower area
+    // is worth recording, and its group is not the target's: the target has
+    // failed, whichever side is to move.
+    const Board rows = {"T.OOM###", "OOOOM###", "MMMMM###", "########", "########", "MMMMM###", "OOOOM###", "....M###"};
+    for (const int to_move : {1, 2}) {
+        SCOPED_TRACE(to_move == 1 ? "defender to move" : "attacker to move");
+        load(rows, to_move);
+        const int target = node.idx(0, 0);
+        EXPECT_EQ(life(), 1);
+        EXPECT_TRUE(tsucr::has(cur().life_zone, target)) << "the zone holds the target";
+        ASSERT_EQ(cur().life_area_count, 1);
+        EXPECT_FALSE(tsucr::has(e().node.life_area_list[0], target)) << "the recorded area is the other group's";
+        EXPECT_EQ(cur().life_point, -1) << "no key string for the node";
+        // The reference agrees: the attacker kills with the capture at 1 (and
+        // anything else), the defender finds no life.
+        const vakref::ref_reading r = vakref::read({rows, to_move, 1}, 2'000'000);
+        ASSERT_TRUE(r.complete);
+        if (to_move == 1) {
+            EXPECT_TRUE(r.wins.empty());
+        } else {
+            EXPECT_NE(std::find(r.wins.begin(), r.wins.end(), node.pt(0, 1)), r.wins.end());
+        }
     }
 }
 

@@ -181,6 +181,30 @@ TEST_F(StagedNodeCheck, PassRulesAlongTheLine) {
     }
 }
 
+TEST_F(StagedNodeCheck, ADefenderMoveAwayFromTheTargetSeedsNothing) {
+    // The target's group in the top corner lives or dies at (0, 2); the
+    // group in the lower corner is cut off from it by the frame. After the
+    // defender's move in the lower corner the attacker's node is read around
+    // every defender stone, as after a pass: the target's part stays in the
+    // move area and the zone, and the vital point stays a candidate.
+    const Board rows = {"O...OM##", "TOOOOM##", "MMMMMM##", "########", "########", "MMMMM###", "OOOOM###", "....M###"};
+    for (const int away : {0, 1, 2, 3}) {
+        SCOPED_TRACE("defender's move at (7, " + std::to_string(away) + ")");
+        load(rows, 1);
+        check();
+        ASSERT_EQ(cur().node_state, tsucr::kNodeOpen);
+        descend(node.idx(7, away));
+        check();
+        const int target = node.idx(1, 0), vital = node.idx(0, 2);
+        EXPECT_EQ(cur().life_seed, tsucr::kNone) << "no seed";
+        EXPECT_TRUE(tsucr::has(cur().move_area, target)) << "the move area holds the target";
+        if (cur().node_state != tsucr::kNodeOpen) continue;
+        EXPECT_TRUE(tsucr::has(cur().life_zone, target)) << "the zone holds the target";
+        EXPECT_FALSE(tsucr::has(cur().excluded, vital)) << "the vital point stays a candidate";
+        expect_invariants();
+    }
+}
+
 // A ko on the first line: the attacker takes the defender's stone on (0, 3)
 // from (0, 4), the defender takes back.
 const Board kKo = {"T.XO.O..M", "OOOXO...M", "OOO.O...M", "OOOOO...M", "........M",
@@ -205,8 +229,9 @@ TEST_F(StagedNodeCheck, KoCaptureAndRepetition) {
 }
 
 // Plays, from the current open node, the first line of `moves` moves whose
-// nodes all stay open (the last with life areas shared with its parent);
-// false when there is none. The line's nodes are examined on the way.
+// nodes all stay open (the last with life areas shared with its parent) and
+// whose defender moves seed the life test; false when there is none. The
+// line's nodes are examined on the way.
 bool open_line(StagedNodeCheck& t, int moves);
 
 TEST_F(StagedNodeCheck, GkProbeOfTheNodeAndOfItsParent) {
@@ -337,7 +362,11 @@ bool open_line(StagedNodeCheck& t, int moves) {
         const mask up = e.line.cur_ply.life_areas;
         t.descend(i);
         t.check();
-        const bool open = e.line.cur_ply.node_state == tsucr::kNodeOpen;
+        // A defender move of the line seeds the life test of the node after
+        // it: it is played in the target's part of the region, so the move
+        // area is the one its parent's probe of the move keys.
+        const bool seeds = e.line.defender_to_move || e.line.cur_ply.life_seed != tsucr::kNone;
+        const bool open = e.line.cur_ply.node_state == tsucr::kNodeOpen && seeds;
         if (open && (moves > 1 || (e.line.cur_ply.life_areas & up)) && open_line(t, moves - 1)) return true;
         t.ascend();
         t.check();
