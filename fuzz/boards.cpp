@@ -49,6 +49,18 @@ std::vector<int> string_at(const whole_board& b, int p) {
     return stones;
 }
 
+int liberty_count(const whole_board& b, int p) {
+    std::vector<char> seen(b.cells.size(), 0);
+    int count = 0, nb[4];
+    for (const int q : string_at(b, p))
+        for (int k = neighbours(q, b.n, nb), i = 0; i < k; ++i)
+            if (b.cells[nb[i]] == 0 && !seen[nb[i]]) {
+                seen[nb[i]] = 1;
+                ++count;
+            }
+    return count;
+}
+
 bool play_stone(whole_board& b, int p, int colour) {
     if (p < 0 || p >= b.n * b.n || b.cells[p] != 0) return false;
     b.cells[p] = colour;
@@ -74,6 +86,55 @@ whole_board random_game(rng_t& r, int n, int moves) {
         for (int tries = 0; tries < 20; ++tries)
             if (play_stone(b, static_cast<int>(r.below(static_cast<std::uint64_t>(n * n))), colour)) break;
         if (!r.chance(8)) colour = 3 - colour;
+    }
+    return b;
+}
+
+std::vector<whole_board> example_boards() {
+    // ".": empty, "X": black, "O": white, as in the files.
+    static const char* const kBoards[][19] = {
+        {"X...XO.............", "XX.XXO.........X...", "OXXXOO.......XXO...", "OOOO..O.....X.OX...",
+         "..............OX...", "...............X...", "...................", "...................",
+         "...................", ".........X.........", "...................", "...................",
+         "...................", "...................", "...................", "..O............X...",
+         "...OX.......OX.X...", "..OX.........OX....", "..................."},
+        {"...XO..............", "...XO..............", "XXXXO...........O..", "OOOOO..........X...",
+         "...................", "...................", "...................", "...................",
+         "...................", ".........O.........", "...................", "...................",
+         "...................", "...................", "................O..", "...O...........X...",
+         "..X................", "...................", "..................."},
+        {"...XO....", ".O.XO....", "...XO....", "...XO..X.", "...XO....", "XXX.O....", "OOOOO....", ".........",
+         "........."},
+    };
+    std::vector<whole_board> boards;
+    for (const auto& rows : kBoards) {
+        whole_board b;
+        while (b.n < 19 && rows[b.n] != nullptr) ++b.n;
+        for (int y = 0; y < b.n; ++y)
+            for (int x = 0; x < b.n; ++x) b.cells.push_back(rows[y][x] == 'X' ? 1 : rows[y][x] == 'O' ? 2 : 0);
+        boards.push_back(b);
+    }
+    return boards;
+}
+
+whole_board grown_board(rng_t& r, const whole_board& base, int moves) {
+    whole_board b = base;
+    const int n = b.n;
+    auto near_stone = [&](int p) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int y = p / n + dy, x = p % n + dx;
+                if (y >= 0 && y < n && x >= 0 && x < n && b.cells[y * n + x] != 0) return true;
+            }
+        return false;
+    };
+    int colour = r.chance(50) ? 1 : 2;
+    for (int m = 0; m < moves; ++m) {
+        for (int tries = 0; tries < 40; ++tries) {
+            const int p = static_cast<int>(r.below(static_cast<std::uint64_t>(n * n)));
+            if (near_stone(p) && play_stone(b, p, colour)) break;
+        }
+        if (!r.chance(15)) colour = 3 - colour;
     }
     return b;
 }

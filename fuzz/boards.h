@@ -23,6 +23,9 @@ bool play_stone(whole_board& b, int p, int colour);
 // The stones of the string on p (empty when p is empty).
 std::vector<int> string_at(const whole_board& b, int p);
 
+// The liberties of the string on p (0 when p is empty).
+int liberty_count(const whole_board& b, int p);
+
 // Up to `moves` random legal moves from the empty board, the sides mostly
 // taking turns.
 whole_board random_game(rng_t& r, int n, int moves);
@@ -31,6 +34,15 @@ whole_board random_game(rng_t& r, int n, int moves);
 // wandering line (sometimes across the other way), now and then a few dead
 // stones in an area or a dame point on the line.
 whole_board finished_game(rng_t& r, int n);
+
+// The boards of the examples/ files: the corner group and the rectangular six
+// on 19 by 19, the finished 9 by 9 game.
+std::vector<whole_board> example_boards();
+
+// `base` with up to `moves` random legal moves of both sides added, each
+// within two lines of a stone already there, so the shapes of the base grow
+// and meet.
+whole_board grown_board(rng_t& r, const whole_board& base, int moves);
 
 // A life-and-death problem in the solve request's terms.
 struct region_problem {

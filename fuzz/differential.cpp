@@ -1,4 +1,5 @@
-// The staged solver and the core against the reference reader on a tiny problem.
+// The staged solver and the core against the reference reader on a tiny
+// problem, and against each other on a problem made by extract.
 #include "fuzz/differential.h"
 
 #include <set>
@@ -79,6 +80,64 @@ pair_outcome compare_pair(const pair_problem& p, const verdict& staged, const ve
                 : !o.faults.empty() ? "disagree"
                 : o.compared == 2   ? "agree"
                                     : "one compared (" + skipped + ")";
+    return o;
+}
+
+finished_answer read_finished(const verdict& v) {
+    finished_answer a;
+    const nlohmann::json& e = v.end;
+    if (!e.is_object()) {
+        a.why = "no end line";
+        return a;
+    }
+    const std::string result = text_field(e, "result");
+    const bool has_hantei = e.contains("hantei") && e["hantei"].is_number_integer();
+    // The final line after every pass was read to its end without a move.
+    if (result == "failure" && has_hantei && (e["hantei"] == 12 || e["hantei"] == 13) && !e.contains("exsts")) {
+        a.finished = true;
+        return a;
+    }
+    if (result == "success" && !e.contains("reason") && e.contains("win_positions") && e["win_positions"].is_array() &&
+        e.contains("exsts") && e["exsts"].is_number_integer()) {
+        a.finished = true;
+        a.stage = e["exsts"].get<int>();
+        for (const auto& m : e["win_positions"])
+            if (m.is_number_integer()) a.moves.push_back(m.get<int>());
+        // No move at a stage is nothing found, as the failure form says.
+        if (a.moves.empty()) a.stage = -1;
+        return a;
+    }
+    // A stop at the bound before any move was found ends in the failure form
+    // of the stop's status.
+    const bool stopped = result == "failure" && has_hantei && e["hantei"] == 11 && e.contains("exsts");
+    a.why = result == "aborted" || stopped                       ? "bounded"
+            : text_field(e, "reason") == "initialization failed" ? "refused"
+            : result == "success"                                ? "stopped early"
+            : result == "failure" && has_hantei ? "failure " + std::to_string(e["hantei"].get<long long>())
+                                                : "no final answer";
+    return a;
+}
+
+pair_outcome compare_solvers(const verdict& staged, const verdict& core) {
+    pair_outcome o;
+    const finished_answer s = read_finished(staged), c = read_finished(core);
+    if (!s.finished || !c.finished) {
+        o.outcome = "not compared: " + (s.finished ? "" : "staged " + s.why) +
+                    (!s.finished && !c.finished ? ", " : "") + (c.finished ? "" : "core " + c.why);
+        return o;
+    }
+    o.compared = 1;
+    auto text = [](const finished_answer& a) {
+        const std::set<int> moves(a.moves.begin(), a.moves.end());
+        return moves_text(moves) + (a.stage < 0 ? " (nothing found)" : " at stage " + std::to_string(a.stage));
+    };
+    if (std::set<int>(s.moves.begin(), s.moves.end()) == std::set<int>(c.moves.begin(), c.moves.end()) &&
+        s.stage == c.stage) {
+        o.outcome = "agree";
+        return o;
+    }
+    o.outcome = "disagree";
+    o.faults.push_back({fault_kind::differential, "the staged solver answers " + text(s) + ", the core " + text(c)});
     return o;
 }
 

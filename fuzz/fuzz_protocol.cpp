@@ -43,13 +43,14 @@ const vak::COption kOptions[] = {
     {"jobs", 'j', "programs run at once", true, "2", {}},
     {"kind",
      'k',
-     "run only the cases of one kind (mutated, grown, whole, chain, pair, extract, score, cmdline)",
+     "run only the cases of one kind (mutated, grown, whole, chain, pair, extract, score, cmdline, xpair)",
      true,
      "",
      {}},
     {"abort-bound", '\0', "seconds from an abort's arrival to the final line", true, "10", {}},
     {"extract-limit", '\0', "seconds an extract line may take", true, "20", {}},
     {"score-limit", '\0', "seconds a score run may take", true, "60", {}},
+    {"pair-bound", '\0', "seconds after which an extract pair's solve run gets a clean abort", true, "4", {}},
     {"leak-every",
      '\0',
      "look for leaks at the end of every k-th run only (the leak check costs about half a run's time)",
@@ -60,8 +61,8 @@ const vak::COption kOptions[] = {
     {"replay", '\0', "run and judge the run files named after the options", false, "", {}},
 };
 
-const char* const kKindWords[vakfuzz::kCaseKinds] = {"mutated", "grown",   "whole", "chain",
-                                                     "pair",    "extract", "score", "cmdline"};
+const char* const kKindWords[vakfuzz::kCaseKinds] = {"mutated", "grown", "whole",   "chain", "pair",
+                                                     "extract", "score", "cmdline", "xpair"};
 
 // The first lines of a text, indented.
 std::string head_of(const std::string& text, int lines) {
@@ -98,7 +99,9 @@ struct campaign {
 
     std::mutex lock;
     long cases = 0, runs = 0, faults = 0, skipped = 0;
-    std::map<std::string, long> case_kinds, run_labels, outcomes, abort_times, differential;
+    std::map<std::string, long> case_kinds, run_labels, outcomes, abort_times, differential, extract_pairs;
+    std::map<std::string, long> pair_sources;
+    long pairs_run = 0, pairs_staged_finished = 0, pairs_compared = 0;
     long fault_counts[vakfuzz::kFaultKinds] = {};
     std::map<std::string, double> slowest, run_seconds, run_cpu;
     double cpu = 0;
@@ -196,11 +199,54 @@ void run_case(campaign& c, std::uint64_t index) {
         pair = vakfuzz::compare_pair(fc.pair, runs[0].verdict, runs[1].verdict);
         faults.insert(faults.end(), pair.faults.begin(), pair.faults.end());
     }
+    // An extract pair: each request's staged run and core run compared.
+    std::vector<std::string> pair_outcomes;
+    if (fc.kind == case_kind::solve_extract_pair && !runs[0].verdict.lines.empty()) {
+        const std::vector<vakfuzz::planned_run> planned =
+            vakfuzz::extract_pair_runs(fc, runs[0].verdict.lines[0], c.limits);
+        bool bounded_side[2] = {false, false};
+        for (std::size_t i = 0; i + 1 < planned.size(); i += 2) {
+            // A side whose problem the staged solver did not read within the
+            // bound is left at that (its other requests differ in options).
+            bool& bounded = bounded_side[i / 2 / vakfuzz::kPairRequests];
+            if (bounded) continue;
+            runs.push_back(run_one(c, planned[i]));
+            // The core's run is no use to the comparison once the staged
+            // solver has not finished.
+            const vakfuzz::finished_answer staged = vakfuzz::read_finished(runs.back().verdict);
+            bounded = staged.why == "bounded";
+            if (!staged.finished) {
+                pair_outcomes.push_back("not compared: staged " + staged.why + " (the core not run)");
+                continue;
+            }
+            runs.push_back(run_one(c, planned[i + 1]));
+            const std::size_t k = runs.size() - 2;
+            const vakfuzz::pair_outcome o = vakfuzz::compare_solvers(runs[k].verdict, runs[k + 1].verdict);
+            pair_outcomes.push_back(o.outcome);
+            for (vakfuzz::fault f : o.faults) {
+                f.detail = "runs " + std::to_string(k) + " and " + std::to_string(k + 1) + ": " + f.detail;
+                faults.push_back(f);
+            }
+        }
+    }
 
     std::lock_guard<std::mutex> g(c.lock);
     ++c.cases;
     ++c.case_kinds[vakfuzz::case_kind_name(fc.kind)];
     if (fc.kind == case_kind::solve_pair) ++c.differential[pair.outcome.substr(0, pair.outcome.find(':'))];
+    if (fc.kind == case_kind::solve_extract_pair) {
+        // The board's source: the first step up to its size.
+        const std::string& step = fc.steps.front();
+        const std::string source = step.substr(0, step.find_first_of("0123456789"));
+        ++c.pair_sources[source + (pair_outcomes.empty() ? "without a request" : "with requests")];
+        if (pair_outcomes.empty()) ++c.extract_pairs["no request (no problem found, or one not both solvers take)"];
+    }
+    for (const std::string& o : pair_outcomes) {
+        ++c.pairs_run;
+        c.pairs_compared += o == "agree" || o == "disagree";
+        c.pairs_staged_finished += o.find("(the core not run)") == std::string::npos;
+        ++c.extract_pairs[o];
+    }
     for (const judged_run& j : runs) {
         const vakfuzz::verdict& v = j.verdict;
         ++c.runs;
@@ -290,6 +336,10 @@ int run_campaign(campaign& c, int jobs) {
     std::cout << "\n";
     print_tally("outcomes", c.outcomes);
     print_tally("differential pairs", c.differential);
+    std::cout << "fuzz: extract pairs: " << c.pairs_run << " requests, " << c.pairs_staged_finished
+              << " finished by the staged solver and run by the core, " << c.pairs_compared << " finished by both\n";
+    print_tally("extract pairs", c.extract_pairs);
+    print_tally("extract pairs by the board's source", c.pair_sources);
     std::cout << "fuzz: faults by kind:";
     for (int k = 0; k < vakfuzz::kFaultKinds; ++k)
         std::cout << "\n    " << vakfuzz::fault_name(static_cast<fault_kind>(k)) << ": " << c.fault_counts[k];
@@ -341,6 +391,7 @@ int main(int argc, char* argv[]) {
         c.judge.abort_bound = c.limits.abort_bound = std::stod(cmd.Get("abort-bound"));
         c.limits.extract_line = std::stod(cmd.Get("extract-limit"));
         c.limits.score = std::stod(cmd.Get("score-limit"));
+        c.limits.pair_bound = std::stod(cmd.Get("pair-bound"));
         c.leak_every = std::max(1L, std::stol(cmd.Get("leak-every")));
         if (!cmd.Get("kind").empty()) {
             for (int k = 0; k < vakfuzz::kCaseKinds; ++k)

@@ -523,6 +523,67 @@ void chain_case(fuzz_case& c, rng_t& r, const case_limits& lim) {
     c.chain_seed = r.next();
 }
 
+// An extract pair: a whole board (a random game, a finished game, a grown
+// problem's board, a whole-board case's board, or an example board grown by
+// a few moves), a stone as the target, the side to move; the solve runs come
+// from the answer (extract_pair_runs).
+void extract_pair_case(fuzz_case& c, rng_t& r, const case_limits& lim) {
+    whole_board b;
+    switch (r.weighted({30, 10, 20, 10, 30})) {
+    case 0: {
+        const int n = r.pick<int>({7, 9, 9, 9, 11, 13, 19});
+        b = random_game(r, n, static_cast<int>(r.range(n * n / 5, (3 * n * n) / 5)));
+        c.steps.push_back("random game " + std::to_string(n) + "x" + std::to_string(n));
+        break;
+    }
+    case 1: {
+        const int n = r.pick<int>({7, 9, 9, 11, 13});
+        b = finished_game(r, n);
+        c.steps.push_back("finished game " + std::to_string(n) + "x" + std::to_string(n));
+        break;
+    }
+    case 2: {
+        const int n = r.pick<int>({9, 9, 11, 13, 19});
+        b = {n, grown_region(r, n, static_cast<int>(r.range(8, std::min(40, n * n / 3)))).cells};
+        c.steps.push_back("grown problem's board " + std::to_string(n) + "x" + std::to_string(n));
+        break;
+    }
+    case 3: {
+        const int n = static_cast<int>(r.range(5, 9));
+        b = {n, whole_board_region(r, n).cells};
+        c.steps.push_back("whole-board case's board " + std::to_string(n) + "x" + std::to_string(n));
+        break;
+    }
+    default: {
+        const std::vector<whole_board> examples = example_boards();
+        const std::size_t which = r.below(examples.size());
+        const int moves = static_cast<int>(r.range(0, 40));
+        b = grown_board(r, examples[which], moves);
+        c.steps.push_back("example board " + std::to_string(which) + " grown by " + std::to_string(moves) + " moves");
+        break;
+    }
+    }
+    // The target: mostly a stone of a string short of liberties, whose life
+    // is a question.
+    std::vector<int> stones, weak;
+    for (int p = 0; p < b.n * b.n; ++p) {
+        if (!b.cells[p]) continue;
+        stones.push_back(p);
+        if (liberty_count(b, p) <= 3) weak.push_back(p);
+    }
+    const bool pick_weak = !weak.empty() && r.chance(70);
+    const json first = {{"board_arrangement", b.cells},
+                        {"target_stone", stones.empty() ? 0 : r.pick(pick_weak ? weak : stones)},
+                        {"player_on_move", r.pick<int>({1, 2})}};
+    planned_run run;
+    run.label = "extract: for a pair";
+    run.args = {"--mode", "extract"};
+    run.pieces.push_back({0, first.dump() + "\n", false, false});
+    run.timeout = lim.extract_line + 5;
+    c.runs.push_back(run);
+    c.chain_seed = r.next();
+}
+
 // ---------------------------------------------------------------- command lines
 
 void command_line_case(fuzz_case& c, rng_t& r, const case_limits& lim) {
@@ -614,7 +675,8 @@ const char* case_kind_name(case_kind k) {
                                                    "solve, tiny pair",
                                                    "extract",
                                                    "score",
-                                                   "command line"};
+                                                   "command line",
+                                                   "solve, extract pair"};
     const int i = static_cast<int>(k);
     return i >= 0 && i < kCaseKinds ? kNames[i] : "?";
 }
@@ -634,7 +696,7 @@ int pair_problem::board_point(int p) const {
 fuzz_case make_case(std::uint64_t seed, std::uint64_t index, const case_limits& lim) {
     rng_t r = case_rng(seed, index, 0x51);
     fuzz_case c;
-    c.kind = static_cast<case_kind>(r.weighted({26, 11, 4, 8, 18, 15, 10, 8}));
+    c.kind = static_cast<case_kind>(r.weighted({26, 11, 4, 8, 18, 15, 10, 8, 10}));
     switch (c.kind) {
     case case_kind::solve_mutated: mutated_case(c, r, lim); break;
     case case_kind::solve_grown: grown_case(c, r, lim); break;
@@ -643,6 +705,7 @@ fuzz_case make_case(std::uint64_t seed, std::uint64_t index, const case_limits& 
     case case_kind::solve_pair: pair_case(c, r, lim); break;
     case case_kind::extract: extract_case(c, r, lim); break;
     case case_kind::score: score_case(c, r, lim); break;
+    case case_kind::solve_extract_pair: extract_pair_case(c, r, lim); break;
     default: command_line_case(c, r, lim); break;
     }
     return c;
@@ -670,6 +733,72 @@ std::vector<planned_run> chain_runs(const fuzz_case& c, const json& first_answer
         runs.push_back(
             solve_run(r, plan, false, f ? "solve: from extract, core" : "solve: from extract, staged", steps, lim));
         runs.back().extract_codes = true;
+    }
+    return runs;
+}
+
+std::vector<planned_run> extract_pair_runs(const fuzz_case& c, const json& first_answer, const case_limits& lim) {
+    std::vector<planned_run> runs;
+    if (!first_answer.is_object() || text_field(first_answer, "result") != "success" ||
+        !first_answer.contains("mstt") || !first_answer["mstt"].is_array())
+        return runs;
+    json req = json::parse(lines_of(c.runs[0].input())[0]);
+    const std::vector<int> cells = req["board_arrangement"].get<std::vector<int>>();
+    const int nn = static_cast<int>(cells.size());
+    std::vector<int> codes;
+    for (const json& v : first_answer["mstt"]) codes.push_back(v.is_number_integer() ? v.get<int>() : -1);
+    if (static_cast<int>(codes.size()) < nn) return runs;
+    // The region as the solvers load it: its points, its empty points (the
+    // moves), its stones.
+    int points = 0;
+    std::vector<int> empty, stones;
+    for (int p = 0; p < nn; ++p) {
+        const int kind = codes[p] & 7;
+        // The staged solver and the 32-bit core take no frame of the target's colour.
+        if (codes[p] >= 0 && kind == 5) return runs;
+        if (codes[p] < 0 || kind == 4) continue;
+        ++points;
+        if (cells[p] == 0) empty.push_back(p);
+        else stones.push_back(p);
+    }
+    if (points > 61 || static_cast<int>(empty.size()) > kPairEmptyPoints) return runs;
+    req["mstt"] = codes;
+    rng_t r{c.chain_seed};
+    const int player = req["player_on_move"].get<int>();
+    // Each side to move under kPairRequests sets of options, seki as life and
+    // as death among them.
+    for (int k = 0; k < 2 * kPairRequests; ++k) {
+        const int to_move = k < kPairRequests ? player : 3 - player;
+        json q = req;
+        q["player_on_move"] = to_move;
+        q["detail"] = r.pick<const char*>({"normal", "normal", "detail", "speed"});
+        if (r.chance(30)) q["memory"] = r.pick<long long>({16777216, 33554432, 268435456});
+        q["yosekou"] = r.range(0, 3);
+        q["sekiiki"] = k % kPairRequests < 2 ? k % 2 == 0 : r.chance(50);
+        const bool rules = r.chance(20);
+        for (const char* key : {"tlchka", "tlchkb", "tlchkc", "tlchkp", "tlchkq"}) q[key] = rules && r.chance(50);
+        json sg = json::array();
+        if (r.chance(10) && !stones.empty())
+            for (long long k = r.range(1, 2); k > 0; --k) sg.push_back(r.pick(stones));
+        q["sg"] = sg;
+        json mask = json::array();
+        if (r.chance(15))
+            for (long long k = r.range(1, 3); k > 0; --k) {
+                if (r.chance(80) && !empty.empty()) mask.push_back(r.pick(empty));
+                else mask.push_back(nn);
+            }
+        q["mask"] = mask;
+        for (const bool flag : {false, true}) {
+            q["target_flag"] = flag;
+            planned_run run;
+            run.label = flag ? "solve: extract pair, core" : "solve: extract pair, staged";
+            run.args = {"--mode", "solve"};
+            run.pieces.push_back({0, q.dump() + "\n", false, false});
+            run.pieces.push_back({lim.pair_bound, "{\"abort\":true}\n", true, false});
+            run.timeout = lim.solve + lim.pair_bound + lim.abort_bound;
+            run.extract_codes = true;
+            runs.push_back(run);
+        }
     }
     return runs;
 }

@@ -3,8 +3,9 @@
 // mutated solve requests; grown regions up to past the staged solver's
 // 63-point limit and whole-board regions, with the abort at one of several
 // times; solve requests made from extract answers; tiny problems solved by
-// the staged solver and the core for the differential check; extract first
-// lines with edit lines; score boards (finished, unfinished, random, bad); and
+// the staged solver and the core for the differential check; problems made by
+// extract from whole boards, each request solved by both solvers and their
+// answers compared; extract first lines with edit lines; score boards (finished, unfinished, random, bad); and
 // command lines with good and bad options. Every choice comes from the case's
 // own generator, so (seed, index) gives the same case everywhere.
 #pragma once
@@ -28,6 +29,7 @@ enum class case_kind : int {
     extract,             // a first line and edit lines
     score,               // one board
     command_line,        // options, good and bad
+    solve_extract_pair,  // extract's answer made into requests, each solved by both solvers and compared
     count_
 };
 inline constexpr int kCaseKinds = static_cast<int>(case_kind::count_);
@@ -41,7 +43,14 @@ struct case_limits {
     double safety_abort = 12;  // a search still running then gets a clean abort
     double extract_line = 20;  // each extract line's analysis
     double score = 60;         // a score run
+    double pair_bound = 4;     // an extract pair's solve runs get a clean abort then
 };
+
+// The largest count of empty region points an extract pair's request may
+// hold: both solvers read such problems to their end within a few seconds.
+inline constexpr int kPairEmptyPoints = 30;
+// The requests an extract pair makes for each side to move.
+inline constexpr int kPairRequests = 4;
 
 // One run of the program.
 struct planned_run {
@@ -71,7 +80,8 @@ struct fuzz_case {
     std::vector<planned_run> runs;   // run in order
     pair_problem pair;               // solve_pair only
     // solve_from_extract: the solve options joined with extract's first
-    // answer, whether both flags are run, and the seed of those runs.
+    // answer, whether both flags are run, and the seed of those runs;
+    // solve_extract_pair: the seed of its requests' options.
     nlohmann::json chain_options;
     bool chain_both_flags = false;
     std::uint64_t chain_seed = 0;
@@ -84,5 +94,16 @@ fuzz_case make_case(std::uint64_t seed, std::uint64_t index, const case_limits& 
 // "success"; the request is the extract board with the options, "mstt" and
 // the answer's "target" as "target_flag" (and its opposite when both flags run).
 std::vector<planned_run> chain_runs(const fuzz_case& c, const nlohmann::json& first_answer, const case_limits& lim);
+
+// The solve runs an extract pair makes of extract's first answer: none unless
+// it is "success" with a region both solvers take (at most 61 points, at most
+// kPairEmptyPoints of them empty, no frame of the target's colour); else
+// kPairRequests requests for each side to move, each of the extract board,
+// "mstt" and options drawn from the case's seed ("mask" only on board points
+// and the pass: values above n*n name different points to each solver), run
+// with "target_flag" false (the staged solver) and then true (the core), each
+// with a clean abort at the pair bound. Runs 2k and 2k+1 are one pair.
+std::vector<planned_run> extract_pair_runs(const fuzz_case& c, const nlohmann::json& first_answer,
+                                           const case_limits& lim);
 
 }  // namespace vakfuzz

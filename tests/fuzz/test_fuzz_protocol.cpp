@@ -615,6 +615,62 @@ TEST(FuzzDifferential, AnswersAgainstTheReference) {
     }
 }
 
+// Two solvers on one request made by extract: a fault only when both read
+// it to its end and their moves or stages differ; a run stopped at its bound,
+// stopped early or refused is never compared.
+TEST(FuzzDifferential, ExtractPairsComparedWhenBothFinish) {
+    auto answer = [](const json& end) {
+        vakfuzz::verdict v;
+        v.end = end;
+        return v;
+    };
+    const json none = {{"hantei", 12}, {"reason", "execution failed"}, {"result", "failure"}, {"target", false}};
+    const json none_13 = {{"hantei", 13}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}};
+    const json empty_list = final_success(json::array(), 16, 12);
+    const json bounded_moves = {
+        {"exsts", 16}, {"hantei", 1}, {"result", "aborted"}, {"target", false}, {"win_positions", {5}}};
+    const json bounded_none = {
+        {"exsts", 16}, {"hantei", 11}, {"reason", "execution failed"}, {"result", "failure"}, {"target", false}};
+    json stopped_early = final_success({5}, 16);
+    stopped_early["reason"] = "execution failed";
+    const json memo_full = {{"hantei", 9}, {"reason", "execution failed"}, {"result", "failure"}, {"target", true}};
+    const json refused = {{"reason", "initialization failed"}, {"result", "failure"}, {"target", false}};
+    struct extract_pair_case {
+        const char* name;
+        json staged, core;
+        int faults;
+        int compared;
+    };
+    const extract_pair_case cases[] = {
+        {"the same moves", final_success({5, 9, -1}, 16), final_success({5, 9, -1}, 16), 0, 1},
+        {"a move more", final_success({5, 9, 12}, 16), final_success({5, 9}, 16), 1, 1},
+        {"the pass missing", final_success({5, 9}, 0), final_success({5, 9, -1}, 0), 1, 1},
+        {"one move each", final_success({5}, 16), final_success({9}, 16), 1, 1},
+        {"the same moves at another stage", final_success({5}, 1, 2), final_success({5}, 0), 1, 1},
+        {"nothing found against moves", none, final_success({43}, 0), 1, 1},
+        {"moves against nothing found", final_success({43}, 0), none_13, 1, 1},
+        {"nothing found in both forms", none, empty_list, 0, 1},
+        {"nothing found by both", none, none_13, 0, 1},
+        {"the staged run bounded with moves", bounded_moves, final_success({9}, 16), 0, 0},
+        {"the core bounded without moves", final_success({9}, 16), bounded_none, 0, 0},
+        {"stopped early with moves", stopped_early, final_success({9}, 16), 0, 0},
+        {"the memo full", final_success({9}, 16), memo_full, 0, 0},
+        {"the staged solver refuses", refused, final_success({9}, 16), 0, 0},
+        {"no end line", final_success({9}, 16), nullptr, 0, 0},
+    };
+    for (const extract_pair_case& c : cases) {
+        const vakfuzz::pair_outcome o = vakfuzz::compare_solvers(answer(c.staged), answer(c.core));
+        EXPECT_EQ(static_cast<int>(o.faults.size()), c.faults) << c.name << ": " << o.outcome;
+        EXPECT_EQ(o.compared, c.compared) << c.name << ": " << o.outcome;
+        for (const auto& f : o.faults) EXPECT_EQ(f.kind, fault_kind::differential) << c.name;
+        EXPECT_EQ(o.outcome.rfind("not compared", 0) == 0, c.compared == 0) << c.name << ": " << o.outcome;
+    }
+    // The bound is told apart from other ends.
+    EXPECT_EQ(vakfuzz::read_finished(answer(bounded_moves)).why, "bounded");
+    EXPECT_EQ(vakfuzz::read_finished(answer(bounded_none)).why, "bounded");
+    EXPECT_EQ(vakfuzz::read_finished(answer(refused)).why, "refused");
+}
+
 // ---------------------------------------------------------------- the runner
 
 // Pieces go out at their times; a piece that waits for the search is dropped
@@ -816,7 +872,9 @@ TEST(FuzzCases, CampaignReachesEveryKind) {
                           "solve options ",
                           "command line:",
                           "no input",
-                          "target off the board"})
+                          "target off the board",
+                          "example board ",
+                          "whole-board case's board "})
         EXPECT_GT(count(s), 5) << s;
     EXPECT_GT(count("lines in pieces"), 100);
     EXPECT_GT(near_limit, 20);
@@ -853,27 +911,112 @@ TEST(FuzzCases, SolveRequestsFromExtractAnswers) {
     EXPECT_TRUE(vakfuzz::chain_runs(c, answer, {}).empty());
 }
 
+// An extract pair's requests: the extract line's board, target and the answer's
+// codes; each request twice, the staged solver's then the core's, the same
+// but for "target_flag"; both sides to move, seki as life and as death on
+// each; masks only on board points and the pass; a clean abort at the bound.
+// No request from a failure, from a region with more empty points than the
+// pairs take, or with a frame of the target's colour.
+TEST(FuzzCases, ExtractPairRequests) {
+    vakfuzz::fuzz_case c;
+    for (std::uint64_t i = 0; c.kind != vakfuzz::case_kind::solve_extract_pair; ++i) c = vakfuzz::make_case(1, i);
+    ASSERT_EQ(c.runs.size(), 1u);
+    EXPECT_EQ(c.runs[0].args, kExtract);
+    const json first = json::parse(vakfuzz::lines_of(c.runs[0].input())[0]);
+    const std::vector<int> cells = first["board_arrangement"].get<std::vector<int>>();
+    const int nn = static_cast<int>(cells.size()), target = first["target_stone"].get<int>();
+    ASSERT_NE(cells[target], 0);
+    // A region of the target and the first `empty` empty points.
+    auto answer_with = [&](int empty, int frame_kind) {
+        std::vector<int> codes(static_cast<std::size_t>(nn), -1);
+        codes[target] = 1;
+        for (int p = 0; p < nn && empty > 0; ++p)
+            if (cells[p] == 0) {
+                codes[p] = empty-- > 1 ? 0 : frame_kind;
+            }
+        return json{{"result", "success"}, {"target", false}, {"mstt", codes}};
+    };
+    int empty_points = 0;
+    for (const int v : cells) empty_points += v == 0;
+    ASSERT_GT(empty_points, vakfuzz::kPairEmptyPoints);
+    const vakfuzz::case_limits lim;
+    const json answer = answer_with(vakfuzz::kPairEmptyPoints, 0);
+    const std::vector<vakfuzz::planned_run> runs = vakfuzz::extract_pair_runs(c, answer, lim);
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(4 * vakfuzz::kPairRequests));
+    std::set<int> players;
+    std::set<std::pair<int, bool>> seki;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].args, kSolve);
+        EXPECT_TRUE(runs[k].extract_codes);
+        ASSERT_EQ(runs[k].pieces.size(), 2u);
+        EXPECT_EQ(runs[k].pieces[1].bytes, "{\"abort\":true}\n");
+        EXPECT_EQ(runs[k].pieces[1].at, lim.pair_bound);
+        EXPECT_TRUE(runs[k].pieces[1].while_searching);
+        json req = json::parse(vakfuzz::lines_of(runs[k].input())[0]);
+        const vakfuzz::solve_view q = vakfuzz::view_solve_request(req.dump(), true);
+        EXPECT_TRUE(q.sound) << q.why_unsound;
+        EXPECT_EQ(req["board_arrangement"], first["board_arrangement"]);
+        EXPECT_EQ(req["target_stone"], first["target_stone"]);
+        EXPECT_EQ(req["mstt"], answer["mstt"]);
+        EXPECT_EQ(req["target_flag"], k % 2 == 1);
+        for (const int m : q.mask) EXPECT_LE(m, nn);
+        players.insert(req["player_on_move"].get<int>());
+        seki.insert({req["player_on_move"].get<int>(), req["sekiiki"].get<bool>()});
+        if (k % 2 == 0) continue;
+        json staged = json::parse(vakfuzz::lines_of(runs[k - 1].input())[0]);
+        staged["target_flag"] = true;
+        EXPECT_EQ(staged, req) << k;
+    }
+    EXPECT_EQ(players, (std::set<int>{1, 2}));
+    EXPECT_EQ(seki.size(), 4u);
+    EXPECT_TRUE(vakfuzz::extract_pair_runs(c, answer_with(vakfuzz::kPairEmptyPoints + 1, 0), lim).empty());
+    EXPECT_TRUE(vakfuzz::extract_pair_runs(c, answer_with(10, 5), lim).empty());
+    EXPECT_EQ(vakfuzz::extract_pair_runs(c, answer_with(10, 4), lim).size(), runs.size());
+    json failure = answer;
+    failure["result"] = "failure";
+    EXPECT_TRUE(vakfuzz::extract_pair_runs(c, failure, lim).empty());
+}
+
 // The boards behind the cases: legal positions, and regions whose strings
 // all breathe as the solvers see them.
 TEST(FuzzCases, BoardsAndRegions) {
     vakfuzz::rng_t r{7};
+    // The example boards as their files hold them, and grown around their stones.
+    const std::vector<vakfuzz::whole_board> boards = vakfuzz::example_boards();
+    ASSERT_EQ(boards.size(), 3u);
+    const int sides[] = {19, 19, 9}, stones[] = {41, 21, 21}, corners[] = {1, 0, 0};
+    for (std::size_t k = 0; k < boards.size(); ++k) {
+        EXPECT_EQ(boards[k].n, sides[k]) << k;
+        EXPECT_EQ(std::count_if(boards[k].cells.begin(), boards[k].cells.end(), [](int v) { return v != 0; }),
+                  stones[k])
+            << k;
+        EXPECT_EQ(boards[k].cells[0], corners[k]) << k;
+        const vakfuzz::whole_board grown = vakfuzz::grown_board(r, boards[k], 30);
+        int added = 0;
+        for (std::size_t p = 0; p < grown.cells.size(); ++p) added += boards[k].cells[p] == 0 && grown.cells[p] != 0;
+        EXPECT_GT(added, 10) << k;
+    }
     for (int k = 0; k < 40; ++k) {
         const int n = static_cast<int>(r.range(5, 19));
-        for (const vakfuzz::whole_board& b : {vakfuzz::random_game(r, n, n * n / 2), vakfuzz::finished_game(r, n)}) {
-            ASSERT_EQ(b.cells.size(), static_cast<std::size_t>(n * n));
+        const std::vector<vakfuzz::whole_board> examples = vakfuzz::example_boards();
+        for (const vakfuzz::whole_board& b :
+             {vakfuzz::random_game(r, n, n * n / 2), vakfuzz::finished_game(r, n),
+              vakfuzz::grown_board(r, examples[r.below(examples.size())], static_cast<int>(r.range(0, 60)))}) {
+            const int bn = b.n;
+            ASSERT_EQ(b.cells.size(), static_cast<std::size_t>(bn * bn));
             // Every string has a liberty.
-            for (int p = 0; p < n * n; ++p) {
+            for (int p = 0; p < bn * bn; ++p) {
                 if (!b.cells[p]) continue;
-                vakfuzz::whole_board copy = b;
                 const auto s = vakfuzz::string_at(b, p);
                 bool free = false;
                 for (const int q : s)
-                    for (const int d : {-n, n, -1, 1}) {
+                    for (const int d : {-bn, bn, -1, 1}) {
                         const int t = q + d;
-                        if (t < 0 || t >= n * n || ((d == 1 || d == -1) && t / n != q / n)) continue;
+                        if (t < 0 || t >= bn * bn || ((d == 1 || d == -1) && t / bn != q / bn)) continue;
                         free = free || b.cells[t] == 0;
                     }
                 EXPECT_TRUE(free) << "string without a liberty at " << p;
+                EXPECT_EQ(vakfuzz::liberty_count(b, p) > 0, free) << p;
             }
         }
         const vakfuzz::region_problem pr = vakfuzz::grown_region(r, 19, static_cast<int>(r.range(20, 70)));
