@@ -15,8 +15,8 @@
 #include "solver_core/core/mask.h"
 #include "solver_core/core/records.h"
 #include "solver_core/core/tables.h"
-#include "solver_core/core/tsume.h"
 #include "solver_core/core/width.h"
+#include "tsume/tsume.h"
 
 // The loaded problem: what the load fixed for the whole search.
 template <class M>

@@ -9,11 +9,11 @@
 
 #include "board/environment.h"
 #include "region/neighbours.h"
-#include "solver_core/core/tsume.h"
 #include "solver_staged/core/faults.h"
 #include "solver_staged/core/limits.h"
 #include "solver_staged/core/records.h"
 #include "solver_staged/core/tables.h"
+#include "tsume/tsume.h"
 
 namespace tsucr {
 

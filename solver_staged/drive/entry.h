@@ -4,7 +4,7 @@
 // before any board definition: status 8.
 #pragma once
 
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace tsucr {
 

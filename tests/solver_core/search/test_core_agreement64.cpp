@@ -16,12 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "host/solver.h"
-#include "solver_core/core/tsume.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/symmetry.h"
 #include "tests/support/tiny_problems.h"
 #include "tests/support/wide_problems.h"
+#include "tsume/tsume.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "host/solver.h"
-#include "solver_core/core/tsume.h"
 #include "solver_staged/core/object.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/staged_drive.h"
 #include "tests/support/symmetry.h"
 #include "tests/support/tiny_problems.h"
+#include "tsume/tsume.h"
 
 namespace {
 
