@@ -265,6 +265,7 @@ int lowest_nbr(const geometry_t& g, int x, mask s) {
         no_object = ::tsume_rs{};
         no_object.status = TSU_REFUSED;
         no_object.move = -1;
+        no_object.refutation = -1;
         return &no_object;
     }
     return guard(*e, [&] { return tsumei(*e, pa); });

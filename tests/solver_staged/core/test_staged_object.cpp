@@ -17,6 +17,7 @@ TEST(StagedObject, LoadBeforeAnyBoardIsRefused) {
     const ::tsume_rs* rs = tsucr::tsu_i64r(cb.rec());
     EXPECT_EQ(rs->status, TSU_REFUSED);
     EXPECT_EQ(rs->move, -1);
+    EXPECT_EQ(rs->refutation, -1);  // no refutation, as every entry answers without an object
 }
 
 TEST(StagedObject, TwoBoardDefinitionsLeaveOneObject) {
