@@ -10,6 +10,7 @@
 #include "solver_core/core/mask.h"
 #include "solver_core/memo/gk.h"
 #include "solver_core/memo/gp.h"
+#include "solver_core/search/entry.h"
 #include "solver_core/search/load.h"
 #include "tests/support/node.h"
 

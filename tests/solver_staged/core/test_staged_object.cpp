@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "solver_staged/core/object.h"
+#include "solver_staged/drive/entry.h"
 #include "solver_staged/search/load.h"
 #include "tests/support/point_codes.h"
 
