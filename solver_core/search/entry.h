@@ -9,11 +9,11 @@
 
 // 32-bit build: regions of up to 30 points.
 namespace tsuctl {
-void BanDefinetl(int n);                       // new process-wide object for side n
-::tsume_rs* tsu_itl(::tsume_pa* pa);           // tsumei
-::tsume_rs* tsu_ptl(int op);                   // tsumep
-::tsume_rs* tsu_jtl(int passFlag, int mode);   // tsumej
-::tsume_rs* tsu_stl(int* moves);               // tsumes
+void BanDefinetl(int n);                      // new process-wide object for side n
+::tsume_rs* tsu_itl(::tsume_pa* pa);          // tsumei
+::tsume_rs* tsu_ptl(int op);                  // tsumep
+::tsume_rs* tsu_jtl(int passFlag, int mode);  // tsumej
+::tsume_rs* tsu_stl(int* moves);              // tsumes
 }  // namespace tsuctl
 
 // 64-bit build: regions of up to 61 points.
