@@ -2,7 +2,7 @@
 // it: kind + 16 * class inside the region, 4 and 5 for the frame around it,
 // -1 outside the problem; always relative to the target's colour.
 #include "analysis/region.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vak {
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/environment.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vak {
 

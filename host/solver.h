@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/vakapp.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vak {
 

@@ -14,8 +14,8 @@
 
 #include "board/cbrule.h"
 #include "host/cmdline.h"
-#include "solver_core/core/tsume.h"
 #include "solver_switch/tejun.h"
+#include "tsume/tsume.h"
 
 namespace vak {
 

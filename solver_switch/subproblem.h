@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vak {
 

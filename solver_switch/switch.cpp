@@ -1,8 +1,8 @@
 // Solver switch: board definition, width memory and problem loading.
 #include "solver_switch/switch.h"
 
-#include "solver_core/core/tsuobj.h"
-#include "solver_staged/search/load.h"
+#include "solver_core/search/entry.h"
+#include "solver_staged/drive/entry.h"
 
 namespace vak {
 

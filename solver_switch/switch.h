@@ -3,7 +3,7 @@
 // and, for the core, from the region-mask width of its last load.
 #pragma once
 
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vak {
 

@@ -1,7 +1,7 @@
 // Solver switch: stepping, re-arming, answers and replays of a loaded search.
 #include "solver_switch/switch.h"
 
-#include "solver_core/core/tsuobj.h"
+#include "solver_core/search/entry.h"
 #include "solver_staged/drive/entry.h"
 
 namespace vak {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "region/bucket_tree.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 inline constexpr int kGkNodes = 1024;
 inline constexpr int kGkBuckets = 1024;

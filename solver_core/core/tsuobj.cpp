@@ -55,14 +55,12 @@ template tsuobj<std::uint64_t>* current_object<std::uint64_t>();
 
 namespace tsuctl {
 std::shared_ptr<environment> make_environment(unsigned n) { return tsucore::make_object<mask>(n); }
-void BanDefinetl(int n) { tsucore::define_object<mask>(n); }
 environment* current() { return tsucore::current_object<mask>(); }
 void prnerr(environment& e, tsucore::fault code) { tsucore::prnerr(e, code); }
 }  // namespace tsuctl
 
 namespace tsuctb {
 std::shared_ptr<environment> make_environment(unsigned n) { return tsucore::make_object<mask>(n); }
-void BanDefine64b(int n) { tsucore::define_object<mask>(n); }
 environment* current() { return tsucore::current_object<mask>(); }
 void prnerr(environment& e, tsucore::fault code) { tsucore::prnerr(e, code); }
 }  // namespace tsuctb

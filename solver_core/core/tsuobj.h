@@ -15,8 +15,9 @@
 #include "solver_core/core/mask.h"
 #include "solver_core/core/records.h"
 #include "solver_core/core/tables.h"
-#include "solver_core/core/tsume.h"
 #include "solver_core/core/width.h"
+#include "tsume/run_entry.h"
+#include "tsume/tsume.h"
 
 // The loaded problem: what the load fixed for the whole search.
 template <class M>
@@ -406,20 +407,16 @@ inline constexpr int TGT = T::target_index;  // the target's pseudo-string
 namespace tsucore {
 
 // Reports an internal inconsistency: records it in the object and leaves the
-// running operation (the entry catches it and reports TSU_INTERNAL_ERROR).
+// running operation (the entry catches it and reports TSU_INTERNAL_ERROR,
+// search/entry.h).
 template <class M>
 [[noreturn]] void prnerr(tsuobj<M>& e, fault code);
 
-// Runs an operation of an entry; an internal inconsistency inside it ends the
-// operation with status TSU_INTERNAL_ERROR instead of ending the process.
+// Runs op() on e under the entries' guard (tsume/run_entry.h): an internal
+// inconsistency ends it with status TSU_INTERNAL_ERROR, not the process.
 template <class M, class F>
 ::tsume_rs* tsu_guard(tsuobj<M>& e, F&& op) {
-    try {
-        return op();
-    } catch (const tsu_internal_error&) {
-        e.report.tsume_rs.status = TSU_INTERNAL_ERROR;
-        return &e.report.tsume_rs;
-    }
+    return tsume::guard(e, &report_t::tsume_rs, op);
 }
 
 // The running pass over the root reads the pass as a first move like any other:
@@ -434,7 +431,8 @@ bool pass_read_as_move(const tsuobj<M>& e) {
 template <class M>
 std::shared_ptr<tsuobj<M>> make_object(unsigned n);
 // Replaces the build's process-wide object with a fresh one for side n; the
-// previous object and its memo blocks are released.
+// previous object and its memo blocks are released (each build's board
+// definition, search/entry.h).
 template <class M>
 void define_object(int n);
 // The build's current object, null before the first board definition.
@@ -453,18 +451,11 @@ using gksave = ::gksave<mask>;
 
 // A fresh object for side n, returned without being stored.
 std::shared_ptr<environment> make_environment(unsigned n);
-// New process-wide object for side n; the previous one is released.
-void BanDefinetl(int n);
-// The process-wide object, null before the first BanDefinetl.
+// The process-wide object, null before the first board definition
+// (BanDefinetl, search/entry.h, which also declares the entries).
 environment* current();
 // Internal inconsistency: see tsucore::prnerr.
 [[noreturn]] void prnerr(environment& e, tsucore::fault code);
-
-// Entries on the process-wide object; each returns its tsume_rs.
-::tsume_rs* tsu_itl(::tsume_pa* pa);
-::tsume_rs* tsu_ptl(int op);
-::tsume_rs* tsu_jtl(int passFlag, int mode);
-::tsume_rs* tsu_stl(int* moves);
 }  // namespace tsuctl
 
 // 64-bit build: regions of up to 61 points.
@@ -476,13 +467,6 @@ using ply_record = ::ply_record<mask>;
 using gksave = ::gksave<mask>;
 
 std::shared_ptr<environment> make_environment(unsigned n);
-void BanDefine64b(int n);
 environment* current();
 [[noreturn]] void prnerr(environment& e, tsucore::fault code);
-
-::tsume_rs* tsu_i64b(::tsume_pa* pa);
-::tsume_rs* tsu_p64b(int op);
-::tsume_rs* tsu_j64b(int passFlag, int mode);
-::tsume_rs* tsu_s64b(int* moves);
-::tsume_rs* tsu_r64b(int move, int reply);
 }  // namespace tsuctb

@@ -12,7 +12,7 @@
 namespace tsucore {
 
 // Fields of a shape code that the area verdicts of the attacker evaluation
-// read (two bits each; see reading/shapegen/shape_reader.h): both with plenty
+// read (two bits each; see tsume/shapegen/shape_reader.h): both with plenty
 // of outside liberties, field 1 with the attacker moving first, field 3 with
 // the defender moving first. A field of 2 is one eye, 3 life by a ko only.
 inline constexpr int kShapeAttFirst = 0x0c;        // field 1

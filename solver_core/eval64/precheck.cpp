@@ -47,12 +47,6 @@ bool is_tried(const vald_t<M>& v, int x) {
     return x >= 0 && x < width<M>::region_max && has(v.tried, x);
 }
 int clamp_count(int n, int W) { return std::clamp(n, 0, W); }
-// Orthogonal neighbours of index i; none for an index outside the table (the
-// lowest point of an empty set, -1, included).
-template <class M>
-M adj_at(const geometry_t<M>& g, int i) {
-    return i >= 0 && i < width<M>::W ? g.adj_mask[i] : M{0};
-}
 // Liberties of a string record in the position with empty points `empty`; a
 // string holding a marked pseudo-point is never short of them.
 template <class M>
@@ -118,7 +112,7 @@ bool weak_first_move(const tsuobj<M>& e, const b_gamt<M>& S, int x, int sm) {
     if (E->nstone >= 2 || S.nstone == 1) return true;
     if (E->ncapt == 0 && (e.node.cand_eval[x].atari & S.adjacent & ~E->string)) return true;
     if (!E->libs) return false;  // a count from a class bonus: no liberty to look at
-    const M around = adj_at(e.geo, low(E->libs));
+    const M around = e.geo.adj(low(E->libs));
     if (around & E->empty) return true;
     return (e.stack.gamt_cur->stones[sm] & e.node.vald.atari & ~bit<M>(x) & around) != 0;
 }
@@ -211,7 +205,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
                 if (a && a->nlib <= 3 && (a->string & around)) near |= a->libs;
             }
             if (Sm->nlib >= 2)
-                for (int q : points(g.adj_mask[m] & v.empty)) near |= adj_at(e.geo, q) & v.empty;
+                for (int q : points(g.adj_mask[m] & v.empty)) near |= e.geo.adj(q) & v.empty;
             w.NEAR = near;
             w.DL &= ~near;
         }
@@ -245,7 +239,7 @@ void current_cuts(tsuobj<M>& e, pre_work<M>& w) {
         const b_gamt<M>* a = node_string(e, e.node.side_lists[0][k]);
         if (!a || a->nlib > 3) continue;
         const M c = a->libs & cur.bad_moves;
-        if (cnt(c) >= 2 && !(adj_at(e.geo, low(c)) & c)) {
+        if (cnt(c) >= 2 && !(e.geo.adj(low(c)) & c)) {
             cur.bad_moves &= ~a->libs;
             w.B |= c;
         }
@@ -416,7 +410,7 @@ void cuts_after(tsuobj<M>& e, const pre_work<M>& w, int x, const b_gamt<M>& Q, M
             if (c & w.B) {
                 const M z = lowbit(c);
                 if (Rx.shared_libs & t->libs & ~(Rx.cnn | z)) Rx.bad_moves &= ~c;
-            } else if (cnt(c) >= 2 && !(adj_at(e.geo, low(c)) & c)) {
+            } else if (cnt(c) >= 2 && !(e.geo.adj(low(c)) & c)) {
                 Rx.bad_moves &= ~c;
             }
         }
@@ -473,7 +467,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
                 if (Q.nstone == 2 && Q.ncapt == 0 && !has(v.shared_libs[sn], x) &&
                     (Q.libs & eyes_of(cur, sm) & v.shared_libs[sm])) {
                     e.line.cur_ply.self_ladder |= bit<M>(x);
-                    if (!(Q.stones[sn] & adj_at(e.geo, low(Q.libs)))) e.line.cur_ply.excluded |= bit<M>(x);
+                    if (!(Q.stones[sn] & e.geo.adj(low(Q.libs)))) e.line.cur_ply.excluded |= bit<M>(x);
                 }
             }
         } else if (Q.nlib == 3) {
@@ -485,7 +479,7 @@ void candidates(tsuobj<M>& e, pre_work<M>& w) {
             v.ladder_strings2 |= bit<M>(x);
             if (Q.nlib == 1) {
                 // A lone liberty next to a string the move chases: the capture is not the end.
-                if (Q.libs && (Rx.ladder_strs & adj_at(e.geo, low(Q.libs)) & top.stones[sn]))
+                if (Q.libs && (Rx.ladder_strs & e.geo.adj(low(Q.libs)) & top.stones[sn]))
                     v.ladder_strings2 &= ~bit<M>(x);
             } else if (g.adj_mask[x] & v.empty) {
                 w.A |= g.adj_mask[x];

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "solver_core/core/tables.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 // Bits of a slot's kind byte (also ply_record::gk_kind); kind 0 is an empty slot.
 inline constexpr std::uint8_t kGkUsed = 0x80;                // set in every stored kind

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "solver_core/core/tables.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 // Loading: frees the blocks of an earlier problem, empties buckets, cursors and
 // the last lookup, resets gp_full and gp_bytes; returns 1.

@@ -89,16 +89,6 @@ constexpr int kSetBShift = 8;
 // so a class below 16 is a first-line point.
 constexpr int kClassNearStride = 16;
 
-// Orthogonal and diagonal neighbours of index i; none for an index outside the table.
-template <class M>
-M adj_of(const geometry_t<M>& g, int i) {
-    return i >= 0 && i < width<M>::W ? g.adj_mask[i] : M{0};
-}
-template <class M>
-M diag_of(const geometry_t<M>& g, int i) {
-    return i >= 0 && i < width<M>::W ? g.ring2_mask[i] : M{0};
-}
-
 // The points of d0..d5 that a 6-bit selection names.
 template <class M>
 M select(const M (&b)[kDescPoints], int sel) {
@@ -139,7 +129,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         int code = 0;
         M SP = 0, N = 0;
         for (int j = 0; j < 4; ++j) {
-            N |= adj_of(g, d[j]);
+            N |= g.adj(d[j]);
             if (b[j] & P) {
                 code |= 1 << j;
                 if (const b_gamt<M>* s = node_string(e, d[j])) {
@@ -169,7 +159,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         if (b[5] & Q) code |= kOwnerOnD5;
         const M ALL = b[0] | b[1] | b[2] | b[3] | b[4] | b[5];
         for (int j = 4; j < kDescPoints; ++j)
-            if (d[j] >= 0 && d[j] < T::target_index) N |= adj_of(g, d[j]);
+            if (d[j] >= 0 && d[j] < T::target_index) N |= g.adj(d[j]);
         const std::int32_t entry = tardtbl[code];
         const M setA = select(b, entry & kSetMask);
         const M setB = select(b, (entry >> kSetBShift) & kSetMask);
@@ -221,8 +211,8 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
         M R = 0, moves = 0;
         switch (code) {
         case 0x000: {
-            const M qd = diag_of(g, d[0]) & Q;
-            if ((adj_of(g, d[0]) & P & ~v.atari) && (qd & v.lib2)) {
+            const M qd = g.diag(d[0]) & Q;
+            if ((g.adj(d[0]) & P & ~v.atari) && (qd & v.lib2)) {
                 special = true;
                 moves = b[0];
                 R = (qd & v.atari) ? b[1] : (b[0] | b[1]);
@@ -234,7 +224,7 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
             if (s0 && s0->nlib >= 2) {
                 special = true;
                 R = b[1] | b[3];
-                if (adj_of(g, d[1]) & P & g.line2_pts) moves = b[1] | b[3];
+                if (g.adj(d[1]) & P & g.line2_pts) moves = b[1] | b[3];
             }
             break;
         }
@@ -245,10 +235,10 @@ requires width<M>::is64 int escchk(tsuobj<M>& e) {
                 special = true;
                 moves = b[3];
                 R = b[2] | b[3];
-            } else if (X->nlib == 2 && AT == 0 && !(adj_of(g, d[0]) & P & ~v.atari & ~ALL)) {
+            } else if (X->nlib == 2 && AT == 0 && !(g.adj(d[0]) & P & ~v.atari & ~ALL)) {
                 special = true;
                 R = b[0] | b[2] | b[3];
-                if ((diag_of(g, d[1]) & P) && !(X->ring2 & v.lib2)) moves = b[0] | b[3];
+                if ((g.diag(d[1]) & P) && !(X->ring2 & v.lib2)) moves = b[0] | b[3];
             }
             break;
         }

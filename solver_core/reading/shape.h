@@ -10,9 +10,21 @@
 
 #include "solver_core/core/kernel.h"
 #include "solver_core/core/tsuobj.h"
-#include "solver_core/reading/shape_tables.h"
+#include "tsume/shape_tables.h"
 
 namespace tsucore {
+
+// The eye-shape tables both solvers read, and their readers.
+using tsume::detbl0;
+using tsume::detbl1;
+using tsume::detbl2;
+using tsume::detptr;
+using tsume::kCentreAttacker;
+using tsume::kCentreDefender;
+using tsume::kCentreEmpty;
+using tsume::kZoneInside;
+using tsume::shape_code;
+using tsume::table_code;
 
 // Fields of a shape code, 2 bits each: who moves first in the area and how
 // many liberties the enclosing group has outside it.
@@ -84,9 +96,17 @@ int cmepfchk(const tsuobj<M>& e, int cand, const flood_t<M>& f);
 namespace tsuctl {
 using tsucore::cmepfchk;
 using tsucore::pfchk;
+using tsume::detbl0;
+using tsume::detbl1;
+using tsume::detbl2;
+using tsume::detptr;
 }  // namespace tsuctl
 
 namespace tsuctb {
 using tsucore::cmepfchk;
 using tsucore::pfchk;
+using tsume::detbl0;
+using tsume::detbl1;
+using tsume::detbl2;
+using tsume::detptr;
 }  // namespace tsuctb

@@ -482,27 +482,3 @@ template ::tsume_rs* tsumei(tsuobj<std::uint32_t>&, const ::tsume_pa*);
 template ::tsume_rs* tsumei(tsuobj<std::uint64_t>&, const ::tsume_pa*);
 
 }  // namespace tsucore
-
-namespace {
-
-// Result of a load entry called before any board was defined.
-::tsume_rs no_object_rs = {TSU_REFUSED, -1, nullptr, 0, 0, -1, 0, nullptr, nullptr, 0, 0, 0, 0, nullptr};
-
-template <class M>
-::tsume_rs* load_entry(tsuobj<M>* e, ::tsume_pa* pa) {
-    if (!e) {
-        no_object_rs.status = TSU_REFUSED;
-        return &no_object_rs;
-    }
-    return tsucore::tsu_guard(*e, [&] { return tsucore::tsumei(*e, pa); });
-}
-
-}  // namespace
-
-namespace tsuctl {
-::tsume_rs* tsu_itl(::tsume_pa* pa) { return load_entry(current(), pa); }
-}  // namespace tsuctl
-
-namespace tsuctb {
-::tsume_rs* tsu_i64b(::tsume_pa* pa) { return load_entry(current(), pa); }
-}  // namespace tsuctb

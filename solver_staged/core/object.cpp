@@ -19,14 +19,6 @@ std::shared_ptr<environment> make_environment(unsigned n) {
     return std::make_shared<environment>(n);
 }
 
-void BanDefine64r(int n) {
-    const unsigned side = n < 0 ? 0u : static_cast<unsigned>(n);
-    // Drop the old object first: its memo blocks go back before the new one is made.
-    env.reset();
-    env = make_environment(side);
-    BanDefine(*env, n);
-}
-
 void prnerr(report_t& r, fault code) {
     r.internal_error = 1;
     r.internal_code = code;

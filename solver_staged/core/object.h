@@ -9,11 +9,12 @@
 
 #include "board/environment.h"
 #include "region/neighbours.h"
-#include "solver_core/core/tsume.h"
 #include "solver_staged/core/faults.h"
 #include "solver_staged/core/limits.h"
 #include "solver_staged/core/records.h"
 #include "solver_staged/core/tables.h"
+#include "tsume/run_entry.h"
+#include "tsume/tsume.h"
 
 namespace tsucr {
 
@@ -246,12 +247,9 @@ inline bool target_stands(const environment& e, mask stones) {
 // The process-wide handle of the current object (null before the first board definition).
 extern std::shared_ptr<environment> env;
 
-// A fresh object for side n, as BanDefine64r builds it, without storing it
+// A fresh object for side n, as BanDefine64r (drive/entry.h) builds it, without storing it
 // and without running BanDefine.
 std::shared_ptr<environment> make_environment(unsigned n);
-// Replaces `env` with a fresh object for side n (the old one is released),
-// then rewrites its geometry with BanDefine.
-void BanDefine64r(int n);
 
 // Records an internal inconsistency in the report record and leaves the
 // running operation; the entry reports TSU_INTERNAL_ERROR.
@@ -259,16 +257,11 @@ void BanDefine64r(int n);
 // The same on the object's report record.
 [[noreturn]] void prnerr(environment& e, fault code);
 
-// Runs an entry's operation; an internal inconsistency inside it ends the
-// operation with status TSU_INTERNAL_ERROR instead of the process.
+// Runs op() on e under the entries' guard (tsume/run_entry.h): an internal
+// inconsistency ends it with status TSU_INTERNAL_ERROR, not the process.
 template <class F>
 ::tsume_rs* guard(environment& e, F&& op) {
-    try {
-        return op();
-    } catch (const internal_error&) {
-        e.report.rs.status = TSU_INTERNAL_ERROR;
-        return &e.report.rs;
-    }
+    return tsume::guard(e, &report_t::rs, op);
 }
 
 }  // namespace tsucr

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace tsucr {
 

@@ -1,9 +1,11 @@
-// Entries of the staged solver on the process-wide object.
+// The staged solver's face: board definition and entries on the process-wide object.
 #include "solver_staged/drive/entry.h"
 
 #include "solver_staged/drive/replay.h"
 #include "solver_staged/drive/step.h"
+#include "solver_staged/search/load.h"
 #include "solver_staged/stages/pipeline.h"
+#include "tsume/run_entry.h"
 
 namespace tsucr {
 
@@ -12,19 +14,22 @@ namespace {
 // Runs op on the current object; status 8 when there is none.
 template <class F>
 ::tsume_rs* on_env(F&& op) {
-    static ::tsume_rs no_object{};
-    environment* e = env.get();
-    if (!e) {
-        no_object = ::tsume_rs{};
-        no_object.status = TSU_REFUSED;
-        no_object.move = -1;
-        no_object.refutation = -1;
-        return &no_object;
-    }
-    return guard(*e, [&] { return op(*e); });
+    return tsume::run_entry(env.get(), &report_t::rs, op);
 }
 
 }  // namespace
+
+void BanDefine64r(int n) {
+    const unsigned side = n < 0 ? 0u : static_cast<unsigned>(n);
+    // Drop the old object first: its memo blocks go back before the new one is made.
+    env.reset();
+    env = make_environment(side);
+    BanDefine(*env, n);
+}
+
+::tsume_rs* tsu_i64r(::tsume_pa* pa) {
+    return on_env([&](environment& e) { return tsumei(e, pa); });
+}
 
 ::tsume_rs* tsu_p64r(int op) {
     return on_env([&](environment& e) { return tsumep(e, op); });

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "solver_core/reading/shape_tables.h"
+#include "tsume/shape_tables.h"
 
 namespace tsucr {
 
 namespace {
 
-using tsucore::kCentreAttacker;
-using tsucore::kCentreDefender;
-using tsucore::kCentreEmpty;
+using tsume::kCentreAttacker;
+using tsume::kCentreDefender;
+using tsume::kCentreEmpty;
 
 // One lookup. Legend of the sets:
 //   own, opp  stones of the side whose eye space is judged, of its opponent
@@ -117,13 +117,13 @@ int lookup::opponent_area() const {
 // 6-7. The table read around centre c (a region point, or the marked
 // pseudo-string, which reads entry 0 of the corner table).
 int lookup::table(int c) const {
-    if (c == kMarked) return filter(tsucore::shape_code(tsucore::detbl0[0], centre_kind(c)));
+    if (c == kMarked) return filter(tsume::shape_code(tsume::detbl0[0], centre_kind(c)));
     const int p = g.region_points[c];
-    const int zone = p >= 0 && p < board.bpoints ? board.zone[p] : tsucore::kZoneInside;
+    const int zone = p >= 0 && p < board.bpoints ? board.zone[p] : tsume::kZoneInside;
     const int s = 2 * (zone & 3);
     int nb[8];
     for (int k = 0; k < 8; ++k) nb[k] = g.rnbr8[c][(s + k) & 7];
-    return filter(tsucore::table_code<mask>(zone, nb, X, opp, centre_kind(c)));
+    return filter(tsume::table_code<mask>(zone, nb, X, opp, centre_kind(c)));
 }
 
 // N4, the line test: 0x155, or 0 when rule N5 follows.

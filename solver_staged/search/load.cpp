@@ -258,16 +258,4 @@ int lowest_nbr(const geometry_t& g, int x, mask s) {
     return &R.rs;
 }
 
-::tsume_rs* tsu_i64r(::tsume_pa* pa) {
-    static ::tsume_rs no_object{};
-    environment* e = env.get();
-    if (!e) {
-        no_object = ::tsume_rs{};
-        no_object.status = TSU_REFUSED;
-        no_object.move = -1;
-        return &no_object;
-    }
-    return guard(*e, [&] { return tsumei(*e, pa); });
-}
-
 }  // namespace tsucr

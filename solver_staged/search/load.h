@@ -1,4 +1,4 @@
-// Problem loading of the staged solver and its load entry.
+// Problem loading of the staged solver (its entry: tsu_i64r, drive/entry.h).
 #pragma once
 
 #include "solver_staged/core/object.h"
@@ -10,9 +10,5 @@ namespace tsucr {
 // problem masks, the start position and empty memo tables, and sets the
 // search to its root. Returns rs: status -1 ready, 1 a kind-5 point, 8 refused.
 ::tsume_rs* tsumei(environment& e, const ::tsume_pa* pa);
-
-// The load entry on the process-wide object (status 8 before any board is
-// defined; TSU_INTERNAL_ERROR after an internal inconsistency).
-::tsume_rs* tsu_i64r(::tsume_pa* pa);
 
 }  // namespace tsucr

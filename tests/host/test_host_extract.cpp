@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "solver_core/core/tsume.h"
 #include "solver_switch/switch.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/vak_process.h"
 #include "tests/support/whole_board.h"
+#include "tsume/tsume.h"
 
 namespace {
 

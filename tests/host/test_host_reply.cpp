@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/reply.h"
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "solver_core/core/tsume.h"
 #include "tests/support/solve_request.h"
 #include "tests/support/staged_drive.h"
+#include "tsume/tsume.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "solver_core/core/tsuobj.h"
+#include "solver_core/search/entry.h"
 #include "solver_core/search/load.h"
 #include "solver_core/search/step.h"
 #include "solver_switch/subproblem.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/core/tsume.h"
 #include "tests/support/drive_loop.h"
 #include "tests/support/point_codes.h"
+#include "tsume/tsume.h"
 
 namespace vaktest {
 

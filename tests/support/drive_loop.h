@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vaktest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/core/tsume.h"
+#include "tsume/tsume.h"
 
 namespace vaktest {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/core/tsume.h"
 #include "tests/support/drive_loop.h"
 #include "tests/support/tiny_problems.h"
+#include "tsume/tsume.h"
 
 namespace vaktest {
 

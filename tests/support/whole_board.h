@@ -9,8 +9,8 @@
 
 #include "analysis/ceval.h"
 #include "board/cbp.h"
-#include "solver_core/core/tsume.h"
 #include "solver_switch/tejun.h"
+#include "tsume/tsume.h"
 
 namespace vaktest {
 

@@ -11,6 +11,7 @@
 
 #include "solver_core/core/mask.h"
 #include "solver_core/position/movestack.h"
+#include "solver_core/search/entry.h"
 #include "tests/support/core_region.h"
 #include "tests/support/node.h"
 

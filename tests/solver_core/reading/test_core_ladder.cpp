@@ -27,6 +27,7 @@
 #include "solver_core/reading/shichk.h"
 #include "solver_core/search/load.h"
 #include "tests/support/core_region.h"
+#include "tests/support/ladder_cases.h"
 #include "tests/support/node.h"
 
 namespace {
@@ -81,46 +82,12 @@ using Widths = ::testing::Types<std::uint32_t, std::uint64_t>;
 TYPED_TEST_SUITE(CoreLadder, Widths);
 
 // 6 by 6 positions: at most 30 region points, so both widths read them.
-const Board kLadder = {
-    "MMMMMM", "......", "..X...", ".XT...", "...X..", "......",
-};
-
-Board with(Board b, int r, int c, char ch) {
-    b[r][c] = ch;
-    return b;
-}
-
-struct LadderCase {
-    const char* name;
-    Board rows;
-    int r, c, side;
-    Points all;  // every winning first move (opt bit 1)
-};
-
-const std::vector<LadderCase> kCases6 = {
-    // Both ataris work: the chase ends on the lower edge or on the marked wall.
-    {"ladder", kLadder, 3, 2, 1, {{3, 3}, {4, 2}}},
-    // A defender stone on the right-hand path leaves only the atari from the right.
-    {"breaker right", with(kLadder, 4, 1, 'O'), 3, 2, 1, {{4, 2}}},
-    {"breaker below", with(kLadder, 5, 2, 'O'), 3, 2, 1, {{4, 2}}},
-    // Breakers next to both escape paths: no ladder.
-    {"breaker beside", with(kLadder, 3, 3, 'O'), 3, 2, 1, {}},
-    {"breaker under", with(kLadder, 4, 2, 'O'), 3, 2, 1, {}},
-    // A lone stone in atari: the capture.
-    {"atari", {"MMMMMM", "......", ".XTX..", "..X...", "......", "......"}, 2, 2, 1, {{1, 2}}},
-    // An attacker stone chased by the defender.
-    {"attacker chased", {"MMMMMM", "......", "..O...", ".OX...", "...O..", "T....."}, 3, 2, 0, {{3, 3}}},
-    // Two open liberties and room to run.
-    {"open", {"MMMMMM", "......", "......", "..T...", "......", "......"}, 3, 2, 1, {}},
-    // Snapback: taking the stone at (0,1) leaves three stones whose only liberty is the
-    // captured point; the retake is not in atari, so the capture fails.
-    {"snapback", {"O.OXX.", "OXXO..", ".OO...", "......", "MMMMMM", ".....T"}, 0, 2, 1, {}},
-    // The same without the stone at (2,1): the capturing string keeps a liberty.
-    {"no snapback", {"O.OXX.", "OXXO..", "..O...", "......", "MMMMMM", ".....T"}, 0, 2, 1, {{0, 1}, {2, 0}}},
-};
+using LadderCase = vaktest::ladder_case;
+using vaktest::kLadder;
+using vaktest::with;
 
 TYPED_TEST(CoreLadder, LaddersBreakersAndSnapbacksAgreeWithTheStringBoard) {
-    for (const auto& k : kCases6) {
+    for (const auto& k : vaktest::ladder_cases()) {
         SCOPED_TRACE(k.name);
         this->load(k.rows);
         const auto all = this->read(k.r, k.c, k.side, 3);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/core/tsume.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/tiny_problems.h"
+#include "tsume/tsume.h"
 
 namespace {
 

@@ -16,12 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "host/solver.h"
-#include "solver_core/core/tsume.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/reference_reader.h"
+#include "tests/support/solve_request.h"
 #include "tests/support/symmetry.h"
 #include "tests/support/tiny_problems.h"
 #include "tests/support/wide_problems.h"
+#include "tsume/tsume.h"
 
 namespace {
 
@@ -332,32 +333,7 @@ TEST(CoreAgreement64, BoardSymmetries) {
 // 'X' and 'M' of the other colour ('M' the marked frame), '.' empty, '#'
 // outside the problem. The target is black, or white when `white_target`.
 nlohmann::json request(const problem& p, bool white_target, bool rule_p) {
-    nlohmann::json board = nlohmann::json::array(), mstt = nlohmann::json::array();
-    const int n = side(p), own = white_target ? 2 : 1, other = 3 - own;
-    int target = -1;
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const char ch = p.rows[r][c];
-            const bool mine = ch == 'T' || ch == 'O';
-            board.push_back(mine ? own : ch == 'X' || ch == 'M' ? other : 0);
-            mstt.push_back(ch == '.' ? 0 : mine ? 1 : ch == 'X' ? 2 : ch == 'M' ? 4 : -1);
-            if (ch == 'T' && target < 0) target = r * n + c;
-        }
-    const int player = p.to_move == 1 ? own : other;
-    return {{"board_arrangement", board},
-            {"target_stone", target},
-            {"player_on_move", player},
-            {"mstt", mstt},
-            {"detail", "detail"},
-            {"yosekou", 3},
-            {"sekiiki", true},
-            {"tlchka", false},
-            {"tlchkb", false},
-            {"tlchkc", false},
-            {"tlchkp", rule_p},
-            {"tlchkq", false},
-            {"target_flag", true},
-            {"sg", nlohmann::json::array()}};
+    return vaktest::agreement_request(p.rows, p.to_move, white_target, true, rule_p);
 }
 
 // The final line of an in-process solve.

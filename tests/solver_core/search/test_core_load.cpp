@@ -10,6 +10,7 @@
 #include "solver_core/core/mask.h"
 #include "solver_core/memo/gk.h"
 #include "solver_core/memo/gp.h"
+#include "solver_core/search/entry.h"
 #include "solver_core/search/load.h"
 #include "tests/support/node.h"
 
@@ -17,6 +18,28 @@ namespace {
 
 using tsucore::bit;
 using vaktest::code_board;
+
+// Runs first: no board has been defined in this program yet. Every entry
+// answers without an object, with no move and no refutation: the load, step,
+// re-arm and replay entries refuse (8); the answer entry answers 101, as it
+// always does.
+TEST(CoreEntries, EntriesBeforeAnyBoardAnswerWithoutAnObject) {
+    ASSERT_EQ(tsuctl::current(), nullptr);
+    ASSERT_EQ(tsuctb::current(), nullptr);
+    code_board cb({"T.#", "...", "##M"});
+    int moves[] = {-1};
+    for (const ::tsume_rs* rs :
+         {tsuctl::tsu_itl(cb.rec()), tsuctl::tsu_ptl(TSU_OP_STEP), tsuctl::tsu_jtl(1, 3), tsuctl::tsu_stl(moves),
+          tsuctb::tsu_i64b(cb.rec()), tsuctb::tsu_p64b(TSU_OP_STEP), tsuctb::tsu_j64b(1, 3), tsuctb::tsu_s64b(moves)}) {
+        EXPECT_EQ(rs->status, TSU_REFUSED);
+        EXPECT_EQ(rs->move, -1);
+        EXPECT_EQ(rs->refutation, -1);
+    }
+    const ::tsume_rs* rs = tsuctb::tsu_r64b(0, -1);
+    EXPECT_EQ(rs->status, TSU_ANSWERED);
+    EXPECT_EQ(rs->move, -1);
+    EXPECT_EQ(rs->refutation, -1);
+}
 
 template <class M>
 class CoreLoad : public ::testing::Test, protected vaktest::core_node<M> {

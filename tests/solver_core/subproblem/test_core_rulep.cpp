@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solver_core/core/mask.h"
+#include "solver_core/search/entry.h"
 #include "solver_core/search/load.h"
 #include "solver_core/search/nodecheck.h"
 #include "solver_core/search/step.h"

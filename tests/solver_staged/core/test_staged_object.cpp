@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "solver_staged/core/object.h"
+#include "solver_staged/drive/entry.h"
 #include "solver_staged/search/load.h"
 #include "tests/support/point_codes.h"
 
@@ -17,6 +18,7 @@ TEST(StagedObject, LoadBeforeAnyBoardIsRefused) {
     const ::tsume_rs* rs = tsucr::tsu_i64r(cb.rec());
     EXPECT_EQ(rs->status, TSU_REFUSED);
     EXPECT_EQ(rs->move, -1);
+    EXPECT_EQ(rs->refutation, -1);  // no refutation, as every entry answers without an object
 }
 
 TEST(StagedObject, TwoBoardDefinitionsLeaveOneObject) {

@@ -15,13 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "host/solver.h"
-#include "solver_core/core/tsume.h"
 #include "solver_staged/core/object.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/reference_reader.h"
+#include "tests/support/solve_request.h"
 #include "tests/support/staged_drive.h"
 #include "tests/support/symmetry.h"
 #include "tests/support/tiny_problems.h"
+#include "tsume/tsume.h"
 
 namespace {
 
@@ -318,31 +319,7 @@ TEST(StagedAgreement, BoardSymmetriesMoveTheAnswer) {
 // A solve request with "target_flag" false: the target black, or white when
 // white_target.
 nlohmann::json request(const problem& p, bool white_target) {
-    nlohmann::json board = nlohmann::json::array(), mstt = nlohmann::json::array();
-    const int n = side(p), own = white_target ? 2 : 1, other = 3 - own;
-    int target = -1;
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const char ch = p.rows[r][c];
-            const bool mine = ch == 'T' || ch == 'O';
-            board.push_back(mine ? own : ch == 'X' || ch == 'M' ? other : 0);
-            mstt.push_back(ch == '.' ? 0 : mine ? 1 : ch == 'X' ? 2 : ch == 'M' ? 4 : -1);
-            if (ch == 'T' && target < 0) target = r * n + c;
-        }
-    return {{"board_arrangement", board},
-            {"target_stone", target},
-            {"player_on_move", p.to_move == 1 ? own : other},
-            {"mstt", mstt},
-            {"detail", "detail"},
-            {"yosekou", 3},
-            {"sekiiki", true},
-            {"tlchka", false},
-            {"tlchkb", false},
-            {"tlchkc", false},
-            {"tlchkp", false},
-            {"tlchkq", false},
-            {"target_flag", false},
-            {"sg", nlohmann::json::array()}};
+    return vaktest::agreement_request(p.rows, p.to_move, white_target, false);
 }
 
 // The final line of an in-process solve.

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "solver_core/core/tsume.h"
 #include "tests/support/core_drive.h"
 #include "tests/support/reference_reader.h"
 #include "tests/support/staged_drive.h"
 #include "tests/support/tiny_problems.h"
+#include "tsume/tsume.h"
 
 namespace {
 

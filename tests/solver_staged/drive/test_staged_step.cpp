@@ -214,6 +214,7 @@ TEST_F(StagedStep, EntriesWithoutAnObjectRefuse) {
          {tsucr::tsu_p64r(TSU_OP_STEP), tsucr::tsu_j64r(1, 3), tsucr::tsu_r64r(0, -1), tsucr::tsu_s64r(moves)}) {
         EXPECT_EQ(rs->status, TSU_REFUSED);
         EXPECT_EQ(rs->move, -1);
+        EXPECT_EQ(rs->refutation, -1);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "solver_staged/position/movestack.h"
 #include "solver_staged/reading/ladder.h"
+#include "tests/support/ladder_cases.h"
 #include "tests/support/staged_node.h"
 
 namespace {
@@ -55,44 +56,13 @@ protected:
     bool board_caught(int r, int c, int flag) { return shichk(e(), r * e().bsize + c, flag) >= 0; }
 };
 
-const Board kLadder = {
-    "MMMMMM", "......", "..X...", ".XT...", "...X..", "......",
-};
-
-Board with(Board b, int r, int c, char ch) {
-    b[r][c] = ch;
-    return b;
-}
-
-struct LadderCase {
-    const char* name;
-    Board rows;
-    int r, c, side;
-    Points all;  // every winning first move (option 2)
-};
+using LadderCase = vaktest::ladder_case;
+using vaktest::kLadder;
+using vaktest::with;
 
 TEST_F(StagedLadder, LaddersBreakersAndSnapbacksAgreeWithTheStringBoard) {
-    const std::vector<LadderCase> cases = {
-        // Both ataris work: the chase ends on the lower edge or on the marked wall.
-        {"ladder", kLadder, 3, 2, 1, {{3, 3}, {4, 2}}},
-        // A defender stone on one path leaves only the other atari.
-        {"breaker right", with(kLadder, 4, 1, 'O'), 3, 2, 1, {{4, 2}}},
-        {"breaker below", with(kLadder, 5, 2, 'O'), 3, 2, 1, {{4, 2}}},
-        // Breakers next to both escape paths: no ladder.
-        {"breaker beside", with(kLadder, 3, 3, 'O'), 3, 2, 1, {}},
-        {"breaker under", with(kLadder, 4, 2, 'O'), 3, 2, 1, {}},
-        // A lone stone in atari: the capture.
-        {"atari", {"MMMMMM", "......", ".XTX..", "..X...", "......", "......"}, 2, 2, 1, {{1, 2}}},
-        // An attacker stone chased by the defender.
-        {"attacker chased", {"MMMMMM", "......", "..O...", ".OX...", "...O..", "T....."}, 3, 2, 0, {{3, 3}}},
-        // Two open liberties and room to run.
-        {"open", {"MMMMMM", "......", "......", "..T...", "......", "......"}, 3, 2, 1, {}},
-        // Snapback: taking the stone at (0,1) leaves three stones whose only
-        // liberty is the captured point, and the retake is not in atari.
-        {"snapback", {"O.OXX.", "OXXO..", ".OO...", "......", "MMMMMM", ".....T"}, 0, 2, 1, {}},
-        // Without the stone at (2,1) the capturing string keeps a liberty.
-        {"no snapback", {"O.OXX.", "OXXO..", "..O...", "......", "MMMMMM", ".....T"}, 0, 2, 1, {{0, 1}, {2, 0}}},
-        // 8 by 8: a longer chase, one breaker, two.
+    // 8 by 8: a longer chase, one breaker, two.
+    const std::vector<LadderCase> long_cases = {
         {"long ladder",
          {"MMM.....", "........", "..X.....", ".XT.....", "...X....", "........", "........", "........"},
          3,
@@ -112,6 +82,8 @@ TEST_F(StagedLadder, LaddersBreakersAndSnapbacksAgreeWithTheStringBoard) {
          1,
          {}},
     };
+    std::vector<LadderCase> cases = vaktest::ladder_cases();
+    cases.insert(cases.end(), long_cases.begin(), long_cases.end());
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         load(k.rows);

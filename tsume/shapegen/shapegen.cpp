@@ -5,7 +5,7 @@
 //   shapegen OUT.cpp          write the tables
 //   shapegen --check FILE     regenerate and compare with FILE (exit 1 on a difference)
 //   shapegen ... -j N         use N threads (default: the hardware count, at most 8)
-#include "solver_core/reading/shapegen/shape_reader.h"
+#include "tsume/shapegen/shape_reader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -54,10 +54,10 @@ std::vector<std::uint32_t> read_tables(unsigned threads) {
 // The tables as a C++ source file.
 std::string source_text(const std::vector<std::uint32_t>& tables) {
     std::ostringstream s;
-    s << "// Eye-shape tables, written by solver_core/reading/shapegen (shapegen); do not edit.\n"
-         "// Fields, values and the reading behind every entry: solver_core/reading/shapegen/shape_reader.h.\n"
-         "#include \"solver_core/reading/shape_tables.h\"\n\n"
-         "namespace tsucore {\n\n";
+    s << "// Eye-shape tables, written by tsume/shapegen (shapegen); do not edit.\n"
+         "// Fields, values and the reading behind every entry: tsume/shapegen/shape_reader.h.\n"
+         "#include \"tsume/shape_tables.h\"\n\n"
+         "namespace tsume {\n\n";
     s << "const std::int32_t detptr[256] = {";
     for (int w = 0; w < 256; ++w) s << (w % 12 == 0 ? "\n    " : " ") << shapegen::block_start(w) << ",";
     s << "\n};\n";
@@ -71,7 +71,7 @@ std::string source_text(const std::vector<std::uint32_t>& tables) {
         }
         s << "\n};\n";
     }
-    s << "\n}  // namespace tsucore\n";
+    s << "\n}  // namespace tsume\n";
     return s.str();
 }
 

@@ -1,8 +1,8 @@
-// Eye-shape tables, written by solver_core/reading/shapegen (shapegen); do not edit.
-// Fields, values and the reading behind every entry: solver_core/reading/shapegen/shape_reader.h.
-#include "solver_core/reading/shape_tables.h"
+// Eye-shape tables, written by tsume/shapegen (shapegen); do not edit.
+// Fields, values and the reading behind every entry: tsume/shapegen/shape_reader.h.
+#include "tsume/shape_tables.h"
 
-namespace tsucore {
+namespace tsume {
 
 const std::int32_t detptr[256] = {
     0, 1, 3, 5, 9, 11, 15, 19, 27, 29, 33, 37,
@@ -3320,4 +3320,4 @@ const std::uint32_t detbl2[kShapeEntries] = {
     0x11660056, 0x15665656, 0x10640000,
 };
 
-}  // namespace tsucore
+}  // namespace tsume

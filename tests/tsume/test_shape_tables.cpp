@@ -7,22 +7,20 @@
 #include <cstdint>
 #include <string>
 
-#include "solver_core/reading/shape_tables.h"
-#include "solver_core/reading/shapegen/shape_reader.h"
+#include "tsume/shape_tables.h"
+#include "tsume/shapegen/shape_reader.h"
 
 namespace {
 
 using shapegen::Centre;
 using shapegen::Zone;
-using tsucore::kCentreAttacker;
-using tsucore::kCentreDefender;
-using tsucore::kCentreEmpty;
-using tsucore::kShapeEntries;
-using tsucore::shape_code;
+using tsume::kCentreAttacker;
+using tsume::kCentreDefender;
+using tsume::kCentreEmpty;
+using tsume::kShapeEntries;
+using tsume::shape_code;
 
-const std::uint32_t* table(int zone) {
-    return zone == 0 ? tsucore::detbl0 : zone == 1 ? tsucore::detbl1 : tsucore::detbl2;
-}
+const std::uint32_t* table(int zone) { return zone == 0 ? tsume::detbl0 : zone == 1 ? tsume::detbl1 : tsume::detbl2; }
 
 const char* zone_name(int zone) { return zone == 0 ? "corner" : zone == 1 ? "edge" : "inside"; }
 
@@ -49,7 +47,7 @@ Box parse(const std::array<const char*, 3>& rows) {
 // Code of a box with the given centre kind in table `zone`.
 int lookup(int zone, const Box& b, int kind) {
     const int h = shapegen::gather_pattern(b.w, b.stones);
-    return shape_code(table(zone)[tsucore::detptr[b.w] + h], kind);
+    return shape_code(table(zone)[tsume::detptr[b.w] + h], kind);
 }
 
 int field(int code, int f) { return code >> (2 * f) & 3; }
@@ -61,14 +59,14 @@ int strength(int v) {
 }
 
 TEST(ShapeTables, DetptrIndexesBlocksOfTwoToThePopcount) {
-    EXPECT_EQ(tsucore::detptr[0], 0);
+    EXPECT_EQ(tsume::detptr[0], 0);
     const int prefix[8] = {0, 1, 3, 5, 9, 11, 15, 19};
-    for (int w = 0; w < 8; ++w) EXPECT_EQ(tsucore::detptr[w], prefix[w]) << "w " << w;
+    for (int w = 0; w < 8; ++w) EXPECT_EQ(tsume::detptr[w], prefix[w]) << "w " << w;
     for (int w = 1; w < 256; ++w)
-        EXPECT_EQ(tsucore::detptr[w] - tsucore::detptr[w - 1], 1 << std::popcount(static_cast<unsigned>(w - 1)))
+        EXPECT_EQ(tsume::detptr[w] - tsume::detptr[w - 1], 1 << std::popcount(static_cast<unsigned>(w - 1)))
             << "w " << w;
-    EXPECT_EQ(tsucore::detptr[255], 6305);
-    EXPECT_EQ(tsucore::detptr[255] + 256, kShapeEntries);
+    EXPECT_EQ(tsume::detptr[255], 6305);
+    EXPECT_EQ(tsume::detptr[255] + 256, kShapeEntries);
 }
 
 TEST(ShapeTables, EntriesLeaveTheTopTwoBitsClear) {
@@ -96,7 +94,7 @@ TEST(ShapeTables, QuotedEntriesByIndex) {
     };
     for (const auto& q : quotes) {
         for (int z = 0; z < 3; ++z) {
-            const std::uint32_t e = table(z)[tsucore::detptr[q.w] + q.h];
+            const std::uint32_t e = table(z)[tsume::detptr[q.w] + q.h];
             EXPECT_EQ(shape_code(e, kCentreEmpty), q.code[z][0]) << q.name << ", " << zone_name(z);
             EXPECT_EQ(shape_code(e, kCentreDefender), q.code[z][1]) << q.name << ", " << zone_name(z);
             EXPECT_EQ(shape_code(e, kCentreAttacker), q.code[z][2]) << q.name << ", " << zone_name(z);
@@ -166,8 +164,8 @@ void expect_invariant(int zone, const Perm& p, const std::string& what) {
         for (int h = 0; h < (1 << std::popcount(static_cast<unsigned>(w))); ++h) {
             const int stones = shapegen::spread_pattern(w, h);
             const int ph = shapegen::gather_pattern(pw, apply(p, stones));
-            const std::uint32_t a = table(zone)[tsucore::detptr[w] + h];
-            const std::uint32_t b = table(zone)[tsucore::detptr[pw] + ph];
+            const std::uint32_t a = table(zone)[tsume::detptr[w] + h];
+            const std::uint32_t b = table(zone)[tsume::detptr[pw] + ph];
             if (a != b && ++failures <= 5)
                 ADD_FAILURE() << zone_name(zone) << " " << what << ": w " << w << " h " << h << " gives " << std::hex
                               << a << ", moved w " << std::dec << pw << " h " << ph << " gives " << std::hex << b;
@@ -283,10 +281,10 @@ TEST(ShapeReader, RereadingEveryEntryGivesTheCommittedTables) {
     for (int z = 0; z < 3; ++z) {
         int failures = 0;
         for (int w = 0; w < 256; ++w) {
-            ASSERT_EQ(shapegen::block_start(w), tsucore::detptr[w]);
+            ASSERT_EQ(shapegen::block_start(w), tsume::detptr[w]);
             const auto block = shapegen::shape_block(static_cast<Zone>(z), w);
             for (std::size_t h = 0; h < block.size(); ++h) {
-                const std::uint32_t have = table(z)[tsucore::detptr[w] + static_cast<int>(h)];
+                const std::uint32_t have = table(z)[tsume::detptr[w] + static_cast<int>(h)];
                 if (block[h] != have && ++failures <= 5)
                     ADD_FAILURE() << zone_name(z) << " w " << w << " h " << h << ": committed " << std::hex << have
                                   << ", reread " << block[h];

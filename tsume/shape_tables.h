@@ -1,4 +1,5 @@
-// Eye-shape tables of the core solver; both mask widths read the same data.
+// Eye-shape tables of both tsume solvers (the core at either mask width and the
+// staged solver read the same data).
 //
 // Entry `detptr`[w] + h of `detbl0` (centre on the 2-2 point of a corner),
 // `detbl1` (centre on the second line) or `detbl2` (third line or further in):
@@ -8,14 +9,14 @@
 // 10-bit shape codes: attacker-stone centre in bits 0-7 with bits 24-25,
 // defender-stone centre in bits 8-15 with bits 26-27, empty centre in bits
 // 16-23 with bits 28-29. Fields and values of a code, and the reading that
-// produced every entry: solver_core/reading/shapegen/shape_reader.h.
+// produced every entry: tsume/shapegen/shape_reader.h.
 #pragma once
 
 #include <cstdint>
 
-#include "solver_core/core/mask.h"
+#include "region/mask.h"
 
-namespace tsucore {
+namespace tsume {
 
 inline constexpr int kShapeEntries = 6561;  // 3^8
 
@@ -54,26 +55,12 @@ int table_code(int zone, const int* nb, M open, M intruders, int kind) {
     int h = 0;
     int j = 0;
     for (int k = 0; k < 8; ++k) {
-        if (!has(open, nb[k])) continue;
+        if (!region::has(open, nb[k])) continue;
         w |= 1 << k;
-        if (has(intruders, nb[k])) h |= 1 << j;
+        if (region::has(intruders, nb[k])) h |= 1 << j;
         ++j;
     }
     return shape_code(zone_table(zone)[detptr[w] + h], kind);
 }
 
-}  // namespace tsucore
-
-namespace tsuctl {
-using tsucore::detbl0;
-using tsucore::detbl1;
-using tsucore::detbl2;
-using tsucore::detptr;
-}  // namespace tsuctl
-
-namespace tsuctb {
-using tsucore::detbl0;
-using tsucore::detbl1;
-using tsucore::detbl2;
-using tsucore::detptr;
-}  // namespace tsuctb
+}  // namespace tsume
