@@ -457,7 +457,11 @@ int tsuchk(tsuobj<M>& e) {
     if (cp.state == kNodeOpen) {
         ikiarchk(e);
         M X;
-        if (e.node.lifearea_verdict == kAreaKoAtari && (!T::is64 || d > e.line.base_depth)) {
+        // A target or goal string in atari on the defender's ko point: the
+        // attacker takes the ko and wins, so the node is won by rule. The
+        // problem's root is read out instead: the rule names no move, and the
+        // root would report the pass, which lets the defender connect and live.
+        if (e.node.lifearea_verdict == kAreaKoAtari && (T::is64 ? d > e.line.base_depth : !problem_root)) {
             if (stm == 1) prnerr(e, kChkDefenderKoLife);
             cp.state = kNodeWonByRule;
             X = v.tmask;

@@ -468,7 +468,11 @@ TEST(StagedCases, WrongVerdictsAndMissedMoves) {
 // 60 of the third) and the dead group's outside liberties (31 and 54 of the
 // second) stayed out. The last is a live fight: the 32-bit core's self-atari
 // rule dropped the defender's 6, whose one liberty touches the frame, though
-// it lives under every ko rule.
+// it lives under every ko rule. In the fifth the target is in atari on the
+// defender's ko point with the attacker to move: under the mode word 0 (the
+// status word 1) the 32-bit core's life-area rule won its root by rule, which
+// names no move, so the root reported the pass alone; after the pass the
+// defender connects at 29 and lives, and the capture at 29 was left out.
 const std::vector<staged_case> kRootLists = {
     {"a group alive with three one-point eyes, defender to live",
      {"#####MMM", "####MMOO", "####MOO.", "####MO.O", "####MOO.", "####MMTO", "#####MMM", "########"},
@@ -498,6 +502,14 @@ const std::vector<staged_case> kRootLists = {
      0,
      {6, 11, 14},
      true},
+    {"the target in atari on the defender's ko point, attacker to kill",
+     {"XOX...", ".O.XO.", "M.OO.X", "MM.OXT", "#MM.O.", "##MOOO"},
+     2,
+     1,
+     0,
+     {29},
+     false,
+     false},
 };
 
 TEST(StagedCases, RootsListEveryWinningMove) {
