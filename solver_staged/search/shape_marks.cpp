@@ -238,6 +238,10 @@ void prune_attacker(environment& e) {
     for (int c : points(mask(L3 & mk_libs))) {
         const trial_view tc = trial_of(e, c);
         if (!tc.M) continue;
+        // c stands for the moves outside its reach only while its reach holds
+        // every target stone: a move that walls one part of the group off from
+        // the rest says nothing about the moves that kill the other part.
+        if (v.tmask & tc.M->stones[1] & ~tc.T->reach_zone) continue;
         mask X = g.region_mask & ~E0 & ~bit(c) & ~tc.T->reach_zone;
         if (!X) continue;
         for (int q : points(mask(L3 & ~bit(c)))) {
@@ -262,6 +266,8 @@ void prune_attacker(environment& e) {
         const candval_t& Tx = *tx.T;
         const mask C = v.tmask & v.empty & ~bit(x) & ~Tx.tgt_zone;
         if (!C || has(P, x)) continue;
+        if (v.tmask & Mx.stones[1] & ~Tx.tgt_zone) continue;  // x walls target stones off: no stand-in
+
         if (!(Mx.nlib > 2 || has(Tx.group, x) || within(Mx.libs, Tx.cnn))) continue;
         mask pruned = C;
         const mask Z = L3 & C;

@@ -454,6 +454,38 @@ TEST(StagedCases, WrongVerdictsAndMissedMoves) {
     for (const auto& c : kWrongAndMissed) check_case(c);
 }
 
+// The game position above after the attacker's pass, defender to live: only
+// 41 and 43 live. After a defender move of the top the attacker kills at 43
+// or 41; the staged solver had dropped both as moves its 31 stands for, but
+// 31 joins the inner chain to the frame and so walls the target's part off
+// from the zone it reads: it stands for nothing there. The staged solver
+// still lists 31 as well, which is left open, so the row checks the top
+// moves and the two living moves only.
+TEST(StagedCases, MovesOutsideAWalledOffZoneStayInPlay) {
+    staged_case c{"the game position after the attacker's pass, defender to live",
+                  {".........", "..MO...OO", "..MO.OOOX", ".MMO.XXXX", "MMMMM.T.O", "##MOOOOO.", "##MMMMMOO",
+                   "###MMMOO.", "###M.OX.O"},
+                  1,
+                  1,
+                  1,
+                  {41, 43},
+                  false,
+                  false};
+    SCOPED_TRACE(case_text(c));
+    const int nn = side(c) * side(c);
+    auto o = options(c, 0);
+    o.width = 64;
+    const drive_result core = vaktest::drive_core(c.rows, o);
+    ASSERT_EQ(core.load_status, TSU_RUNNING);
+    EXPECT_TRUE(exhausted(core)) << run_text("core 64", core, nn);
+    EXPECT_EQ(core.wins, c.wins) << run_text("core 64", core, nn);
+    const drive_result d = vaktest::drive_staged(c.rows, options(c, 0));
+    ASSERT_EQ(d.load_status, TSU_RUNNING);
+    EXPECT_TRUE(exhausted(d)) << run_text("staged", d, nn);
+    for (const int m : c.wins) EXPECT_TRUE(d.wins.count(m)) << run_text("staged", d, nn) << " misses " << m;
+    for (const int m : d.wins) EXPECT_GT(m, 27) << run_text("staged", d, nn) << " lives at the top with " << m;
+}
+
 // ------------------------------------------------- the root's winning moves
 //
 // Random problems (requests with the mode word 0, as a host sends them)
